@@ -1,0 +1,34 @@
+#pragma once
+// The open flume and its copies. At most one flume is open.
+#include <string>
+
+#include "model/FlumeRecord.h"
+#include "model/RangeArray.h"
+
+namespace trovalin {
+
+struct FlumeDocument {
+  FlumeRecord CurrentFlume;
+  FlumeRecord SavedFlume;
+  FlumeRecord EditFlume;
+  MeasuredPointList MeasuredData;       // never empty: one 0/0 point when there are none
+  MeasuredPointList SavedMeasuredData;
+  std::string CurrentFlumePath;
+  bool FlumeUntitled = false;
+  bool FlumeModified = false;
+  bool FlumeOpen = false;
+  bool DescriptionWarningShown = false;
+
+  // Storage of the undo stack, newest first.
+  RangeArray<FlumeRecord, 1, 10> UndoFlumes;
+  RangeArray<std::string, 1, 10> UndoCaptions;
+};
+
+FlumeDocument& Document();
+
+void ClearUndoStorage(FlumeDocument& doc);
+
+// One 0/0 point: the measured data of a flume without measurements.
+MeasuredPointList EmptyMeasuredData();
+
+}  // namespace trovalin

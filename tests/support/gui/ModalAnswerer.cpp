@@ -1,0 +1,62 @@
+#include "support/gui/ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+
+namespace trovalin::test {
+
+ModalAnswerer::ModalAnswerer() : timer_(new QTimer) {
+  QObject::connect(timer_, &QTimer::timeout, [this] { Poll(); });
+  timer_->start(20);
+}
+
+ModalAnswerer::~ModalAnswerer() {
+  timer_->stop();
+  delete timer_;
+}
+
+void ModalAnswerer::AnswerMessage(QMessageBox::StandardButton button) {
+  actions_.push_back([button](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      if (QAbstractButton* b = box->button(button)) {
+        b->click();
+        return;
+      }
+      box->done(button);
+    } else if (auto* d = qobject_cast<QDialog*>(w)) {
+      d->reject();
+    }
+  });
+}
+
+void ModalAnswerer::Act(std::function<void(QWidget*)> action) { actions_.push_back(std::move(action)); }
+
+void ModalAnswerer::Poll() {
+  QWidget* w = QApplication::activeModalWidget();
+  if (w == nullptr || w == last_ || actions_.empty()) {
+    if (w == nullptr) last_ = nullptr;
+    return;
+  }
+  if (!w->isVisible()) return;
+  last_ = w;
+  if (auto* box = qobject_cast<QMessageBox*>(w)) {
+    texts << box->text();
+    titles << box->windowTitle();
+  }
+  auto action = actions_.front();
+  actions_.erase(actions_.begin());
+  action(w);
+}
+
+QString SaveScreenshot(QWidget* w, const QString& name) {
+  QDir dir(QDir::current().filePath("screenshots"));
+  dir.mkpath(".");
+  const QString path = dir.filePath(name + ".png");
+  w->grab().save(path);
+  return path;
+}
+
+}  // namespace trovalin::test

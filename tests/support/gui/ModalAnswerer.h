@@ -1,0 +1,37 @@
+#pragma once
+// Answers the modal dialogs that a window test provokes: a timer waits for the
+// active modal widget and runs the test's action on it (for a QMessageBox, a
+// click on the named button), recording what was shown.
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace trovalin::test {
+
+class ModalAnswerer {
+ public:
+  // Each answer is used for the next modal widget that appears.
+  void AnswerMessage(QMessageBox::StandardButton button);
+  void Act(std::function<void(QWidget*)> action);
+
+  // Texts and titles of the message boxes seen, in order.
+  QStringList texts;
+  QStringList titles;
+  int Pending() const { return static_cast<int>(actions_.size()); }
+
+  ModalAnswerer();
+  ~ModalAnswerer();
+
+ private:
+  void Poll();
+  std::vector<std::function<void(QWidget*)>> actions_;
+  QWidget* last_ = nullptr;
+  class QTimer* timer_;
+};
+
+// Renders a widget to a PNG under the build's test-output folder; returns its path.
+QString SaveScreenshot(QWidget* w, const QString& name);
+
+}  // namespace trovalin::test

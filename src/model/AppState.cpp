@@ -1,0 +1,10 @@
+#include "model/AppState.h"
+
+namespace trovalin {
+
+AppState& App() {
+  static AppState state;
+  return state;
+}
+
+}  // namespace trovalin

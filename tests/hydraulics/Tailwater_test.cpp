@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hydraulics/EngineContext.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/Tailwater.h"
 #include "support/ScriptedUserInterface.h"
@@ -214,6 +215,21 @@ TEST(TailwaterDepth, ManningWithRoughnessAndSlope) {
   const double expected = BisectNormalDepth(Trapezoid(1.5, 1), 1.7, 0.02, 0.001, 0, 20);
   EXPECT_NEAR(ComputeTailwaterDepth(f, 1.7f), expected, 1e-4 * expected);
   EXPECT_EQ(ComputeTailwaterDepth(f, 0), 0.0f);
+}
+
+TEST(TailwaterDepth, EngineContextDecidesWhereTheSolverMessageGoes) {
+  // Just beyond the pipe's capacity: the solver gives up after its steps.
+  FlumeRecord f = TailwaterFlume(0, Section(4, 0, 0, 0.5f));
+  f.ManningN = 0.013f;
+  test::ScriptedUserInterface watching;
+  EngineContext silent;
+  const float quiet = ComputeTailwaterDepth(f, 0.13f, silent);
+  EXPECT_TRUE(watching.Messages().empty());
+  test::ScriptedUserInterface told;
+  EngineContext reporting;
+  reporting.Host = &told;
+  EXPECT_EQ(ComputeTailwaterDepth(f, 0.13f, reporting), quiet);
+  EXPECT_EQ(told.Messages().size(), 1u);
 }
 
 TEST(TailwaterDepth, ManningCalibratedOnOneMeasurementReproducesIt) {

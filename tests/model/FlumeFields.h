@@ -16,9 +16,9 @@ enum class FieldKind { Text, I16, I32, F32 };
 
 struct FieldSlot {
   std::string name;
-  FieldKind kind;
-  int offset;  // within the record; add 2 for the file
-  int size;
+  FieldKind kind = FieldKind::F32;
+  int offset = 0;  // within the record; add 2 for the file
+  int size = 0;
   // Valid codes the reader accepts (I16 only); lo > hi means any value.
   int lo = 1;
   int hi = 0;
@@ -31,20 +31,31 @@ struct FieldSlot {
   bool IsCode() const { return kind == FieldKind::I16 && lo <= hi; }
 };
 
+inline FieldSlot MakeSlot(std::string name, FieldKind kind, int offset, int size) {
+  FieldSlot s;
+  s.name = std::move(name);
+  s.kind = kind;
+  s.offset = offset;
+  s.size = size;
+  return s;
+}
+
 inline FieldSlot FloatSlot(std::string name, int offset, std::function<float*(FlumeRecord&)> at) {
-  FieldSlot s{std::move(name), FieldKind::F32, offset, 4};
+  FieldSlot s = MakeSlot(std::move(name), FieldKind::F32, offset, 4);
   s.f32 = std::move(at);
   return s;
 }
 inline FieldSlot IntSlot(std::string name, int offset, std::function<int16_t*(FlumeRecord&)> at, int lo = 1,
                          int hi = 0) {
-  FieldSlot s{std::move(name), FieldKind::I16, offset, 2, lo, hi};
+  FieldSlot s = MakeSlot(std::move(name), FieldKind::I16, offset, 2);
+  s.lo = lo;
+  s.hi = hi;
   s.i16 = std::move(at);
   return s;
 }
 template <std::size_t N>
 FieldSlot TextSlot(std::string name, int offset, FixedText<N> FlumeRecord::*member) {
-  FieldSlot s{std::move(name), FieldKind::Text, offset, static_cast<int>(N)};
+  FieldSlot s = MakeSlot(std::move(name), FieldKind::Text, offset, static_cast<int>(N));
   s.getText = [member](const FlumeRecord& r) { return (r.*member).Padded(); };
   s.setText = [member](FlumeRecord& r, const std::string& t) { r.*member = t; };
   return s;
@@ -58,7 +69,7 @@ inline std::vector<FieldSlot> FlumeFieldSlots() {
   s.push_back(TextSlot("FlumeName", 0, &FlumeRecord::FlumeName));
   s.push_back(TV_I16(Revision, 60));
   {
-    FieldSlot rl{"RecordLength", FieldKind::I32, 62, 4};
+    FieldSlot rl = MakeSlot("RecordLength", FieldKind::I32, 62, 4);
     rl.i32 = [](FlumeRecord& r) { return &r.RecordLength; };
     s.push_back(rl);
   }

@@ -7,6 +7,7 @@
 
 #include "hydraulics/Conditions.h"
 #include "hydraulics/Geometry.h"
+#include "model/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 
@@ -73,7 +74,7 @@ void CheckDesignCriteria(const FlumeRecord& flume, float y1, float H1, float Q, 
 
   // A negative depth can give a negative area or width: no Froude number then.
   if (A1 > 0 && B1 > 0) {
-    froudeNumber = static_cast<float>(Q / A1 / std::sqrt(9.806 * A1 / B1));
+    froudeNumber = checked::ToSingle(Q / A1 / std::sqrt(9.806 * A1 / B1));
     if (froudeNumber > 0.5) RaiseCondition(raised, conditions, CondGageFroudeHigh);
   } else {
     froudeNumber = -1;

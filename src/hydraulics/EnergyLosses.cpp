@@ -18,11 +18,13 @@ bool IsMovable(const FlumeRecord& flume) { return flume.CrestType == MovableCres
 
 // The right-hand side of the turbulent drag relation at cf. Below its root the
 // value is negative (the caller then doubles cf); a zero denominator gives 0.
-double TurbulentDragRightHandSide(double Re, double x, double k, double cf) {
-  const double root = std::sqrt(cf);
-  double logArgument = 1.0 / (Re * cf);
+double TurbulentDragRightHandSide(float Re, float x, float k, float cf) {
+  const double root = std::sqrt(static_cast<double>(cf));
+  const float reynoldsTerm = Re * cf;
+  double logArgument = 1.0 / reynoldsTerm;
   // A smooth wall has no roughness term: its Reynolds term alone sets the drag.
   if (k > 0 && x > 0) logArgument += 1.0 / (4.84 * (x / k) * root);
+  if (!(logArgument > 0) || !std::isfinite(logArgument)) return 0;
   const double denominator = (5.61 * root - 0.638) - std::log(logArgument);
   if (denominator == 0 || !std::isfinite(denominator)) return 0;
   const double value = 0.544 * root / denominator;
@@ -47,7 +49,8 @@ float ComputeTurbulentDragCoefficient(float Re, float x, float k) {
     const float cfOld = cf;
     const float cfNew = static_cast<float>((1 - d) * TurbulentDragRightHandSide(Re, x, k, cfOld) + d * cfOld);
     if (!(cfNew > 0)) {
-      // Below the root the relation has no positive value: step up and start afresh.
+      // Below the root the relation has no positive value: step up and start
+      // afresh. At 1 it always has one, so the doubling stops there.
       cf = cfOld * 2 <= 1 ? cfOld * 2 : 1.0f;
       change = 0;
       continue;
@@ -121,9 +124,10 @@ float ComputeFrictionLoss(const FlumeRecord& flume, float Q, float yc, float h1,
   const float Rm = ToSingle(Div(Am, Pm));
   const float Rc = ToSingle(Div(Ac, Pc));
 
-  const double approachLoss = ReachFrictionFactor * flume.ApproachLength * V1 * V1 / (TwoGravity * R1);
-  const double convergingLoss = ReachFrictionFactor * Lb * (V1 * V1 / R1 + Vm * Vm / Rm) / FourGravity;
-  const double throatLoss = drag.CF * L * Vc * Vc / (TwoGravity * Rc);
+  const double v1 = V1, vm = Vm, vc = Vc;
+  const double approachLoss = ReachFrictionFactor * flume.ApproachLength * v1 * v1 / (TwoGravity * R1);
+  const double convergingLoss = ReachFrictionFactor * Lb * (v1 * v1 / R1 + vm * vm / Rm) / FourGravity;
+  const double throatLoss = static_cast<double>(drag.CF) * L * vc * vc / (TwoGravity * Rc);
 
   // The velocity profile of the throat: shape factor from its hydraulic depth,
   // development with its length, and the wall drag.
@@ -204,10 +208,11 @@ void ComputeModularLimit(const FlumeRecord& flume, float yc, float H1, float h1,
     const float Vc = ToSingle(Div(Q, Ac));
     const float R2 = ToSingle(Div(A2, P2));
     const float Rc = ToSingle(Div(Ac, Pc));
-    float J = ToSingle(H1 - dH - ReachFrictionFactor * Lr * (Vc * Vc / Rc + V2 * V2 / R2) / FourGravity -
-                       ReachFrictionFactor * Ld * V2 * V2 / (TwoGravity * R2) -
-                       xi * (Vc - V2) * (Vc - V2) / TwoGravity);
-    const float H2 = ToSingle(y2max - p2 + V2 * V2 / TwoGravity);
+    const double v2 = V2, vc = Vc;
+    const float J = ToSingle(H1 - dH - ReachFrictionFactor * Lr * (vc * vc / Rc + v2 * v2 / R2) / FourGravity -
+                             ReachFrictionFactor * Ld * v2 * v2 / (TwoGravity * R2) -
+                             xi * (vc - v2) * (vc - v2) / TwoGravity);
+    const float H2 = ToSingle(y2max - p2 + v2 * v2 / TwoGravity);
     if (J <= 0) {
       // Nothing is left downstream (a point that is already fatal): any
       // tailwater submerges it.

@@ -305,4 +305,31 @@ TEST(DesignChecksTest, ConditionsAlreadyRaisedStay) {
   EXPECT_EQ(raised, kTrue);
 }
 
+TEST(DesignChecksTest, EveryShapeGivesFiniteNumbersAndTexts) {
+  const float depths[] = {-0.5f, 0, 0.05f, 0.4f, 1, 3};
+  for (int shape = kFirstShape; shape <= kLastShape; ++shape) {
+    for (int16_t crest : {StationaryCrest, MovableCrest}) {
+      FlumeRecord f = QuietFlume();
+      f.CrestType = crest;
+      for (int i = 0; i < 3; ++i) f.Sections[i] = DefaultCrossSection();
+      f.Sections[ApproachSection].ShapeCode = static_cast<int16_t>(shape);
+      f.Sections[ControlSection].ShapeCode = static_cast<int16_t>(15 - shape);
+      for (float y : depths) {
+        SCOPED_TRACE(testing::Message() << "shape " << shape << " crest " << crest << " depth " << y);
+        Point p;
+        p.y1 = y;
+        p.h1 = y - f.SillHeight;
+        p.H1 = 1.1f * p.h1;
+        const Result r = Check(f, p);
+        EXPECT_TRUE(std::isfinite(r.froude));
+        for (const std::string& text : r.slots) {
+          EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+          EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+          EXPECT_EQ(text.find("---"), std::string::npos) << text;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

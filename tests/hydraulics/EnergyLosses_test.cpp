@@ -560,4 +560,39 @@ TEST(ModularLimitTest, SweepNeverGivesNonFiniteValues) {
   EXPECT_GT(evaluated, 0);
 }
 
+TEST(EnergyLossSweepTest, EveryShapeGivesFiniteValuesOrADefinedFailure) {
+  // Each shape as the control section, with other shapes upstream and
+  // downstream, at depths from dry to above a closed section's top.
+  const float criticalDepths[] = {0, 0.05f, 0.3f, 0.9f, 1.5f};
+  const float heads[] = {0, 0.1f, 0.5f, 1.2f};
+  const float discharges[] = {0, 0.1f, 1};
+  for (int shape = kFirstShape; shape <= kLastShape; ++shape) {
+    SCOPED_TRACE(shape);
+    FlumeRecord f = DefaultFlume();
+    for (int i = 0; i < 3; ++i) f.Sections[i] = DefaultCrossSection();
+    f.Sections[ApproachSection].ShapeCode = static_cast<int16_t>((shape + 2) % 14 + 1);
+    f.Sections[ControlSection].ShapeCode = static_cast<int16_t>(shape);
+    f.Sections[TailwaterSection].ShapeCode = static_cast<int16_t>((shape + 6) % 14 + 1);
+    for (float yc : criticalDepths)
+      for (float h1 : heads)
+        for (float Q : discharges) {
+          float y1 = 0, aC = 0, a1 = 0, dH = 0;
+          try {
+            dH = ComputeFrictionLoss(f, Q, yc, h1, y1, aC, a1);
+            ASSERT_TRUE(std::isfinite(dH) && std::isfinite(y1) && std::isfinite(aC)) << yc << " " << h1 << " " << Q;
+          } catch (const PlatformError& e) {
+            EXPECT_TRUE(e.Number() == ErrDivisionByZero || e.Number() == ErrOverflow) << e.Number();
+          }
+          try {
+            const LimitResult r = Limit(f, yc, 1.5f * yc + h1, h1, Q, dH);
+            ASSERT_TRUE(std::isfinite(r.ML) && std::isfinite(r.y2max) && std::isfinite(r.requiredHeadLoss))
+                << yc << " " << h1 << " " << Q;
+          } catch (const PlatformError& e) {
+            EXPECT_TRUE(e.Number() == ErrDivisionByZero || e.Number() == ErrOverflow) << e.Number();
+          }
+        }
+    EXPECT_TRUE(std::isfinite(GetExpansionLength(f)));
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "shell/OpenFlumeForm.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "model/AppState.h"
 #include "model/GlobalTables.h"
@@ -245,23 +248,31 @@ TEST_F(OpenFlumeFormTest, CancelAndEscapeGiveNoPath) {
 
 TEST_F(OpenFlumeFormTest, TheProgramsDialogRemembersItsFolderUntilItIsUnloaded) {
   form.reset();
-  test::ModalAnswerer answer;
-  answer.Act([this](QWidget* w) {
-    auto* d = qobject_cast<OpenFlumeForm*>(w);
-    ASSERT_NE(d, nullptr);
-    d->SetDirListPath(root + "/sub");
-    d->findChild<QListWidget*>("LongFilesList")->setCurrentRow(0);  // as a click on its only file
-    d->CmdOK_Click();
-  });
+  // Each showing is answered by its own answerer: the same dialog comes back.
+  const auto choose = [](std::function<void(OpenFlumeForm*)> act, std::string& path, bool& cancelled) {
+    test::ModalAnswerer answer;
+    answer.Act([act](QWidget* w) {
+      auto* d = qobject_cast<OpenFlumeForm*>(w);
+      ASSERT_NE(d, nullptr);
+      act(d);
+    });
+    OpenFlumeForm::Choose(nullptr, path, cancelled);
+    EXPECT_EQ(answer.Pending(), 0);
+  };
   std::string path;
   bool cancelled = false;
-  OpenFlumeForm::Choose(nullptr, path, cancelled);
+  choose(
+      [this](OpenFlumeForm* d) {
+        d->SetDirListPath(root + "/sub");
+        d->findChild<QListWidget*>("LongFilesList")->setCurrentRow(0);  // as a click on its only file
+        d->CmdOK_Click();
+      },
+      path, cancelled);
   EXPECT_FALSE(cancelled);
   EXPECT_EQ(QFileInfo(QString::fromStdString(path)).fileName(), "inner.Flm");
 
-  // Shown again: same folder, first entry selected again.
-  answer.Act([](QWidget* w) { qobject_cast<OpenFlumeForm*>(w)->CmdCancel_Click(); });
-  OpenFlumeForm::Choose(nullptr, path, cancelled);
+  // Shown again: the same folder.
+  choose([](OpenFlumeForm* d) { d->CmdCancel_Click(); }, path, cancelled);
   EXPECT_TRUE(cancelled);
   EXPECT_TRUE(path.empty());
   ASSERT_NE(OpenFlumeForm::Loaded(), nullptr);
@@ -271,15 +282,14 @@ TEST_F(OpenFlumeFormTest, TheProgramsDialogRemembersItsFolderUntilItIsUnloaded) 
   OpenFlumeForm::Unload();
   EXPECT_EQ(OpenFlumeForm::Loaded(), nullptr);
   App().LastFolder = (root + "/").toStdString();
-  answer.Act([this](QWidget* w) {
-    auto* d = qobject_cast<OpenFlumeForm*>(w);
-    EXPECT_EQ(QDir(d->CurrentFolder()).canonicalPath(), QDir(root).canonicalPath());
-    d->CmdCancel_Click();
-  });
   cancelled = false;
-  OpenFlumeForm::Choose(nullptr, path, cancelled);
+  choose(
+      [this](OpenFlumeForm* d) {
+        EXPECT_EQ(QDir(d->CurrentFolder()).canonicalPath(), QDir(root).canonicalPath());
+        d->CmdCancel_Click();
+      },
+      path, cancelled);
   EXPECT_TRUE(cancelled);
-  EXPECT_EQ(answer.Pending(), 0);
   OpenFlumeForm::Unload();
 }
 

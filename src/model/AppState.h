@@ -10,6 +10,7 @@ struct AppState {
   std::string VersionCaption;  // "Trovalin 1.06.0006"-style caption, set at start-up
   std::string UserName;        // shown in report headers
   std::string LastFolder;      // start folder of file dialogs
+  std::string ReportsFont = "Courier New";  // font of printed tables and reports
   // Supplied with the installation (the shell reads them from its configuration).
   std::string SupportContact;
   std::string ProductWebAddress;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/AppState.h"
+#include "platform/AppSettings.h"
 #include "model/UserInterface.h"
 
 namespace trovalin {
@@ -36,7 +36,7 @@ void FitPrinterFontToLine(ReportPrinter& printer, std::string_view sampleLine, f
                           bool portrait) {
   if (portrait) printer.SetLandscape(false);
   printer.SetScaleLeft(-(leftMargin - 0.35) * 1440);
-  const std::string font = App().ReportsFont;
+  const std::string font = Settings().ReportsFont;
   const auto fits = [&] {
     return printer.TextWidth(sampleLine) <= printer.ScaleWidth() + printer.ScaleLeft();
   };

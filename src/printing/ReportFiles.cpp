@@ -181,22 +181,6 @@ void TextReportFile::Discard() {
   ::unlink(tempPath_.c_str());
 }
 
-std::string ProposedOutputName(std::string_view flumePath, std::string_view extension) {
-  const std::size_t nameStart = flumePath.find_last_of("\\/:");
-  const std::size_t from = nameStart == std::string_view::npos ? 0 : nameStart + 1;
-  const std::size_t dot = flumePath.rfind('.');
-  // Only a dot inside the file name, and not its first character, starts the extension.
-  const bool hasExtension = dot != std::string_view::npos && dot > from;
-  std::string out(flumePath.substr(0, hasExtension ? dot : flumePath.size()));
-  out += extension;
-  return out;
-}
-
-std::string FolderOf(std::string_view path) {
-  const std::size_t at = path.find_last_of("\\/:");
-  return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
-}
-
 bool OpenTextReportFileAt(const std::string& path, int16_t choice, TextReportFile& file) {
   // Only the two answers that ask for a file open one; anything else leaves the
   // existing file alone.

@@ -67,15 +67,6 @@ class TextReportFile {
   int errno_ = 0;
 };
 
-// The proposed name of an output file: the flume's path with the extension of
-// its file name replaced by `extension` (".Txt", ".Wmf"). A dot in a folder
-// name is left alone, so the proposal stays beside the flume file.
-std::string ProposedOutputName(std::string_view flumePath, std::string_view extension);
-
-// The folder part of a path, up to and including its last separator; empty
-// when it has none.
-std::string FolderOf(std::string_view path);
-
 // The file part of OpenTextReportFile once the user has chosen the path and
 // answered the "File Exists" dialog: false for kCancelOutput (no file is
 // opened and the existing one is left alone), else the file is open.

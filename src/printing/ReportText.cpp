@@ -132,12 +132,6 @@ void PrefixLinesWithQuote(std::string& text, std::string_view separator) {
   text = std::move(out);
 }
 
-std::string ExtractFileName(std::string_view path) {
-  const std::size_t at = path.find_last_of("\\/:");
-  if (at == std::string_view::npos) return std::string(path);
-  return std::string(path.substr(at + 1));
-}
-
 bool ConfirmLongPrintout() {
   return Host().Message("This looks like a very long table.  Do you really want to print all of this?", "",
                         MessageIcon::Question, MessageButtons::YesNo, 2) == MessageAnswer::Yes;

@@ -51,10 +51,6 @@ std::string BuildDischargeFormat(const Rows& rows) {
 // a spreadsheet reading the text takes each line as text. Replaces the text.
 void PrefixLinesWithQuote(std::string& text, std::string_view separator);
 
-// The part of a path after its last folder separator or drive colon ("\", "/" or
-// ":"); the whole text when it has none, empty when it ends in one.
-std::string ExtractFileName(std::string_view path);
-
 // Asks before a very long table is printed; true = print.
 bool ConfirmLongPrintout();
 

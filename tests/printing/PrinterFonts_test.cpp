@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/AppState.h"
+#include "platform/AppSettings.h"
 #include "printing/PrinterFonts.h"
 #include "support/ScriptedUserInterface.h"
 
@@ -97,7 +97,7 @@ std::string ExpectedSize(int n, double room) {
 
 class FitTest : public ::testing::Test {
  protected:
-  void SetUp() override { App().ReportsFont = "Courier New"; }
+  void SetUp() override { Settings().ReportsFont = "Courier New"; }
 };
 
 TEST_F(FitTest, ALineThatFitsAtTenPointsKeepsTenWithoutAQuestion) {

@@ -180,27 +180,6 @@ TEST_F(ReportFilesTest, WriteFileAtomicallyReplacesWholeOrNotAtAll) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"g.Wmf"});
 }
 
-TEST(ReportFileNames, ProposedNamesAndFolders) {
-  const struct {
-    const char* path;
-    const char* ext;
-    const char* proposal;
-  } cases[] = {
-      {"/home/ann/flumes/Canal.Flm", ".Txt", "/home/ann/flumes/Canal.Txt"},
-      // A dot in a folder name stays; the proposal keeps beside the flume.
-      {"/home/ann/v1.2/Canal.Flm", ".Wmf", "/home/ann/v1.2/Canal.Wmf"},
-      {"/home/ann/v1.2/Canal", ".Wmf", "/home/ann/v1.2/Canal.Wmf"},
-      {"/home/ann/Canal.v2.Flm", ".Txt", "/home/ann/Canal.v2.Txt"},
-      {"C:\\Flumes\\Test.Flm", ".Txt", "C:\\Flumes\\Test.Txt"},
-      {"/home/ann/.flume", ".Txt", "/home/ann/.flume.Txt"},
-      {"", ".Wmf", ".Wmf"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ProposedOutputName(c.path, c.ext), c.proposal) << c.path;
-  EXPECT_EQ(FolderOf("/home/ann/Canal.Txt"), "/home/ann/");
-  EXPECT_EQ(FolderOf("C:Canal.Txt"), "C:");
-  EXPECT_EQ(FolderOf("Canal.Txt"), "");
-}
-
 TEST(ReportFileNames, ErrorNumbersOfTheCommonFailures) {
   const std::pair<int, int> cases[] = {{ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 70}, {EROFS, 70},
                                        {ENOSPC, 61}, {EIO, 57},     {EISDIR, 75}};

@@ -9,6 +9,7 @@
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
+#include "platform/ShellText.h"
 #include "printing/ReportText.h"
 #include "support/ScriptedUserInterface.h"
 

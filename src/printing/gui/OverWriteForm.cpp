@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "printing/ReportFiles.h"
+#include "shell/FormHelpers.h"
 
 namespace trovalin {
 
@@ -100,18 +100,9 @@ OverWriteForm::OverWriteForm(QWidget* parent)
   layout->addWidget(message_, 1);
   layout->addLayout(buttons);
 
-  // The design size, shrunk only on a screen smaller than the one it was laid out for.
-  QSize size(kDesignWidth, kDesignHeight);
-  size = size.expandedTo(layout->sizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect free = screen->availableGeometry();
-    const double ratio = std::min({1.0, free.width() / 640.0, free.height() / 480.0});
-    if (ratio < 1.0) size = (size * ratio).expandedTo(layout->minimumSize());
-    resize(size);
-    move(free.left() + (free.width() - width()) / 2, free.top() + static_cast<int>(0.4 * (free.height() - height())));
-  } else {
-    resize(size);
-  }
+  resize(QSize(kDesignWidth, kDesignHeight).expandedTo(layout->sizeHint()));
+  FitFormToScreen(this, 0, 9600, 7200, 6996, 3384, false, true);
+  CenterForm(this);
 }
 
 void OverWriteForm::SetExistingFile(const QString& path) {

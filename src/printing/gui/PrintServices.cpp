@@ -13,10 +13,12 @@
 #include "model/CheckedMath.h"
 #include "model/Document.h"
 #include "model/UserInterface.h"
+#include "platform/ShellText.h"
 #include "platform/gui/GraphRenderer.h"
 #include "platform/gui/GraphWidget.h"
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
+#include "shell/FormHelpers.h"
 
 namespace trovalin {
 namespace {
@@ -25,8 +27,6 @@ std::function<bool()>& SavedCheck() {
   static std::function<bool()> check;
   return check;
 }
-
-bool statusShown = false;
 
 // A standard save dialog; nothing on Cancel.
 std::optional<std::string> AskSaveFileName(const QString& title, const QStringList& filters,
@@ -54,34 +54,13 @@ std::string ErrorLine(const std::exception& e) {
 
 void SetFlumeSavedCheck(std::function<bool()> check) { SavedCheck() = std::move(check); }
 
-void ShowOutputStatus(QWidget* button, const std::string& text) {
-  if (!statusShown) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    statusShown = true;
-  }
-  if (button != nullptr) {
-    if (auto* b = qobject_cast<QAbstractButton*>(button)) b->setText(QString::fromStdString(text));
-    button->show();
-    button->raise();
-  }
-  QApplication::processEvents();
-}
-
-void HideOutputStatus(QWidget* button) {
-  if (button != nullptr) button->hide();
-  if (statusShown) {
-    QApplication::restoreOverrideCursor();
-    statusShown = false;
-  }
-}
-
 bool OpenTextReportFile(TextReportFile& file) {
   const std::optional<std::string> chosen =
       AskSaveFileName(QStringLiteral("Save Rating Table"),
                       {QStringLiteral("Text Files (*.Txt *.Prn *.Dat)"), QStringLiteral("All Files (*)")},
-                      ProposedOutputName(Document().CurrentFlumePath, ".Txt"), false);
+                      StripExtension(Document().CurrentFlumePath) + ".Txt", false);
   if (!chosen) return false;
-  App().LastFolder = FolderOf(*chosen);
+  App().LastFolder = ExtractDirectory(*chosen);
   int16_t choice = kOverwriteFile;
   if (ReportFileExists(*chosen)) {
     OverWriteForm form(QApplication::activeWindow());
@@ -96,10 +75,10 @@ bool AskMetafileName(std::string& fileName) {
   const std::optional<std::string> chosen =
       AskSaveFileName(QStringLiteral("Save WMF Graph"),
                       {QStringLiteral("Windows Metafiles (*.Wmf)"), QStringLiteral("All Files (*)")},
-                      ProposedOutputName(Document().CurrentFlumePath, ".Wmf"), true);
+                      StripExtension(Document().CurrentFlumePath) + ".Wmf", true);
   if (!chosen) return false;
   fileName = *chosen;
-  App().LastFolder = FolderOf(*chosen);
+  App().LastFolder = ExtractDirectory(*chosen);
   return true;
 }
 
@@ -114,7 +93,7 @@ void RedrawGraph(GraphWidget* graph, bool printing) {
 
 namespace {
 
-void PrintGraph(GraphWidget* graph, QWidget* statusButton) {
+void PrintGraph(GraphWidget* graph, QAbstractButton* statusButton) {
   const QSize remembered = graph->size();
   TextPrinter& printer = Printer();
   try {
@@ -128,7 +107,7 @@ void PrintGraph(GraphWidget* graph, QWidget* statusButton) {
     graph->resize(static_cast<int>(std::lround(took * pageWidth / pageHeight)), took);
     RedrawGraph(graph, true);
 
-    ShowOutputStatus(statusButton, "Printing...");
+    ShowStatusButton(statusButton, QStringLiteral("Printing..."));
     // A text document left open would otherwise take the graph as its next page.
     printer.KillDoc();
     QPainter& painter = printer.BeginGraphics();
@@ -137,10 +116,10 @@ void PrintGraph(GraphWidget* graph, QWidget* statusButton) {
     painter.setRenderHint(QPainter::Antialiasing);
     RenderGraphInto(painter, graph->Picture(), QSizeF(graph->size()), target);
     printer.EndDoc();
-    HideOutputStatus(statusButton);
+    HideStatusButton(statusButton);
   } catch (const std::exception& e) {
     printer.KillDoc();
-    HideOutputStatus(statusButton);
+    HideStatusButton(statusButton);
     Host().Message(ErrorLine(e), "Printer error", MessageIcon::Information);
   }
   graph->resize(remembered);
@@ -151,21 +130,21 @@ void PrintGraph(GraphWidget* graph, QWidget* statusButton) {
   }
 }
 
-void SaveGraph(GraphWidget* graph, QWidget* statusButton, const std::string& fileName) {
-  ShowOutputStatus(statusButton, "Saving...");
+void SaveGraph(GraphWidget* graph, QAbstractButton* statusButton, const std::string& fileName) {
+  ShowStatusButton(statusButton, QStringLiteral("Saving..."));
   try {
     graph->SetFileName(fileName);
     graph->SetAction(GraphWidget::kSaveMetafile);
-    HideOutputStatus(statusButton);
+    HideStatusButton(statusButton);
   } catch (const std::exception& e) {
-    HideOutputStatus(statusButton);
+    HideStatusButton(statusButton);
     Host().Message("Could not save file " + fileName + "\n" + ErrorLine(e), "File Save Error",
                    MessageIcon::Information);
   }
 }
 
-void CopyGraph(GraphWidget* graph, QWidget* statusButton) {
-  ShowOutputStatus(statusButton, "Copying Graph to Clipboard...");
+void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
+  ShowStatusButton(statusButton, QStringLiteral("Copying Graph to Clipboard..."));
   try {
     const QImage image = graph->ToImage();
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -177,9 +156,9 @@ void CopyGraph(GraphWidget* graph, QWidget* statusButton) {
     // The window system may refuse the picture; what it holds afterwards tells.
     const QMimeData* held = clipboard->mimeData();
     if (held == nullptr || !held->hasImage()) throw PlatformError(521, "Can't open Clipboard");
-    HideOutputStatus(statusButton);
+    HideStatusButton(statusButton);
   } catch (const std::exception& e) {
-    HideOutputStatus(statusButton);
+    HideStatusButton(statusButton);
     Host().Message("The graph could not be copied to the clipboard.\n" + ErrorLine(e), "Clipboard Error",
                    MessageIcon::Information);
   }
@@ -187,7 +166,7 @@ void CopyGraph(GraphWidget* graph, QWidget* statusButton) {
 
 }  // namespace
 
-void OutputGraph(int16_t mode, GraphWidget* graph, QWidget* statusButton) {
+void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton) {
   if (graph == nullptr || mode < kPrintGraph || mode > kCopyGraph) return;
   if (SavedCheck() && !SavedCheck()()) return;
   switch (mode) {

@@ -9,7 +9,7 @@
 
 #include "printing/ReportFiles.h"
 
-class QWidget;
+class QAbstractButton;
 
 namespace trovalin {
 
@@ -34,7 +34,7 @@ enum GraphOutputMode : int16_t { kPrintGraph = 1, kSaveGraph = 2, kCopyGraph = 3
 // as a Windows metafile, or copies it to the clipboard as an image (with the
 // metafile beside it). Every failure is reported and leaves the graph, the
 // status button and the pointer as they were.
-void OutputGraph(int16_t mode, GraphWidget* graph, QWidget* statusButton);
+void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton);
 
 // Redraws the graph through the window that owns it, by the control's name
 // ("RatingGraph", "MeasuredGraph", "EquationGraph"), forced, with the given
@@ -44,9 +44,5 @@ void RedrawGraph(GraphWidget* graph, bool printing);
 // The check that the flume is saved with its current revision, made before any
 // graph output; the document commands install it. Without one, output goes ahead.
 void SetFlumeSavedCheck(std::function<bool()> check);
-
-// The status button of a long output and the hourglass pointer with it.
-void ShowOutputStatus(QWidget* button, const std::string& text);
-void HideOutputStatus(QWidget* button);
 
 }  // namespace trovalin

@@ -16,6 +16,7 @@
 
 #include "model/AppState.h"
 #include "model/CheckedMath.h"
+#include "platform/AppSettings.h"
 #include "printing/ReportFiles.h"
 
 namespace trovalin {
@@ -55,7 +56,7 @@ TextPrinter::TextPrinter() {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     UsePdfFile(QString());
   }
-  font_ = QFont(QString::fromStdString(App().ReportsFont));
+  font_ = QFont(QString::fromStdString(Settings().ReportsFont));
   font_.setPointSizeF(10);
 }
 

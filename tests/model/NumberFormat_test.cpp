@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "model/CheckedMath.h"
+#include "model/Cp1252.h"
+#include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
+
+using namespace trovalin;
+
+namespace {
+
+struct FormatCase {
+  double value;
+  const char* pattern;
+  const char* expected;  // written with "."; the "," variant is derived
+};
+
+std::string WithComma(std::string s) {
+  for (char& c : s) {
+    if (c == '.') c = ',';
+  }
+  return s;
+}
+
+class NumberTextTest : public ::testing::TestWithParam<char> {
+ protected:
+  void SetUp() override { InitGlobalTables(GetParam()); }
+  void TearDown() override { InitGlobalTables('.'); }
+  std::string Local(const char* s) const { return GetParam() == ',' ? WithComma(s) : std::string(s); }
+};
+
+TEST_P(NumberTextTest, FormatNumberFollowsThePattern) {
+  const FormatCase cases[] = {
+      {12.34, "#####0.000", "12.340"},
+      {-3.14159, "###0.00", "-3.14"},
+      {0, "#####0.000", "0.000"},
+      {0.0004, "0.000", "0.000"},
+      {-0.0004, "0.000", "0.000"},  // no minus sign on a zero
+      {5, "#####0.##", "5."},       // the separator stays without decimals
+      {5, "0.", "5."},
+      {123456, "########0.", "123456."},
+      {0, "#", ""},
+      {1234567, "########", "1234567"},
+      {0.5, "#.00", ".50"},
+      {2.5, "0", "3"},  // halves away from zero
+      {-2.5, "0", "-3"},
+      {0.125, "0.00", "0.13"},
+      {999.9996, "###0.000", "1000.000"},
+      {1e-7, "#####0.####", "0."},
+      {0.1f, "0.0000000000", "0.1000000015"},
+      {2.9999993f, "#####0.000", "3.000"},
+      {1.5, "000", "002"},
+      {-1234.5678, "######0.00", "-1234.57"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value, c.pattern), Local(c.expected)) << c.value << " " << c.pattern;
+  EXPECT_EQ(FormatNumber(std::numeric_limits<double>::quiet_NaN(), "0.00"), "---");
+  EXPECT_EQ(FormatNumber(std::numeric_limits<double>::infinity(), "0.00"), "---");
+}
+
+TEST_P(NumberTextTest, FormatNumberTrimmedCutsTrailingZeros) {
+  const FormatCase cases[] = {
+      {12.34, "####0.0000", "12.34"}, {5, "###0.000", "5"},    {10, "##0.0", "10"},
+      {0, "#####0.####", "0"},        {0, "#.##", "0"},        {10, "0", "10"},
+      {100, "0.00", "100"},           {-0.25, "0.000", "-0.25"}, {0.00015, "#####0.####", "0.0002"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatNumberTrimmed(c.value, c.pattern), Local(c.expected)) << c.value;
+}
+
+TEST_P(NumberTextTest, ParseSingleReadsTheLocalSeparatorAndThePoint) {
+  struct Case {
+    const char* text;
+    float expected;
+  };
+  const Case cases[] = {
+      {"1.5", 1.5f}, {" -2.25 ", -2.25f}, {"", 0}, {"abc", 0}, {"1e3", 1000}, {"1e39", 0},
+      {"+.5", 0.5f}, {"5.", 5}, {"1.2.3", 0}, {"12x", 0}, {"-", 0}, {"0.1", 0.1f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseSingle(Local(c.text)), c.expected) << c.text;
+    EXPECT_EQ(ParseSingle(c.text), c.expected) << c.text;  // "." passes in every locale
+  }
+  double v = 0;
+  EXPECT_FALSE(TryParseDouble("   ", v));
+  EXPECT_TRUE(TryParseDouble(Local("3.25"), v));
+  EXPECT_EQ(v, 3.25);
+}
+
+TEST_P(NumberTextTest, KeyFilter) {
+  for (int c = 0; c < 128; ++c) {
+    int16_t code = static_cast<int16_t>(c);
+    FilterNumericKey(code);
+    const bool expected = (c >= '0' && c <= '9') || c == 8 || c == '+' || c == '-' || c == '.' || c == GetParam();
+    EXPECT_EQ(code != 0, expected) << c;
+    if (expected) {
+      EXPECT_EQ(code, c);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, NumberTextTest, ::testing::Values('.', ','));
+
+TEST(RoundingTest, RoundToIncrement) {
+  EXPECT_FLOAT_EQ(RoundToIncrement(2.0f, 0.5f, 1), 2.5f);   // an exact multiple moves up
+  EXPECT_FLOAT_EQ(RoundToIncrement(2.2f, 0.5f, -1), 2.0f);
+  EXPECT_FLOAT_EQ(RoundToIncrement(2.2f, 0.5f, 1), 2.5f);
+  EXPECT_EQ(RoundToIncrement(2.3f, 0, 0), 2.3f);
+  EXPECT_FLOAT_EQ(RoundToIncrement(2.25f, 0.5f, 0), 2.5f);  // halves upwards
+  EXPECT_FLOAT_EQ(RoundToIncrement(2.2f, 0.5f, 0), 2.0f);
+  EXPECT_FLOAT_EQ(RoundToIncrement(-0.3f, 0.5f, 0), -0.5f);
+}
+
+TEST(RoundingTest, RoundToNiceNumber) {
+  struct Case {
+    float x;
+    float up, down, nearest;
+  };
+  const Case cases[] = {
+      {0.037f, 0.05f, 0.02f, 0.05f}, {2, 2, 2, 2},       {5, 5, 5, 5},        {20, 20, 20, 20},
+      {0.2f, 0.2f, 0.2f, 0.2f},      {7, 10, 5, 5},      {8, 10, 5, 10},      {1000, 1000, 1000, 1000},
+      {1.3f, 2, 1, 1},               {3, 5, 2, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FLOAT_EQ(RoundToNiceNumber(c.x, 1), c.up) << c.x;
+    EXPECT_FLOAT_EQ(RoundToNiceNumber(c.x, -1), c.down) << c.x;
+    EXPECT_FLOAT_EQ(RoundToNiceNumber(c.x, 0), c.nearest) << c.x;
+  }
+}
+
+TEST(RoundingTest, DecimalsAxisAndLog) {
+  EXPECT_EQ(CountDecimalsForStep(0, 1, 20), 2);
+  EXPECT_EQ(CountDecimalsForStep(0, 10, 5), 0);
+  EXPECT_EQ(CountDecimalsForStep(1, 1, 10), 0);
+  EXPECT_EQ(CountDecimalsForStep(0, 0.3f, 3), 1);
+
+  struct Case {
+    float lo, hi, axisMin, axisMax;
+    int divisions;
+  };
+  const Case cases[] = {{0, 7.3f, 0, 8, 8}, {0, 2.3f, 0, 2.5f, 5}, {0.5f, 1.37f, 0.5f, 1.4f, 9}, {0, 100, 0, 150, 3}};
+  for (const auto& c : cases) {
+    float mn = -1, mx = -1;
+    int16_t div = -1;
+    ScaleAxis(c.lo, c.hi, mn, mx, div);
+    EXPECT_FLOAT_EQ(mn, c.axisMin) << c.hi;
+    EXPECT_FLOAT_EQ(mx, c.axisMax) << c.hi;
+    EXPECT_EQ(div, c.divisions) << c.hi;
+    EXPECT_GT(mx, c.hi);
+  }
+  EXPECT_EQ(Log10(0), 0);
+  EXPECT_EQ(Log10(-5), 0);
+  EXPECT_FLOAT_EQ(Log10(100), 2);
+  EXPECT_EQ(MinInteger(3, -2), -2);
+  EXPECT_EQ(MaxSingle(1.5f, 2.5f), 2.5f);
+  EXPECT_EQ(MaxLong(7, 70000), 70000);
+}
+
+TEST(CheckedMathTest, FailuresCarryThePlatformNumbers) {
+  struct Case {
+    const char* name;
+    std::function<double()> op;
+    int number;
+  };
+  const Case cases[] = {
+      {"1/0", [] { return checked::Div(1, 0); }, 11},
+      {"sqrt(-1)", [] { return checked::Sqrt(-1); }, 5},
+      {"(-8)^(1/3)", [] { return checked::Pow(-8, 1.0 / 3); }, 5},
+      {"0^-1", [] { return checked::Pow(0, -1); }, 11},
+      {"10^400", [] { return checked::Pow(10, 400); }, 6},
+      {"log 0", [] { return checked::Log(0); }, 5},
+      {"exp 1000", [] { return checked::Exp(1000); }, 6},
+      {"acos 1.0000001", [] { return checked::Acos(1.0000001); }, 5},
+      {"float 1e39", [] { return static_cast<double>(checked::ToSingle(1e39)); }, 6},
+      {"1e308/1e-308", [] { return checked::Div(1e308, 1e-308); }, 6},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.op();
+      ADD_FAILURE() << c.name << " did not fail";
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(e.Number(), c.number) << c.name;
+      EXPECT_EQ(ErrorNumberOf(e), c.number);
+    }
+  }
+  EXPECT_EQ(checked::Div(1, 4), 0.25);
+  EXPECT_EQ(checked::Pow(-8, 3), -512);
+  EXPECT_EQ(checked::Sqrt(0), 0);
+  EXPECT_EQ(PlatformError(11).what(), std::string("Division by zero"));
+}
+
+TEST(Cp1252Test, EveryByteRoundTrips) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+  EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");  // euro sign
+  EXPECT_EQ(Utf8ToCp1252("\xC3\xA9t\xC3\xA9"), "\xE9t\xE9");
+  EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // no Windows-1252 byte
+  EXPECT_EQ(Utf8ToCp1252("a\xFF"), "a?");        // malformed UTF-8
+  EXPECT_EQ(Utf8Length("Gr\xC3\xB6\xC3\x9F" "e"), 5u);
+}
+
+}  // namespace

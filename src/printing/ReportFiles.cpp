@@ -112,7 +112,7 @@ bool ReportFileExists(const std::string& path) {
   return !ec && fs::exists(st);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
   const std::string target = ReplacedFile(path);
   std::string tempPath;
   std::FILE* f = CreateTempBeside(target, tempPath);

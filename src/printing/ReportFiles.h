@@ -29,7 +29,7 @@ bool ReportFileExists(const std::string& path);
 
 // Replaces (or creates) the file with the bytes. Throws PlatformError with the
 // file error number and the system's text; the old file is then untouched.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // An open text report: plain 8-bit text (Windows-1252), lines ended by CR LF.
 // Nothing reaches the named file before Close; destroying an unclosed file

@@ -171,12 +171,12 @@ TEST_F(ReportFilesTest, ExistenceSeesHiddenFilesLinksAndFolders) {
   for (const auto& [p, exists] : cases) EXPECT_EQ(ReportFileExists(p.string()), exists) << p;
 }
 
-TEST_F(ReportFilesTest, WriteFileAtomicallyReplacesWholeOrNotAtAll) {
+TEST_F(ReportFilesTest, ReplaceFileContentsReplacesWholeOrNotAtAll) {
   const fs::path p = dir_ / "g.Wmf";
   WriteBytes(p, "old");
-  WriteFileAtomically(p.string(), std::string("\0\x01new", 5));
+  ReplaceFileContents(p.string(), std::string("\0\x01new", 5));
   EXPECT_EQ(ReadBytes(p), std::string("\0\x01new", 5));
-  EXPECT_THROW(WriteFileAtomically((dir_ / "no" / "g.Wmf").string(), "x"), PlatformError);
+  EXPECT_THROW(ReplaceFileContents((dir_ / "no" / "g.Wmf").string(), "x"), PlatformError);
   EXPECT_EQ(Entries(), std::vector<std::string>{"g.Wmf"});
 }
 

@@ -460,7 +460,7 @@ QByteArray WmfDevice::Bytes() const { return engine_->Bytes(); }
 
 void WmfDevice::Save(const std::string& path) const {
   const QByteArray bytes = Bytes();
-  WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  ReplaceFileContents(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 int WmfDevice::metric(PaintDeviceMetric metric) const {

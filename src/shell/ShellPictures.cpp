@@ -151,7 +151,7 @@ void DrawStationaryCrestSketch(QPainter& p, const QRectF& area) {
          << QPointF(xN, bedT) << QPointF(xN, 425) << QPointF(x0, 425);
   Fill(p, ground, kConcrete, kConcreteEdge);
 
-  Gage(p, xG, bedA, 150, water);
+  Gage(p, xG, bedA, 165, water);
 
   // Lengths along the flume, named as the dimensions window names them.
   for (double x : {xG, xE, xC, xT, xR}) Tick(p, x, 430, 470);
@@ -161,14 +161,14 @@ void DrawStationaryCrestSketch(QPainter& p, const QRectF& area) {
   Dimension(p, {xT, 455}, {xR, 455}, "Expansion", {(xT + xR) / 2, 482});
 
   // Heights.
-  DashedLevel(p, x0, xE, 140);
-  Dimension(p, {240, bedA}, {240, 140}, "Channel Depth", {240, 120});
+  DashedLevel(p, x0, xE + 20, 140);
+  Dimension(p, {400, bedA}, {400, 140}, "Channel Depth", {400, 122});
   DashedLevel(p, 60, xC, sill);
   Dimension(p, {95, sill}, {95, water}, "h1", {122, 250});
-  Dimension(p, {340, bedA}, {340, sill}, "Sill Height", {340, 340});
+  Dimension(p, {300, bedA}, {300, sill}, "Sill Height", {232, 340});
   Dimension(p, {60, bedA}, {60, water}, "y1", {30, 290});
   DashedLevel(p, xR - 40, xN, bedA);
-  Dimension(p, {935, bedA}, {935, bedT}, "Bed Drop", {935, 418});
+  Dimension(p, {935, bedA}, {935, bedT}, "Bed Drop", {935, 440});
   Dimension(p, {900, bedT}, {900, tail}, "y2", {872, 342});
   p.setPen(Qt::black);
   SetTextFont(p, 16, false, true);
@@ -187,7 +187,8 @@ void DrawMovableCrestSketch(QPainter& p, const QRectF& area) {
   QPolygonF waterBody;
   waterBody << QPointF(x0, water) << QPointF(480, water + 5) << QPointF(xE + 10, 236) << QPointF(650, 262)
             << QPointF(xT, 272) << QPointF(xT + 40, tail + 40) << QPointF(800, tail) << QPointF(xN, tail)
-            << QPointF(xN, bedT) << QPointF(xT, bedT) << QPointF(xT, crest) << QPointF(xE, crest)
+            << QPointF(xN, bedT) << QPointF(xT, bedT) << QPointF(xT, crest) << QPointF(xE + radius, crest)
+            << QPointF(xE + radius * 0.3, crest + radius * 0.3) << QPointF(xE, crest + radius)
             << QPointF(xE, bedA) << QPointF(x0, bedA);
   Fill(p, waterBody, kWater, kWater);
   p.setPen(QPen(kWaterEdge, 2));
@@ -195,15 +196,15 @@ void DrawMovableCrestSketch(QPainter& p, const QRectF& area) {
 
   // Channel bed with the gate slot, and the gate with its rounded nose.
   QPolygonF ground;
-  ground << QPointF(x0, bedA) << QPointF(xE - 6, bedA) << QPointF(xE - 6, 440) << QPointF(xT + 6, 440)
-         << QPointF(xT + 6, bedT) << QPointF(xN, bedT) << QPointF(xN, 455) << QPointF(x0, 455);
+  ground << QPointF(x0, bedA) << QPointF(xT, bedA) << QPointF(xT, bedT) << QPointF(xN, bedT) << QPointF(xN, 428)
+         << QPointF(x0, 428);
   Fill(p, ground, kSoil, kConcreteEdge);
   QPainterPath gate;
-  gate.moveTo(xE, 430);
+  gate.moveTo(xE, 420);
   gate.lineTo(xE, crest + radius);
   gate.arcTo(QRectF(xE, crest, 2 * radius, 2 * radius), 180, -90);
   gate.lineTo(xT, crest);
-  gate.lineTo(xT, 430);
+  gate.lineTo(xT, 420);
   gate.closeSubpath();
   p.save();
   p.setPen(QPen(kConcreteEdge, 2));
@@ -211,7 +212,7 @@ void DrawMovableCrestSketch(QPainter& p, const QRectF& area) {
   p.drawPath(gate);
   p.restore();
 
-  Gage(p, xG, bedA, 150, water);
+  Gage(p, xG, bedA, 165, water);
 
   for (double x : {xG, xE, xT}) Tick(p, x, 445, 480);
   Dimension(p, {xG, 465}, {xE, 465}, "Approach", {(xG + xE) / 2, 488});
@@ -232,7 +233,7 @@ void DrawMovableCrestSketch(QPainter& p, const QRectF& area) {
   Text(p, xE + 100, crest + 55, "Radius");
   p.restore();
   DashedLevel(p, xT - 10, xN, bedA);
-  Dimension(p, {935, bedA}, {935, bedT}, "Bed Drop", {935, 418});
+  Dimension(p, {935, bedA}, {935, bedT}, "Bed Drop", {935, 440});
   Dimension(p, {900, bedT}, {900, tail}, "y2", {872, 350});
   p.setPen(Qt::black);
   SetTextFont(p, 16, false, true);

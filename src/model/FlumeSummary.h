@@ -60,4 +60,11 @@ inline constexpr const char* kNotValidFlumeFileText = "Not a valid flume file";
 // record whose shape or unit codes index nothing gives NotValid.
 FlumeFileSummary SummarizeFlumeRecord(const FlumeRecord& flume);
 
+// The summary of the file at `path`, read with the flume-file reader into a
+// scratch record (never the open flume): Hidden when no such file exists, Kept
+// when its bytes cannot be read, NotValid for a version of 0 or below or a
+// damaged record, else the record's summary (a newer version included). The
+// reader is kept silent, as the summary follows the cursor through a folder.
+FlumeFileSummary ReadFlumeFileSummary(const std::string& path);
+
 }  // namespace trovalin

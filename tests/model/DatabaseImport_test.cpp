@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "model/FlumeFile.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 
@@ -277,6 +278,19 @@ TEST_F(DatabaseImportTest, RecordsWithBadCodesOrNumbersAreRefused) {
   for (const ImportUnits& u : {ImportUnits{5, 0, 0}, ImportUnits{0, 10, 0}, ImportUnits{0, -1, 0}, ImportUnits{0, 0, 2}}) {
     EXPECT_THROW(BuildImportedFlume(good, kLateral, u), FlumeDatabaseError);
     EXPECT_THROW(BuildDatabaseSummary(good, kLateral, u), FlumeDatabaseError);
+  }
+}
+
+TEST_F(DatabaseImportTest, EveryImportedFlumeIsAValidFlumeFileRecord) {
+  // Written as a flume file and read back, each flume of the table comes back
+  // whole: no code of the import lies outside what the reader accepts.
+  const DbaseTable t = Table("flumes.dbf");
+  for (const DatabaseFlumeEntry& e : ListDatabaseFlumes(t)) {
+    FlumeRecord f = BuildImportedFlume(t, e.Record, {3, 9, 1});
+    f.RecordLength = kFlumeRecordLength;
+    const FlumeFileContents back = DecodeFlumeFile(EncodeFlumeFile(f, EmptyMeasuredData()));
+    EXPECT_EQ(back.ReadResult, kFlumeFileRead) << e.Description;
+    EXPECT_TRUE(back.Record == f) << e.Description;
   }
 }
 

@@ -111,6 +111,66 @@ TEST_F(FlumeSummaryTest, NumbersThatAreNotFiniteShowAsMissing) {
   EXPECT_EQ(s.Lines[SummaryDischarge], "1 - --- cu. ft/s");
 }
 
+std::string SummaryFixture(const std::string& name) {
+  return std::string(TROVALIN_FIXTURES_DIR) + "/flm-summary/" + name;
+}
+
+TEST_F(FlumeSummaryTest, FilesAreSummarizedInTheirOwnUnits) {
+  Units().LengthUnit = 4;
+  SetUnitFactors(4, 0, 3);  // whatever the user looks at now
+  const FlumeFileSummary feet = ReadFlumeFileSummary(SummaryFixture("feet.Flm"));
+  ASSERT_EQ(feet.Kind, FlumeFileSummary::Shown);
+  const SummaryLines feetLines = {"FLUME NAME = C:\\Flumes\\Feet.Flm" + std::string(60 - 18, ' '),
+                                  "Revision 4",
+                                  "Flume drawn in feet",
+                                  "Rectangular, 3 ft",
+                                  "Circle, 2 ft",
+                                  "0.5 ft",
+                                  "VShaped, 1 ft",
+                                  "1 - 10 cu. ft/s"};
+  EXPECT_EQ(feet.Lines, feetLines);
+
+  const SummaryLines metresLines = {"FLUME NAME = Metres.Flm" + std::string(60 - 10, ' '),
+                                    "Revision 11",
+                                    "Flume drawn in metres",
+                                    "Simple Trapezoid, 1.2 m",
+                                    "Complex Trapezoid, 0.8 m",
+                                    "0.25 m",
+                                    "Sill In Circle, 0.35 m",
+                                    "50 - 1500 liters/s"};
+  const FlumeFileSummary metres = ReadFlumeFileSummary(SummaryFixture("metres.flm"));
+  ASSERT_EQ(metres.Kind, FlumeFileSummary::Shown);
+  EXPECT_EQ(metres.Lines, metresLines);
+  // A newer version is read with today's layout and still summarized.
+  const FlumeFileSummary newer = ReadFlumeFileSummary(SummaryFixture("newer.Flm"));
+  ASSERT_EQ(newer.Kind, FlumeFileSummary::Shown);
+  EXPECT_EQ(newer.Lines, metresLines);
+  // The display units were not touched.
+  EXPECT_EQ(Units().LengthUnit, 4);
+  EXPECT_EQ(Units().LengthFactor, 100.0f);
+}
+
+TEST_F(FlumeSummaryTest, FilesThatAreNotFlumesOrNotThereAreToldApart) {
+  const struct {
+    const char* file;
+    FlumeFileSummary::State kind;
+  } cases[] = {
+      {"version0.Flm", FlumeFileSummary::NotValid},  {"negative.Flm", FlumeFileSummary::NotValid},
+      {"cut.Flm", FlumeFileSummary::NotValid},       {"badshape.Flm", FlumeFileSummary::NotValid},
+      {"empty.Flm", FlumeFileSummary::NotValid},     {"readme.txt", FlumeFileSummary::NotValid},
+      {"no-such.Flm", FlumeFileSummary::Hidden},     {"", FlumeFileSummary::Hidden},
+  };
+  for (const auto& c : cases) {
+    const FlumeFileSummary s = ReadFlumeFileSummary(SummaryFixture(c.file));
+    EXPECT_EQ(s.Kind, c.kind) << c.file;
+    if (c.kind == FlumeFileSummary::NotValid) {
+      EXPECT_EQ(s.Lines[SummaryDescription], "Not a valid flume file") << c.file;
+    }
+  }
+  EXPECT_EQ(ReadFlumeFileSummary("").Kind, FlumeFileSummary::Hidden);
+  EXPECT_EQ(ReadFlumeFileSummary(std::string(TROVALIN_FIXTURES_DIR)).Kind, FlumeFileSummary::Hidden);  // a folder
+}
+
 TEST(SectionKeyDimension, FollowsTheShapeAndKeepsSevenDigits) {
   const float bw = 1.25f, dia = 2.5f, d1 = 0.375f;
   const struct {

@@ -25,6 +25,7 @@ void SummaryLabels::Build(QGroupBox* frame) {
   blue.setColor(QPalette::WindowText, QColor(0, 0, 128));
   description->setPalette(blue);
   for (int i : {3, 4, 5, 6, 7}) Label(i)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  for (int i : {8, 9, 10, 11, 12}) Label(i)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   auto* grid = new QGridLayout(frame);
   grid->setVerticalSpacing(4);

@@ -226,10 +226,12 @@ bool SmartDischargeRange(const FlumeRecord& flume, float& min, float& max, float
         },
         [&] { return Qmin > Qmax; });
   }
+  // A failed discharge range is no proposal: the caller keeps its own.
+  if (!moved || Qmin > Qmax) return false;
   min = Qmin;
   max = Qmax;
   increment = dQ;
-  return moved && Qmin <= Qmax;
+  return true;
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ void ComputeDischargeRatingRows(const FlumeRecord& flume, const RatingValueList&
 // and 0.7 with a nice step in display units, its ends moved inward until their
 // points have no fatal condition (kind 0), or the discharges of those heads
 // (kind 1). `intervals` is about the number of steps (30 or 20). Kind 0 writes
-// min, max and increment even when it fails; kind 1 leaves them when no head
-// pair was found. On failure, with showMessage: "The SmartRange routine was
-// unsuccessful due to fatal hydraulic errors.".
+// min, max and increment even when it fails; kind 1 only when it succeeds.
+// On failure, with showMessage: "The SmartRange routine was unsuccessful due
+// to fatal hydraulic errors.".
 bool SmartRange(const FlumeRecord& flume, float& min, float& max, float& increment, int16_t kind, int16_t intervals,
                 bool showMessage, const EngineContext& ctx);
 bool SmartRange(float& min, float& max, float& increment, int16_t kind, int16_t intervals, bool showMessage);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "hydraulics/EngineContext.h"
 #include "hydraulics/Geometry.h"
 #include "model/CheckedMath.h"
 
@@ -109,6 +110,12 @@ float ComputeTailwaterDepth(FlumeRecord& flume, float Q, UserInterface& ui) {
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+float ComputeTailwaterDepth(FlumeRecord& flume, float Q, const EngineContext& context) {
+  if (context.Host != nullptr) return ComputeTailwaterDepth(flume, Q, *context.Host);
+  SilentUserInterface quiet;
+  return ComputeTailwaterDepth(flume, Q, quiet);
 }
 
 float ComputeManningResidual(float y, float Q, float n, float S, const CrossSection& section, int16_t& errorFlag) {

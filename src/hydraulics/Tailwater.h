@@ -10,6 +10,8 @@
 
 namespace trovalin {
 
+struct EngineContext;
+
 using TailwaterLookupTable = RangeArray<TailwaterTableRow, 1, 20>;
 
 // The tailwater level y2 (m) at discharge Q by `flume.TailwaterMethod`:
@@ -26,6 +28,9 @@ using TailwaterLookupTable = RangeArray<TailwaterTableRow, 1, 20>;
 // to its outer invert; method 1 reads its measured level on that same
 // reference, so it reproduces its own calibration point.
 float ComputeTailwaterDepth(FlumeRecord& flume, float Q, UserInterface& ui = Host());
+// The engine's form: the message goes to the context's host, nowhere when it
+// has none.
+float ComputeTailwaterDepth(FlumeRecord& flume, float Q, const EngineContext& context);
 
 // Depth at which Manning's equation carries Q with roughness n on slope S.
 // Returns 0 when Q, n or S is not positive, when the geometry fails, or when no

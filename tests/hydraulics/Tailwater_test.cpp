@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "hydraulics/EngineContext.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/Tailwater.h"
 #include "support/ScriptedUserInterface.h"
@@ -216,6 +218,21 @@ TEST(TailwaterDepth, ManningWithRoughnessAndSlope) {
   EXPECT_EQ(ComputeTailwaterDepth(f, 0), 0.0f);
 }
 
+TEST(TailwaterDepth, EngineContextDecidesWhereTheSolverMessageGoes) {
+  // Just beyond the pipe's capacity: the solver gives up after its steps.
+  FlumeRecord f = TailwaterFlume(0, Section(4, 0, 0, 0.5f));
+  f.ManningN = 0.013f;
+  test::ScriptedUserInterface watching;
+  EngineContext silent;
+  const float quiet = ComputeTailwaterDepth(f, 0.13f, silent);
+  EXPECT_TRUE(watching.Messages().empty());
+  test::ScriptedUserInterface told;
+  EngineContext reporting;
+  reporting.Host = &told;
+  EXPECT_EQ(ComputeTailwaterDepth(f, 0.13f, reporting), quiet);
+  EXPECT_EQ(told.Messages().size(), 1u);
+}
+
 TEST(TailwaterDepth, ManningCalibratedOnOneMeasurementReproducesIt) {
   struct Case {
     const char* what;
@@ -339,6 +356,34 @@ TEST(TailwaterDepth, UnknownMethodGivesNoLevel) {
   for (int method : {-1, 5, 100}) {
     FlumeRecord f = TailwaterFlume(method);
     EXPECT_EQ(ComputeTailwaterDepth(f, 1), 0.0f);
+  }
+}
+
+TEST(TailwaterDepth, SweepOfOddDataNeverGivesNaNOrInfinity) {
+  const float odd[] = {-1.0f, 0.0f, 1e-30f, 0.4f, 2.0f, 3e38f, std::numeric_limits<float>::infinity(),
+                       std::nanf("")};
+  const CrossSection tails[] = {Section(2, 2, 0, 0), Section(4, 0, 0, 1), Section(7, 1, 0.5f, 0, 1.5f, 3, 1, 0.2f, 0.3f),
+                                Section(11, 0, 0, 1, 0, 0, 0, 0.2f)};
+  SilentUserInterface quiet;
+  for (int method = 0; method <= 4; ++method) {
+    for (const auto& tail : tails) {
+      for (float a : odd) {
+        for (float b : odd) {
+          FlumeRecord f = TailwaterFlume(method, tail);
+          f.ManningN = a;
+          f.BedSlope = 0.001f;
+          f.TailwaterPointLevels = {a, a, b, a, b, 1.5f};
+          f.TailwaterPointFlows = {b, b, a, 0, a, 4};
+          f.TailwaterTable[1] = Row(a, b);
+          f.TailwaterTable[2] = Row(b, a);
+          f.TailwaterTable[3] = Row(1, 0.5f);
+          for (float q : {-1.0f, 0.0f, 0.3f, 5.0f, 3e38f, std::nanf("")}) {
+            const float y = ComputeTailwaterDepth(f, q, quiet);
+            ASSERT_TRUE(std::isfinite(y)) << "method " << method << " shape " << tail.ShapeCode;
+          }
+        }
+      }
+    }
   }
 }
 

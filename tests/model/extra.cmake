@@ -2,11 +2,11 @@
 # under AddressSanitizer, and it has a fuzz target whose saved corpus
 # (tests/fixtures/flm-corpus) runs as an ordinary test in every build.
 
-# The core folders the reader draws on, instrumented. As a library only what
+# The core folders the reader draws on (model, hydraulics, platform), instrumented. As a library only what
 # the tests use is linked; anything else comes from the plain core behind it.
 set(FLM_ASAN_SOURCES)
 foreach(f ${CORE_SOURCES})
-  if(f MATCHES "/src/(model|hydraulics)/[^/]+\\.cpp$")
+  if(f MATCHES "/src/(model|hydraulics|platform)/[^/]+\\.cpp$")
     list(APPEND FLM_ASAN_SOURCES ${f})
   endif()
 endforeach()
@@ -22,6 +22,8 @@ target_include_directories(trovalin_core_asan PUBLIC ${SRC})
 if(TROVALIN_HAVE_ASAN)
   target_compile_options(trovalin_core_asan PUBLIC
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # GCC's overlap analysis misreads the instrumented string copies (a false alarm).
+  target_compile_options(trovalin_core_asan PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   target_link_options(trovalin_core_asan PUBLIC -fsanitize=address,undefined)
 else()
   message(STATUS "No AddressSanitizer here: the flume reader tests run without it")

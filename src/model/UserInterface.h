@@ -21,6 +21,10 @@ struct UserInterface {
                                               std::string_view proposed) = 0;
   // A message in the status window that hides itself after the given seconds.
   virtual void Status(std::string_view text, double seconds) = 0;
+  // As Status, but returns only when the window has hidden itself again.
+  virtual void StatusModal(std::string_view text, double seconds) { Status(text, seconds); }
+  // Hides the status window before its time is up (a no-op when none is shown).
+  virtual void HideStatus() {}
   // The busy indicator: hourglass pointer and a caption ("Computing...");
   // calling it again changes the caption. BusyEnd restores the pointer.
   virtual void Busy(std::string_view caption) = 0;

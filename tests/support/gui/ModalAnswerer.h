@@ -4,6 +4,7 @@
 // click on the named button), recording what was shown.
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,7 +28,8 @@ class ModalAnswerer {
  private:
   void Poll();
   std::vector<std::function<void(QWidget*)>> actions_;
-  QWidget* last_ = nullptr;
+  // Cleared when the widget dies, so a new box at the same address counts as new.
+  QPointer<QWidget> last_;
   class QTimer* timer_;
 };
 

@@ -1,0 +1,268 @@
+#include "model/FlumeFileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "hydraulics/Tailwater.h"
+#include "model/AppState.h"
+#include "model/ChangeDetection.h"
+#include "model/Document.h"
+#include "model/FlumeFile.h"
+#include "model/PathText.h"
+#include "model/Units.h"
+
+namespace trovalin {
+namespace {
+
+// No flume file comes near this: it would hold millions of measured points.
+constexpr off_t kLargestFlumeFile = 64 * 1024 * 1024;
+
+int ErrorNumberOfErrno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileErrNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FileErrPermissionDenied;
+    default:
+      return FileErrAccess;
+  }
+}
+
+[[noreturn]] void ThrowSystemError(int err) { throw FlumeFileError(ErrorNumberOfErrno(err), std::strerror(err)); }
+
+bool IsExistingFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folder part of a path, its last separator included. Paths here use "/";
+// one without it is taken the old way, up to the last "\" or drive ":".
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto cut = slash != std::string::npos ? slash : path.find_last_of("\\:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// The directory of a file in the file system, for the temporary file beside it.
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, std::span<const uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowSystemError(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void ShowLoadError(UserInterface& ui, const std::string& path, int number, const std::string& reason) {
+  ui.HideStatus();
+  ui.Message("error # " + std::to_string(number) + "  " + reason, "", MessageIcon::None, MessageButtons::Ok);
+  ui.Message("An error occurred while attempting to load " + path +
+                 ".  The file does not appear to be a valid Trovalin (*.Flm) file.",
+             "", MessageIcon::Information, MessageButtons::Ok);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) ThrowSystemError(errno);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) ThrowSystemError(errno);
+  if (!S_ISREG(st.st_mode)) ThrowSystemError(EISDIR);
+  if (st.st_size > kLargestFlumeFile)
+    throw FlumeFileError(FileErrOutOfMemory,
+                         "File is too large to be a flume file (" + std::to_string(st.st_size) + " bytes)");
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowSystemError(errno);
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargestFlumeFile))
+      throw FlumeFileError(FileErrOutOfMemory, "File is too large to be a flume file");
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  return bytes;
+}
+
+void ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+  if (path.empty()) ThrowSystemError(ENOENT);
+  // Through a symbolic link the file it points to is replaced, not the link.
+  std::string target = path;
+  char resolved[PATH_MAX];
+  struct stat linkStat {};
+  if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode) &&
+      ::realpath(path.c_str(), resolved) != nullptr)
+    target = resolved;
+
+  mode_t mode = 0666;
+  bool keepMode = false;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) ThrowSystemError(EISDIR);
+    mode = old.st_mode & 07777;
+    keepMode = true;
+  }
+
+  const std::string folder = DirectoryOf(target);
+  std::string temp = folder + ".~" + target.substr(folder.size()) + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  FileDescriptor fd(::mkstemp(name.data()));
+  if (fd.Get() < 0) ThrowSystemError(errno);
+  temp = name.data();
+  try {
+    if (keepMode) {
+      if (::fchmod(fd.Get(), mode) != 0) ThrowSystemError(errno);
+    } else {
+      // mkstemp makes the file private; a new flume file gets the usual permissions.
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      if (::fchmod(fd.Get(), 0666 & ~mask) != 0) ThrowSystemError(errno);
+    }
+    WriteAll(fd.Get(), bytes);
+    if (::fsync(fd.Get()) != 0) ThrowSystemError(errno);
+    if (::close(fd.Release()) != 0) ThrowSystemError(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) ThrowSystemError(errno);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+}
+
+std::string FlumeWindowCaption(const FlumeRecord& flume) {
+  return std::string("Trovalin") + "32" + " - " + flume.FlumeName.Trimmed();
+}
+
+FlumeLoadResult LoadFlumeFile(const std::string& path, UserInterface& ui) {
+  if (path.empty()) return FlumeLoadResult::Cancelled;
+
+  BusyScope busy(ui, "");
+  ui.Status("Loading flume", 5);
+  ui.ProcessEvents();
+
+  if (!IsExistingFile(path)) {
+    ui.HideStatus();
+    ui.Message(path + " does not exist.", "", MessageIcon::Information, MessageButtons::Ok);
+    return FlumeLoadResult::Refused;
+  }
+
+  FlumeRecord current;
+  FlumeRecord saved;
+  MeasuredPointList points;
+  try {
+    const std::vector<uint8_t> file = ReadFileBytes(path);
+    int32_t recordLength = 0;
+    int16_t version = 0;
+    const int16_t result = ReadFlumeRecord(file, current, recordLength, version, ui);
+    if (result == kNotAFlumeFile) {
+      ui.HideStatus();
+      ui.Message(path + " is not a valid Trovalin (*.Flm) file.", "", MessageIcon::Information, MessageButtons::Ok);
+      return FlumeLoadResult::Refused;
+    }
+    if (result == kNewerFlumeFile) {
+      ui.Message(path +
+                     " was created by a newer version of Trovalin.  The file was successfully loaded, but data "
+                     "pertaining to new features are ignored.  The newest version of Trovalin is available at " +
+                     App().ProductWebAddress,
+                 "", MessageIcon::Information, MessageButtons::Ok);
+    }
+    current.FlumeName = AbbreviatePath(path, 60);
+    // The saved copy is the file as it stands, before the depths are recomputed.
+    saved = current;
+    points = ReadMeasuredPoints(file, version, recordLength, current);
+    current.TailwaterAtQmin = ComputeTailwaterDepth(current, current.Qmin, ui);
+    current.TailwaterAtQmax = ComputeTailwaterDepth(current, current.Qmax, ui);
+  } catch (const std::bad_alloc&) {
+    ShowLoadError(ui, path, FileErrOutOfMemory, "Out of memory");
+    return FlumeLoadResult::Refused;
+  } catch (const std::exception& e) {
+    ShowLoadError(ui, path, ErrorNumberOf(e), e.what());
+    return FlumeLoadResult::Refused;
+  }
+
+  FlumeDocument& doc = Document();
+  doc.CurrentFlume = current;
+  doc.SavedFlume = saved;
+  doc.MeasuredData = points;
+  doc.SavedMeasuredData = points;
+  doc.FlumeUntitled = false;
+  doc.FlumeModified = false;
+  DisplayUnits& units = Units();
+  units.LengthUnit = current.LengthUnitCode;
+  units.VelocityUnit = current.VelocityUnitCode;
+  units.DischargeUnit = current.DischargeUnitCode;
+  SetUnitFactors(units.LengthUnit, units.VelocityUnit, units.DischargeUnit);
+  ui.HideStatus();
+  doc.DescriptionWarningShown = false;
+  doc.CurrentFlumePath = path;
+  App().LastFolder = FolderOf(path);
+  return FlumeLoadResult::Loaded;
+}
+
+bool WriteFlumeFile(std::string& errorText, UserInterface& ui) {
+  FlumeDocument& doc = Document();
+  errorText.clear();
+  CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData);
+  doc.CurrentFlume.FlumeName = AbbreviatePath(doc.CurrentFlumePath, 60);
+  doc.CurrentFlume.RecordLength = kFlumeRecordLength;
+
+  try {
+    const std::vector<uint8_t> bytes = EncodeFlumeFile(doc.CurrentFlume, doc.MeasuredData);
+    ReplaceFileAtomically(doc.CurrentFlumePath, bytes);
+  } catch (const std::exception& e) {
+    errorText = e.what();
+    return false;
+  }
+
+  ui.StatusModal("Flume Saved", 0.5);
+  doc.FlumeModified = false;
+  doc.SavedFlume = doc.CurrentFlume;
+  doc.SavedMeasuredData = doc.MeasuredData;
+  if (doc.SavedMeasuredData.Count() == 0) doc.SavedMeasuredData = EmptyMeasuredData();
+  if (doc.MeasuredData.Count() == 0) doc.MeasuredData = EmptyMeasuredData();
+  return true;
+}
+
+}  // namespace trovalin

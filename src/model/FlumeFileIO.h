@@ -1,0 +1,71 @@
+#pragma once
+// Opening and saving the flume document: moving a flume file into Document()
+// and the open flume back to its file, with the messages, status texts and
+// busy indicator on the host. The byte layout itself is FlumeFile.h's.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/FlumeRecord.h"
+#include "model/UserInterface.h"
+
+namespace trovalin {
+
+enum class FlumeLoadResult {
+  Loaded,     // the file is the open flume now
+  Refused,    // missing, not a flume file or damaged; the user was told, Document() is as it was
+  Cancelled,  // no path was given (the file chooser was cancelled); nothing shown, nothing changed
+};
+
+// Makes the file at `path` the open flume. Shows the busy indicator and
+// "Loading flume" (5 s) while it reads, and on the host every message of a
+// refusal: path + " does not exist.", path + " is not a valid Trovalin (*.Flm)
+// file.", or for a damaged file "error # " + number + two blanks + the reason,
+// then "An error occurred while attempting to load " + path + ".  The file
+// does not appear to be a valid Trovalin (*.Flm) file.". A file of a newer
+// version loads after a message that names App().ProductWebAddress.
+//
+// The whole file is decoded into temporaries first; only a complete success
+// replaces CurrentFlume, SavedFlume (taken before the tailwater depths are
+// recomputed, so a file whose stored depths are stale counts as changed),
+// MeasuredData, SavedMeasuredData, CurrentFlumePath, FlumeName (the path
+// shortened to 60 characters), clears FlumeUntitled, FlumeModified and
+// DescriptionWarningShown, sets the display units from the flume
+// (SetUnitFactors) and App().LastFolder to the file's folder.
+//
+// Window work stays with the caller: before the call it unloads the flume
+// windows (UnloadFlumeForms); after Loaded it opens the dimensions window,
+// enables the flume menus and lists the file among the recent files; after
+// Refused it keeps the program in its no-flume state. FlumeOpen is the
+// caller's to set.
+FlumeLoadResult LoadFlumeFile(const std::string& path, UserInterface& ui = Host());
+
+// Writes CurrentFlume and MeasuredData to CurrentFlumePath as a version-8
+// file. First brings the revision up to date against SavedFlume
+// (CheckFlumeChanged), sets FlumeName from the path and RecordLength to 1042.
+// The file is written beside the old one under a temporary name and renamed
+// over it, so a failed save leaves the old file whole. On success shows
+// "Flume Saved" (0.5 s, waiting for it), clears FlumeModified, takes the saved
+// copies and returns true; the caller then sets the main window's caption
+// (FlumeWindowCaption). On failure returns false with the system's error text
+// in `errorText` and takes no saved copies; the caller shows "File cannot be
+// saved due to the following error:", two line breaks and that text.
+bool WriteFlumeFile(std::string& errorText, UserInterface& ui = Host());
+
+// "Trovalin32 - " and the trimmed flume name: the main window's caption while
+// a flume is open.
+std::string FlumeWindowCaption(const FlumeRecord& flume);
+
+// The whole contents of a file, for the codec. Throws FlumeFileError with the
+// system's error text when it cannot be read, and (7) for a file far larger
+// than any flume file.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+
+// Replaces (or creates) `path` with `bytes` through a temporary file in the
+// same folder, flushed to disk and renamed over the old one; the old file's
+// permissions are kept. Throws FlumeFileError with the system's error text;
+// on failure the old file is untouched and no temporary file is left behind.
+void ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace trovalin

@@ -1,0 +1,79 @@
+#include "model/FlumeSummary.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
+#include "model/Units.h"
+
+namespace trovalin {
+namespace {
+
+constexpr const char* kSummaryPattern = "#####0.000";
+
+std::string SummaryNumber(float value) { return FormatNumberTrimmed(value, kSummaryPattern); }
+
+}  // namespace
+
+std::optional<float> SectionKeyDimension(int shapeCode, float bottomWidth, float diameterOrFocus, float d1) {
+  float value = 0;
+  switch (shapeCode) {
+    case 1: case 2: case 7: case 8: case 9: case 10: value = bottomWidth; break;
+    case 4: case 5: case 6: value = diameterOrFocus; break;
+    case 3: case 11: case 12: case 13: case 14: value = d1; break;
+    default: return std::nullopt;
+  }
+  // The summaries have always shown the dimension's short text read back as a
+  // number, so keep its rounding to the 7 digits of that text.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
+  return std::strtof(text, nullptr);
+}
+
+std::string SummarySectionText(int shapeCode, float keyDimensionMetres, int lengthUnit) {
+  const GlobalTables& t = Tables();
+  const float shown = t.LengthFactors[lengthUnit] * keyDimensionMetres;
+  return t.ShapeNames[shapeCode] + ", " + SummaryNumber(shown) + " " + t.LengthUnitAbbrevs[lengthUnit];
+}
+
+std::string SummaryLengthText(float metres, int lengthUnit) {
+  const GlobalTables& t = Tables();
+  return SummaryNumber(t.LengthFactors[lengthUnit] * metres) + " " + t.LengthUnitAbbrevs[lengthUnit];
+}
+
+std::string SummaryDischargeText(float qmin, float qmax, int dischargeUnit) {
+  const GlobalTables& t = Tables();
+  const float factor = t.DischargeFactors[dischargeUnit];
+  return SummaryNumber(factor * qmin) + " - " + SummaryNumber(factor * qmax) + " " + t.DischargeUnitNames[dischargeUnit];
+}
+
+FlumeFileSummary SummarizeFlumeRecord(const FlumeRecord& flume) {
+  FlumeFileSummary s;
+  const int u = flume.LengthUnitCode;
+  const int c = flume.DischargeUnitCode;
+  std::array<std::optional<float>, 3> keys;
+  for (int i = 0; i < 3; ++i) {
+    const CrossSection& x = flume.Sections[static_cast<std::size_t>(i)];
+    keys[static_cast<std::size_t>(i)] = SectionKeyDimension(x.ShapeCode, x.BottomWidth, x.DiameterOrFocus, x.D1);
+  }
+  // A file's codes are outside data: one that indexes no table makes the file
+  // "not valid" rather than reaching a table.
+  if (!IsValidLengthUnit(u) || !IsValidDischargeUnit(c) || !keys[0] || !keys[1] || !keys[2]) {
+    s.Kind = FlumeFileSummary::NotValid;
+    s.Lines[SummaryDescription] = kNotValidFlumeFileText;
+    return s;
+  }
+  s.Kind = FlumeFileSummary::Shown;
+  s.Lines[SummaryName] = "FLUME NAME = " + flume.FlumeName.Padded();
+  s.Lines[SummaryRevision] = "Revision " + std::to_string(flume.Revision);
+  s.Lines[SummaryDescription] = flume.Description.Trimmed();
+  s.Lines[SummaryApproach] = SummarySectionText(flume.Sections[ApproachSection].ShapeCode, *keys[0], u);
+  s.Lines[SummaryControl] = SummarySectionText(flume.Sections[ControlSection].ShapeCode, *keys[1], u);
+  s.Lines[SummaryTailwater] = SummarySectionText(flume.Sections[TailwaterSection].ShapeCode, *keys[2], u);
+  s.Lines[SummarySill] = SummaryLengthText(flume.SillHeight, u);
+  s.Lines[SummaryDischarge] = SummaryDischargeText(flume.Qmin, flume.Qmax, c);
+  return s;
+}
+
+}  // namespace trovalin

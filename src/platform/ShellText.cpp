@@ -1,0 +1,106 @@
+#include "platform/ShellText.h"
+
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
+
+namespace trovalin {
+
+namespace {
+
+bool IsDriveColon(std::string_view path, std::size_t i) {
+  if (i != 1 || path[1] != ':') return false;
+  const char c = path[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Index of the last separator ("/", "\" or a drive colon), or npos.
+std::size_t LastSeparator(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash != std::string_view::npos) return slash;
+  if (path.size() >= 2 && IsDriveColon(path, 1)) return 1;
+  return std::string_view::npos;
+}
+
+bool IsOrdinaryVisibleFile(const std::string& path, std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool FileExists(std::string_view path) {
+  if (path.empty()) return false;
+  const std::size_t cut = path.find_last_of('/');
+  const std::string folder = cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
+  const std::string name(cut == std::string_view::npos ? path : path.substr(cut + 1));
+  if (name.empty()) return false;  // ends in a separator
+  if (name.find_first_of("*?") == std::string::npos) return IsOrdinaryVisibleFile(std::string(path), name);
+
+  std::error_code ec;
+  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return false;
+  for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return false;
+    const std::string entry = it->path().filename().string();
+    if (fnmatch(name.c_str(), entry.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+    if (IsOrdinaryVisibleFile(it->path().string(), entry)) return true;
+  }
+  return false;
+}
+
+std::string StripExtension(std::string_view path) {
+  const std::size_t sep = LastSeparator(path);
+  const std::size_t nameStart = sep == std::string_view::npos ? 0 : sep + 1;
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || dot < nameStart) return std::string(path);
+  return std::string(path.substr(0, dot));
+}
+
+std::string ExtractDirectory(std::string_view path) {
+  const std::size_t sep = LastSeparator(path);
+  if (sep == std::string_view::npos) return {};
+  return std::string(path.substr(0, sep + 1));
+}
+
+std::string ExtractFileName(std::string_view path) {
+  const std::size_t sep = LastSeparator(path);
+  if (sep == std::string_view::npos) return std::string(path);
+  return std::string(path.substr(sep + 1));
+}
+
+std::string GetSectionKeyDimension(int16_t shapeCode, float bottomWidth, float diameterOrFocus, float d1) {
+  switch (shapeCode) {
+    case 1: case 2: case 7: case 8: case 9: case 10:
+      return FormatGeneral(bottomWidth);
+    case 4: case 5: case 6:
+      return FormatGeneral(diameterOrFocus);
+    case 3: case 11: case 12: case 13: case 14:
+      return FormatGeneral(d1);
+    default:
+      return {};
+  }
+}
+
+std::string FormatGeneral(float value) {
+  if (!std::isfinite(value)) return Tables().MissingValueText;
+  char buf[48];
+  // %G writes an exponent below 1E-04 and from 1E+07 on, as the general form
+  // does; 7 significant digits is what a 32-bit float holds.
+  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
+  std::string text(buf);
+  if (text == "-0") text = "0";
+  return WithDecimalSeparator(text);
+}
+
+}  // namespace trovalin

@@ -1,0 +1,45 @@
+#pragma once
+// Small text, path and file helpers that almost every window calls. Paths may
+// be written with "/" (this system's separator) or with "\" and a drive
+// letter's ":" (paths kept in older flume files and settings).
+// The shortening of a path to the flume-name width lives beside the flume
+// record (model/PathText.h).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace trovalin {
+
+// True when the path names an existing ordinary file: not a folder, not a
+// hidden (dot) file. An empty path, a path ending in a separator and any
+// failure give false. Wildcards ("*", "?") in the file-name part match names in
+// the folder as a directory search does (without regard to case), so a folder
+// and "*.Flm" exists when one such file is there.
+bool FileExists(std::string_view path);
+
+// The path without the extension of its file name: the text before the last
+// "." of the file-name part, or the whole text when the file name has none. A
+// "." in a folder name ("/home/j.smith/a.flm") is part of the folder, not an
+// extension, so proposals for output files stay in the flume's own folder.
+std::string StripExtension(std::string_view path);
+
+// The text up to and including the last folder separator ("/" or "\") or the
+// colon of a leading drive letter ("C:"); empty when there is none.
+std::string ExtractDirectory(std::string_view path);
+
+// The text after the last folder separator or drive colon; the whole text when
+// there is none; empty when the text is empty or ends in a separator.
+std::string ExtractFileName(std::string_view path);
+
+// The dimension that names a cross-section's size in summaries, in the general
+// number form with the decimal separator: the bottom width of shapes 1, 2, 7,
+// 8, 9, 10; the diameter or focus of 4, 5, 6; D1 of 3, 11 to 14; empty for
+// any other code. Values in metres.
+std::string GetSectionKeyDimension(int16_t shapeCode, float bottomWidth, float diameterOrFocus, float d1);
+
+// A 32-bit float in the general number form: up to 7 significant digits,
+// trailing zeros dropped, an exponent ("1.5E+07", "1E-05") only outside
+// 1E-04 .. 1E+07, and the decimal separator in place of ".".
+std::string FormatGeneral(float value);
+
+}  // namespace trovalin

@@ -1,0 +1,71 @@
+#pragma once
+// Helpers that almost every window calls: fitting a window laid out for the
+// design screen (9600 x 7200 twips) to the real screen, centring it, keeping a
+// control in proportion to another, selecting a text box's text on focus, the
+// status button of a long operation, and keeping a window above the others.
+//
+// Windows lay their controls out in twips of the design screen (PlaceInTwips);
+// each load handler then calls, in this order:
+//   PlaceInTwips / resize to the design size,
+//   FitFormToScreen(this, 0, 9600, 7200, designWidth, designHeight, enlarge, scaleText),
+//   CenterForm(this).
+// Controls inside a Qt layout keep the layout's geometry; only their fonts are
+// scaled. A control's kind is found from its class (QLabel, QLineEdit,
+// QComboBox, QTabWidget, ...) or from the dynamic property "trovalinKind"
+// ("Line", "DriveList", "Shape", "Image", "SpinButton", "DataBoundList",
+// "SimpleComboBox", "MenuOrTimer", "Other") where the class alone cannot tell.
+#include <cstdint>
+
+#include <QRect>
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace trovalin {
+
+// Geometry from twips of the design layout (15 twips to a pixel).
+void PlaceInTwips(QWidget* w, double left, double top, double width, double height);
+QRect TwipsToPixels(double left, double top, double width, double height);
+
+// The screen's usable area, in pixels, for a window (its own screen, else the
+// primary one).
+QRect AvailableScreenArea(const QWidget* w);
+
+// Scales the window and its controls from the design screen to this screen.
+// state: 0 normal, 2 maximized (a maximized child of the main window is fitted
+// to the main window's client area).
+void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, int16_t designScreenHeight,
+                     int16_t formDesignWidth, int16_t formDesignHeight, bool enlarge, bool scaleText);
+
+// Centred across; the top at 0.4 of the free height when the window is lower
+// than 0.9 of the screen, else centred vertically. Size unchanged.
+void CenterForm(QWidget* form);
+
+// When the control's size relative to its design size differs from the
+// reference's, the control takes the reference's proportion (keeping its place).
+void ScaleControlToContainer(QWidget* control, float designWidth, float designHeight, const QWidget* reference,
+                             float referenceDesignWidth, float referenceDesignHeight);
+
+// Selects the whole text of a text box (QLineEdit, QTextEdit, QPlainTextEdit,
+// the edit of an editable combo or spin box); other controls are left alone.
+void SelectAllText(QWidget* control);
+// Makes the control select its whole text each time it gets the focus (also by
+// a mouse click, whose own cursor placing would otherwise undo the selection).
+void SelectAllTextOnFocus(QWidget* control);
+
+// Hourglass pointer, the button shows the text in front of its window's other
+// controls, and pending events run once so the screen shows it before the work.
+void ShowStatusButton(QAbstractButton* button, const QString& text);
+// The button hides and the pointer returns to normal.
+void HideStatusButton(QAbstractButton* button);
+// The hourglass alone (used by the status button and the busy indicator).
+void SetBusyPointer(bool busy);
+bool BusyPointerShown();
+
+// -1: stays above every normal window; 0: back among the normal windows; any
+// other mode: raised to the top of the normal windows. Shown without being
+// activated; place and size kept.
+void SetWindowTopmost(QWidget* window, int16_t mode);
+
+}  // namespace trovalin

@@ -1,0 +1,123 @@
+#include "shell/QtUserInterface.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <vector>
+
+#include "shell/ErrorReporter.h"
+#include "shell/FormHelpers.h"
+#include "shell/StatusForm.h"
+
+namespace trovalin {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString TitleOrProgram(std::string_view title) { return title.empty() ? QStringLiteral("Trovalin") : Q(title); }
+
+std::vector<QMessageBox::StandardButton> ButtonsOf(MessageButtons b) {
+  switch (b) {
+    case MessageButtons::Ok: return {QMessageBox::Ok};
+    case MessageButtons::OkCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
+    case MessageButtons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
+    case MessageButtons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case MessageButtons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
+    case MessageButtons::AbortRetryIgnore: return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+  }
+  return {QMessageBox::Ok};
+}
+
+QMessageBox::Icon IconOf(MessageIcon i) {
+  switch (i) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+MessageAnswer AnswerOf(int button, MessageButtons buttons) {
+  switch (button) {
+    case QMessageBox::Ok: return MessageAnswer::Ok;
+    case QMessageBox::Cancel: return MessageAnswer::Cancel;
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Retry: return MessageAnswer::Retry;
+    case QMessageBox::Abort: return MessageAnswer::Abort;
+    case QMessageBox::Ignore: return MessageAnswer::Ignore;
+    default: break;
+  }
+  // Closed without a button: the answer that does the least.
+  switch (buttons) {
+    case MessageButtons::Ok: return MessageAnswer::Ok;
+    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::AbortRetryIgnore: return MessageAnswer::Abort;
+    default: return MessageAnswer::Cancel;
+  }
+}
+
+}  // namespace
+
+MessageAnswer QtUserInterface::Message(std::string_view text, std::string_view title, MessageIcon icon,
+                                       MessageButtons buttons, int defaultButton) {
+  QMessageBox box(IconOf(icon), TitleOrProgram(title), Q(text), QMessageBox::NoButton, QApplication::activeWindow());
+  const auto list = ButtonsOf(buttons);
+  for (auto b : list) box.addButton(b);
+  const int index = defaultButton >= 1 && defaultButton <= static_cast<int>(list.size()) ? defaultButton - 1 : 0;
+  box.setDefaultButton(list[static_cast<std::size_t>(index)]);
+  return AnswerOf(box.exec(), buttons);
+}
+
+std::optional<std::string> QtUserInterface::InputBox(std::string_view prompt, std::string_view title,
+                                                     std::string_view proposed) {
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setObjectName("InputBox");
+  dialog.setWindowTitle(TitleOrProgram(title));
+  dialog.setLabelText(Q(prompt));
+  dialog.setTextValue(Q(proposed));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toStdString();
+}
+
+void QtUserInterface::Status(std::string_view text, double seconds) {
+  StatusForm::Instance()->ShowMessage(Q(text), seconds, false);
+  QCoreApplication::processEvents();
+}
+
+void QtUserInterface::StatusModal(std::string_view text, double seconds) {
+  StatusForm::Instance()->ShowMessage(Q(text), seconds, true);
+}
+
+void QtUserInterface::HideStatus() { StatusForm::Instance()->HideMessage(); }
+
+void QtUserInterface::Busy(std::string_view caption) {
+  if (statusButton_) {
+    ShowStatusButton(statusButton_, Q(caption));
+  } else {
+    SetBusyPointer(true);
+    QCoreApplication::processEvents();
+  }
+}
+
+void QtUserInterface::BusyEnd() {
+  if (statusButton_) {
+    HideStatusButton(statusButton_);
+  } else {
+    SetBusyPointer(false);
+  }
+}
+
+void QtUserInterface::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void QtUserInterface::TrappedError(std::string_view handler, int number, std::string_view text) {
+  ReportTrappedError(handler, number, text);
+}
+
+void QtUserInterface::SetStatusButton(QAbstractButton* button) { statusButton_ = button; }
+
+}  // namespace trovalin

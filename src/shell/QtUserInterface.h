@@ -1,0 +1,35 @@
+#pragma once
+// The program's host for core routines: message boxes, the input box, the
+// status window, the hourglass with a window's status button, and the shared
+// error reporter. main() installs one:  static QtUserInterface ui; SetHost(&ui);
+#include <QPointer>
+
+#include "model/UserInterface.h"
+
+class QAbstractButton;
+
+namespace trovalin {
+
+class QtUserInterface : public UserInterface {
+ public:
+  MessageAnswer Message(std::string_view text, std::string_view title, MessageIcon icon,
+                        MessageButtons buttons = MessageButtons::Ok, int defaultButton = 1) override;
+  std::optional<std::string> InputBox(std::string_view prompt, std::string_view title,
+                                      std::string_view proposed) override;
+  void Status(std::string_view text, double seconds) override;       // not waited for
+  void StatusModal(std::string_view text, double seconds) override;  // waits until it hides
+  void HideStatus() override;
+  void Busy(std::string_view caption) override;
+  void BusyEnd() override;
+  void ProcessEvents() override;
+  void TrappedError(std::string_view handler, int number, std::string_view text) override;
+
+  // The button that Busy shows with its caption (the active output window's
+  // status button); none: the hourglass alone.
+  void SetStatusButton(QAbstractButton* button);
+
+ private:
+  QPointer<QAbstractButton> statusButton_;
+};
+
+}  // namespace trovalin

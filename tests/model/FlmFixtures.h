@@ -1,0 +1,177 @@
+#pragma once
+// The flume files written by tests/fixtures/flm/make_flm_fixtures.py and the
+// records their .expected files say the reader must make of them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <cstring>
+
+#include "model/Cp1252.h"
+#include "model/FixedText.h"
+#include "model/FlumeRecord.h"
+#include "model/FlumeFields.h"
+
+namespace trovalin::test {
+
+inline std::string FlmFixturePath(const std::string& name) {
+  return std::string(TROVALIN_FIXTURES_DIR) + "/flm/" + name + ".flm";
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "cannot open " << path;
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct ExpectedField {
+  std::string name;
+  std::string value;
+  bool approximate = false;  // a recomputed tailwater depth
+};
+
+struct ExpectedFlume {
+  int version = 0;
+  int result = 0;
+  int recordLength = 0;
+  std::vector<ExpectedField> fields;
+  std::vector<MeasuredPoint> points;
+};
+
+inline ExpectedFlume ReadExpected(const std::string& name) {
+  ExpectedFlume e;
+  std::ifstream in(std::string(TROVALIN_FIXTURES_DIR) + "/flm/" + name + ".expected");
+  EXPECT_TRUE(in.good()) << "no expected values for " << name;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("field ", 0) == 0) {
+      const std::string rest = line.substr(6);
+      const auto cut = rest.find_first_of("=~");
+      e.fields.push_back({rest.substr(0, cut), rest.substr(cut + 1), rest[cut] == '~'});
+    } else if (line.rfind("point=", 0) == 0) {
+      std::istringstream s(line.substr(6));
+      double h = 0, q = 0;
+      s >> h >> q;
+      e.points.push_back({static_cast<float>(h), static_cast<float>(q)});
+    } else {
+      const auto cut = line.find('=');
+      const std::string key = line.substr(0, cut);
+      const int value = std::atoi(line.c_str() + cut + 1);
+      if (key == "version") e.version = value;
+      if (key == "result") e.result = value;
+      if (key == "recordLength") e.recordLength = value;
+    }
+  }
+  return e;
+}
+
+// Compares every field the fixture lists. Recomputed depths are compared
+// within 1e-5 m: the expected ones come from a closed form in double precision.
+inline void ExpectRecordMatches(FlumeRecord record, const ExpectedFlume& e) {
+  const auto slots = FlumeFieldSlots();
+  for (const auto& f : e.fields) {
+    const FieldSlot* s = FindSlot(slots, f.name);
+    ASSERT_NE(s, nullptr) << "unknown field " << f.name;
+    switch (s->kind) {
+      case FieldKind::Text:
+        // The fixture lists the text without the blanks that fill its width.
+        EXPECT_EQ(s->getText(record), FitToWidth(f.value, static_cast<std::size_t>(s->size))) << f.name;
+        break;
+      case FieldKind::I16:
+        EXPECT_EQ(*s->i16(record), std::atoi(f.value.c_str())) << f.name;
+        break;
+      case FieldKind::I32:
+        EXPECT_EQ(*s->i32(record), std::atol(f.value.c_str())) << f.name;
+        break;
+      case FieldKind::F32: {
+        const double want = std::strtod(f.value.c_str(), nullptr);
+        if (f.approximate) {
+          EXPECT_NEAR(*s->f32(record), want, 1e-5) << f.name;
+        } else {
+          EXPECT_EQ(*s->f32(record), static_cast<float>(want)) << f.name;
+        }
+        break;
+      }
+    }
+  }
+}
+
+inline void ExpectPointsMatch(const MeasuredPointList& points, const ExpectedFlume& e) {
+  ASSERT_EQ(points.Count(), static_cast<int>(e.points.size()));
+  for (int i = 1; i <= points.Count(); ++i) {
+    EXPECT_EQ(points(i).HeadAtGage, e.points[i - 1].HeadAtGage) << "point " << i;
+    EXPECT_EQ(points(i).Discharge, e.points[i - 1].Discharge) << "point " << i;
+  }
+}
+
+// Little-endian reads of our own, so the checks do not lean on the codec.
+inline int16_t I16At(const std::vector<uint8_t>& b, std::size_t at) {
+  return static_cast<int16_t>(static_cast<uint16_t>(b.at(at) | (b.at(at + 1) << 8)));
+}
+inline int32_t I32At(const std::vector<uint8_t>& b, std::size_t at) {
+  uint32_t u = 0;
+  for (int k = 3; k >= 0; --k) u = (u << 8) | b.at(at + k);
+  return static_cast<int32_t>(u);
+}
+inline float F32At(const std::vector<uint8_t>& b, std::size_t at) {
+  const uint32_t u = static_cast<uint32_t>(I32At(b, at));
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+inline void PutI16(std::vector<uint8_t>& b, std::size_t at, int16_t v) {
+  b.at(at) = static_cast<uint8_t>(static_cast<uint16_t>(v) & 0xFF);
+  b.at(at + 1) = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+}
+inline void PutI32(std::vector<uint8_t>& b, std::size_t at, int32_t v) {
+  for (int k = 0; k < 4; ++k) b.at(at + k) = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
+}
+inline void PutF32(std::vector<uint8_t>& b, std::size_t at, float v) {
+  uint32_t u;
+  std::memcpy(&u, &v, 4);
+  PutI32(b, at, static_cast<int32_t>(u));
+}
+
+// Every field of the record at its place in the file, as the published table
+// has it: the value in the record equals what the bytes at that offset say.
+inline void ExpectFieldsAtTheirOffsets(FlumeRecord record, const std::vector<uint8_t>& file) {
+  for (const auto& s : FlumeFieldSlots()) {
+    const std::size_t at = 2 + static_cast<std::size_t>(s.offset);
+    switch (s.kind) {
+      case FieldKind::F32: {
+        const float want = *s.f32(record);
+        EXPECT_EQ(std::memcmp(&want, &file.at(at), 4), 0) << s.name << " at " << s.offset;
+        break;
+      }
+      case FieldKind::I16:
+        EXPECT_EQ(I16At(file, at), *s.i16(record)) << s.name << " at " << s.offset;
+        break;
+      case FieldKind::I32:
+        EXPECT_EQ(I32At(file, at), *s.i32(record)) << s.name << " at " << s.offset;
+        break;
+      case FieldKind::Text: {
+        const std::string bytes(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at) + s.size);
+        EXPECT_EQ(Cp1252ToUtf8(bytes), s.getText(record)) << s.name << " at " << s.offset;
+        break;
+      }
+    }
+  }
+}
+
+// Every fixture the generator writes.
+inline const std::vector<std::string>& FlmFixtureNames() {
+  static const std::vector<std::string> names = {
+      "v1_movable", "v1_stationary", "v2_label_sizes", "v3_method3",    "v4_lookup",
+      "v5_manning", "v6_two_points", "v7_count",       "v8_all_fields", "v9_grown_record"};
+  return names;
+}
+
+}  // namespace trovalin::test

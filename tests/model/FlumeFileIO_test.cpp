@@ -1,0 +1,503 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "hydraulics/Tailwater.h"
+#include "model/AppState.h"
+#include "model/ChangeDetection.h"
+#include "model/Document.h"
+#include "model/FlmFixtures.h"
+#include "model/FlumeFile.h"
+#include "model/FlumeFileIO.h"
+#include "model/GlobalTables.h"
+#include "model/PathText.h"
+#include "model/Units.h"
+#include "support/ScriptedUserInterface.h"
+
+using namespace trovalin;
+using namespace trovalin::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Also records the two status calls the basic script does not know.
+class RecordingUi : public ScriptedUserInterface {
+ public:
+  void HideStatus() override { ++hides; }
+  void StatusModal(std::string_view text, double seconds) override {
+    modalStatus.emplace_back(text);
+    modalSeconds.push_back(seconds);
+  }
+  std::vector<MessageIcon> Icons() const {
+    std::vector<MessageIcon> out;
+    for (const auto& e : events)
+      if (e.kind == ShownEvent::Message) out.push_back(e.icon);
+    return out;
+  }
+  int hides = 0;
+  std::vector<std::string> modalStatus;
+  std::vector<double> modalSeconds;
+};
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+MeasuredPointList SomePoints(int n) {
+  MeasuredPointList l;
+  for (int i = 1; i <= n; ++i) l.Add({0.04f * i, 0.1f * i * i});
+  return l;
+}
+
+class FlumeFileIOTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGlobalTables('.');
+    char dir[] = "/tmp/trovalin-flm-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    folder_ = dir;
+    // A state that a refused file must not disturb.
+    FlumeDocument& doc = Document();
+    doc.CurrentFlume = DistinctRecord();
+    doc.CurrentFlume.Description = "the flume that was open";
+    doc.SavedFlume = doc.CurrentFlume;
+    doc.MeasuredData = SomePoints(3);
+    doc.SavedMeasuredData = SomePoints(3);
+    doc.CurrentFlumePath = "/somewhere/before.flm";
+    doc.FlumeUntitled = true;
+    doc.FlumeModified = true;
+    doc.DescriptionWarningShown = true;
+    Units().LengthUnit = 4;
+    Units().DischargeUnit = 7;
+    Units().VelocityUnit = 0;
+    SetUnitFactors(4, 0, 7);
+    App().LastFolder = "/somewhere/";
+    App().ProductWebAddress = "https://example.org/trovalin/download";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+
+  void ExpectDocumentUntouched() {
+    const FlumeDocument& doc = Document();
+    EXPECT_EQ(doc.CurrentFlume.Description.Trimmed(), "the flume that was open");
+    EXPECT_TRUE(doc.SavedFlume == doc.CurrentFlume);
+    EXPECT_TRUE(doc.MeasuredData == SomePoints(3));
+    EXPECT_TRUE(doc.SavedMeasuredData == SomePoints(3));
+    EXPECT_EQ(doc.CurrentFlumePath, "/somewhere/before.flm");
+    EXPECT_TRUE(doc.FlumeUntitled);
+    EXPECT_TRUE(doc.FlumeModified);
+    EXPECT_TRUE(doc.DescriptionWarningShown);
+    EXPECT_EQ(Units().LengthUnit, 4);
+    EXPECT_EQ(Units().DischargeUnit, 7);
+    EXPECT_EQ(Units().LengthFactor, Tables().LengthFactors(4));
+    EXPECT_EQ(App().LastFolder, "/somewhere/");
+  }
+
+  // The busy indicator and the loading status frame every load.
+  static void ExpectLoadingShown(const RecordingUi& ui) {
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.front().kind, ShownEvent::Busy);
+    EXPECT_EQ(ui.events.back().kind, ShownEvent::BusyEnd);
+    EXPECT_FALSE(ui.IsBusy());
+    ASSERT_EQ(ui.Statuses(), std::vector<std::string>{"Loading flume"});
+    EXPECT_EQ(ui.events.at(1).seconds, 5);
+    EXPECT_GE(ui.hides, 1);
+  }
+
+  std::string folder_;
+};
+
+TEST_F(FlumeFileIOTest, MissingFileOrAFolderIsRefused) {
+  for (const std::string& path : {PathOf("none.flm"), folder_}) {
+    SCOPED_TRACE(path);
+    RecordingUi ui;
+    EXPECT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{path + " does not exist."});
+    EXPECT_EQ(ui.Icons(), std::vector<MessageIcon>{MessageIcon::Information});
+    ExpectLoadingShown(ui);
+    ExpectDocumentUntouched();
+  }
+}
+
+TEST_F(FlumeFileIOTest, EmptyPathIsACancelledChoice) {
+  RecordingUi ui;
+  EXPECT_EQ(LoadFlumeFile("", ui), FlumeLoadResult::Cancelled);
+  EXPECT_TRUE(ui.events.empty());
+  ExpectDocumentUntouched();
+}
+
+TEST_F(FlumeFileIOTest, VersionZeroOrBelowGivesOnlyTheNotValidMessage) {
+  for (int16_t version : {int16_t{0}, int16_t{-2}}) {
+    std::vector<uint8_t> file = EncodeFlumeFile(DistinctRecord(), SomePoints(1));
+    PutI16(file, 0, version);
+    const std::string path = PathOf("zero.flm");
+    WriteBytes(path, file);
+    RecordingUi ui;
+    EXPECT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{path + " is not a valid Trovalin (*.Flm) file."});
+    EXPECT_EQ(ui.Icons(), std::vector<MessageIcon>{MessageIcon::Information});
+    ExpectLoadingShown(ui);
+    ExpectDocumentUntouched();
+  }
+}
+
+TEST_F(FlumeFileIOTest, DamagedFilesGiveTheTwoLoadErrorMessages) {
+  const std::vector<uint8_t> good = EncodeFlumeFile(DistinctRecord(), SomePoints(2));
+  struct Case {
+    const char* what;
+    std::function<std::vector<uint8_t>()> bytes;
+    std::string firstMessage;
+  };
+  const std::vector<Case> cases = {
+      {"empty", [] { return std::vector<uint8_t>{}; }, "error # 62  File ends inside its version number"},
+      {"cut in the record",
+       [&] { return std::vector<uint8_t>(good.begin(), good.begin() + 700); },
+       "error # 62  File ends inside the flume record"},
+      {"count of 0",
+       [&] {
+         auto b = good;
+         PutI32(b, 1044, 0);
+         return b;
+       },
+       "error # 9  The number of measured points, 0, is below 1"},
+      {"negative count",
+       [&] {
+         auto b = good;
+         PutI32(b, 1044, -40);
+         return b;
+       },
+       "error # 9  The number of measured points, -40, is below 1"},
+      {"huge count",
+       [&] {
+         auto b = good;
+         PutI32(b, 1044, 100000000);
+         return b;
+       },
+       "error # 62  File ends inside the measured points: 100000000 announced, room for 2"},
+      {"shape code 0",
+       [&] {
+         auto b = good;
+         PutI16(b, 2 + 394 + 34, 0);
+         return b;
+       },
+       "error # 9  Shape code of the control section 0 is outside 1 to 14"},
+      {"not a number",
+       [&] {
+         auto b = good;
+         PutF32(b, 2 + 504, std::numeric_limits<float>::quiet_NaN());
+         return b;
+       },
+       "error # 6  The flume record holds a number that is not finite"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = PathOf("damaged.flm");
+    WriteBytes(path, c.bytes());
+    RecordingUi ui;
+    EXPECT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{
+                                 c.firstMessage, "An error occurred while attempting to load " + path +
+                                                     ".  The file does not appear to be a valid Trovalin (*.Flm) file."}));
+    EXPECT_EQ(ui.Icons(), (std::vector<MessageIcon>{MessageIcon::None, MessageIcon::Information}));
+    ExpectLoadingShown(ui);
+    ExpectDocumentUntouched();
+  }
+}
+
+TEST_F(FlumeFileIOTest, LoadMakesTheFileTheOpenFlume) {
+  // A folder deep enough that the flume name has to be shortened.
+  const std::string dir = folder_ + "/district of the northern canals/laterals and drains";
+  fs::create_directories(dir);
+  const std::string path = dir + "/lateral 7.flm";
+  fs::copy_file(FlmFixturePath("v8_all_fields"), path);
+  const ExpectedFlume expected = ReadExpected("v8_all_fields");
+
+  RecordingUi ui;
+  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  EXPECT_TRUE(ui.Messages().empty());
+  ExpectLoadingShown(ui);
+
+  const FlumeDocument& doc = Document();
+  ASSERT_GT(path.size(), 60u);
+  EXPECT_EQ(doc.SavedFlume.FlumeName.Trimmed(), AbbreviatePath(path, 60));
+  EXPECT_EQ(doc.CurrentFlume.FlumeName, doc.SavedFlume.FlumeName);
+  // The saved copy is the file as read, with the file's own tailwater depths.
+  FlumeRecord asRead = doc.SavedFlume;
+  asRead.FlumeName = FitToWidth("C:\\Flumes\\Canal 7\\Weir.Flm", 60);
+  ExpectRecordMatches(asRead, expected);
+  // The open flume has them recomputed.
+  FlumeRecord recomputed = doc.SavedFlume;
+  const float atQmin = ComputeTailwaterDepth(recomputed, recomputed.Qmin);
+  const float atQmax = ComputeTailwaterDepth(recomputed, recomputed.Qmax);
+  EXPECT_EQ(doc.CurrentFlume.TailwaterAtQmin, atQmin);
+  EXPECT_EQ(doc.CurrentFlume.TailwaterAtQmax, atQmax);
+  recomputed.TailwaterAtQmin = atQmin;
+  recomputed.TailwaterAtQmax = atQmax;
+  EXPECT_TRUE(doc.CurrentFlume == recomputed);
+
+  ExpectPointsMatch(doc.MeasuredData, expected);
+  EXPECT_TRUE(doc.SavedMeasuredData == doc.MeasuredData);
+  EXPECT_EQ(doc.CurrentFlumePath, path);
+  EXPECT_FALSE(doc.FlumeUntitled);
+  EXPECT_FALSE(doc.FlumeModified);
+  EXPECT_FALSE(doc.DescriptionWarningShown);
+  EXPECT_EQ(App().LastFolder, dir + "/");
+  // Display units of the flume: feet, cubic feet per second, feet per second.
+  EXPECT_EQ(Units().LengthUnit, 1);
+  EXPECT_EQ(Units().DischargeUnit, 2);
+  EXPECT_EQ(Units().VelocityUnit, 1);
+  EXPECT_EQ(Units().LengthFactor, Tables().LengthFactors(1));
+  EXPECT_EQ(Units().DischargeFactor, Tables().DischargeFactors(2));
+  EXPECT_EQ(Units().VelocityFactor, Tables().VelocityFactors(1));
+}
+
+TEST_F(FlumeFileIOTest, StaleStoredDepthsMakeTheOpenedFlumeChanged) {
+  const std::string path = PathOf("stale.flm");
+  fs::copy_file(FlmFixturePath("v8_all_fields"), path);
+  RecordingUi ui;
+  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  FlumeDocument& doc = Document();
+  ASSERT_NE(doc.CurrentFlume.TailwaterAtQmax, doc.SavedFlume.TailwaterAtQmax) << "the fixture's depth is stale";
+  EXPECT_TRUE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
+  EXPECT_EQ(doc.CurrentFlume.Revision, 18);  // stored 17
+}
+
+TEST_F(FlumeFileIOTest, NewerVersionLoadsAfterItsMessage) {
+  const std::string path = PathOf("newer.flm");
+  fs::copy_file(FlmFixturePath("v9_grown_record"), path);
+  RecordingUi ui;
+  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  EXPECT_EQ(ui.Messages(),
+            std::vector<std::string>{
+                path +
+                " was created by a newer version of Trovalin.  The file was successfully loaded, but data pertaining "
+                "to new features are ignored.  The newest version of Trovalin is available at "
+                "https://example.org/trovalin/download"});
+  EXPECT_EQ(ui.Icons(), std::vector<MessageIcon>{MessageIcon::Information});
+  ExpectPointsMatch(Document().MeasuredData, ReadExpected("v9_grown_record"));
+}
+
+TEST_F(FlumeFileIOTest, OldVersionOpensUnchanged) {
+  // Its depths are recomputed by the upgrade already, so opening finds nothing to change.
+  const std::string path = PathOf("old.flm");
+  fs::copy_file(FlmFixturePath("v3_method3"), path);
+  RecordingUi ui;
+  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  FlumeDocument& doc = Document();
+  EXPECT_EQ(doc.CurrentFlume.TailwaterMethod, 2);
+  EXPECT_FALSE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
+  EXPECT_EQ(doc.CurrentFlume.Revision, 17);
+}
+
+void StartNewFlume(const std::string& path) {
+  ScriptedUserInterface quiet;
+  quiet.AnswerInput(std::string("Test flume"));
+  FlumeDocument& doc = Document();
+  SetNewFlumeDefaults(doc.CurrentFlume, quiet);
+  doc.SavedFlume = doc.CurrentFlume;
+  doc.MeasuredData = EmptyMeasuredData();
+  doc.SavedMeasuredData = EmptyMeasuredData();
+  doc.CurrentFlumePath = path;
+  doc.FlumeUntitled = true;
+  doc.FlumeModified = true;
+}
+
+TEST_F(FlumeFileIOTest, NewFlumeIsWrittenInTheVersion8Layout) {
+  const std::string path = PathOf("new.flm");
+  StartNewFlume(path);
+  RecordingUi ui;
+  std::string error;
+  ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(ui.modalStatus, std::vector<std::string>{"Flume Saved"});
+  EXPECT_EQ(ui.modalSeconds, std::vector<double>{0.5});
+
+  const FlumeDocument& doc = Document();
+  EXPECT_EQ(doc.CurrentFlume.Revision, 1);
+  EXPECT_EQ(doc.CurrentFlume.RecordLength, 1042);
+  EXPECT_EQ(doc.CurrentFlume.FlumeName.Trimmed(), path);
+  EXPECT_FALSE(doc.FlumeModified);
+  EXPECT_TRUE(doc.SavedFlume == doc.CurrentFlume);
+  EXPECT_TRUE(doc.SavedMeasuredData == doc.MeasuredData);
+  EXPECT_EQ(FlumeWindowCaption(doc.CurrentFlume), "Trovalin32 - " + path);
+
+  const std::vector<uint8_t> file = ReadBytes(path);
+  ASSERT_EQ(file.size(), 1056u);  // no measurements: one 0/0 point
+  EXPECT_EQ(I16At(file, 0), 8);
+  ExpectFieldsAtTheirOffsets(doc.CurrentFlume, file);
+  EXPECT_EQ(I16At(file, 2 + 60), 1);       // revision
+  EXPECT_EQ(I32At(file, 2 + 62), 1042);    // record length
+  EXPECT_EQ(F32At(file, 2 + 322), 1.0f);   // channel depth of a new flume
+  EXPECT_EQ(I16At(file, 2 + 902), 2);      // tailwater method
+  EXPECT_EQ(F32At(file, 2 + 1036), 1.0f);  // totalizing duration
+  EXPECT_EQ(I32At(file, 1044), 1);
+  EXPECT_EQ(F32At(file, 1048), 0.0f);
+  EXPECT_EQ(F32At(file, 1052), 0.0f);
+}
+
+TEST_F(FlumeFileIOTest, SavedFlumeReopensUnchanged) {
+  const std::string path = PathOf("round trip.flm");
+  FlumeDocument& doc = Document();
+  doc.CurrentFlume = DistinctRecord();
+  doc.CurrentFlume.Revision = 40;
+  doc.CurrentFlume.TailwaterMethod = 2;
+  doc.CurrentFlume.TailwaterPointLevels[1] = 0.3f;
+  doc.CurrentFlume.TailwaterPointFlows[1] = 0.2f;
+  doc.CurrentFlume.TailwaterPointLevels[2] = 0.9f;
+  doc.CurrentFlume.TailwaterPointFlows[2] = 1.4f;
+  doc.CurrentFlume.Qmin = 0.15f;
+  doc.CurrentFlume.Qmax = 1.2f;
+  // As the editors leave it: the depths follow the tailwater data.
+  doc.CurrentFlume.TailwaterAtQmin = ComputeTailwaterDepth(doc.CurrentFlume, doc.CurrentFlume.Qmin);
+  doc.CurrentFlume.TailwaterAtQmax = ComputeTailwaterDepth(doc.CurrentFlume, doc.CurrentFlume.Qmax);
+  ASSERT_GT(doc.CurrentFlume.TailwaterAtQmax, 0);
+  doc.SavedFlume = doc.CurrentFlume;
+  doc.MeasuredData = SomePoints(6);
+  doc.SavedMeasuredData = doc.MeasuredData;
+  doc.CurrentFlumePath = path;
+
+  RecordingUi ui;
+  std::string error;
+  ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+  const FlumeRecord written = doc.CurrentFlume;
+  // The revision is settled before the name is taken from the path; Save As names the flume first.
+  EXPECT_EQ(written.Revision, 40);
+  const MeasuredPointList writtenPoints = doc.MeasuredData;
+
+  doc.CurrentFlume = FlumeRecord{};  // as after closing
+  doc.MeasuredData = EmptyMeasuredData();
+  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  EXPECT_TRUE(doc.CurrentFlume == written);
+  EXPECT_TRUE(doc.SavedFlume == written);
+  EXPECT_TRUE(doc.MeasuredData == writtenPoints);
+  EXPECT_FALSE(doc.FlumeModified);
+  EXPECT_FALSE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
+  EXPECT_EQ(doc.CurrentFlume.Revision, 40);
+}
+
+TEST_F(FlumeFileIOTest, RevisionRisesOnlyWithDesignChanges) {
+  const std::string path = PathOf("revisions.flm");
+  StartNewFlume(path);
+  FlumeDocument& doc = Document();
+  std::string error;
+  RecordingUi ui;
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    int16_t revision;
+  };
+  const std::vector<Step> steps = {
+      {"first save of a new flume", [] {}, 1},
+      {"saved again without edits", [] {}, 1},
+      {"a dimension changed", [&] { doc.CurrentFlume.ControlLength += 0.5f; }, 2},
+      {"saved again", [] {}, 2},
+      {"units only", [&] { doc.CurrentFlume.LengthUnitCode = 3; }, 2},
+      {"measured points only", [&] { doc.MeasuredData = SomePoints(2); }, 2},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.edit();
+    ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+    EXPECT_EQ(doc.CurrentFlume.Revision, s.revision);
+    EXPECT_EQ(I16At(ReadBytes(path), 2 + 60), s.revision);
+  }
+}
+
+std::vector<std::string> FolderListing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(FlumeFileIOTest, FailedSaveKeepsTheOldFileAndTheSavedCopies) {
+  const std::string path = PathOf("kept.flm");
+  StartNewFlume(path);
+  FlumeDocument& doc = Document();
+  std::string error;
+  RecordingUi ui;
+  ASSERT_TRUE(WriteFlumeFile(error, ui));
+  const std::vector<uint8_t> before = ReadBytes(path);
+  const FlumeRecord savedBefore = doc.SavedFlume;
+
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"a value that is not a number", [&] { doc.CurrentFlume.SillHeight = std::nanf(""); },
+       "The flume record holds a number that is not finite"},
+      {"a folder that does not exist", [&] { doc.CurrentFlumePath = folder_ + "/gone/kept.flm"; },
+       "No such file or directory"},
+      {"a folder in place of the file", [&] {
+         fs::create_directory(PathOf("folder.flm"));
+         doc.CurrentFlumePath = PathOf("folder.flm");
+       },
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.CurrentFlume = savedBefore;
+    doc.CurrentFlume.SillHeight += 0.1f;
+    doc.CurrentFlumePath = path;
+    doc.FlumeModified = true;
+    c.spoil();
+    RecordingUi failing;
+    EXPECT_FALSE(WriteFlumeFile(error, failing));
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(failing.modalStatus.empty());
+    EXPECT_TRUE(doc.FlumeModified);
+    EXPECT_TRUE(doc.SavedFlume == savedBefore);
+    EXPECT_EQ(ReadBytes(path), before);
+  }
+  EXPECT_EQ(FolderListing(folder_), (std::vector<std::string>{"folder.flm", "kept.flm"})) << "no temporary file left";
+}
+
+TEST_F(FlumeFileIOTest, ReplacingKeepsPermissionsAndFollowsLinks) {
+  const std::string target = PathOf("real.flm");
+  const std::string link = PathOf("link.flm");
+  WriteBytes(target, {1, 2, 3});
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+
+  const std::vector<uint8_t> bytes = {9, 8, 7, 6};
+  ReplaceFileAtomically(link, bytes);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(target), bytes);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(FolderListing(folder_), (std::vector<std::string>{"link.flm", "real.flm"}));
+
+  // A new file gets the usual permissions, not the private ones of a temporary file.
+  const mode_t mask = ::umask(022);
+  ReplaceFileAtomically(PathOf("fresh.flm"), bytes);
+  ::umask(mask);
+  ASSERT_EQ(::stat(PathOf("fresh.flm").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(FlumeFileIOTest, ReadFileBytesReportsTheSystemError) {
+  try {
+    ReadFileBytes(PathOf("missing.flm"));
+    ADD_FAILURE() << "read a missing file";
+  } catch (const FlumeFileError& e) {
+    EXPECT_EQ(e.Number(), FileErrNotFound);
+    EXPECT_STREQ(e.what(), "No such file or directory");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "platform/ShellText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/GlobalTables.h"
+#include "platform/TempFolder.h"
+
+namespace trovalin {
+namespace {
+
+TEST(PathText, SplitsFolderFileNameAndExtension) {
+  struct Case {
+    std::string path, directory, fileName, stripped;
+  };
+  const Case cases[] = {
+      {"", "", "", ""},
+      {"flume.flm", "", "flume.flm", "flume"},
+      {"/home/ann/canal.flm", "/home/ann/", "canal.flm", "/home/ann/canal"},
+      {"/home/ann/", "/home/ann/", "", "/home/ann/"},
+      {"/home/j.smith/canal", "/home/j.smith/", "canal", "/home/j.smith/canal"},
+      // A dot in a folder name is no extension.
+      {"/home/j.smith/canal.flm", "/home/j.smith/", "canal.flm", "/home/j.smith/canal"},
+      {"/data/a.b.flm", "/data/", "a.b.flm", "/data/a.b"},
+      {"C:\\Flumes\\Main Canal.Flm", "C:\\Flumes\\", "Main Canal.Flm", "C:\\Flumes\\Main Canal"},
+      {"C:flume.flm", "C:", "flume.flm", "C:flume"},
+      {"C:", "C:", "", "C:"},
+      {"D:\\", "D:\\", "", "D:\\"},
+      {"\\\\server\\share\\x.flm", "\\\\server\\share\\", "x.flm", "\\\\server\\share\\x"},
+      // On this system a colon elsewhere is part of a name.
+      {"/data/run:2.flm", "/data/", "run:2.flm", "/data/run:2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtractDirectory(c.path), c.directory) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path), c.fileName) << c.path;
+    EXPECT_EQ(StripExtension(c.path), c.stripped) << c.path;
+    if (!c.fileName.empty()) {
+      EXPECT_EQ(ExtractDirectory(c.path) + ExtractFileName(c.path), c.path);
+    }
+  }
+}
+
+TEST(PathText, FileExistsOnlyForOrdinaryVisibleFiles) {
+  test::TempFolder dir;
+  dir.Write("canal.Flm", "x");
+  dir.Write("other.txt", "x");
+  dir.Write(".hidden.flm", "x");
+  std::filesystem::create_directories(dir.File("folder.flm"));
+  std::filesystem::create_directories(dir.File("empty"));
+  std::filesystem::create_directories(dir.File("onlyhidden"));
+  dir.Write("onlyhidden/.x.flm", "x");
+  std::filesystem::create_symlink(dir.File("canal.Flm"), dir.File("link.flm"));
+
+  const std::pair<std::string, bool> cases[] = {
+      {"", false},
+      {dir.File("canal.Flm"), true},
+      {dir.File("canal.flm"), false},  // names are case-sensitive here
+      {dir.File("missing.flm"), false},
+      {dir.File(".hidden.flm"), false},
+      {dir.File("folder.flm"), false},
+      {dir.Path(), false},             // a folder without a trailing separator
+      {dir.Path() + "/", false},       // ... and with one
+      {dir.File("canal.Flm/"), false},
+      {dir.File("link.flm"), true},    // a link to a file is that file
+      {dir.File("*.Flm"), true},
+      {dir.File("*.flm"), true},       // a search pattern matches without regard to case
+      {dir.File("*.dbf"), false},
+      {dir.File("c?nal.*"), true},
+      {dir.File("empty/*.flm"), false},
+      {dir.File("onlyhidden/*.flm"), false},
+      {dir.File("nofolder/*.flm"), false},
+      {dir.File("missing/canal.Flm"), false},
+  };
+  for (const auto& [path, exists] : cases) EXPECT_EQ(FileExists(path), exists) << path;
+}
+
+TEST(PathText, KeyDimensionOfEachShape) {
+  InitGlobalTables('.');
+  const float width = 1.25f, diameter = 0.6f, d1 = 0.15f;
+  for (int shape : {1, 2, 7, 8, 9, 10}) {
+    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "1.25") << shape;
+  }
+  for (int shape : {4, 5, 6}) {
+    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "0.6") << shape;
+  }
+  for (int shape : {3, 11, 12, 13, 14}) {
+    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "0.15") << shape;
+  }
+  for (int shape : {0, 15, -1, 32767}) {
+    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "") << shape;
+  }
+  InitGlobalTables(',');
+  EXPECT_EQ(GetSectionKeyDimension(1, width, diameter, d1), "1,25");
+  InitGlobalTables('.');
+}
+
+TEST(PathText, GeneralNumberForm) {
+  InitGlobalTables('.');
+  const std::pair<float, const char*> cases[] = {
+      {0.0f, "0"},          {-0.0f, "0"},         {1.0f, "1"},           {0.3f, "0.3"},
+      {-2.5f, "-2.5"},      {1234567.0f, "1234567"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"},
+      {1.0e7f, "1E+07"},    {15000000.0f, "1.5E+07"}, {123.456f, "123.456"}, {1.0f / 3.0f, "0.3333333"},
+      {2.0f / 3.0f, "0.6666667"},
+  };
+  for (const auto& [v, text] : cases) EXPECT_EQ(FormatGeneral(v), text) << v;
+  EXPECT_EQ(FormatGeneral(std::numeric_limits<float>::infinity()), "---");
+  EXPECT_EQ(FormatGeneral(std::numeric_limits<float>::quiet_NaN()), "---");
+}
+
+}  // namespace
+}  // namespace trovalin

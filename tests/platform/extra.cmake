@@ -1,0 +1,45 @@
+# The dBase reader and the import on top of it read files the user picks, so
+# they get a fuzz target. Its saved corpus runs as an ordinary test with
+# AddressSanitizer, and the libFuzzer binary itself is built when clang is there.
+set(DBASE_FUZZ_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/DbaseFuzz.cpp
+  ${SRC}/platform/Dbase.cpp
+  ${SRC}/model/DatabaseImport.cpp
+  ${SRC}/model/FlumeSummary.cpp
+  ${SRC}/model/Cp1252.cpp
+  ${SRC}/model/FixedText.cpp
+  ${SRC}/model/GlobalTables.cpp
+  ${SRC}/model/NumberFormat.cpp
+  ${SRC}/model/Units.cpp
+  ${SRC}/model/CheckedMath.cpp
+  ${SRC}/model/FlumeRecord.cpp
+  ${SRC}/model/Document.cpp
+  ${SRC}/model/UserInterface.cpp)
+set(DBASE_CORPUS ${FIXTURES_DIR}/dbf-corpus)
+
+add_executable(test_dbase_corpus ${DBASE_FUZZ_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/DbaseCorpusMain.cpp)
+target_include_directories(test_dbase_corpus PRIVATE ${SRC})
+target_compile_options(test_dbase_corpus PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+  -fno-sanitize-recover=all)
+target_link_options(test_dbase_corpus PRIVATE -fsanitize=address,undefined)
+add_test(NAME test_dbase_corpus COMMAND test_dbase_corpus ${DBASE_CORPUS} ${FIXTURES_DIR}/dbf)
+set_tests_properties(test_dbase_corpus PROPERTIES TIMEOUT 600)
+
+find_program(TROVALIN_CLANGXX NAMES clang++ clang++-14 clang++-15 clang++-16)
+if(TROVALIN_CLANGXX)
+  # libFuzzer needs clang; the project may be built with another compiler, so
+  # the fuzz binary is compiled by a command of its own. Run it by hand:
+  #   build/tests/fuzz_dbase_libfuzzer tests/fixtures/dbf-corpus
+  set(fuzz_bin ${CMAKE_CURRENT_BINARY_DIR}/fuzz_dbase_libfuzzer)
+  file(GLOB fuzz_headers CONFIGURE_DEPENDS ${SRC}/model/*.h ${SRC}/platform/*.h)
+  add_custom_command(OUTPUT ${fuzz_bin}
+    COMMAND ${TROVALIN_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
+      -ffp-contract=off -I${SRC} ${DBASE_FUZZ_SOURCES} -o ${fuzz_bin}
+    DEPENDS ${DBASE_FUZZ_SOURCES} ${fuzz_headers}
+    COMMENT "Building the dBase fuzz target with clang"
+    VERBATIM)
+  add_custom_target(fuzz_dbase ALL DEPENDS ${fuzz_bin})
+  # The saved corpus through the libFuzzer binary as well (no new inputs are made).
+  add_test(NAME fuzz_dbase_corpus COMMAND ${fuzz_bin} -runs=0 ${DBASE_CORPUS})
+  set_tests_properties(fuzz_dbase_corpus PROPERTIES TIMEOUT 600)
+endif()

@@ -1,0 +1,130 @@
+#include "shell/ErrorReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "model/AppState.h"
+#include "model/CheckedMath.h"
+#include "model/Document.h"
+#include "shell/QtUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+
+namespace trovalin {
+namespace {
+
+struct ErrorBoxSeen {
+  QString text, title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+class ErrorReporterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App().VersionCaption = "Trovalin32 - Version 1.06.0006 ";
+    App().SupportContact = "the support desk\nsupport@trovalin.example.org";
+    Document().FlumeOpen = false;
+    SetErrorReporterHooks({[this] { ++saveAs; }, [this] { ++unload; }});
+  }
+  void TearDown() override {
+    SetErrorReporterHooks({});
+    Document().FlumeOpen = false;
+  }
+
+  // Answers the error box with `button`, noting what it showed.
+  void AnswerErrorBox(QMessageBox::StandardButton button) {
+    answerer.Act([this, button](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      seen.text = box->text();
+      seen.title = box->windowTitle();
+      seen.icon = box->icon();
+      seen.buttons = box->standardButtons();
+      seen.defaultButton = box->standardButton(box->defaultButton());
+      test::SaveScreenshot(box, "TrappedErrorBox");
+      box->button(button)->click();
+    });
+  }
+
+  test::ModalAnswerer answerer;
+  ErrorBoxSeen seen;
+  int saveAs = 0;
+  int unload = 0;
+};
+
+const char* kExpected =
+    "The following error was trapped by the CmdPrint_Click error handler:\n\n"
+    "Division by zero -- Error Code 11\n\n"
+    "If you cannot resolve this problem, please contact the support desk\nsupport@trovalin.example.org\n\n"
+    "Click 'OK' to attempt to continue, or 'Cancel' to save your work and exit Trovalin.";
+
+TEST_F(ErrorReporterTest, OkContinues) {
+  AnswerErrorBox(QMessageBox::Ok);
+  ReportTrappedError("CmdPrint_Click", PlatformError(ErrDivisionByZero, "Division by zero"));
+  EXPECT_EQ(seen.text, kExpected);
+  EXPECT_EQ(seen.title, "Trovalin32 - Version 1.06.0006 ");
+  EXPECT_EQ(seen.icon, QMessageBox::Information);
+  EXPECT_EQ(seen.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(seen.defaultButton, QMessageBox::Ok);
+  EXPECT_EQ(saveAs, 0);
+  EXPECT_EQ(unload, 0);
+  EXPECT_EQ(answerer.Pending(), 0);
+}
+
+TEST_F(ErrorReporterTest, CancelOffersToSaveAnOpenFlumeThenShutsDown) {
+  struct Case {
+    const char* what;
+    bool flumeOpen;
+    QMessageBox::StandardButton offerAnswer;  // NoButton: no offer expected
+    int saveAs;
+  };
+  const Case cases[] = {
+      {"open flume, Yes", true, QMessageBox::Yes, 1},
+      {"open flume, No", true, QMessageBox::No, 0},
+      {"no flume: nothing to save", false, QMessageBox::NoButton, 0},
+  };
+  for (const Case& c : cases) {
+    saveAs = unload = 0;
+    Document().FlumeOpen = c.flumeOpen;
+    test::ModalAnswerer offer;  // records the save offer
+    AnswerErrorBox(QMessageBox::Cancel);
+    if (c.offerAnswer != QMessageBox::NoButton) {
+      answerer.Act([&, c](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Trovalin") << c.what;
+        EXPECT_EQ(box->text(),
+                  "If you wish, you can save your work before Trovalin shuts down.  If you choose to save this "
+                  "flume, you will be given an opportunity to use a different filename.\n\n"
+                  "Do you want to save your work before Trovalin shuts down?")
+            << c.what;
+        EXPECT_NE(box->button(QMessageBox::Yes), nullptr);
+        EXPECT_NE(box->button(QMessageBox::No), nullptr);
+        EXPECT_EQ(box->buttons().size(), 2);
+        box->button(c.offerAnswer)->click();
+      });
+    }
+    ReportTrappedError("QtoH", std::runtime_error("Overflow"));
+    EXPECT_EQ(answerer.Pending(), 0) << c.what;
+    EXPECT_EQ(saveAs, c.saveAs) << c.what;
+    EXPECT_EQ(unload, 1) << c.what;
+  }
+}
+
+TEST_F(ErrorReporterTest, TheHostReportsThroughTheSameBox) {
+  QtUserInterface ui;
+  AnswerErrorBox(QMessageBox::Ok);
+  ui.TrappedError("CmdPrint_Click", 11, "Division by zero");
+  EXPECT_EQ(seen.text, kExpected);
+  // A failure of our own has no platform number.
+  AnswerErrorBox(QMessageBox::Ok);
+  ReportTrappedError("LoadFlumeFile", std::runtime_error("file ends inside the flume record"));
+  EXPECT_TRUE(seen.text.contains("file ends inside the flume record -- Error Code 0\n\n")) << seen.text.toStdString();
+}
+
+}  // namespace
+}  // namespace trovalin

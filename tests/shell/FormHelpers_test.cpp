@@ -1,0 +1,234 @@
+#include "shell/FormHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace trovalin {
+namespace {
+
+QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The ratios of a normal window on this screen, worked out from the screen
+// size alone (design screen 9600 x 7200 twips, 15 twips to a pixel).
+void ExpectedRatios(bool enlarge, double& x, double& y) {
+  x = Screen().width() * 15.0 / 9600;
+  y = Screen().height() * 15.0 / 7200;
+  if (x > 1 && y > 1) {
+    if (!enlarge) {
+      x = y = 1;
+    } else {
+      x = (x - 1) / 2 + 1;
+      y = (y - 1) / 2 + 1;
+    }
+  }
+}
+
+struct TestForm {
+  QWidget form;
+  QLabel* label;
+  QLineEdit* edit;
+  QPushButton* button;
+  QComboBox* combo;
+  QGroupBox* frame;
+  QLabel* inFrame;
+  QWidget* laidOut;
+  QLabel* inLayout;
+  QTabWidget* tabs;
+  QPushButton* onTab;
+
+  TestForm() {
+    form.setObjectName("TestForm");
+    label = new QLabel("Label", &form);
+    label->setObjectName("Label1");
+    edit = new QLineEdit(&form);
+    edit->setObjectName("Text1");
+    button = new QPushButton("&OK", &form);
+    button->setObjectName("CmdOK");
+    combo = new QComboBox(&form);
+    combo->setObjectName("Combo1");
+    frame = new QGroupBox("Frame", &form);
+    frame->setObjectName("Frame1");
+    inFrame = new QLabel("In frame", frame);
+    inFrame->setObjectName("Label2");
+    laidOut = new QWidget(&form);
+    laidOut->setObjectName("Panel");
+    auto* layout = new QVBoxLayout(laidOut);
+    inLayout = new QLabel("laid out", laidOut);
+    inLayout->setObjectName("Label3");
+    layout->addWidget(inLayout);
+    tabs = new QTabWidget(&form);
+    tabs->setObjectName("SSTab1");
+    auto* page = new QWidget;
+    page->setObjectName("Page0");
+    tabs->addTab(page, "One");
+    onTab = new QPushButton("On tab", page);
+    onTab->setObjectName("CmdOnTab");
+
+    QFont f = form.font();
+    f.setPointSizeF(8.25);
+    form.setFont(f);
+    form.move(30, 45);
+    PlaceInTwips(&form, 450, 675, 6000, 4500);
+    PlaceInTwips(label, 300, 300, 1500, 255);
+    PlaceInTwips(edit, 300, 750, 1500, 1200);
+    PlaceInTwips(button, 4200, 3600, 1200, 405);
+    PlaceInTwips(combo, 2100, 300, 1800, 315);
+    PlaceInTwips(frame, 300, 2100, 3000, 1500);
+    PlaceInTwips(inFrame, 150, 300, 1500, 255);
+    PlaceInTwips(laidOut, 3600, 1200, 2100, 900);
+    PlaceInTwips(tabs, 3600, 2250, 2100, 1200);
+    PlaceInTwips(onTab, 150, 150, 900, 300);
+  }
+};
+
+TEST(FitFormToScreen, WindowAndControlsFollowTheScreenByKind) {
+  for (bool enlarge : {false, true}) {
+    TestForm t;
+    double x = 0, y = 0;
+    ExpectedRatios(enlarge, x, y);
+    const QRect label0 = t.label->geometry(), button0 = t.button->geometry(), combo0 = t.combo->geometry();
+    const QRect edit0 = t.edit->geometry(), inFrame0 = t.inFrame->geometry(), onTab0 = t.onTab->geometry();
+    const QRect panel0 = t.laidOut->geometry();
+
+    FitFormToScreen(&t.form, 0, 9600, 7200, 6000, 4500, enlarge, true);
+    SCOPED_TRACE(enlarge ? "enlarge" : "keep size");
+    const bool fit = !(x == 1 && y == 1);
+    const double f = fit ? x : 1;
+
+    EXPECT_NEAR(t.form.width(), 400 * x, 1);
+    EXPECT_NEAR(t.form.height(), 300 * y, 1);
+    EXPECT_NEAR(t.form.x(), 30 * x, 1);
+    EXPECT_NEAR(t.form.y(), 45 * y, 1);
+    // A button: place and size times the ratios.
+    EXPECT_NEAR(t.button->x(), button0.x() * x, 1);
+    EXPECT_NEAR(t.button->y(), button0.y() * y, 1);
+    EXPECT_NEAR(t.button->width(), button0.width() * x, 1);
+    EXPECT_NEAR(t.button->height(), button0.height() * y, 1);
+    // A one-line label keeps its centre where the ratios put it and grows by f.
+    EXPECT_NEAR(t.label->geometry().center().x(), (label0.x() + label0.width() / 2.0) * x, 1.5);
+    EXPECT_NEAR(t.label->width(), label0.width() * f, 1);
+    EXPECT_NEAR(t.label->height(), label0.height() * f, 1);
+    // A text box higher than 800 twips follows the vertical ratio.
+    EXPECT_NEAR(t.edit->height(), edit0.height() * y, 1);
+    // A drop-down combo box keeps its height.
+    EXPECT_NEAR(t.combo->width(), combo0.width() * x, 1);
+    EXPECT_EQ(t.combo->height(), combo0.height());
+    // Controls inside a frame and on a tab are scaled in their container.
+    EXPECT_NEAR(t.inFrame->width(), inFrame0.width() * f, 1);
+    EXPECT_NEAR(t.onTab->width(), onTab0.width() * x, 1);
+    EXPECT_NEAR(t.laidOut->width(), panel0.width() * x, 1);
+    // Fonts grow once, even where a control sits inside a scaled container.
+    EXPECT_NEAR(t.label->font().pointSizeF(), 8.25 * f, 0.01);
+    EXPECT_NEAR(t.inFrame->font().pointSizeF(), 8.25 * f, 0.01);
+    EXPECT_NEAR(t.inLayout->font().pointSizeF(), 8.25 * f, 0.01);
+    EXPECT_NEAR(t.button->font().pointSizeF(), 8.25 * f, 0.01);
+    EXPECT_NEAR(t.onTab->font().pointSizeF(), 8.25 * f, 0.01);
+    EXPECT_NEAR(t.tabs->font().pointSizeF(), fit ? std::floor(8.25 * f) : 8.25, 0.01);  // whole points
+  }
+}
+
+TEST(FitFormToScreen, FixedTextKeepsLabelSizes) {
+  TestForm t;
+  double x = 0, y = 0;
+  ExpectedRatios(true, x, y);
+  const QRect label0 = t.label->geometry();
+  FitFormToScreen(&t.form, 0, 9600, 7200, 6000, 4500, true, false);
+  EXPECT_NEAR(t.label->x(), label0.x() * x, 1);
+  EXPECT_EQ(t.label->size(), label0.size());
+  const double f = x < 1 ? x : 1;
+  EXPECT_NEAR(t.label->font().pointSizeF(), 8.25 * f, 0.01);
+}
+
+TEST(CenterForm, PlacesTheWindowByItsHeight) {
+  const QRect s = Screen();
+  for (double share : {0.5, 0.95}) {
+    QWidget w;
+    w.resize(s.width() / 2, static_cast<int>(s.height() * share));
+    CenterForm(&w);
+    EXPECT_NEAR(w.x(), s.x() + (s.width() - w.width()) / 2.0, 1) << share;
+    const double free = s.height() - w.height();
+    EXPECT_NEAR(w.y(), s.y() + (share < 0.9 ? 0.4 * free : free / 2), 1) << share;
+  }
+}
+
+TEST(ScaleControlToContainer, FollowsTheReference) {
+  QWidget tab, picture(&tab);
+  tab.resize(300, 200);
+  picture.move(7, 9);
+  picture.resize(100, 100);
+  // Designed 3000 x 2000 twips (200 x 133 px) with the picture 1500 x 1500.
+  ScaleControlToContainer(&picture, 1500, 1500, &tab, 3000, 2000);
+  EXPECT_EQ(picture.pos(), QPoint(7, 9));
+  EXPECT_NEAR(picture.width(), 300.0 * 15 / 3000 * 1500 / 15, 1);
+  EXPECT_NEAR(picture.height(), 200.0 * 15 / 2000 * 1500 / 15, 1);
+}
+
+TEST(SelectAllText, SelectsTextBoxesOnly) {
+  QWidget w;
+  auto* edit = new QLineEdit("0.350", &w);
+  auto* other = new QLineEdit("x", &w);
+  auto* button = new QPushButton("&OK", &w);
+  other->move(0, 40);
+  button->move(0, 80);
+  w.show();
+  SelectAllText(edit);
+  EXPECT_EQ(edit->selectedText(), "0.350");
+  SelectAllText(button);  // nothing to select, nothing breaks
+  EXPECT_EQ(button->text(), "&OK");
+
+  SelectAllTextOnFocus(other);
+  edit->setFocus();
+  QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(2, 5));
+  QTest::qWait(20);
+  EXPECT_EQ(other->selectedText(), "x");
+}
+
+TEST(StatusButton, ShowsTheTextInFrontAndTheHourglass) {
+  QWidget w;
+  auto* button = new QPushButton("", &w);
+  auto* later = new QPushButton("later", &w);
+  button->hide();
+  w.show();
+  ShowStatusButton(button, "Saving...");
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(button->text(), "Saving...");
+  EXPECT_EQ(w.children().last(), button);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  HideStatusButton(button);
+  EXPECT_FALSE(button->isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  (void)later;
+}
+
+TEST(SetWindowTopmost, ModesSetAndClearTheFlagAndKeepTheGeometry) {
+  QWidget w;
+  w.setGeometry(40, 50, 200, 100);
+  w.show();
+  QTest::qWait(10);
+  const QRect g = w.geometry();
+  SetWindowTopmost(&w, -1);
+  EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.geometry(), g);
+  SetWindowTopmost(&w, 1);
+  EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  SetWindowTopmost(&w, 0);
+  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.geometry(), g);
+}
+
+}  // namespace
+}  // namespace trovalin

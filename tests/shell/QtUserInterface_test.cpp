@@ -1,0 +1,147 @@
+#include "shell/QtUserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include "shell/FormHelpers.h"
+#include "shell/StatusForm.h"
+#include "support/gui/ModalAnswerer.h"
+
+namespace trovalin {
+namespace {
+
+TEST(QtUserInterface, MessagesShowTheirTextTitleIconButtonsAndDefault) {
+  struct Case {
+    MessageIcon icon;
+    MessageButtons buttons;
+    int defaultButton;
+    std::string title;
+    QMessageBox::Icon qtIcon;
+    QMessageBox::StandardButtons qtButtons;
+    QMessageBox::StandardButton qtDefault;
+    QMessageBox::StandardButton click;
+    MessageAnswer answer;
+    QString shownTitle;
+  };
+  const Case cases[] = {
+      {MessageIcon::Information, MessageButtons::Ok, 1, "", QMessageBox::Information, QMessageBox::Ok,
+       QMessageBox::Ok, QMessageBox::Ok, MessageAnswer::Ok, "Trovalin"},
+      {MessageIcon::Question, MessageButtons::YesNo, 2, "Save", QMessageBox::Question,
+       QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Yes, MessageAnswer::Yes, "Save"},
+      {MessageIcon::Exclamation, MessageButtons::YesNoCancel, 3, "", QMessageBox::Warning,
+       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::No,
+       MessageAnswer::No, "Trovalin"},
+      {MessageIcon::Critical, MessageButtons::OkCancel, 1, "Trovalin error", QMessageBox::Critical,
+       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel, MessageAnswer::Cancel,
+       "Trovalin error"},
+      {MessageIcon::None, MessageButtons::RetryCancel, 9, "", QMessageBox::NoIcon,
+       QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry, QMessageBox::Retry, MessageAnswer::Retry,
+       "Trovalin"},
+      {MessageIcon::None, MessageButtons::AbortRetryIgnore, 3, "", QMessageBox::NoIcon,
+       QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Ignore, QMessageBox::Ignore,
+       MessageAnswer::Ignore, "Trovalin"},
+  };
+  QtUserInterface ui;
+  for (const Case& c : cases) {
+    test::ModalAnswerer answerer;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton def = QMessageBox::NoButton;
+    answerer.Act([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      icon = box->icon();
+      buttons = box->standardButtons();
+      def = box->standardButton(box->defaultButton());
+      box->button(c.click)->click();
+    });
+    EXPECT_EQ(ui.Message("Some text", c.title, c.icon, c.buttons, c.defaultButton), c.answer);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_EQ(answerer.texts[0], "Some text");
+    EXPECT_EQ(answerer.titles[0], c.shownTitle);
+    EXPECT_EQ(icon, c.qtIcon);
+    EXPECT_EQ(buttons, c.qtButtons);
+    EXPECT_EQ(def, c.qtDefault);
+  }
+}
+
+TEST(QtUserInterface, InputBoxGivesTheTypedTextOrNothingOnCancel) {
+  QtUserInterface ui;
+  test::ModalAnswerer answerer;
+  QString proposed, title, prompt;
+  answerer.Act([&](QWidget* w) {
+    auto* d = qobject_cast<QInputDialog*>(w);
+    ASSERT_NE(d, nullptr);
+    proposed = d->textValue();
+    title = d->windowTitle();
+    prompt = d->labelText();
+    auto* edit = d->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "Bo Ek");
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  EXPECT_EQ(ui.InputBox("Enter user name", "", "unknown"), std::optional<std::string>("Bo Ek"));
+  EXPECT_EQ(proposed, "unknown");
+  EXPECT_EQ(title, "Trovalin");
+  EXPECT_EQ(prompt, "Enter user name");
+
+  answerer.Act([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(ui.InputBox("Enter user name", "", "unknown"), std::nullopt);
+}
+
+TEST(QtUserInterface, BusyShowsTheStatusButtonAndTheHourglass) {
+  QWidget window;
+  window.resize(300, 200);
+  auto* button = new QPushButton("idle", &window);
+  button->setObjectName("StatusButton");
+  button->hide();
+  auto* other = new QPushButton("other", &window);
+  window.show();
+  QtUserInterface ui;
+
+  ui.Busy("Computing...");  // no button yet: the hourglass alone
+  EXPECT_TRUE(BusyPointerShown());
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  ui.BusyEnd();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  ui.SetStatusButton(button);
+  ui.Busy("Printing...");
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(button->text(), "Printing...");
+  EXPECT_EQ(window.children().last(), button);  // in front of the other controls
+  ui.Busy("Copying...");                       // a new caption, still one hourglass
+  EXPECT_EQ(button->text(), "Copying...");
+  ui.BusyEnd();
+  EXPECT_FALSE(button->isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  (void)other;
+}
+
+TEST(QtUserInterface, StatusMessagesGoToTheStatusWindow) {
+  QtUserInterface ui;
+  QElapsedTimer clock;
+  clock.start();
+  ui.StatusModal("Flume Saved", 0.3);
+  EXPECT_GE(clock.elapsed(), 280);
+  EXPECT_FALSE(StatusForm::Instance()->isVisible());
+  ui.Status("Loading flume", 5);
+  EXPECT_TRUE(StatusForm::Instance()->isVisible());
+  EXPECT_EQ(StatusForm::Instance()->StatusLabel->text(), "Loading flume");
+  ui.HideStatus();
+  EXPECT_FALSE(StatusForm::Instance()->isVisible());
+}
+
+}  // namespace
+}  // namespace trovalin

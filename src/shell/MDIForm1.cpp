@@ -20,9 +20,14 @@
 
 #include "model/AppState.h"
 #include "model/Document.h"
+#include "model/UserInterface.h"
+#include "platform/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
+#include "shell/ErrorReporter.h"
+#include "shell/FormHelpers.h"
 #include "shell/ToolbarPictures.h"
+#include "shell/UnitsForm.h"
 
 namespace trovalin {
 
@@ -90,6 +95,11 @@ ShellCommands& Commands() {
 
 MDIForm1* MainForm() { return TheMainForm(); }
 
+void RegisterProgramWindows() {
+  WindowOpeners& o = Openers();
+  o.UnitsForm = [] { UnitsForm::ShowModal(MainForm()); };
+}
+
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MDIForm1");
   setWindowIcon(ProgramIcon());
@@ -121,12 +131,15 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   BuildMenus();
   BuildToolbar();
 
+  // Precise timers: a coarse one may fire up to 5 % early.
   delayTimer_ = new QTimer(this);
   delayTimer_->setObjectName("DelayTimer");
+  delayTimer_->setTimerType(Qt::PreciseTimer);
   delayTimer_->setInterval(500);
   connect(delayTimer_, &QTimer::timeout, this, &MDIForm1::DelayTimer_Timer);
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
+  timer1_->setTimerType(Qt::PreciseTimer);
   timer1_->setInterval(2000);
   connect(timer1_, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
 
@@ -280,26 +293,29 @@ void MDIForm1::BuildMenus() {
   item(options, "mnuCalibratePrinter", "Calibrate Printer for Wall Gage &Output", nullptr,
        [] { Call(Openers().PrnCalForm); });
   options->addSeparator();
-  mnuShowWSP_[0] = checkItem(options, "mnuShowWSP_0", "Show M&aximum Water Surface Profile", true,
+  mnuShowWSP_[0] = checkItem(options, "mnuShowWSP_0", "Show M&aximum Water Surface Profile", Settings().ShowWSP(0),
                              [this] { mnuShowWSP_Click(0); });
-  mnuShowWSP_[1] = checkItem(options, "mnuShowWSP_1", "Show &Minimum Water Surface Profile", true,
+  mnuShowWSP_[1] = checkItem(options, "mnuShowWSP_1", "Show &Minimum Water Surface Profile", Settings().ShowWSP(1),
                              [this] { mnuShowWSP_Click(1); });
   options->addSeparator();
   for (int i = 0; i < 2; ++i) {
     mnuExplorerDialog_[static_cast<std::size_t>(i)] =
         checkItem(options, QString("mnuExplorerDialog_%1").arg(i),
-                  i == 0 ? "&Explorer File-Open Dialog" : "&File-Open Dialog with Flume Summary", i == 0, [this, i] {
+                  i == 0 ? "&Explorer File-Open Dialog" : "&File-Open Dialog with Flume Summary",
+                  (i == 0) == Settings().ExplorerDialogFlag, [this, i] {
                     // The chosen dialog carries the check mark, the other loses it.
-                    mnuExplorerDialog_[0]->setChecked(i == 0);
-                    mnuExplorerDialog_[1]->setChecked(i == 1);
+                    Settings().ExplorerDialogFlag = (i == 0);
+                    ShowOptionChecks();
                   });
   }
   options->addSeparator();
-  item(options, "mnuSaveSettingsNow", "&Save Current Settings as Defaults", nullptr,
-       [this] { RunShell(Commands().mnuSaveSettingsNow_Click); });
-  mnuSaveSettingsOnExit_ = checkItem(options, "mnuSaveSettingsOnExit", "Save Settings On E&xit", true, [this] {
-    mnuSaveSettingsOnExit_->setChecked(!mnuSaveSettingsOnExit_->isChecked());
-  });
+  item(options, "mnuSaveSettingsNow", "&Save Current Settings as Defaults", nullptr, [this] { mnuSaveSettingsNow_Click(); });
+  mnuSaveSettingsOnExit_ =
+      checkItem(options, "mnuSaveSettingsOnExit", "Save Settings On E&xit", Settings().SaveSettingsOnExit, [this] {
+        // Nothing is written now; the choice counts when the program ends.
+        Settings().SaveSettingsOnExit = !Settings().SaveSettingsOnExit;
+        ShowOptionChecks();
+      });
 
   // Help
   QMenu* help = menu("mnuHelp", "&Help");
@@ -397,6 +413,14 @@ void MDIForm1::MDIForm_Load() {
   }
   for (int i = 1; i < kToolButtons; ++i) PositionToolButton(i, !GapBefore(i));
   toolTipArmed_ = true;
+  ShowOptionChecks();
+  // The error reporter's Cancel saves through Save As and then ends the
+  // program the normal way, through this window.
+  SetErrorReporterHooks({[this] {
+                           bool saved = false;
+                           DoMenuSaveAs(saved);
+                         },
+                         [this] { close(); }});
   showMaximized();
 }
 
@@ -662,9 +686,10 @@ void MDIForm1::mnuSave_Click() { RunShell(Commands().mnuSave_Click); }
 
 void MDIForm1::mnuShowWSP_Click(int16_t Index) {
   if (Index < 0 || Index > 1) return;
-  QAction* a = mnuShowWSP_[static_cast<std::size_t>(Index)];
-  a->setChecked(!a->isChecked());
-  const bool on = a->isChecked();
+  // The check mark is the setting the drawing routines read.
+  Settings().ShowWSP(Index) = !Settings().ShowWSP(Index);
+  const bool on = Settings().ShowWSP(Index);
+  mnuShowWSP_[static_cast<std::size_t>(Index)]->setChecked(on);
   WindowOpeners& o = Openers();
   QWidget* dims = o.LoadedFlumeDimsForm ? o.LoadedFlumeDimsForm() : nullptr;
   if (dims == nullptr) return;
@@ -683,26 +708,49 @@ void MDIForm1::mnuUserName_Click() {
   dialog.setLabelText("Enter user name");
   dialog.setTextValue(Q(App().UserName));
   dialog.move(16, 32);  // 240 and 480 twips from the screen's corner
-  if (dialog.exec() != QDialog::Accepted) return;
-  const QString name = dialog.textValue();
-  if (!name.isEmpty()) App().UserName = name.toStdString();
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  ApplyUserNameAnswer(ok ? dialog.textValue().toStdString() : std::string());
 }
 
 void MDIForm1::mnuWizard_Click() {
   if (!Document().FlumeOpen || !Openers().WizardForm) return;
   QWidget* w = Openers().WizardForm();
   if (w == nullptr) return;
-  w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   w->show();
-  w->raise();
+  SetWindowTopmost(w, -1);
 }
 
-void MDIForm1::LoadAppSettings() { RunShell(Commands().LoadAppSettings); }
+void MDIForm1::LoadAppSettings() {
+  ::trovalin::LoadAppSettings();
+  ShowOptionChecks();
+}
+
+void MDIForm1::ShowOptionChecks() {
+  const AppSettings& st = Settings();
+  mnuSaveSettingsOnExit_->setChecked(st.SaveSettingsOnExit);
+  mnuExplorerDialog_[0]->setChecked(st.ExplorerDialogFlag);
+  mnuExplorerDialog_[1]->setChecked(!st.ExplorerDialogFlag);
+  mnuShowWSP_[0]->setChecked(st.ShowWSP(0));
+  mnuShowWSP_[1]->setChecked(st.ShowWSP(1));
+}
+
+void MDIForm1::mnuSaveSettingsNow_Click() {
+  if (SaveAppSettings(true)) return;
+  // The user asked for the save: a failed one must not pass for done.
+  Host().Message("File cannot be saved due to the following error:\n\nThe settings file " +
+                     UserSettingsStore().Path() + " could not be written.",
+                 "", MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void MDIForm1::UpdateRecentFiles(const std::string& NewFile, RangeArray<std::string, 1, 10>& Files) {
+  ::trovalin::UpdateRecentFiles(NewFile, Files);
+  ListRecentFiles(Files);
+}
 
 void MDIForm1::DoMenuSaveAs(bool& saved) { saved = Commands().DoMenuSaveAs ? Commands().DoMenuSaveAs() : false; }
 
 void MDIForm1::ListRecentFiles(const RangeArray<std::string, 1, 10>& Files) {
-  mnuRecentSeparator_->setVisible(!Files(1).empty());
+  mnuRecentSeparator_->setVisible(RecentFileSeparatorVisible(Files));
   for (int i = 1; i <= kRecentFiles; ++i) {
     QAction* a = mnuRecent_[static_cast<std::size_t>(i - 1)];
     const std::string& path = Files(i);
@@ -711,9 +759,9 @@ void MDIForm1::ListRecentFiles(const RangeArray<std::string, 1, 10>& Files) {
       continue;
     }
     // A "&" of the path is shown as itself, not taken as an access key.
-    QString shown = Q(path);
-    shown.replace("&", "&&");
-    a->setText((i < 10 ? QString("&%1 ").arg(i) : QString("1&0 ")) + shown);
+    std::string shown;
+    for (char c : path) shown += (c == '&') ? std::string("&&") : std::string(1, c);
+    a->setText(Q(RecentFileCaption(i, shown)));
     a->setVisible(true);
   }
 }
@@ -734,7 +782,7 @@ void MDIForm1::SetFlumeOpenState(bool open, bool updateRecent) {
 
   Document().FlumeOpen = open;
   ShowFlumeCaption();
-  (void)updateRecent;
+  if (open && updateRecent) UpdateRecentFiles(Document().CurrentFlumePath, Settings().RecentFiles);
 }
 
 void MDIForm1::SetUndoItems(const std::string& caption) {

@@ -87,8 +87,6 @@ struct ShellCommands {
   // "printer" or "clipboard"
   std::function<void(const std::string& destination)> ShowFlumeDrawingOutput;
   std::function<bool()> DoMenuSaveAs;  // true when the flume was saved
-  std::function<void()> LoadAppSettings;
-  std::function<void()> mnuSaveSettingsNow_Click;
   // The window's request to close: false refuses it (start-up not done).
   // Runs before any child window is closed.
   std::function<bool()> QueryUnload;
@@ -133,6 +131,12 @@ class MDIForm1 : public QMainWindow {
   void DoMenuSaveAs(bool& saved);
   void HideToolTip();
   void ListRecentFiles(const RangeArray<std::string, 1, 10>& Files);
+  void UpdateRecentFiles(const std::string& NewFile, RangeArray<std::string, 1, 10>& Files);
+
+  // "&Save Current Settings as Defaults": every setting, at once.
+  void mnuSaveSettingsNow_Click();
+  // The Options check marks from Settings().
+  void ShowOptionChecks();
 
   // Switches between the no-flume and the flume-open states: menus, items,
   // toolbar, both Undo items reset (the undo storage emptied) and the caption.
@@ -231,5 +235,8 @@ class MDIForm1 : public QMainWindow {
 
 // The main window while it exists, else null.
 MDIForm1* MainForm();
+
+// Fills Openers() with the windows the program has; called once at start-up.
+void RegisterProgramWindows();
 
 }  // namespace trovalin

@@ -20,15 +20,19 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
 #include "model/AppState.h"
 #include "model/Document.h"
+#include "platform/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
 #include "shell/MDIForm1.h"
+#include "shell/QtUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -46,8 +50,10 @@ std::string ShippedHelpFile() {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetHost(&ui);  // as the program does
     Openers() = WindowOpeners{};
     Commands() = ShellCommands{};
+    Settings() = AppSettings{};
     Document().FlumeOpen = false;
     Document().CurrentFlume.FlumeName = "/home/eng/flumes/Canal 3 outlet.Flm";
     HelpFilePath() = ShippedHelpFile();
@@ -62,11 +68,13 @@ class MainWindowTest : public ::testing::Test {
     Openers() = WindowOpeners{};
     Commands() = ShellCommands{};
     Document().FlumeOpen = false;
+    SetHost(nullptr);
   }
   void Open() { form->SetFlumeOpenState(true, false); }
   QToolButton* Button(int i) const { return form->SSCommand1(i); }
   QPoint CenterOf(QWidget* w) const { return w->rect().center(); }
 
+  QtUserInterface ui;
   std::unique_ptr<MDIForm1> form;
 };
 
@@ -351,7 +359,6 @@ TEST_F(MainWindowTest, EveryButtonAndItemReachesItsOneOpener) {
   c.mnuFlumeCanalData_Click = count("mnuFlumeCanalData");
   c.mnuDesignsForm_Click = count("mnuDesignsForm");
   c.mnuUndo_Click = count("mnuUndo");
-  c.mnuSaveSettingsNow_Click = count("mnuSaveSettingsNow");
   c.ShowFlumeDrawingOutput = [&](const std::string& d) { drawings.push_back(d); };
   Open();
   QCoreApplication::processEvents();
@@ -397,7 +404,6 @@ TEST_F(MainWindowTest, EveryButtonAndItemReachesItsOneOpener) {
       {"mnuUnits", "UnitsForm"},
       {"mnuCalibrateScreen", "CalibrateForm"},
       {"mnuCalibratePrinter", "PrnCalForm"},
-      {"mnuSaveSettingsNow", "mnuSaveSettingsNow"},
       {"mnuSketch", "DefSketchForm"},
       {"mnuHelpAbout", "AboutBox"},
       {"mnuPopupEditSection", "CmdEditSection_Click2"},
@@ -471,7 +477,12 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   EXPECT_EQ(tip->font().family(), "Arial");
   EXPECT_DOUBLE_EQ(tip->font().pointSizeF(), 7.5);
 
+  // The moments the timers fire, read right after the window's own handlers.
   QElapsedTimer clock;
+  qint64 shownAt = -1;
+  qint64 hiddenAt = -1;
+  QObject::connect(form->DelayTimer(), &QTimer::timeout, [&] { shownAt = clock.elapsed(); });
+  QObject::connect(form->Timer1(), &QTimer::timeout, [&] { hiddenAt = clock.elapsed(); });
   clock.start();
   QTest::mouseMove(Button(10), CenterOf(Button(10)));
   EXPECT_EQ(form->LastToolButton(), 10);
@@ -479,8 +490,7 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   EXPECT_FALSE(tip->isVisible());
 
   QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
-  const qint64 shownAt = clock.elapsed();
-  EXPECT_GE(shownAt, 490);
+  EXPECT_GE(shownAt, 500);
   EXPECT_LT(shownAt, 1500);
   EXPECT_EQ(tip->text(), "Generate rating tables and curves  ");
   EXPECT_FALSE(form->DelayTimer()->isActive());
@@ -488,9 +498,9 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   SaveScreenshot(form->ToolBarPic(), "MDIForm1_ToolTip");
 
   QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 5000);
-  const qint64 hiddenAt = clock.elapsed();
-  EXPECT_GE(hiddenAt, 2490);
-  EXPECT_GE(hiddenAt - shownAt, 1990);
+  EXPECT_GE(hiddenAt, 2500);
+  EXPECT_GE(hiddenAt - shownAt, 2000);
+  EXPECT_LT(hiddenAt - shownAt, 3000);
   EXPECT_FALSE(form->ToolTipArmed());
 
   // Still on the same button: no tooltip again.
@@ -558,12 +568,14 @@ TEST_F(MainWindowTest, TooltipStandsRightOfItsButtonOrLeftWhenItWouldNotFit) {
 
 // --- Options and recent files -------------------------------------------------------
 
-TEST_F(MainWindowTest, CheckMarksOfTheOptionsMenu) {
+TEST_F(MainWindowTest, CheckMarksOfTheOptionsMenuAreTheSettings) {
   QAction* onExit = form->mnuSaveSettingsOnExit();
   onExit->trigger();
   EXPECT_FALSE(onExit->isChecked());
+  EXPECT_FALSE(Settings().SaveSettingsOnExit);
   onExit->trigger();
   EXPECT_TRUE(onExit->isChecked());
+  EXPECT_TRUE(Settings().SaveSettingsOnExit);
 
   struct Case {
     int chosen;
@@ -574,15 +586,64 @@ TEST_F(MainWindowTest, CheckMarksOfTheOptionsMenu) {
     form->mnuExplorerDialog(c.chosen)->trigger();
     EXPECT_EQ(form->mnuExplorerDialog(0)->isChecked(), c.first);
     EXPECT_EQ(form->mnuExplorerDialog(1)->isChecked(), c.second);
+    EXPECT_EQ(Settings().ExplorerDialogFlag, c.first);
   }
 }
 
+// Every setting the Options menu shows goes to the store and comes back.
+TEST_F(MainWindowTest, OptionsRoundTripThroughTheSettingsFile) {
+  form->mnuShowWSP(1)->trigger();
+  form->mnuExplorerDialog(1)->trigger();
+  form->mnuSaveSettingsOnExit()->trigger();
+  App().UserName = "K. Engineer";
+  form->Item("mnuSaveSettingsNow")->trigger();
+
+  std::map<std::string, std::string> stored;
+  for (const SettingPair& p : UserSettingsStore().GetAllSettings(kSettingsSection)) stored[p.Key] = p.Value;
+  EXPECT_EQ(stored["ShowMinWSP"], "False");
+  EXPECT_EQ(stored["ShowMaxWSP"], "True");
+  EXPECT_EQ(stored["ExplorerDialog"], "False");
+  EXPECT_EQ(stored["SaveSettingsOnExit"], "False");
+  EXPECT_EQ(stored["Username"], "K. Engineer");
+
+  // A fresh start: defaults, then the store; the menu shows what was read.
+  Settings() = AppSettings{};
+  form->ShowOptionChecks();
+  EXPECT_TRUE(form->mnuShowWSP(1)->isChecked());
+  form->LoadAppSettings();
+  EXPECT_FALSE(form->mnuShowWSP(1)->isChecked());
+  EXPECT_TRUE(form->mnuShowWSP(0)->isChecked());
+  EXPECT_FALSE(form->mnuExplorerDialog(0)->isChecked());
+  EXPECT_TRUE(form->mnuExplorerDialog(1)->isChecked());
+  EXPECT_FALSE(form->mnuSaveSettingsOnExit()->isChecked());
+  EXPECT_EQ(App().UserName, "K. Engineer");
+}
+
+TEST_F(MainWindowTest, ASettingsSaveThatFailsIsReported) {
+  // A configuration folder below an ordinary file cannot be made, even by root.
+  const std::filesystem::path blocker = std::filesystem::temp_directory_path() / "trovalin_mainwin_blocker";
+  std::ofstream(blocker) << "not a folder";
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string old = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", (blocker / "config").c_str(), 1);
+  ModalAnswerer answer;
+  answer.AnswerMessage(QMessageBox::Ok);
+  form->mnuSaveSettingsNow_Click();
+  setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+  std::filesystem::remove(blocker);
+  ASSERT_EQ(answer.texts.size(), 1);
+  EXPECT_TRUE(answer.texts[0].startsWith("File cannot be saved due to the following error:")) << answer.texts[0].toStdString();
+  EXPECT_TRUE(answer.texts[0].contains("trovalin_mainwin_blocker/config")) << answer.texts[0].toStdString();
+}
+
 TEST_F(MainWindowTest, WaterSurfaceItemsDriveTheDimensionsWindowBoxes) {
-  // Without a dimensions window only the check mark changes.
+  // Without a dimensions window only the check mark (the setting) changes.
   form->mnuShowWSP(0)->trigger();
   EXPECT_FALSE(form->mnuShowWSP(0)->isChecked());
+  EXPECT_FALSE(Settings().ShowWSP(0));
   form->mnuShowWSP_Click(0);
   EXPECT_TRUE(form->mnuShowWSP(0)->isChecked());
+  EXPECT_TRUE(Settings().ShowWSP(0));
 
   QWidget dims;
   dims.setObjectName("FlumeDimsForm");
@@ -665,6 +726,19 @@ TEST_F(MainWindowTest, RecentFilesAreListedWithTheirNumbersAsAccessKeys) {
   form->ListRecentFiles(RangeArray<std::string, 1, 10>{});
   EXPECT_FALSE(form->Item("mnuRecentSeparator")->isVisible());
   for (int i = 1; i <= 10; ++i) EXPECT_FALSE(form->mnuRecent(i)->isVisible()) << i;
+
+  // Opening a flume with "update recent" puts its path first; without, it does not.
+  Settings().RecentFiles(1) = "/a/first.Flm";
+  Document().CurrentFlumePath = "/b/opened.Flm";
+  form->SetFlumeOpenState(true, true);
+  EXPECT_EQ(Settings().RecentFiles(1), "/b/opened.Flm");
+  EXPECT_EQ(Settings().RecentFiles(2), "/a/first.Flm");
+  EXPECT_EQ(form->mnuRecent(1)->text(), "&1 /b/opened.Flm");
+  EXPECT_EQ(form->mnuRecent(2)->text(), "&2 /a/first.Flm");
+  EXPECT_TRUE(form->Item("mnuRecentSeparator")->isVisible());
+  Document().CurrentFlumePath = "/c/new.Flm";
+  form->SetFlumeOpenState(true, false);
+  EXPECT_EQ(Settings().RecentFiles(1), "/b/opened.Flm");
 }
 
 TEST_F(MainWindowTest, MenuScreenshots) {
@@ -853,6 +927,23 @@ TEST_F(MainWindowTest, HelpContentsSearchAndHelpOnHelp) {
 }
 
 TEST_F(MainWindowTest, AMissingHelpFileIsReportedAndTheProgramGoesOn) {
+  // At start-up, through the program's own message box.
+  HelpFolders nowhere;
+  nowhere.ProgramFolder = "/nonexistent/prog/";
+  nowhere.CurrentFolder = "/nonexistent/cur/";
+  nowhere.WindowsDirectory = "/nonexistent/data/Trovalin/";
+  nowhere.SystemDirectory = "/nonexistent/share/Trovalin/";
+  HelpFilePath().clear();
+  {
+    ModalAnswerer startup;
+    startup.AnswerMessage(QMessageBox::Ok);
+    EXPECT_FALSE(FindHelpFile(nowhere, Host()));
+    ASSERT_EQ(startup.titles.size(), 1);
+    EXPECT_EQ(startup.titles[0], "Trovalin help file error");
+    EXPECT_EQ(startup.texts[0].toStdString(), HelpFileMissingMessage(nowhere));
+  }
+  EXPECT_EQ(HelpFilePath(), "/nonexistent/share/Trovalin/Trovalin.Hlp");
+
   HelpFilePath() = "/nonexistent/folder/Trovalin.Hlp";
   ModalAnswerer answer;
   answer.AnswerMessage(QMessageBox::Ok);

@@ -17,6 +17,7 @@
 #include "model/FlumeFile.h"
 #include "model/PathText.h"
 #include "model/Units.h"
+#include "platform/ShellText.h"
 
 namespace trovalin {
 namespace {
@@ -43,14 +44,6 @@ int ErrorNumberOfErrno(int err) {
 bool IsExistingFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The folder part of a path, its last separator included. Paths here use "/";
-// one without it is taken the old way, up to the last "\" or drive ":".
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  const auto cut = slash != std::string::npos ? slash : path.find_last_of("\\:");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 // The directory of a file in the file system, for the temporary file beside it.
@@ -237,7 +230,7 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, UserInterface& ui) {
   ui.HideStatus();
   doc.DescriptionWarningShown = false;
   doc.CurrentFlumePath = path;
-  App().LastFolder = FolderOf(path);
+  App().LastFolder = ExtractDirectory(path);
   return FlumeLoadResult::Loaded;
 }
 

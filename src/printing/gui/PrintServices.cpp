@@ -1,0 +1,188 @@
+#include "printing/gui/PrintServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QAbstractButton>
+
+#include "model/AppState.h"
+#include "model/CheckedMath.h"
+#include "model/Document.h"
+#include "model/UserInterface.h"
+#include "platform/ShellText.h"
+#include "platform/gui/GraphRenderer.h"
+#include "platform/gui/GraphWidget.h"
+#include "printing/gui/OverWriteForm.h"
+#include "printing/gui/TextPrinter.h"
+#include "shell/FormHelpers.h"
+
+namespace trovalin {
+namespace {
+
+std::function<bool()>& SavedCheck() {
+  static std::function<bool()> check;
+  return check;
+}
+
+// A standard save dialog; nothing on Cancel.
+std::optional<std::string> AskSaveFileName(const QString& title, const QStringList& filters,
+                                           const std::string& proposed, bool confirmOverwrite) {
+  QFileDialog dialog(QApplication::activeWindow(), title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  QFileDialog::Options options = dialog.options();
+  options.setFlag(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+  dialog.setOptions(options);
+  if (!App().LastFolder.empty()) dialog.setDirectory(QString::fromStdString(App().LastFolder));
+  if (!proposed.empty()) dialog.selectFile(QString::fromStdString(proposed));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+  return chosen.first().toStdString();
+}
+
+std::string ErrorLine(const std::exception& e) {
+  return std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e));
+}
+
+}  // namespace
+
+void SetFlumeSavedCheck(std::function<bool()> check) { SavedCheck() = std::move(check); }
+
+bool OpenTextReportFile(TextReportFile& file) {
+  const std::optional<std::string> chosen =
+      AskSaveFileName(QStringLiteral("Save Rating Table"),
+                      {QStringLiteral("Text Files (*.Txt *.Prn *.Dat)"), QStringLiteral("All Files (*)")},
+                      StripExtension(Document().CurrentFlumePath) + ".Txt", false);
+  if (!chosen) return false;
+  App().LastFolder = ExtractDirectory(*chosen);
+  int16_t choice = kOverwriteFile;
+  if (ReportFileExists(*chosen)) {
+    OverWriteForm form(QApplication::activeWindow());
+    choice = form.Ask(QString::fromStdString(*chosen));
+  } else {
+    PrintServices().OverwriteChoice = kOverwriteFile;
+  }
+  return OpenTextReportFileAt(*chosen, choice, file);
+}
+
+bool AskMetafileName(std::string& fileName) {
+  const std::optional<std::string> chosen =
+      AskSaveFileName(QStringLiteral("Save WMF Graph"),
+                      {QStringLiteral("Windows Metafiles (*.Wmf)"), QStringLiteral("All Files (*)")},
+                      StripExtension(Document().CurrentFlumePath) + ".Wmf", true);
+  if (!chosen) return false;
+  fileName = *chosen;
+  App().LastFolder = ExtractDirectory(*chosen);
+  return true;
+}
+
+void RedrawGraph(GraphWidget* graph, bool printing) {
+  if (graph == nullptr) return;
+  const QString name = graph->objectName();
+  if (name == QLatin1String("RatingGraph") || name == QLatin1String("MeasuredGraph") ||
+      name == QLatin1String("EquationGraph")) {
+    graph->CallDrawingMember(true, printing);
+  }
+}
+
+namespace {
+
+void PrintGraph(GraphWidget* graph, QAbstractButton* statusButton) {
+  const QSize remembered = graph->size();
+  TextPrinter& printer = Printer();
+  try {
+    printer.SetLandscape(true);
+    // The control takes the printable page's height (in pixels of 96 per inch)
+    // and its proportions, so the graph is laid out as it will be printed.
+    const double pageWidth = printer.ScaleWidth();
+    const double pageHeight = printer.ScaleHeight();
+    graph->resize(graph->width(), static_cast<int>(std::lround(pageHeight / 15)));
+    const int took = graph->height();
+    graph->resize(static_cast<int>(std::lround(took * pageWidth / pageHeight)), took);
+    RedrawGraph(graph, true);
+
+    ShowStatusButton(statusButton, QStringLiteral("Printing..."));
+    // A text document left open would otherwise take the graph as its next page.
+    printer.KillDoc();
+    QPainter& painter = printer.BeginGraphics();
+    const QRectF page = printer.PrintableArea();
+    const QRectF target(0.05 * page.width(), 0.05 * page.height(), 0.9 * page.width(), 0.9 * page.height());
+    painter.setRenderHint(QPainter::Antialiasing);
+    RenderGraphInto(painter, graph->Picture(), QSizeF(graph->size()), target);
+    printer.EndDoc();
+    HideStatusButton(statusButton);
+  } catch (const std::exception& e) {
+    printer.KillDoc();
+    HideStatusButton(statusButton);
+    Host().Message(ErrorLine(e), "Printer error", MessageIcon::Information);
+  }
+  graph->resize(remembered);
+  try {
+    RedrawGraph(graph, false);
+  } catch (const std::exception& e) {
+    Host().Message(ErrorLine(e), "Printer error", MessageIcon::Information);
+  }
+}
+
+void SaveGraph(GraphWidget* graph, QAbstractButton* statusButton, const std::string& fileName) {
+  ShowStatusButton(statusButton, QStringLiteral("Saving..."));
+  try {
+    graph->SetFileName(fileName);
+    graph->SetAction(GraphWidget::kSaveMetafile);
+    HideStatusButton(statusButton);
+  } catch (const std::exception& e) {
+    HideStatusButton(statusButton);
+    Host().Message("Could not save file " + fileName + "\n" + ErrorLine(e), "File Save Error",
+                   MessageIcon::Information);
+  }
+}
+
+void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
+  ShowStatusButton(statusButton, QStringLiteral("Copying Graph to Clipboard..."));
+  try {
+    const QImage image = graph->ToImage();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (image.isNull() || clipboard == nullptr) throw PlatformError(521, "Can't open Clipboard");
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    data->setData(QStringLiteral("image/x-wmf"), graph->ToMetafile());
+    clipboard->setMimeData(data);
+    // The window system may refuse the picture; what it holds afterwards tells.
+    const QMimeData* held = clipboard->mimeData();
+    if (held == nullptr || !held->hasImage()) throw PlatformError(521, "Can't open Clipboard");
+    HideStatusButton(statusButton);
+  } catch (const std::exception& e) {
+    HideStatusButton(statusButton);
+    Host().Message("The graph could not be copied to the clipboard.\n" + ErrorLine(e), "Clipboard Error",
+                   MessageIcon::Information);
+  }
+}
+
+}  // namespace
+
+void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton) {
+  if (graph == nullptr || mode < kPrintGraph || mode > kCopyGraph) return;
+  if (SavedCheck() && !SavedCheck()()) return;
+  switch (mode) {
+    case kPrintGraph:
+      PrintGraph(graph, statusButton);
+      break;
+    case kSaveGraph: {
+      std::string fileName;
+      if (!AskMetafileName(fileName)) return;
+      SaveGraph(graph, statusButton, fileName);
+      break;
+    }
+    default:
+      CopyGraph(graph, statusButton);
+      break;
+  }
+}
+
+}  // namespace trovalin

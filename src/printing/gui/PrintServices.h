@@ -1,0 +1,48 @@
+#pragma once
+// The output services the table, report and graph windows share on screen:
+// choosing the file of a "Print to Disk" command, and printing, saving or
+// copying a graph.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "printing/ReportFiles.h"
+
+class QAbstractButton;
+
+namespace trovalin {
+
+class GraphWidget;
+
+// The save dialog of a text report, then the "File Exists" question for an
+// existing file. True with the file open for writing (replaced, or appended
+// to after three empty lines); false on Cancel in either dialog, and then no
+// file is touched. A file that cannot be opened throws PlatformError for the
+// calling window's error report.
+bool OpenTextReportFile(TextReportFile& file);
+
+// The save dialog of a graph picture ("Save WMF Graph"), which asks itself
+// before replacing a file. True with the chosen name; LastFolder follows it.
+bool AskMetafileName(std::string& fileName);
+
+// Output modes of OutputGraph.
+enum GraphOutputMode : int16_t { kPrintGraph = 1, kSaveGraph = 2, kCopyGraph = 3 };
+
+// Prints the graph on a landscape page in the centred 90 % (the control takes
+// the page's proportions meanwhile and is drawn with printing fonts), saves it
+// as a Windows metafile, or copies it to the clipboard as an image (with the
+// metafile beside it). Every failure is reported and leaves the graph, the
+// status button and the pointer as they were.
+void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton);
+
+// Redraws the graph through the window that owns it, by the control's name
+// ("RatingGraph", "MeasuredGraph", "EquationGraph"), forced, with the given
+// printing flag. A control of another name is left alone.
+void RedrawGraph(GraphWidget* graph, bool printing);
+
+// The check that the flume is saved with its current revision, made before any
+// graph output; the document commands install it. Without one, output goes ahead.
+void SetFlumeSavedCheck(std::function<bool()> check);
+
+}  // namespace trovalin

@@ -140,7 +140,7 @@ inline void PutF32(std::vector<uint8_t>& b, std::size_t at, float v) {
   PutI32(b, at, static_cast<int32_t>(u));
 }
 
-// Every field of the record at its place in the file, as the published table
+// Every field of the record at its place in the file, as the format's table
 // has it: the value in the record equals what the bytes at that offset say.
 inline void ExpectFieldsAtTheirOffsets(FlumeRecord record, const std::vector<uint8_t>& file) {
   for (const auto& s : FlumeFieldSlots()) {

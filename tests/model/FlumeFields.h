@@ -1,8 +1,9 @@
 #pragma once
 // Every field of the flume record as a named slot with its place in a
-// version-8 file, written out from the published layout table rather than from
-// the program's writer. Tests use it to set and read fields by name, to check
-// byte offsets, and to compare a record with a fixture's expected values.
+// version-8 file, written out by hand from the file format's layout table
+// rather than from the program's writer. Tests use it to set and read fields
+// by name, to check byte offsets, and to compare a record with a fixture's
+// expected values.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,0 +1,366 @@
+#include "shell/DocumentCommands.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QWidget>
+#include <exception>
+
+#include "model/ChangeDetection.h"
+#include "model/Document.h"
+#include "model/FlumeFileIO.h"
+#include "model/PathText.h"
+#include "model/AppState.h"
+#include "model/UndoStack.h"
+#include "model/UserInterface.h"
+#include "platform/AppSettings.h"
+#include "platform/ShellText.h"
+#include "shell/DocumentDialogs.h"
+
+namespace trovalin {
+
+const char* const kEnsureSavedQuestion =
+    "This flume design has changed since it was last saved.  The flume must be saved with an incremented "
+    "revision number prior to this operation.\n\n"
+    "  You can save the flume using a different name if you wish.  Do you want to save the flume?";
+
+namespace {
+
+constexpr const char* kProgramTitle = "Trovalin";
+constexpr const char* kUntitledPath = "Untitled.Flm";
+constexpr const char* kOpenErrorText = "File cannot be opened due to the following error:";
+constexpr const char* kSaveErrorText = "File cannot be saved due to the following error:";
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+void CloseSplash() { Call(MainWindow().CloseSplash); }
+
+void ProcessPendingEvents() { Host().ProcessEvents(); }
+
+void SetMainCaption(const std::string& caption) {
+  if (MainWindow().SetCaption) MainWindow().SetCaption(caption);
+}
+
+void ShowDimensionsWindow() { Call(MainWindow().ShowDimensionsWindow); }
+
+void UpdateAllViews() { Call(DocWindows().UpdateAllViews); }
+
+void ListRecentFiles() { Call(MainWindow().ListRecentFiles); }
+
+void UpdateRecent(const std::string& path) {
+  if (UpdateRecentFiles(path, Settings().RecentFiles)) ListRecentFiles();
+}
+
+// Whether the open flume differs from its file (the revision of CurrentFlume
+// is brought up to date on the way).
+bool FlumeChangedSinceSaved() {
+  FlumeDocument& d = Document();
+  return CheckFlumeChanged(d.CurrentFlume, d.SavedFlume, d.MeasuredData, d.SavedMeasuredData);
+}
+
+// Close's step 4: every window but the main window and the import dialog goes,
+// the last loaded first. Windows are only closed, never deleted here, because
+// their owners keep references to them.
+void UnloadOtherWindows() {
+  QWidgetList windows = QApplication::topLevelWidgets();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    QWidget* w = *it;
+    if (w == MainWindow().Window || !w->isVisible()) continue;
+    if (w->objectName() == "LoadDBForm") continue;
+    if (qobject_cast<QMenu*>(w) != nullptr) continue;
+    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    w->close();
+  }
+}
+
+void ReportSaveError(const std::string& error) {
+  Host().Message(std::string(kSaveErrorText) + "\n\n" + error, kProgramTitle, MessageIcon::Exclamation);
+}
+
+// Loads `path` as the open flume after the current one was closed: steps 3
+// and 4 of Open, shared with the recent files.
+void ReplaceFlumeWith(const std::string& path) {
+  if (!mnuClose_Click()) return;
+  Call(DocWindows().UnloadFlumeDataForm);
+  Call(DocWindows().UnloadFlumeDimsForm);
+  ProcessPendingEvents();
+  UnloadFlumeForms();
+  bool ok = LoadFlumeFile(path, Host()) == FlumeLoadResult::Loaded;
+  if (ok) ShowDimensionsWindow();
+  SetFlumeOpenState(ok, true);
+}
+
+// Runs a property or design command and records an undo level when it
+// changed the record. The measured points are compared with themselves, so
+// only the record counts; the comparison works on a copy so that it does not
+// disturb the revision of CurrentFlume.
+void RunRecordedCommand(const std::function<void()>& command, std::string_view caption) {
+  FlumeDocument& d = Document();
+  const FlumeRecord before = d.CurrentFlume;
+  command();
+  FlumeRecord probe = d.CurrentFlume;
+  if (CheckFlumeChanged(probe, before, d.MeasuredData, d.MeasuredData)) PushUndo(before, caption);
+}
+
+// A property dialog edits a whole copy, EditFlume, and copies it back on OK.
+void RunPropertyDialog(const std::function<void()>& dialog, std::string_view caption) {
+  if (!dialog) return;
+  RunRecordedCommand(
+      [&dialog] {
+        Document().EditFlume = Document().CurrentFlume;
+        dialog();
+      },
+      caption);
+}
+
+}  // namespace
+
+OpenStepState& OpenStep() {
+  static OpenStepState state;
+  return state;
+}
+
+MainWindowLink& MainWindow() {
+  static MainWindowLink link;
+  return link;
+}
+
+DocumentWindows& DocWindows() {
+  static DocumentWindows windows;
+  return windows;
+}
+
+std::string SaveFlumeQuestion(const std::string& path) { return "Save " + path + "?"; }
+
+void SetFlumeOpenState(bool open, bool updateRecent) {
+  FlumeDocument& d = Document();
+  if (MainWindow().ShowFlumeState) MainWindow().ShowFlumeState(open);
+  ResetUndoStack();
+  if (open) {
+    SetMainCaption(FlumeWindowCaption(d.CurrentFlume));
+    if (updateRecent) UpdateRecent(d.CurrentFlumePath);
+  }
+  d.FlumeOpen = open;
+}
+
+void UnloadFlumeForms() {
+  DocumentWindows& w = DocWindows();
+  Call(w.UnloadFlumeDimsForm);
+  Call(w.UnloadSectionEditor);
+  Call(w.UnloadPropertiesForm);
+  Call(w.UnloadFlumeDataForm);
+  Call(w.UnloadEquationForm);
+}
+
+std::string ChooseFlumeFileToOpen() {
+  OpenStepState& step = OpenStep();
+  step.OpenCancelled = false;
+  try {
+    if (Settings().ExplorerDialogFlag) {
+      std::optional<std::string> chosen = ChooseFlumeFileDialog(App().LastFolder);
+      if (!chosen) return {};  // Cancel: nothing to say
+      step.ChosenFlumePath = *chosen;
+      App().LastFolder = ExtractDirectory(*chosen);
+    } else {
+      step.ChosenFlumePath.clear();
+      Call(DocWindows().OpenFlumeForm);
+      if (step.OpenCancelled) return {};
+    }
+    if (step.ChosenFlumePath.empty()) return {};
+    if (FileExists(step.ChosenFlumePath)) return step.ChosenFlumePath;
+    return {};
+  } catch (const std::exception& e) {
+    if (!step.OpenCancelled) {
+      Host().Message(std::string(kOpenErrorText) + "\n\n" + e.what(), kProgramTitle, MessageIcon::Exclamation);
+    }
+    step.OpenCancelled = true;
+    return {};
+  }
+}
+
+void mnuNew_Click() {
+  CloseSplash();
+  if (!mnuClose_Click()) return;
+  NewFlumeChoice choice = AskNewFlumeChoice();
+  if (!choice.Go) return;
+  Call(DocWindows().UnloadFlumeDimsForm);
+  Call(DocWindows().UnloadFlumeDataForm);
+  ProcessPendingEvents();
+
+  FlumeDocument& d = Document();
+  if (choice.CopyOfExisting) {
+    std::string path = ChooseFlumeFileToOpen();
+    if (path.empty()) return;
+    UnloadFlumeForms();
+    bool ok = LoadFlumeFile(path, Host()) == FlumeLoadResult::Loaded;
+    if (ok) ShowDimensionsWindow();
+    SetFlumeOpenState(ok, false);
+    if (!ok) return;
+    d.CurrentFlume.Description = "Copy of " + d.CurrentFlume.Description.Trimmed();
+    d.CurrentFlume.Revision = 0;
+    d.SavedFlume = d.CurrentFlume;
+    UpdateAllViews();
+  } else {
+    SetNewFlumeDefaults(d.CurrentFlume, Host());
+    if (!choice.UseWizard) {
+      Call(MainWindow().ShowUnitsDialog);
+    }
+    d.SavedFlume = d.CurrentFlume;
+    d.MeasuredData = EmptyMeasuredData();
+    d.SavedMeasuredData = EmptyMeasuredData();
+    ShowDimensionsWindow();
+  }
+  d.FlumeUntitled = true;
+  d.CurrentFlumePath = kUntitledPath;
+  d.CurrentFlume.FlumeName = AbbreviatePath(d.CurrentFlumePath, 60);
+  d.FlumeModified = true;
+  SetFlumeOpenState(true, false);
+  if (choice.UseWizard) {
+    Call(MainWindow().RunWizard);
+  }
+}
+
+void mnuOpen_Click() {
+  CloseSplash();
+  std::string path = ChooseFlumeFileToOpen();
+  if (path.empty()) return;
+  ReplaceFlumeWith(path);
+}
+
+void mnuRecent_Click(int index) {
+  CloseSplash();
+  const RecentFileList& files = Settings().RecentFiles;
+  if (!RecentFileList::Contains(index)) return;
+  std::string path = files[index];
+  if (!FileExists(path)) return;  // the entry stays in the list
+  ReplaceFlumeWith(path);
+}
+
+bool mnuClose_Click() {
+  CloseSplash();
+  FlumeDocument& d = Document();
+  if (!d.FlumeOpen) return true;
+  bool changed = FlumeChangedSinceSaved();
+  if (d.FlumeModified || changed) {
+    MessageAnswer a = Host().Message(SaveFlumeQuestion(d.CurrentFlumePath), kProgramTitle, MessageIcon::Question,
+                                     MessageButtons::YesNo);
+    if (a == MessageAnswer::Yes) {
+      bool saved = false;
+      DoMenuSave(saved);
+      if (!saved) return false;
+    }
+  }
+  SetFlumeOpenState(false, false);
+  UnloadOtherWindows();
+  UnloadFlumeForms();
+  SetMainCaption("Trovalin32");
+  return true;
+}
+
+void mnuSave_Click() {
+  bool saved = false;
+  DoMenuSave(saved);
+}
+
+void mnuSaveAs_Click() {
+  bool saved = false;
+  DoMenuSaveAs(saved);
+}
+
+void DoMenuSave(bool& saved) {
+  saved = false;
+  FlumeDocument& d = Document();
+  if (d.FlumeUntitled) {
+    DoMenuSaveAs(saved);
+    return;
+  }
+  std::string error;
+  if (!WriteFlumeFile(error, Host())) {
+    ReportSaveError(error);
+    return;
+  }
+  SetMainCaption(FlumeWindowCaption(d.CurrentFlume));
+  saved = true;
+}
+
+void DoMenuSaveAs(bool& saved) {
+  saved = false;
+  FlumeDocument& d = Document();
+  std::optional<std::string> chosen;
+  try {
+    chosen = ChooseSaveFlumeDialog(App().LastFolder, d.CurrentFlumePath);
+  } catch (const std::exception& e) {
+    ReportSaveError(e.what());
+    return;
+  }
+  if (!chosen) return;  // Cancel: nothing to say
+
+  // A failed write must leave the flume as it was, so the old path and name
+  // are put back; only the dialog's start folder follows the user's choice.
+  const std::string oldPath = d.CurrentFlumePath;
+  const FixedText<60> oldName = d.CurrentFlume.FlumeName;
+  d.CurrentFlumePath = *chosen;
+  App().LastFolder = ExtractDirectory(*chosen);
+  d.CurrentFlume.FlumeName = AbbreviatePath(d.CurrentFlumePath, 60);
+  std::string error;
+  if (!WriteFlumeFile(error, Host())) {
+    d.CurrentFlumePath = oldPath;
+    d.CurrentFlume.FlumeName = oldName;
+    ReportSaveError(error);
+    return;
+  }
+  SetMainCaption(FlumeWindowCaption(d.CurrentFlume));
+  UpdateRecent(d.CurrentFlumePath);
+  d.FlumeUntitled = false;
+  saved = true;
+}
+
+bool EnsureFlumeSaved() {
+  FlumeDocument& d = Document();
+  bool changed = FlumeChangedSinceSaved();
+  bool designChanged = d.CurrentFlume.Revision == d.SavedFlume.Revision + 1;
+  if (!d.FlumeModified && (!designChanged || !changed)) return true;
+  bool result = false;
+  if (Host().Message(kEnsureSavedQuestion, kProgramTitle, MessageIcon::Question, MessageButtons::YesNo) ==
+      MessageAnswer::Yes) {
+    DoMenuSaveAs(result);
+  }
+  if (!result) Host().StatusModal("Operation canceled", 1.25);
+  return result;
+}
+
+void ShowFlumeDrawingOutput(const std::string& destination) {
+  if (!EnsureFlumeSaved()) return;
+  if (DocWindows().FlumeDrawingForm) DocWindows().FlumeDrawingForm(destination);
+}
+
+void mnuEditData_Click() { RunPropertyDialog(DocWindows().PropertiesForm, kUndoCaptionProperties); }
+
+void mnuFlumeCanalData_Click() {
+  RunPropertyDialog(DocWindows().FlumeDataForm, kUndoCaptionPropertiesAndRequirements);
+}
+
+void mnuDesignsForm_Click() {
+  const std::function<void()>& designs = DocWindows().DesignsForm;
+  if (!designs) return;
+  RunRecordedCommand(
+      [&designs] {
+        designs();
+        UpdateAllViews();
+      },
+      kUndoCaptionNewDesign);
+}
+
+void mnuUndo_Click() {
+  PopUndo();
+  UpdateAllViews();
+}
+
+void ConnectUndoItems() {
+  Undo().MenuChanged = [](const UndoMenuState& s) {
+    if (MainWindow().SetUndoItems) MainWindow().SetUndoItems(s.Enabled ? s.Caption : std::string());
+  };
+}
+
+}  // namespace trovalin

@@ -1,0 +1,109 @@
+#pragma once
+// The commands that create, open, save and close the one flume the program
+// works on, the rule that a changed design is saved with its new revision
+// before any output, the property and design commands that record an undo
+// level, and Undo itself. They register themselves as the main window's
+// document commands (RegisterDocumentCommands); other windows call the public
+// routines below directly.
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace trovalin {
+
+// What the open step chose; the open dialog with flume summary fills it too.
+struct OpenStepState {
+  std::string ChosenFlumePath;
+  bool OpenCancelled = false;
+};
+OpenStepState& OpenStep();
+
+// Windows of the flume that are built elsewhere. Each owner sets its entries;
+// an entry left empty is a window that does not exist (yet) and is skipped.
+struct DocumentWindows {
+  // Modal dialogs. The property dialogs edit EditFlume and copy it back on OK;
+  // the designs window may replace CurrentFlume.
+  std::function<void()> PropertiesForm;
+  std::function<void()> FlumeDataForm;
+  std::function<void()> DesignsForm;
+  // The open dialog with flume summary: sets OpenStep().
+  std::function<void()> OpenFlumeForm;
+  // The printable drawing page with its destination ("printer" or "clipboard").
+  std::function<void(const std::string& destination)> FlumeDrawingForm;
+  // The dimensions window redraws everything.
+  std::function<void()> UpdateAllViews;
+  // Unloading: each drops the program's references to its window.
+  std::function<void()> UnloadFlumeDimsForm;
+  std::function<void()> UnloadSectionEditor;
+  std::function<void()> UnloadPropertiesForm;
+  std::function<void()> UnloadFlumeDataForm;
+  std::function<void()> UnloadEquationForm;
+};
+DocumentWindows& DocWindows();
+
+// What the commands need of the main window. Its owner fills it when the
+// window is made; an empty entry does nothing.
+struct MainWindowLink {
+  QWidget* Window = nullptr;
+  // Menus, items and toolbar of the no-flume or the flume-open state.
+  std::function<void(bool open)> ShowFlumeState;
+  std::function<void(const std::string& caption)> SetCaption;
+  // Both Undo items; an empty caption shows "&Undo", disabled.
+  std::function<void(const std::string& caption)> SetUndoItems;
+  std::function<void()> ListRecentFiles;
+  std::function<void()> ShowDimensionsWindow;  // the Dimensions command
+  std::function<void()> ShowUnitsDialog;       // the Units command
+  std::function<void()> RunWizard;             // the wizard command
+  std::function<void()> CloseSplash;
+};
+MainWindowLink& MainWindow();
+
+// Flume menus, toolbar, undo stack and caption for the no-flume or the
+// flume-open state; with updateRecent the open flume's path goes to the top of
+// the recent files. Sets FlumeOpen.
+void SetFlumeOpenState(bool open, bool updateRecent);
+
+// The document commands.
+void mnuNew_Click();
+void mnuOpen_Click();
+void mnuRecent_Click(int index);
+void mnuSave_Click();
+void mnuSaveAs_Click();
+// Closes the open flume, asking to save it when it changed. False when the
+// flume stays open: the user answered Yes and the save failed or was
+// cancelled. Callers that would replace or drop the flume stop then.
+bool mnuClose_Click();
+void mnuEditData_Click();
+void mnuFlumeCanalData_Click();
+void mnuDesignsForm_Click();
+void mnuUndo_Click();
+
+void DoMenuSave(bool& saved);
+void DoMenuSaveAs(bool& saved);
+
+// The saved-revision rule, called before every printed, copied or written
+// output: true when the output may go on. A changed design must be saved
+// first (Save As, so a new name is possible); a change to secondary fields
+// alone never asks. A refusal shows "Operation canceled".
+bool EnsureFlumeSaved();
+
+// A path of an existing flume file chosen by the user, or empty.
+std::string ChooseFlumeFileToOpen();
+
+// The flume drawing to the printer or the clipboard, once the flume is saved.
+void ShowFlumeDrawingOutput(const std::string& destination);
+
+// Unloads the dimensions window, the cross-section editor, both property
+// dialogs and the rating-equation window.
+void UnloadFlumeForms();
+
+// Keeps the Undo items in step with the undo stack.
+void ConnectUndoItems();
+
+// The question Close asks for a changed flume, and the saved-revision
+// question.
+std::string SaveFlumeQuestion(const std::string& path);
+extern const char* const kEnsureSavedQuestion;
+
+}  // namespace trovalin

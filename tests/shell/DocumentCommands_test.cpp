@@ -1,0 +1,523 @@
+// The document commands on the real main window under the offscreen platform:
+// files are opened and saved through the file dialogs, questions answered as a
+// user would, and every saved file is read back with the file codec.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/AppState.h"
+#include "model/Document.h"
+#include "model/FlumeFile.h"
+#include "model/FlumeFileIO.h"
+#include "model/UndoStack.h"
+#include "platform/AppSettings.h"
+#include "shell/DocumentCommands.h"
+#include <QMainWindow>
+#include <map>
+#include "shell/QtUserInterface.h"
+#include "shell/StatusForm.h"
+#include "support/gui/ModalAnswerer.h"
+
+using namespace trovalin;
+using trovalin::test::ModalAnswerer;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+FlumeFileContents Decode(const QString& path) {
+  QByteArray bytes = ReadAll(path);
+  SilentUserInterface silent;
+  return DecodeFlumeFile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                  static_cast<size_t>(bytes.size())),
+                         silent);
+}
+
+// Writes a flume file whose stored tailwater depths are the ones a load
+// recomputes, so that opening it changes nothing.
+void WriteFixtureFlume(const std::string& path, const std::string& description) {
+  SilentUserInterface silent;
+  FlumeDocument& d = Document();
+  SetNewFlumeDefaults(d.CurrentFlume, silent);
+  d.CurrentFlume.Description = description;
+  d.SavedFlume = d.CurrentFlume;
+  d.MeasuredData = EmptyMeasuredData();
+  d.MeasuredData(1) = MeasuredPoint{0.12f, 0.034f};
+  d.SavedMeasuredData = d.MeasuredData;
+  d.CurrentFlumePath = path;
+  std::string error;
+  ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
+  ASSERT_EQ(LoadFlumeFile(path, silent), FlumeLoadResult::Loaded);
+  ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
+  d = FlumeDocument{};
+}
+
+// The next modal widget is a file dialog: choose `path` in it.
+void ChooseInFileDialog(ModalAnswerer& answerer, const QString& path, QString* title = nullptr) {
+  answerer.Act([path, title](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "expected a file dialog, got " << w->metaObject()->className();
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      return;
+    }
+    if (title) *title = dialog->windowTitle();
+    // The name box is what a user types into; selectFile may be overtaken by
+    // the dialog's own filter handling while its folder still loads.
+    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+      edit->setText(path);
+    } else {
+      dialog->selectFile(path);
+    }
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+  });
+}
+
+void CancelFileDialog(ModalAnswerer& answerer) {
+  answerer.Act([](QWidget* w) {
+    EXPECT_NE(qobject_cast<QFileDialog*>(w), nullptr);
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+  });
+}
+
+// Makes every write beyond a few bytes fail, as a full disk would; root is no
+// exception to this limit, unlike to file permissions.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_{};
+};
+
+// The main window as the commands see it: its caption, state, Undo items and
+// recent-file list, recorded.
+struct MainWindowRecord {
+  QMainWindow window;
+  bool flumeState = false;
+  std::string undoCaption = "&Undo";
+  bool undoEnabled = false;
+  int recentListings = 0;
+  int dimensionWindowShown = 0;
+  QString Caption() const { return window.windowTitle(); }
+
+  void Link() {
+    MainWindowLink& link = MainWindow();
+    link = MainWindowLink{};
+    link.Window = &window;
+    link.ShowFlumeState = [this](bool open) { flumeState = open; };
+    link.SetCaption = [this](const std::string& c) { window.setWindowTitle(QString::fromStdString(c)); };
+    link.SetUndoItems = [this](const std::string& c) {
+      undoCaption = c.empty() ? "&Undo" : c;
+      undoEnabled = !c.empty();
+    };
+    link.ListRecentFiles = [this] { ++recentListings; };
+    link.ShowDimensionsWindow = [this] { ++dimensionWindowShown; };
+    ConnectUndoItems();
+  }
+};
+
+class DocumentCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    SetHost(&ui);
+    Document() = FlumeDocument{};
+    Settings() = AppSettings{};
+    DocWindows() = DocumentWindows{};
+    App().LastFolder = dir.path().toStdString() + "/";
+    main = std::make_unique<MainWindowRecord>();
+    main->Link();
+    main->window.show();
+    SetFlumeOpenState(false, false);
+    pathA = dir.filePath("a.flm");
+    pathB = dir.filePath("b.flm");
+    WriteFixtureFlume(pathA.toStdString(), "Flume A");
+    WriteFixtureFlume(pathB.toStdString(), "Flume B");
+  }
+  void TearDown() override {
+    Document().FlumeOpen = false;  // nothing to ask about any more
+    MainWindow() = MainWindowLink{};
+    main.reset();
+    DocWindows() = DocumentWindows{};
+    Undo().MenuChanged = nullptr;
+    SetHost(nullptr);
+  }
+
+  // The menu commands by the names of their items.
+  void Trigger(const std::string& name) {
+    static const std::map<std::string, std::function<void()>> commands = {
+        {"mnuNew", [] { mnuNew_Click(); }},
+        {"mnuOpen", [] { mnuOpen_Click(); }},
+        {"mnuSave", [] { mnuSave_Click(); }},
+        {"mnuSaveAs", [] { mnuSaveAs_Click(); }},
+        {"mnuClose", [] { mnuClose_Click(); }},
+        {"mnuPrint", [] { ShowFlumeDrawingOutput("printer"); }},
+        {"mnuClip", [] { ShowFlumeDrawingOutput("clipboard"); }},
+        {"mnuEditData", [] { mnuEditData_Click(); }},
+        {"mnuFlumeCanalData", [] { mnuFlumeCanalData_Click(); }},
+        {"mnuDesignsForm", [] { mnuDesignsForm_Click(); }},
+        {"mnuUndo", [] { mnuUndo_Click(); }},
+        {"mnuUndoDefine", [] { mnuUndo_Click(); }},
+    };
+    auto it = commands.find(name);
+    ASSERT_NE(it, commands.end()) << name;
+    it->second();
+  }
+  void OpenThroughMenu(const QString& path) {
+    ModalAnswerer answerer;
+    ChooseInFileDialog(answerer, path);
+    Trigger("mnuOpen");
+    ASSERT_EQ(answerer.Pending(), 0);
+    ASSERT_TRUE(Document().FlumeOpen);
+    ASSERT_EQ(Document().CurrentFlumePath, path.toStdString());
+  }
+  QString StatusText() { return StatusForm::Instance()->StatusLabel->text(); }
+
+  QTemporaryDir dir;
+  QtUserInterface ui;
+  std::unique_ptr<MainWindowRecord> main;
+  QString pathA, pathB;
+};
+
+TEST_F(DocumentCommandsTest, OpenChangeSaveAsReopenRaisesTheRevisionOnce) {
+  OpenThroughMenu(pathA);
+  FlumeDocument& d = Document();
+  const int16_t saved = d.SavedFlume.Revision;
+  EXPECT_EQ(d.CurrentFlume.Revision, saved);
+  EXPECT_EQ(main->Caption().toStdString(), "Trovalin32 - " + d.CurrentFlume.FlumeName.Trimmed());
+  EXPECT_EQ(Settings().RecentFiles[1], pathA.toStdString());
+  const QByteArray bytesA = ReadAll(pathA);
+
+  d.CurrentFlume.ControlLength += 0.25f;  // a design change
+  {
+    ModalAnswerer answerer;
+    QString title;
+    ChooseInFileDialog(answerer, dir.filePath("c.flm"), &title);
+    Trigger("mnuSaveAs");
+    EXPECT_EQ(answerer.Pending(), 0);
+    EXPECT_EQ(title, "Save Flume");
+  }
+  FlumeFileContents c = Decode(dir.filePath("c.flm"));
+  ASSERT_EQ(c.ReadResult, kFlumeFileRead);
+  EXPECT_EQ(c.Record.Revision, saved + 1);
+  EXPECT_EQ(c.Record.ControlLength, d.CurrentFlume.ControlLength);
+  EXPECT_EQ(c.Points, d.MeasuredData);
+  EXPECT_EQ(ReadAll(pathA), bytesA);  // the old file is another file now
+  EXPECT_EQ(Settings().RecentFiles[1], dir.filePath("c.flm").toStdString());
+  EXPECT_EQ(Settings().RecentFiles[2], pathA.toStdString());
+  EXPECT_FALSE(d.FlumeUntitled);
+  EXPECT_EQ(main->Caption().toStdString(), "Trovalin32 - " + c.Record.FlumeName.Trimmed());
+
+  // Saving again without a design change keeps the revision, also with a
+  // secondary change.
+  d.CurrentFlume.RatingHeadMax += 0.1f;
+  Trigger("mnuSave");
+  EXPECT_EQ(Decode(dir.filePath("c.flm")).Record.Revision, saved + 1);
+  EXPECT_EQ(Decode(dir.filePath("c.flm")).Record.RatingHeadMax, d.CurrentFlume.RatingHeadMax);
+
+  // Reopened through the recent files, the flume carries the stored revision
+  // and closing it asks nothing.
+  {
+    ModalAnswerer answerer;
+    mnuRecent_Click(2);  // a.flm
+    EXPECT_TRUE(answerer.texts.isEmpty());
+  }
+  EXPECT_EQ(d.CurrentFlumePath, pathA.toStdString());
+  ModalAnswerer answerer;
+  ChooseInFileDialog(answerer, dir.filePath("c.flm"));
+  Trigger("mnuOpen");
+  EXPECT_TRUE(answerer.texts.isEmpty());
+  EXPECT_EQ(d.CurrentFlume.Revision, saved + 1);
+  EXPECT_EQ(d.SavedFlume.Revision, saved + 1);
+  EXPECT_FALSE(d.FlumeModified);
+}
+
+struct OutputCase {
+  const char* name;
+  std::function<void(FlumeRecord&)> change;
+  bool asks;
+};
+
+TEST_F(DocumentCommandsTest, OnlyADesignChangeDemandsASaveBeforeOutput) {
+  const std::vector<OutputCase> cases = {
+      {"nothing", [](FlumeRecord&) {}, false},
+      {"display units", [](FlumeRecord& f) { f.LengthUnitCode = 2; }, false},
+      {"rating range", [](FlumeRecord& f) { f.RatingDischargeMax = 3; }, false},
+      {"freeboard requirement", [](FlumeRecord& f) { f.RequiredFreeboard[1] += 0.05f; }, false},
+      {"sill height", [](FlumeRecord& f) { f.SillHeight += 0.05f; }, true},
+      {"approach width", [](FlumeRecord& f) { f.Sections[0].BottomWidth += 0.1f; }, true},
+      {"description", [](FlumeRecord& f) { f.Description = "another text"; }, true},
+  };
+  std::vector<std::string> printed;
+  DocWindows().FlumeDrawingForm = [&printed](const std::string& dest) { printed.push_back(dest); };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenThroughMenu(pathA);
+    c.change(Document().CurrentFlume);
+    printed.clear();
+    {
+      ModalAnswerer answerer;
+      answerer.AnswerMessage(QMessageBox::No);
+      Trigger("mnuPrint");
+      if (c.asks) {
+        ASSERT_EQ(answerer.texts.size(), 1);
+        EXPECT_EQ(answerer.texts[0].toStdString(), kEnsureSavedQuestion);
+        EXPECT_EQ(answerer.titles[0], "Trovalin");
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(StatusText(), "Operation canceled");
+      } else {
+        EXPECT_TRUE(answerer.texts.isEmpty());
+        EXPECT_EQ(printed, std::vector<std::string>{"printer"});
+      }
+    }
+    // Close without saving for the next case.
+    ModalAnswerer closer;
+    closer.AnswerMessage(QMessageBox::No);
+    Trigger("mnuClose");
+    ASSERT_FALSE(Document().FlumeOpen);
+  }
+}
+
+TEST_F(DocumentCommandsTest, YesToTheSavedRevisionQuestionSavesUnderAChosenName) {
+  OpenThroughMenu(pathA);
+  Document().CurrentFlume.ControlLength += 0.5f;
+  std::vector<std::string> copied;
+  DocWindows().FlumeDrawingForm = [&copied](const std::string& dest) { copied.push_back(dest); };
+  ModalAnswerer answerer;
+  answerer.AnswerMessage(QMessageBox::Yes);
+  ChooseInFileDialog(answerer, dir.filePath("d.flm"));
+  Trigger("mnuClip");
+  EXPECT_EQ(answerer.Pending(), 0);
+  EXPECT_EQ(copied, std::vector<std::string>{"clipboard"});
+  EXPECT_EQ(Decode(dir.filePath("d.flm")).Record.Revision, Document().SavedFlume.Revision);
+  EXPECT_EQ(Document().CurrentFlumePath, dir.filePath("d.flm").toStdString());
+  EXPECT_TRUE(EnsureFlumeSaved());  // saved now: nothing to ask
+}
+
+TEST_F(DocumentCommandsTest, ElevenChangesThenTenUndos) {
+  OpenThroughMenu(pathA);
+  FlumeDocument& d = Document();
+  int next = 0;
+  // The dialogs stand in for the property dialogs and the designs window: each
+  // changes one dimension and confirms.
+  DocWindows().PropertiesForm = [&] { d.EditFlume.ChannelDepth = 1.0f + 0.1f * static_cast<float>(++next); d.CurrentFlume = d.EditFlume; };
+  DocWindows().FlumeDataForm = [&] { d.EditFlume.ChannelDepth = 1.0f + 0.1f * static_cast<float>(++next); d.CurrentFlume = d.EditFlume; };
+  DocWindows().DesignsForm = [&] { d.CurrentFlume.ChannelDepth = 1.0f + 0.1f * static_cast<float>(++next); };
+  int redraws = 0;
+  DocWindows().UpdateAllViews = [&] { ++redraws; };
+
+  const char* commands[] = {"mnuEditData", "mnuFlumeCanalData", "mnuDesignsForm"};
+  const std::string captions[] = {"&Undo Change to Flume Properties && Canal Data",
+                                  "&Undo Change to Flume Properties, Canal Data && Design Requirements",
+                                  "&Undo Selection of New Design"};
+  std::vector<FlumeRecord> states = {d.CurrentFlume};
+  for (int change = 0; change < 11; ++change) {
+    Trigger(commands[change % 3]);
+    states.push_back(d.CurrentFlume);
+    EXPECT_EQ(main->undoCaption, captions[change % 3]);
+    EXPECT_TRUE(main->undoEnabled);
+  }
+  // A dialog confirmed without a change records nothing.
+  DocWindows().PropertiesForm = [&] { d.CurrentFlume = d.EditFlume; };
+  Trigger("mnuEditData");
+  EXPECT_EQ(main->undoCaption, captions[10 % 3]);
+
+  for (int k = 1; k <= 10; ++k) {
+    SCOPED_TRACE(k);
+    Trigger(k % 2 ? "mnuUndo" : "mnuUndoDefine");
+    FlumeRecord expected = states[11 - k];
+    EXPECT_EQ(d.CurrentFlume.ChannelDepth, expected.ChannelDepth);
+    if (k < 10) {
+      EXPECT_EQ(main->undoCaption, captions[(10 - k) % 3]);
+      EXPECT_TRUE(main->undoEnabled);
+    }
+  }
+  // The state before the second change; the first one was pushed out.
+  EXPECT_EQ(d.CurrentFlume.ChannelDepth, states[1].ChannelDepth);
+  EXPECT_EQ(main->undoCaption, "&Undo");
+  EXPECT_FALSE(main->undoEnabled);
+  const int before = redraws;
+  mnuUndo_Click();  // an empty stack still redraws
+  EXPECT_EQ(redraws, before + 1);
+  EXPECT_EQ(d.CurrentFlume.ChannelDepth, states[1].ChannelDepth);
+}
+
+TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheFlumeAndTheOldFile) {
+  OpenThroughMenu(pathA);
+  FlumeDocument& d = Document();
+  d.CurrentFlume.ControlLength += 0.25f;
+  const FlumeRecord changed = d.CurrentFlume;
+  const QByteArray bytesA = ReadAll(pathA);
+  const std::string expectedError =
+      std::string("File cannot be saved due to the following error:\n\n") + std::strerror(EFBIG);
+
+  // Save onto the same file.
+  {
+    FileSizeLimit full;
+    ModalAnswerer answerer;
+    answerer.AnswerMessage(QMessageBox::Ok);
+    Trigger("mnuSave");
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_EQ(answerer.texts[0].toStdString(), expectedError);
+  }
+  EXPECT_EQ(ReadAll(pathA), bytesA);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary left
+  EXPECT_TRUE(d.FlumeOpen);
+  EXPECT_EQ(d.CurrentFlume.ControlLength, changed.ControlLength);
+
+  // Save As under a new name: the flume keeps its old path and name.
+  {
+    FileSizeLimit full;
+    ModalAnswerer answerer;
+    ChooseInFileDialog(answerer, dir.filePath("new.flm"));
+    answerer.AnswerMessage(QMessageBox::Ok);
+    Trigger("mnuSaveAs");
+    EXPECT_EQ(answerer.texts.size(), 1);
+  }
+  EXPECT_EQ(d.CurrentFlumePath, pathA.toStdString());
+  EXPECT_EQ(d.CurrentFlume.FlumeName, changed.FlumeName);
+  EXPECT_FALSE(QFile::exists(dir.filePath("new.flm")));
+  EXPECT_EQ(Settings().RecentFiles[1], pathA.toStdString());
+
+  // Yes to the save question of a following Open, New or recent file, and
+  // the save fails: the command stops and the flume stays.
+  UpdateRecentFiles(pathB.toStdString(), Settings().RecentFiles);
+  struct Case {
+    const char* name;
+    std::function<void(ModalAnswerer&)> run;
+  };
+  const std::vector<Case> cases = {
+      {"open",
+       [&](ModalAnswerer& a) {
+         ChooseInFileDialog(a, pathB);
+         a.AnswerMessage(QMessageBox::Yes);
+         a.AnswerMessage(QMessageBox::Ok);
+         Trigger("mnuOpen");
+       }},
+      {"new",
+       [&](ModalAnswerer& a) {
+         a.AnswerMessage(QMessageBox::Yes);
+         a.AnswerMessage(QMessageBox::Ok);
+         Trigger("mnuNew");
+       }},
+      {"recent file",
+       [&](ModalAnswerer& a) {
+         a.AnswerMessage(QMessageBox::Yes);
+         a.AnswerMessage(QMessageBox::Ok);
+         mnuRecent_Click(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      FileSizeLimit full;
+      ModalAnswerer answerer;
+      c.run(answerer);
+      EXPECT_EQ(answerer.Pending(), 0);
+      ASSERT_EQ(answerer.texts.size(), 2);
+      EXPECT_EQ(answerer.texts[0].toStdString(), SaveFlumeQuestion(pathA.toStdString()));
+      EXPECT_EQ(answerer.texts[1].toStdString(), expectedError);
+    }
+    EXPECT_TRUE(d.FlumeOpen);
+    EXPECT_EQ(d.CurrentFlumePath, pathA.toStdString());
+    EXPECT_EQ(d.CurrentFlume.ControlLength, changed.ControlLength);
+    EXPECT_EQ(ReadAll(pathA), bytesA);
+  }
+}
+
+TEST_F(DocumentCommandsTest, CloseAsksOnlyForAChangedFlume) {
+  // An unchanged flume closes silently.
+  OpenThroughMenu(pathA);
+  {
+    ModalAnswerer answerer;
+    EXPECT_TRUE(mnuClose_Click());
+    EXPECT_TRUE(answerer.texts.isEmpty());
+  }
+  EXPECT_FALSE(Document().FlumeOpen);
+  EXPECT_EQ(main->Caption(), "Trovalin32");
+
+  // No closes without saving.
+  OpenThroughMenu(pathA);
+  const QByteArray bytesA = ReadAll(pathA);
+  Document().CurrentFlume.SillHeight += 0.1f;
+  {
+    ModalAnswerer answerer;
+    answerer.AnswerMessage(QMessageBox::No);
+    EXPECT_TRUE(mnuClose_Click());
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_EQ(answerer.texts[0].toStdString(), "Save " + pathA.toStdString() + "?");
+  }
+  EXPECT_FALSE(Document().FlumeOpen);
+  EXPECT_EQ(ReadAll(pathA), bytesA);
+
+  // Yes on an untitled flume opens the save dialog; cancelling it keeps the flume.
+  Document() = FlumeDocument{};
+  SilentUserInterface silent;  // no description asked for
+  SetNewFlumeDefaults(Document().CurrentFlume, silent);
+  Document().SavedFlume = Document().CurrentFlume;
+  Document().MeasuredData = Document().SavedMeasuredData = EmptyMeasuredData();
+  Document().CurrentFlumePath = "Untitled.Flm";
+  Document().FlumeUntitled = Document().FlumeModified = true;
+  SetFlumeOpenState(true, false);
+  {
+    ModalAnswerer answerer;
+    answerer.AnswerMessage(QMessageBox::Yes);
+    CancelFileDialog(answerer);
+    EXPECT_FALSE(mnuClose_Click());
+    EXPECT_EQ(answerer.Pending(), 0);
+    EXPECT_EQ(answerer.texts.value(0).toStdString(), "Save Untitled.Flm?");
+  }
+  EXPECT_TRUE(Document().FlumeOpen);
+}
+
+TEST_F(DocumentCommandsTest, ARecentFileThatIsGoneDoesNothing) {
+  const std::string gone = dir.filePath("gone.flm").toStdString();
+  Settings().RecentFiles[1] = gone;
+  ModalAnswerer answerer;
+  mnuRecent_Click(1);
+  EXPECT_TRUE(answerer.texts.isEmpty());
+  EXPECT_FALSE(Document().FlumeOpen);
+  EXPECT_EQ(Settings().RecentFiles[1], gone);
+}
+
+TEST_F(DocumentCommandsTest, CancelledOpenKeepsTheOpenFlume) {
+  OpenThroughMenu(pathA);
+  ModalAnswerer answerer;
+  CancelFileDialog(answerer);
+  Trigger("mnuOpen");
+  EXPECT_TRUE(answerer.texts.isEmpty());
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_EQ(Document().CurrentFlumePath, pathA.toStdString());
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +102,59 @@ std::string FormatGeneral(float value) {
   std::string text(buf);
   if (text == "-0") text = "0";
   return WithDecimalSeparator(text);
+}
+
+namespace {
+
+std::vector<std::string> Split(std::string_view s, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t at = s.find(sep, start);
+    parts.emplace_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + 1;
+  }
+  return parts;
+}
+
+// "*.Flm" -> "*.[Ff][Ll][Mm]": one pattern that ignores case.
+std::string CaseInsensitivePattern(std::string_view pattern) {
+  if (pattern == "*.*") return "*";
+  std::string out;
+  for (char c : pattern) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalpha(u)) {
+      out += '[';
+      out += static_cast<char>(std::toupper(u));
+      out += static_cast<char>(std::tolower(u));
+      out += ']';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> TranslateFileFilter(std::string_view filter) {
+  const std::vector<std::string> parts = Split(filter, '|');
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string patterns;
+    for (const std::string& raw : Split(parts[i + 1], ';')) {
+      std::string p = raw;
+      while (!p.empty() && p.front() == ' ') p.erase(0, 1);
+      while (!p.empty() && p.back() == ' ') p.pop_back();
+      if (p.empty()) continue;
+      if (!patterns.empty()) patterns += ' ';
+      patterns += CaseInsensitivePattern(p);
+    }
+    if (patterns.empty()) patterns = "*";
+    out.push_back(parts[i] + " (" + patterns + ")");
+  }
+  return out;
 }
 
 }  // namespace trovalin

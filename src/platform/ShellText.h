@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trovalin {
 
@@ -41,5 +42,15 @@ std::string GetSectionKeyDimension(int16_t shapeCode, float bottomWidth, float d
 // trailing zeros dropped, an exponent ("1.5E+07", "1E-05") only outside
 // 1E-04 .. 1E+07, and the decimal separator in place of ".".
 std::string FormatGeneral(float value);
+
+// The file-type filter of a standard file dialog, written as description and
+// pattern pairs separated by vertical bars ("Flume Files (*.Flm)|*.Flm|All
+// Files (*.*)|*.*"), as the window layer's list of filters: each entry is the
+// description followed by its patterns in parentheses, separated by blanks
+// ("*.Txt;*.Prn" becomes "*.Txt *.Prn"). The patterns match names without
+// regard to case, as the file names of older systems did ("*.Flm" also finds
+// "canal.flm"), and "*.*" matches every name, with or without a dot. A
+// trailing description without patterns is dropped.
+std::vector<std::string> TranslateFileFilter(std::string_view filter);
 
 }  // namespace trovalin

@@ -96,8 +96,10 @@ void QtUserInterface::StatusModal(std::string_view text, double seconds) {
 void QtUserInterface::HideStatus() { StatusForm::Instance()->HideMessage(); }
 
 void QtUserInterface::Busy(std::string_view caption) {
-  if (statusButton_) {
+  // Without a caption there is nothing for a status button to say.
+  if (statusButton_ && !caption.empty()) {
     ShowStatusButton(statusButton_, Q(caption));
+    buttonShown_ = true;
   } else {
     SetBusyPointer(true);
     QCoreApplication::processEvents();
@@ -105,11 +107,12 @@ void QtUserInterface::Busy(std::string_view caption) {
 }
 
 void QtUserInterface::BusyEnd() {
-  if (statusButton_) {
+  if (statusButton_ && buttonShown_) {
     HideStatusButton(statusButton_);
   } else {
     SetBusyPointer(false);
   }
+  buttonShown_ = false;
 }
 
 void QtUserInterface::ProcessEvents() { QCoreApplication::processEvents(); }

@@ -25,11 +25,12 @@ class QtUserInterface : public UserInterface {
   void TrappedError(std::string_view handler, int number, std::string_view text) override;
 
   // The button that Busy shows with its caption (the active output window's
-  // status button); none: the hourglass alone.
+  // status button); none, or an empty caption: the hourglass alone.
   void SetStatusButton(QAbstractButton* button);
 
  private:
   QPointer<QAbstractButton> statusButton_;
+  bool buttonShown_ = false;
 };
 
 }  // namespace trovalin

@@ -110,3 +110,24 @@ TEST(PathText, GeneralNumberForm) {
 
 }  // namespace
 }  // namespace trovalin
+
+namespace trovalin {
+namespace {
+
+TEST(FileDialogFilters, PairsBecomeDescriptionsWithBlankSeparatedPatterns) {
+  using V = std::vector<std::string>;
+  const std::pair<const char*, V> cases[] = {
+      {"Flume Files (*.Flm)|*.Flm|All Files (*.*)|*.*",
+       V{"Flume Files (*.Flm) (*.[Ff][Ll][Mm])", "All Files (*.*) (*)"}},
+      {"Text Files (*.Txt;*.Prn;*.Dat)|*.Txt;*.Prn;*.Dat|All Files (*.*)|*.*",
+       V{"Text Files (*.Txt;*.Prn;*.Dat) (*.[Tt][Xx][Tt] *.[Pp][Rr][Nn] *.[Dd][Aa][Tt])", "All Files (*.*) (*)"}},
+      {"VORDA 3.0 Databases (*.Dbf)|*.Dbf", V{"VORDA 3.0 Databases (*.Dbf) (*.[Dd][Bb][Ff])"}},
+      {"Windows Metafiles (*.Wmf)|*.Wmf|Dangling", V{"Windows Metafiles (*.Wmf) (*.[Ww][Mm][Ff])"}},
+      {"Odd|; ;", V{"Odd (*)"}},
+      {"", V{}},
+  };
+  for (const auto& [filter, expected] : cases) EXPECT_EQ(TranslateFileFilter(filter), expected) << filter;
+}
+
+}  // namespace
+}  // namespace trovalin

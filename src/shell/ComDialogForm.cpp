@@ -1,0 +1,82 @@
+#include "shell/ComDialogForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/ShellText.h"
+
+namespace trovalin {
+
+namespace {
+
+const FileDialogSpec kSpecs[] = {
+    {"CMDialogFLMFileOpen", "Open Flume", "Flume Files (*.Flm)|*.Flm|All Files (*.*)|*.*", false},
+    {"CMDialogFileSave", "Save Flume", "Flume Files (*.Flm)|*.Flm|All Files (*.*)|*.*", true},
+    {"CMDlgFLMDBF", "Open VORDA 3.0 Database", "VORDA 3.0 Databases (*.Dbf)|*.Dbf|All Files (*.*)|*.*", false},
+    {"ComDlgSaveTxt", "Save Rating Table", "Text Files (*.Txt;*.Prn;*.Dat)|*.Txt;*.Prn;*.Dat|All Files (*.*)|*.*",
+     true},
+    {"ComDialogWMF", "Save WMF Graph", "Windows Metafiles (*.Wmf)|*.Wmf|All Files (*.*)|*.*", true},
+};
+
+QWidget* ParentOr(QWidget* parent) { return parent != nullptr ? parent : QApplication::activeWindow(); }
+
+}  // namespace
+
+const FileDialogSpec& FileDialogSpecOf(FileDialogComponent component) {
+  return kSpecs[static_cast<int>(component)];
+}
+
+std::optional<std::string> ComDialogForm::ShowFileDialog(FileDialogComponent component, int32_t flags,
+                                                         const std::string& initialFolder,
+                                                         const std::string& fileName, QWidget* parent) {
+  const FileDialogSpec& spec = FileDialogSpecOf(component);
+  QFileDialog dialog(ParentOr(parent), spec.Title);
+  dialog.setObjectName(spec.Name);
+  // The same dialog on every desktop, and one that tests can drive.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  // The descriptions already name their patterns.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  QStringList filters;
+  for (const std::string& f : TranslateFileFilter(spec.Filter)) filters << QString::fromStdString(f);
+  dialog.setNameFilters(filters);
+  if (spec.Save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, (flags & kFlagOverwritePrompt) == 0);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((flags & kFlagFileMustExist) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  const QString folder = QString::fromStdString(initialFolder);
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+  if (!fileName.empty()) {
+    const QString name = QString::fromStdString(fileName);
+    const QFileInfo info(name);
+    if (info.isAbsolute() && info.dir().exists()) dialog.setDirectory(info.dir());
+    dialog.selectFile(info.isAbsolute() ? info.fileName() : name);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::cleanPath(dialog.selectedFiles().first()).toStdString();
+}
+
+std::optional<QFont> ComDialogForm::ShowFontDialog(const QFont& current, QWidget* parent) {
+  QFontDialog dialog(current, ParentOr(parent));
+  dialog.setObjectName("ComDialogPrinter");
+  dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedFont();
+}
+
+bool ComDialogForm::ShowPrinterDialog(QPrinter& printer, QWidget* parent) {
+  QPrintDialog dialog(&printer, ParentOr(parent));
+  dialog.setObjectName("CMDialogPrint");
+  dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());  // setup only: no page range, no copies
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace trovalin

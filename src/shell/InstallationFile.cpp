@@ -1,0 +1,16 @@
+#include "shell/InstallationFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "platform/Installation.h"
+
+namespace trovalin {
+
+QString InstallationFilePath() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(kInstallationConfigName);
+}
+
+bool LoadInstallationFile() { return LoadInstallationConfig(InstallationFilePath().toStdString()); }
+
+}  // namespace trovalin

@@ -1,0 +1,298 @@
+// The new-flume dialog, the definition sketch, the standard dialogs and the
+// user-name box.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "model/AppState.h"
+#include "model/Document.h"
+#include "platform/TempFolder.h"
+#include "shell/ComDialogForm.h"
+#include "shell/DefSketchForm.h"
+#include "shell/NewFlumeFrm.h"
+#include "shell/UserNameInput.h"
+#include "support/gui/ModalAnswerer.h"
+
+namespace trovalin {
+namespace {
+
+TEST(NewFlumeFrm, StartsWithTheDefaultFlumeAndKeepsTheLastChoices) {
+  NewFlumeFrm* d = NewFlumeFrm::Instance();
+  EXPECT_EQ(d->windowTitle(), "Create New Flume");
+  EXPECT_EQ(d->Frame1->title(), "Initial Flume Dimensions && Properties");
+  EXPECT_EQ(d->Frame2->title(), "Flume Wizard");
+  EXPECT_TRUE(d->Frame1->font().bold());
+  EXPECT_FALSE(d->OptionStartingFlume[0]->font().bold());
+  EXPECT_EQ(d->OptionStartingFlume[0]->text(), "Use a Copy of an &Existing Flume");
+  EXPECT_EQ(d->OptionStartingFlume[1]->text(), "Start with the Built-In &Default Flume");
+  EXPECT_EQ(d->CheckUseWizard->text(), "Use the Step-by-Step Flume &Wizard");
+  EXPECT_EQ(d->CmdGo->text(), "Create &Flume");
+  EXPECT_EQ(d->CmdCancel->text(), "&Cancel");
+  EXPECT_TRUE(d->CmdGo->isDefault());
+  EXPECT_TRUE(d->OptionStartingFlume[1]->isChecked());
+  EXPECT_FALSE(d->CheckUseWizard->isChecked());
+  EXPECT_EQ(d->findChild<QRadioButton*>("OptionStartingFlume(0)"), d->OptionStartingFlume[0]);
+
+  // Choose a copy with the wizard, and create.
+  test::ModalAnswerer answerer;
+  answerer.Act([d](QWidget* w) {
+    ASSERT_EQ(w, d);
+    EXPECT_FALSE(d->CheckGo->isVisible());
+    QTest::mouseClick(d->OptionStartingFlume[0], Qt::LeftButton, {}, QPoint(8, d->OptionStartingFlume[0]->height() / 2));
+    QTest::mouseClick(d->CheckUseWizard, Qt::LeftButton, {}, QPoint(8, d->CheckUseWizard->height() / 2));
+    test::SaveScreenshot(d, "NewFlumeFrm");
+    QTest::mouseClick(d->CmdGo, Qt::LeftButton);
+  });
+  d->exec();
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_TRUE(d->CheckGo->isChecked());
+  EXPECT_TRUE(d->OptionStartingFlume[0]->isChecked());
+  EXPECT_TRUE(d->CheckUseWizard->isChecked());
+
+  // The next showing offers the same choices; Enter creates.
+  test::ModalAnswerer again;  // the same dialog again: a fresh answerer sees it as new
+  again.Act([d](QWidget*) {
+    EXPECT_TRUE(d->OptionStartingFlume[0]->isChecked());
+    EXPECT_TRUE(d->CheckUseWizard->isChecked());
+    QTest::keyClick(d, Qt::Key_Return);
+  });
+  d->exec();
+  EXPECT_TRUE(d->CheckGo->isChecked());
+}
+
+TEST(NewFlumeFrm, CancelEscAndTheCloseBoxLeaveCheckGoUnchecked) {
+  NewFlumeFrm* d = NewFlumeFrm::Instance();
+  for (int how = 0; how < 3; ++how) {
+    d->CheckGo->setChecked(true);
+    test::ModalAnswerer answerer;
+    answerer.Act([d, how](QWidget*) {
+      if (how == 0) QTest::mouseClick(d->CmdCancel, Qt::LeftButton);
+      if (how == 1) QTest::keyClick(d, Qt::Key_Escape);
+      if (how == 2) d->close();
+    });
+    d->exec();
+    EXPECT_FALSE(d->isVisible()) << how;
+    EXPECT_FALSE(d->CheckGo->isChecked()) << how;
+  }
+}
+
+TEST(DefSketchForm, ShowsThePictureOfTheFlumesCrestType) {
+  DefSketchForm* f = DefSketchForm::Instance();
+  EXPECT_EQ(f->windowTitle(), "Flume Definition Sketch");
+  EXPECT_EQ(f->Command1->text(), "&OK");
+  const int16_t saved = Document().CurrentFlume.CrestType;
+  struct Case {
+    int16_t crest;
+    bool stationary, movable;
+    const char* shot;
+  };
+  const Case cases[] = {{1, true, false, "DefSketchForm-stationary"},
+                        {2, false, true, "DefSketchForm-movable"},
+                        {0, false, false, nullptr},
+                        {3, false, false, nullptr}};
+  for (const Case& c : cases) {
+    Document().CurrentFlume.CrestType = c.crest;
+    test::ModalAnswerer answerer;
+    bool stationary = false, movable = false;
+    QPoint place0, place1;
+    answerer.Act([&](QWidget*) {
+      stationary = f->Picture1[0]->isVisible();
+      movable = f->Picture1[1]->isVisible();
+      place0 = f->Picture1[0]->pos();
+      place1 = f->Picture1[1]->pos();
+      if (c.shot) test::SaveScreenshot(f, c.shot);
+      QTest::keyClick(f, c.crest == 3 ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    f->exec();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(stationary, c.stationary) << c.crest;
+    EXPECT_EQ(movable, c.movable) << c.crest;
+    EXPECT_EQ(place0, place1);
+    EXPECT_TRUE(f->rect().contains(QRect(place0, f->Picture1[0]->size())));
+  }
+  Document().CurrentFlume.CrestType = saved;
+}
+
+class FileDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("canal.flm", "x");
+    dir.Write("Other.FLM", "x");
+    dir.Write("notes.txt", "x");
+    dir.Write("README", "x");
+  }
+  // Names the dialog lists under its current filter.
+  static QStringList Listed(QFileDialog* d) {
+    QStringList names;
+    auto* view = d->findChild<QAbstractItemView*>("listView");
+    if (view == nullptr) return names;
+    QTest::qWait(300);  // the file system model fills in the background
+    for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+      names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+    }
+    names.sort();
+    return names;
+  }
+  test::TempFolder dir;
+};
+
+TEST_F(FileDialogs, EachComponentHasItsTitleAndFilters) {
+  struct Case {
+    FileDialogComponent c;
+    const char* title;
+    QStringList shownFilters;
+  };
+  const Case cases[] = {
+      {FileDialogComponent::CMDialogFLMFileOpen, "Open Flume", {"Flume Files (*.Flm)", "All Files (*.*)"}},
+      {FileDialogComponent::CMDialogFileSave, "Save Flume", {"Flume Files (*.Flm)", "All Files (*.*)"}},
+      {FileDialogComponent::CMDlgFLMDBF, "Open VORDA 3.0 Database", {"VORDA 3.0 Databases (*.Dbf)", "All Files (*.*)"}},
+      {FileDialogComponent::ComDlgSaveTxt, "Save Rating Table", {"Text Files (*.Txt;*.Prn;*.Dat)", "All Files (*.*)"}},
+      {FileDialogComponent::ComDialogWMF, "Save WMF Graph", {"Windows Metafiles (*.Wmf)", "All Files (*.*)"}},
+  };
+  for (const Case& c : cases) {
+    test::ModalAnswerer answerer;
+    QString title;
+    QStringList shown;
+    answerer.Act([&](QWidget* w) {
+      title = w->windowTitle();
+      auto* combo = w->findChild<QComboBox*>("fileTypeCombo");
+      ASSERT_NE(combo, nullptr);
+      for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    // Cancel is a quiet empty result.
+    EXPECT_EQ(ComDialogForm::ShowFileDialog(c.c, 0x280004, dir.Path(), ""), std::nullopt) << c.title;
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(shown, c.shownFilters) << c.title;
+  }
+}
+
+TEST_F(FileDialogs, OpenListsFlumesInAnyCaseAndGivesTheChosenPath) {
+  test::ModalAnswerer answerer;
+  QStringList flumes, all;
+  answerer.Act([&](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(d, nullptr);
+    flumes = Listed(d);
+    d->selectNameFilter(d->nameFilters().at(1));
+    all = Listed(d);
+    d->selectNameFilter(d->nameFilters().at(0));
+    test::SaveScreenshot(d, "OpenFlumeDialog");
+    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText("Other.FLM");
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  const auto path = ComDialogForm::ShowFileDialog(FileDialogComponent::CMDialogFLMFileOpen, 0x281004, dir.Path(), "");
+  EXPECT_EQ(flumes, (QStringList{"Other.FLM", "canal.flm"}));
+  EXPECT_EQ(all, (QStringList{"Other.FLM", "README", "canal.flm", "notes.txt"}));
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(*path, dir.File("Other.FLM"));
+}
+
+TEST_F(FileDialogs, SaveProposesTheNameAndAsksBeforeReplacingWhenTold) {
+  // A full path proposes its folder and name; with the overwrite flag an
+  // existing file needs a Yes first.
+  test::ModalAnswerer answerer;
+  QString proposed;
+  answerer.Act([&](QWidget* w) {
+    auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    proposed = name->text();
+    // Later, so that the replace question is a modal of its own for the answerer.
+    QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+  });
+  answerer.AnswerMessage(QMessageBox::Yes);  // "already exists. Do you want to replace it?"
+  const auto path = ComDialogForm::ShowFileDialog(FileDialogComponent::CMDialogFileSave, 0x280006, "",
+                                                  dir.File("canal.flm"));
+  EXPECT_EQ(proposed, "canal.flm");
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(*path, dir.File("canal.flm"));
+  EXPECT_EQ(answerer.Pending(), 0);
+  EXPECT_EQ(answerer.texts.size(), 1);
+
+  // The text-table dialog does not ask: replacing or appending is asked later.
+  test::ModalAnswerer quiet;
+  quiet.Act([&](QWidget* w) {
+    auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+    name->setText("notes.txt");
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  const auto text = ComDialogForm::ShowFileDialog(FileDialogComponent::ComDlgSaveTxt, 0x280004, dir.Path(), "");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, dir.File("notes.txt"));
+  EXPECT_TRUE(quiet.texts.isEmpty());
+}
+
+TEST(FontDialog, GivesTheChosenFontOrNothing) {
+  test::ModalAnswerer answerer;
+  answerer.Act([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+  QFont arial("Arial", 10);
+  const auto chosen = ComDialogForm::ShowFontDialog(arial);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->pointSize(), 10);
+  answerer.Act([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(ComDialogForm::ShowFontDialog(arial), std::nullopt);
+}
+
+TEST(PrinterDialog, CancelIsAQuietFalse) {
+  QPrinter printer;
+  test::ModalAnswerer answerer;
+  QString name;
+  answerer.Act([&](QWidget* w) {
+    name = w->objectName();
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  EXPECT_FALSE(ComDialogForm::ShowPrinterDialog(printer));
+  EXPECT_EQ(name, "CMDialogPrint");
+}
+
+TEST(UserName, TheInputBoxKeepsTheOldNameOnAnEmptyAnswer) {
+  App().UserName = "unknown";
+  struct Case {
+    const char* typed;  // nullptr: Cancel
+    const char* after;
+  };
+  const Case cases[] = {{"Ann Lee", "Ann Lee"}, {"", "Ann Lee"}, {nullptr, "Ann Lee"}, {"Bo", "Bo"}};
+  for (const Case& c : cases) {
+    test::ModalAnswerer answerer;
+    QString proposed, title, prompt;
+    QPoint at;
+    answerer.Act([&](QWidget* w) {
+      auto* d = qobject_cast<QInputDialog*>(w);
+      ASSERT_NE(d, nullptr);
+      proposed = d->textValue();
+      title = d->windowTitle();
+      prompt = d->labelText();
+      at = d->pos();
+      if (c.typed == nullptr) {
+        d->reject();
+      } else {
+        d->setTextValue(c.typed);
+        d->accept();
+      }
+    });
+    const std::string before = App().UserName;
+    AskUserName();
+    EXPECT_EQ(proposed.toStdString(), before);
+    EXPECT_EQ(title, "Trovalin");
+    EXPECT_EQ(prompt, "Enter user name");
+    EXPECT_EQ(at, QPoint(16, 32));
+    EXPECT_EQ(App().UserName, c.after);
+  }
+}
+
+}  // namespace
+}  // namespace trovalin

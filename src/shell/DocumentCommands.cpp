@@ -253,6 +253,7 @@ bool mnuClose_Click() {
   }
   SetFlumeOpenState(false, false);
   UnloadOtherWindows();
+  Call(DocWindows().UnloadOpenFlumeForm);
   UnloadFlumeForms();
   SetMainCaption("Trovalin32");
   return true;

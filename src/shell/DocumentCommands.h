@@ -29,6 +29,8 @@ struct DocumentWindows {
   std::function<void()> DesignsForm;
   // The open dialog with flume summary: sets OpenStep().
   std::function<void()> OpenFlumeForm;
+  // Close unloads the open dialog too, so that its next use starts afresh.
+  std::function<void()> UnloadOpenFlumeForm;
   // The printable drawing page with its destination ("printer" or "clipboard").
   std::function<void(const std::string& destination)> FlumeDrawingForm;
   // The dimensions window redraws everything.

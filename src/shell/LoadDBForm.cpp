@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +24,7 @@
 #include "model/Units.h"
 #include "model/UserInterface.h"
 #include "platform/ShellText.h"
+#include "shell/ComDialogForm.h"
 #include "shell/DialogPlacement.h"
 #include "shell/FormHelpers.h"
 
@@ -57,12 +57,12 @@ void Call(const std::function<void()>& f) {
 // eleventh, is shown as megaliters per hour, its nearest neighbour here.
 int16_t OfferedDischargeUnit(int16_t unit) { return unit >= 0 && unit <= 9 ? unit : 8; }
 
+// File must exist, no read-only box, explorer style, long names.
+constexpr int32_t kDatabaseDialogFlags = 0x281004;
+
 std::optional<std::string> ShowDatabaseFileDialog(QWidget* parent) {
-  const QString path = QFileDialog::getOpenFileName(parent, "Open VORDA 3.0 Database",
-                                                    QString::fromStdString(App().LastFolder),
-                                                    "VORDA 3.0 Databases (*.Dbf);;All Files (*.*)");
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
+  return ComDialogForm::ShowFileDialog(FileDialogComponent::CMDlgFLMDBF, kDatabaseDialogFlags, App().LastFolder, "",
+                                       parent);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "shell/ErrorReporter.h"
 #include "shell/FormHelpers.h"
 #include "shell/ToolbarPictures.h"
+#include "shell/ImportWindows.h"
 #include "shell/UnitsForm.h"
 
 namespace trovalin {
@@ -98,6 +99,7 @@ MDIForm1* MainForm() { return TheMainForm(); }
 void RegisterProgramWindows() {
   WindowOpeners& o = Openers();
   o.UnitsForm = [] { UnitsForm::ShowModal(MainForm()); };
+  RegisterImportWindows();
 }
 
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {

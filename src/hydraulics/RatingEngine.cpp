@@ -518,8 +518,10 @@ float SolveCriticalDepthForHead(const FlumeRecord& flume, float h1, float& yc, f
     H1 = ToSingle(h1 + VelocityHead(alpha1, Q, A1));
     yc = ToSingle(H1 - Div(Ac, 2.0 * Bc) - dH);
     if (!(yc > 0)) {
-      // The velocity head and the loss leave no depth for critical flow.
+      // The velocity head and the loss leave no depth for critical flow; the
+      // last depth that existed stands for the rest of the point.
       RaiseCondition(raised, conditions, CondSolutionFailed);
+      yc = yo;
       break;
     }
     bool stop = false;
@@ -575,7 +577,7 @@ bool BisectFlowExponent(float& lo, float& hi, float& u, float H, const CrossSect
 }
 
 float ComputeVelocityCoefficient(const CrossSection& control, float h1, float yc, float H1) {
-  if (H1 == 0 || !(h1 > 0)) return 0;
+  if (H1 == 0 || !(h1 > 0) || !(yc > 0)) return 0;
   int16_t flag = 0;
   const float Ayc = ComputeFlowArea(yc, control, flag);
   const float Ah = ComputeFlowArea(static_cast<float>(yc * h1 / static_cast<double>(H1)), control, flag);

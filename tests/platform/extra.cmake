@@ -43,3 +43,12 @@ if(TROVALIN_CLANGXX)
   add_test(NAME fuzz_dbase_corpus COMMAND ${fuzz_bin} -runs=0 ${DBASE_CORPUS})
   set_tests_properties(fuzz_dbase_corpus PROPERTIES TIMEOUT 600)
 endif()
+
+# The open dialog's summary reads whatever file lies under the selection, so
+# its tests also run on the reader instrumented for memory faults.
+if(TARGET trovalin_core_asan)
+  add_executable(test_flume_summary_asan ${CMAKE_CURRENT_SOURCE_DIR}/model/FlumeSummary_test.cpp)
+  target_link_libraries(test_flume_summary_asan PRIVATE trovalin_core_asan trovalin_test_support GTest::gtest_main)
+  add_test(NAME test_flume_summary_asan COMMAND test_flume_summary_asan)
+  set_tests_properties(test_flume_summary_asan PROPERTIES TIMEOUT 600)
+endif()

@@ -3,6 +3,7 @@
 #include "shell/UnitsForm.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
+#include "shell/QtUserInterface.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 
@@ -202,6 +204,27 @@ TEST_F(UnitsFormTest, TheCloseBoxAsksOnlyAfterAChange) {
   form->close();
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(CurrentUnitChoice(), (UnitChoice{0, 0, 0}));  // Yes ran Cancel
+}
+
+TEST_F(UnitsFormTest, EnterOnTheDiscardQuestionAnswersNo) {
+  QtUserInterface qt;  // the real message box
+  SetHost(&qt);
+  Show();
+  Click(Opt("LUnitOpt", 3));
+  test::ModalAnswerer answer;
+  answer.Act([](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  form->close();
+  SetHost(&ui);
+  EXPECT_EQ(answer.Pending(), 0);
+  ASSERT_EQ(answer.texts.size(), 1);
+  EXPECT_EQ(answer.texts[0], "Do you want to discard your changes?");
+  EXPECT_EQ(answer.titles[0], "Trovalin");
+  EXPECT_TRUE(form->isVisible());  // No: the dialog stays
+  EXPECT_EQ(form->ChosenLengthUnit, 3);
 }
 
 TEST_F(UnitsFormTest, StandsBesideTheWizardWhileItIsOpen) {

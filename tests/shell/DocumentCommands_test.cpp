@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstring>
@@ -80,12 +81,17 @@ void ChooseInFileDialog(ModalAnswerer& answerer, const QString& path, QString* t
       return;
     }
     if (title) *title = dialog->windowTitle();
-    // The name box is what a user types into; selectFile may be overtaken by
-    // the dialog's own filter handling while its folder still loads.
-    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
-      edit->setText(path);
-    } else {
-      dialog->selectFile(path);
+    // Typed into the name box as a user would, in the dialog's own folder.
+    const QFileInfo info(path);
+    dialog->setDirectory(info.absolutePath());
+    dialog->selectFile(info.fileName());
+    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(info.fileName());
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.value(0) != info.absoluteFilePath()) {
+      // Never accept another file: a question inside the dialog would wait forever.
+      ADD_FAILURE() << "the dialog holds " << chosen.join(",").toStdString();
+      dialog->reject();
+      return;
     }
     QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
   });

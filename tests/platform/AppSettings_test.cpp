@@ -347,6 +347,19 @@ TEST_F(AppSettingsTest, AStoreThatCannotBeReadIsNotOverwritten) {
   EXPECT_TRUE(std::filesystem::is_directory(Store().Path()));
 }
 
+TEST_F(AppSettingsTest, TheProgramsStoreIsTrovalinIniUnderTheConfigFolder) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+  App().UserName = "Ann";
+  ASSERT_TRUE(SaveAppSettings(true));
+  EXPECT_NE(ReadText(dir.File("Trovalin/Trovalin.ini")).find("\nUsername=Ann\n"), std::string::npos);
+  App().UserName = "someone else";
+  LoadAppSettings();
+  EXPECT_EQ(App().UserName, "Ann");
+  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(RecentFiles, UpdateMovesANewPathToTheTop) {
   auto list = [](std::initializer_list<const char*> paths) {
     RecentFileList l;

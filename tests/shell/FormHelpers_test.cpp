@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -148,6 +150,30 @@ TEST(FitFormToScreen, FixedTextKeepsLabelSizes) {
   EXPECT_EQ(t.label->size(), label0.size());
   const double f = x < 1 ? x : 1;
   EXPECT_NEAR(t.label->font().pointSizeF(), 8.25 * f, 0.01);
+}
+
+TEST(FitFormToScreen, AMaximizedChildFollowsTheMainWindowsClientArea) {
+  QMdiArea area;
+  area.resize(960, 630);  // 14400 x 9450 twips: 1.5 times the design client area
+  area.show();
+  auto* child = new QWidget;
+  auto* button = new QPushButton("Go", child);
+  button->setObjectName("CmdGo");
+  PlaceInTwips(button, 1500, 1500, 1500, 450);
+  QFont f = button->font();
+  f.setPointSizeF(9);
+  button->setFont(f);
+  QMdiSubWindow* sub = area.addSubWindow(child);
+  sub->show();
+  const double x = area.viewport()->width() * 15.0 / 9600, y = area.viewport()->height() * 15.0 / 6300;
+  FitFormToScreen(child, 2, 9600, 7200, 9720, 6660, true, true);
+  EXPECT_TRUE(sub->isMaximized());
+  EXPECT_NEAR(button->x(), 100 * x, 1);
+  EXPECT_NEAR(button->y(), 100 * y, 1);
+  EXPECT_NEAR(button->width(), 100 * x, 1);
+  EXPECT_NEAR(button->height(), 30 * y, 1);
+  // Text grows by a third of the extra width only.
+  EXPECT_NEAR(button->font().pointSizeF(), 9 * ((x - 1) / 3 + 1), 0.01);
 }
 
 TEST(CenterForm, PlacesTheWindowByItsHeight) {

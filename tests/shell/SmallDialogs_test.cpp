@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -244,6 +245,18 @@ TEST(FontDialog, GivesTheChosenFontOrNothing) {
   EXPECT_EQ(chosen->pointSize(), 10);
   answerer.Act([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   EXPECT_EQ(ComDialogForm::ShowFontDialog(arial), std::nullopt);
+}
+
+TEST(PrinterDialog, CancelIsAQuietFalse) {
+  QPrinter printer;
+  test::ModalAnswerer answerer;
+  QString name;
+  answerer.Act([&](QWidget* w) {
+    name = w->objectName();
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  EXPECT_FALSE(ComDialogForm::ShowPrinterDialog(printer));
+  EXPECT_EQ(name, "CMDialogPrint");
 }
 
 TEST(UserName, TheInputBoxKeepsTheOldNameOnAnEmptyAnswer) {

@@ -24,8 +24,15 @@
 #include "platform/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
+#include "model/CheckedMath.h"
+#include "model/FlumeFileIO.h"
+#include "printing/gui/TextPrinter.h"
+#include "shell/ComDialogForm.h"
+#include "shell/DefSketchForm.h"
+#include "shell/DocumentCommands.h"
 #include "shell/ErrorReporter.h"
 #include "shell/FormHelpers.h"
+#include "shell/SplashForm.h"
 #include "shell/ToolbarPictures.h"
 #include "shell/UnitsForm.h"
 
@@ -98,6 +105,27 @@ MDIForm1* MainForm() { return TheMainForm(); }
 void RegisterProgramWindows() {
   WindowOpeners& o = Openers();
   o.UnitsForm = [] { UnitsForm::ShowModal(MainForm()); };
+  o.DefSketchForm = [] { DefSketchForm::Instance()->exec(); };
+  o.AboutBox = [] { SplashForm::Instance()->ShowAbout(); };
+  o.CloseSplash = [] { SplashForm::Instance()->CloseSplash(); };
+
+  ShellCommands& c = Commands();
+  c.mnuNew_Click = [] { ::trovalin::mnuNew_Click(); };
+  c.mnuOpen_Click = [] { ::trovalin::mnuOpen_Click(); };
+  c.mnuRecent_Click = [](int i) { ::trovalin::mnuRecent_Click(i); };
+  c.mnuSave_Click = [] { ::trovalin::mnuSave_Click(); };
+  c.mnuSaveAs_Click = [] { ::trovalin::mnuSaveAs_Click(); };
+  c.mnuClose_Click = [] { ::trovalin::mnuClose_Click(); };
+  c.mnuEditData_Click = [] { ::trovalin::mnuEditData_Click(); };
+  c.mnuFlumeCanalData_Click = [] { ::trovalin::mnuFlumeCanalData_Click(); };
+  c.mnuDesignsForm_Click = [] { ::trovalin::mnuDesignsForm_Click(); };
+  c.mnuUndo_Click = [] { ::trovalin::mnuUndo_Click(); };
+  c.ShowFlumeDrawingOutput = [](const std::string& d) { ::trovalin::ShowFlumeDrawingOutput(d); };
+  c.DoMenuSaveAs = [] {
+    bool saved = false;
+    ::trovalin::DoMenuSaveAs(saved);
+    return saved;
+  };
 }
 
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
@@ -145,19 +173,29 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
 
   // The no-flume state until start-up decides otherwise; nothing of the
   // document is touched here.
-  mnuDefine_->menuAction()->setVisible(false);
-  mnuDesign_->menuAction()->setVisible(false);
-  mnuReports_->menuAction()->setVisible(false);
-  for (QAction* a : flumeItems_) a->setEnabled(false);
-  for (int i = 2; i < kToolButtons; ++i) buttons_[static_cast<std::size_t>(i)]->setVisible(false);
+  ShowFlumeState(false);
 
   TheMainForm() = this;
+
+  // What the document commands need of this window.
+  MainWindowLink& link = MainWindow();
+  link.Window = this;
+  link.ShowFlumeState = [this](bool open) { ShowFlumeState(open); };
+  link.SetCaption = [this](const std::string& caption) { setWindowTitle(Q(caption)); };
+  link.SetUndoItems = [this](const std::string& caption) { SetUndoItems(caption); };
+  link.ListRecentFiles = [this] { ListRecentFiles(Settings().RecentFiles); };
+  link.ShowDimensionsWindow = [this] { mnuDims_Click(); };
+  link.ShowUnitsDialog = [this] { mnuUnits_Click(); };
+  link.RunWizard = [this] { mnuWizard_Click(); };
+  link.CloseSplash = [] { Call(Openers().CloseSplash); };
+  ConnectUndoItems();
 }
 
 MDIForm1::~MDIForm1() {
   if (whatsThisMode_) qApp->removeEventFilter(this);
   if (whatsThisCursor_) QApplication::restoreOverrideCursor();
   if (TheMainForm() == this) TheMainForm() = nullptr;
+  if (MainWindow().Window == this) MainWindow() = MainWindowLink{};
 }
 
 // ---------------------------------------------------------------------------
@@ -680,7 +718,17 @@ void MDIForm1::mnuPrintSetup_Click() {
   Call(Openers().PrnSetupForm);
 }
 
-void MDIForm1::ChangePrinter() {}
+void MDIForm1::ChangePrinter() {
+  // The dialog works on the program's one printer, so the printer chosen is
+  // the one every later printout uses. Cancel is silent.
+  try {
+    ComDialogForm::ShowPrinterDialog(Printer().Device(), this);
+    QCoreApplication::processEvents();
+  } catch (const std::exception& e) {
+    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "",
+                   MessageIcon::Exclamation, MessageButtons::Ok);
+  }
+}
 
 void MDIForm1::mnuSave_Click() { RunShell(Commands().mnuSave_Click); }
 
@@ -769,20 +817,17 @@ void MDIForm1::ListRecentFiles(const RangeArray<std::string, 1, 10>& Files) {
 // ---------------------------------------------------------------------------
 // States
 
-void MDIForm1::SetFlumeOpenState(bool open, bool updateRecent) {
+void MDIForm1::SetFlumeOpenState(bool open, bool updateRecent) { ::trovalin::SetFlumeOpenState(open, updateRecent); }
+
+void MDIForm1::ShowFlumeState(bool open) {
   mnuDefine_->menuAction()->setVisible(open);
   mnuDesign_->menuAction()->setVisible(open);
   mnuReports_->menuAction()->setVisible(open);
   for (QAction* a : flumeItems_) a->setEnabled(open);
+  // Button 5 stays hidden in both states; its place in the row stays empty.
   for (int i = 2; i < kToolButtons; ++i) buttons_[static_cast<std::size_t>(i)]->setVisible(open && i != 5);
   HideToolTip();
-
-  SetUndoItems("");
-  ClearUndoStorage(Document());
-
-  Document().FlumeOpen = open;
-  ShowFlumeCaption();
-  if (open && updateRecent) UpdateRecentFiles(Document().CurrentFlumePath, Settings().RecentFiles);
+  if (!open) setWindowTitle(BaseCaption());
 }
 
 void MDIForm1::SetUndoItems(const std::string& caption) {
@@ -794,11 +839,7 @@ void MDIForm1::SetUndoItems(const std::string& caption) {
 }
 
 void MDIForm1::ShowFlumeCaption() {
-  if (Document().FlumeOpen) {
-    setWindowTitle(BaseCaption() + " - " + Q(Document().CurrentFlume.FlumeName.Trimmed()));
-  } else {
-    setWindowTitle(BaseCaption());
-  }
+  setWindowTitle(Document().FlumeOpen ? Q(FlumeWindowCaption(Document().CurrentFlume)) : BaseCaption());
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {

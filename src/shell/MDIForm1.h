@@ -139,9 +139,13 @@ class MDIForm1 : public QMainWindow {
   void ShowOptionChecks();
 
   // Switches between the no-flume and the flume-open states: menus, items,
-  // toolbar, both Undo items reset (the undo storage emptied) and the caption.
-  // With updateRecent, the open flume's path goes to the top of the recent files.
+  // toolbar, both Undo items reset (the undo stack emptied) and the caption.
+  // With updateRecent, the open flume's path goes to the top of the recent
+  // files. The same as the document commands' SetFlumeOpenState.
   void SetFlumeOpenState(bool open, bool updateRecent);
+  // Only this window's part of it: menus, items, toolbar (and the caption of
+  // the no-flume state).
+  void ShowFlumeState(bool open);
   // Both Undo items show the caption and are enabled; an empty caption
   // gives "&Undo", disabled.
   void SetUndoItems(const std::string& caption);

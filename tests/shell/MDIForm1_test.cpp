@@ -28,9 +28,11 @@
 
 #include "model/AppState.h"
 #include "model/Document.h"
+#include "model/UndoStack.h"
 #include "platform/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
+#include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/QtUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
@@ -284,6 +286,63 @@ TEST_F(MainWindowTest, CaptionAndUndoItemsFollowTheState) {
   EXPECT_FALSE(Document().FlumeOpen);
   EXPECT_EQ(form->windowTitle(), "Trovalin32");
   EXPECT_FALSE(form->Item("mnuUndo")->isEnabled());
+}
+
+// The undo stack and the document commands reach the window through its link.
+TEST_F(MainWindowTest, UndoStackAndDocumentCommandsDriveTheWindow) {
+  EXPECT_EQ(MainWindow().Window, form.get());
+  Open();
+  PushUndo(Document().CurrentFlume, kUndoCaptionNewDesign);
+  for (const char* name : {"mnuUndo", "mnuUndoDefine"}) {
+    EXPECT_EQ(form->Item(name)->text(), "&Undo Selection of New Design") << name;
+    EXPECT_TRUE(form->Item(name)->isEnabled()) << name;
+  }
+  PushUndo(Document().CurrentFlume, kUndoCaptionLengthAdjustments);
+  EXPECT_EQ(form->Item("mnuUndo")->text(), "&Undo Length Adjustments");
+  PopUndo();
+  EXPECT_EQ(form->Item("mnuUndoDefine")->text(), "&Undo Selection of New Design");
+  PopUndo();
+  EXPECT_EQ(form->Item("mnuUndo")->text(), "&Undo");
+  EXPECT_FALSE(form->Item("mnuUndo")->isEnabled());
+
+  // The free SetFlumeOpenState of the document commands is the same switch.
+  SetFlumeOpenState(false, false);
+  EXPECT_FALSE(form->Item("mnuDesign")->isVisible());
+  EXPECT_FALSE(Button(2)->isVisible());
+  EXPECT_EQ(form->windowTitle(), "Trovalin32");
+  SetFlumeOpenState(true, false);
+  EXPECT_TRUE(form->Item("mnuDesign")->isVisible());
+  EXPECT_EQ(form->windowTitle(), "Trovalin32 - /home/eng/flumes/Canal 3 outlet.Flm");
+}
+
+// The windows that exist open from their commands, each through its one opener.
+TEST_F(MainWindowTest, ProgramWindowsOpenFromTheirCommands) {
+  RegisterProgramWindows();
+  Open();
+  QStringList shown;
+  // (The about box is left out: the splash window is made once per run, and
+  // its own tests need to make it.)
+  auto closeIt = [&shown](QWidget* w) {
+    shown << w->objectName();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+  };
+  ModalAnswerer answer;
+  for (int i = 0; i < 4; ++i) answer.Act(closeIt);
+  // The answerer tells one showing from the next by a pause without a dialog.
+  const std::function<void()> commands[] = {
+      [&] { form->Item("mnuSketch")->trigger(); },
+      [&] { QTest::mouseClick(Button(14), Qt::LeftButton, {}, CenterOf(Button(14))); },
+      [&] { form->Item("mnuUnits")->trigger(); },
+      [&] { form->ChangePrinter(); },
+  };
+  for (const auto& command : commands) {
+    command();
+    QTest::qWait(60);
+  }
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_EQ(shown, (QStringList{"DefSketchForm", "DefSketchForm", "UnitsForm", "CMDialogPrint"}));
+  EXPECT_TRUE(answer.texts.isEmpty());  // a cancelled printer dialog says nothing
+  EXPECT_TRUE(form->isVisible());
 }
 
 // --- Toolbar -------------------------------------------------------------------

@@ -12,6 +12,7 @@ EngineContext MakeEngineContext(bool reportErrors) {
   const DisplayUnits& u = Units();
   EngineContext ctx;
   ctx.LengthFactor = u.LengthFactor;
+  ctx.DischargeFactor = u.DischargeFactor;
   ctx.LengthUnitAbbrev = t.LengthUnitAbbrevs.Contains(u.LengthUnit) ? t.LengthUnitAbbrevs[u.LengthUnit] : "";
   ctx.DecimalSeparator = t.DecimalSeparator;
   ctx.HydraulicMessages = &t.HydraulicMessages;

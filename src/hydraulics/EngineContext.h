@@ -17,6 +17,8 @@ struct EngineContext {
   // suggestion texts.
   float LengthFactor = 1;
   std::string LengthUnitAbbrev = "m";
+  // Display discharge units per m3/s, for ranges rounded in the user's units.
+  float DischargeFactor = 1;
   // The separator that number texts are built with.
   char DecimalSeparator = '.';
   // Texts of the 24 conditions; null gives empty texts.

@@ -1,18 +1,15 @@
 // The open dialog's summary of a file, apart from the summary texts so that
 // they do not need the flume-file reader.
-#include <filesystem>
-#include <system_error>
-
 #include "model/FlumeFile.h"
 #include "model/FlumeFileIO.h"
 #include "model/FlumeSummary.h"
+#include "platform/ShellText.h"
 
 namespace trovalin {
 
 FlumeFileSummary ReadFlumeFileSummary(const std::string& path) {
   FlumeFileSummary s;
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return s;  // Hidden
+  if (!FileExists(path)) return s;  // Hidden
   std::vector<uint8_t> bytes;
   try {
     bytes = ReadFileBytes(path);

@@ -51,7 +51,7 @@ StatusForm::StatusForm(QWidget* parent)
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
-  // Coarse timers may fire up to 5 % early; a message stays up its full time.
+  // A coarse timer may fire up to 5 % early; the message must stay its full time.
   Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &StatusForm::Timer1_Timer);
 

@@ -1,0 +1,815 @@
+#include "shell/MDIForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "model/AppState.h"
+#include "model/Document.h"
+#include "model/UserInterface.h"
+#include "platform/AppSettings.h"
+#include "platform/HelpFile.h"
+#include "platform/gui/HelpViewer.h"
+#include "shell/ErrorReporter.h"
+#include "shell/FormHelpers.h"
+#include "shell/ToolbarPictures.h"
+#include "shell/UnitsForm.h"
+
+namespace trovalin {
+
+namespace {
+
+MDIForm1*& TheMainForm() {
+  static MDIForm1* form = nullptr;
+  return form;
+}
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// "Trovalin" and the number 32 as text.
+QString BaseCaption() { return QString("Trovalin") + QString::number(32); }
+
+constexpr int kButton0Left = 8;  // 120 twips
+constexpr int kButton0Top = 1;   // 12 twips, to the nearest pixel
+
+const char* const kToolTips[MDIForm1::kToolButtons] = {
+    "Create a new flume  ",
+    "Open an existing flume  ",
+    "Save the current flume  ",
+    "Print flume drawing  ",
+    "Flume wizard  ",
+    "Edit flume and canal dimensions  ",
+    "Edit cross sections  ",
+    "Edit flume properties, canal and tailwater data, and design requirements  ",
+    "Evaluate alternative flume designs  ",
+    "Flume data report or design review report  ",
+    "Generate rating tables and curves  ",
+    "Compare to measured data  ",
+    "Use curve-fitting to generate a flume rating equation  ",
+    "Construct flume wall gages  ",
+    "Show a definition sketch for this flume  ",
+    "",
+};
+
+// A gap of half a button stands before these buttons.
+bool GapBefore(int i) { return i == 3 || i == 4 || i == 5 || i == 8 || i == 9 || i == 14 || i == 15; }
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+// Shows the hourglass for the lifetime of the object.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+WindowOpeners& Openers() {
+  static WindowOpeners openers;
+  return openers;
+}
+
+ShellCommands& Commands() {
+  static ShellCommands commands;
+  return commands;
+}
+
+MDIForm1* MainForm() { return TheMainForm(); }
+
+void RegisterProgramWindows() {
+  WindowOpeners& o = Openers();
+  o.UnitsForm = [] { UnitsForm::ShowModal(MainForm()); };
+}
+
+MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("MDIForm1");
+  setWindowIcon(ProgramIcon());
+  setWindowTitle(BaseCaption());
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  toolBarPic_ = new QWidget(central);
+  toolBarPic_->setObjectName("ToolBarPic");
+  toolBarPic_->setFixedHeight(kToolBarHeight);
+  toolBarPic_->setAutoFillBackground(true);
+  QPalette pal = toolBarPic_->palette();
+  pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  toolBarPic_->setPalette(pal);
+  toolBarPic_->setMouseTracking(true);
+  toolBarPic_->installEventFilter(this);
+
+  mdiArea_ = new QMdiArea(central);
+  mdiArea_->setObjectName("MDIClient");
+  mdiArea_->setBackground(QApplication::palette().brush(QPalette::Dark));
+
+  layout->addWidget(toolBarPic_);
+  layout->addWidget(mdiArea_, 1);
+  setCentralWidget(central);
+
+  BuildMenus();
+  BuildToolbar();
+
+  // Precise timers: a coarse one may fire up to 5 % early.
+  delayTimer_ = new QTimer(this);
+  delayTimer_->setObjectName("DelayTimer");
+  delayTimer_->setTimerType(Qt::PreciseTimer);
+  delayTimer_->setInterval(500);
+  connect(delayTimer_, &QTimer::timeout, this, &MDIForm1::DelayTimer_Timer);
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName("Timer1");
+  timer1_->setTimerType(Qt::PreciseTimer);
+  timer1_->setInterval(2000);
+  connect(timer1_, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
+
+  // The no-flume state until start-up decides otherwise; nothing of the
+  // document is touched here.
+  mnuDefine_->menuAction()->setVisible(false);
+  mnuDesign_->menuAction()->setVisible(false);
+  mnuReports_->menuAction()->setVisible(false);
+  for (QAction* a : flumeItems_) a->setEnabled(false);
+  for (int i = 2; i < kToolButtons; ++i) buttons_[static_cast<std::size_t>(i)]->setVisible(false);
+
+  TheMainForm() = this;
+}
+
+MDIForm1::~MDIForm1() {
+  if (whatsThisMode_) qApp->removeEventFilter(this);
+  if (whatsThisCursor_) QApplication::restoreOverrideCursor();
+  if (TheMainForm() == this) TheMainForm() = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void MDIForm1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto menu = [&](const char* name, const char* caption) {
+    QMenu* m = bar->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    return m;
+  };
+  auto item = [&](QMenu* m, const QString& name, const QString& caption, const char* shortcut,
+                  std::function<void()> handler) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(name);
+    if (shortcut != nullptr) a->setShortcut(QKeySequence(shortcut));
+    connect(a, &QAction::triggered, this, [handler = std::move(handler)] {
+      if (handler) handler();
+    });
+    return a;
+  };
+  // A check mark the handler itself reverses: undo the toggle Qt makes.
+  auto checkItem = [&](QMenu* m, const QString& name, const QString& caption, bool checked,
+                       std::function<void()> handler) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(name);
+    a->setCheckable(true);
+    a->setChecked(checked);
+    connect(a, &QAction::triggered, this, [a, handler = std::move(handler)] {
+      a->setChecked(!a->isChecked());
+      if (handler) handler();
+    });
+    return a;
+  };
+  // Items of the menus that exist only for an open flume must not run from
+  // their shortcut keys while no flume is open.
+  auto flumeOnly = [](std::function<void()> f) {
+    return [f = std::move(f)] {
+      if (Document().FlumeOpen && f) f();
+    };
+  };
+
+  // File
+  QMenu* file = menu("mnuFile", "&File");
+  item(file, "mnuNew", "&New Flume", "Ctrl+N", [this] { RunShell(Commands().mnuNew_Click); });
+  item(file, "mnuOpen", "&Open Existing Flume File", "Ctrl+O", [this] { RunShell(Commands().mnuOpen_Click); });
+  item(file, "mnuConvert", "&Load Flume from VORDA 3.0 Database", "Shift+F3",
+       [this] { RunShell(Commands().mnuConvert_Click); });
+  file->addSeparator();
+  flumeItems_.push_back(item(file, "mnuWizard", "Review Data for Current Flume Using the Flume Wi&zard", "Ctrl+Z",
+                             [this] { mnuWizard_Click(); }));
+  file->addSeparator();
+  flumeItems_.push_back(item(file, "mnuSave", "&Save Flume", "Ctrl+S", [this] { mnuSave_Click(); }));
+  flumeItems_.push_back(
+      item(file, "mnuSaveAs", "Save Flume &As...", "Ctrl+A", [this] { RunShell(Commands().mnuSaveAs_Click); }));
+  file->addSeparator();
+  item(file, "mnuPrintSetup", "P&rinter Setup", nullptr, [this] { mnuPrintSetup_Click(); });
+  flumeItems_.push_back(
+      item(file, "mnuPrint", "&Print Flume Drawing", "Ctrl+P", [this] { FlumeDrawingOutput("printer"); }));
+  flumeItems_.push_back(
+      item(file, "mnuClip", "Copy Flume Drawing to Clip&board", nullptr, [this] { FlumeDrawingOutput("clipboard"); }));
+  file->addSeparator();
+  flumeItems_.push_back(item(file, "mnuClose", "&Close", nullptr, [this] { mnuClose_Click(); }));
+  file->addSeparator();
+  for (int i = 1; i <= kRecentFiles; ++i) {
+    QAction* a = item(file, QString("mnuRecent_%1").arg(i), i < 10 ? QString("&%1").arg(i) : QString("1&0"), nullptr,
+                      [this, i] {
+                        if (Commands().mnuRecent_Click) Commands().mnuRecent_Click(i);
+                      });
+    a->setVisible(false);
+    mnuRecent_[static_cast<std::size_t>(i - 1)] = a;
+  }
+  mnuRecentSeparator_ = file->addSeparator();
+  mnuRecentSeparator_->setObjectName("mnuRecentSeparator");
+  mnuRecentSeparator_->setVisible(false);
+  item(file, "mnuExit", "E&xit", nullptr, [this] { close(); });
+
+  // Flume & Canal
+  mnuDefine_ = menu("mnuDefine", "Flu&me && Canal");
+  item(mnuDefine_, "mnuEditData", "Flume &Properties && Canal Data", nullptr, flumeOnly([this] { mnuEditData_Click(); }));
+  mnuEditDims_ = item(mnuDefine_, "mnuEditDims", "&Dimensions", nullptr, flumeOnly([this] { mnuDims_Click(); }));
+  mnuDefine_->addSeparator();
+  mnuUndoDefine_ = item(mnuDefine_, "mnuUndoDefine", "&Undo", nullptr, flumeOnly([this] { RunShell(Commands().mnuUndo_Click); }));
+  mnuUndoDefine_->setEnabled(false);
+
+  // Design
+  mnuDesign_ = menu("mnuDesign", "&Design");
+  QMenu* tips = mnuDesign_->addMenu("&Site Selection Tips");
+  tips->setObjectName("mnuSiteTips");
+  tips->menuAction()->setObjectName("mnuSiteTips");
+  const char* const tipCaptions[6] = {"Upstream C&hannel",  "Upstrea&m Structures", "&Freeboard",
+                                      "&Tailwater Levels",  "&Sediment Transport",  "&Construction Stability"};
+  for (int i = 0; i < 6; ++i) {
+    item(tips, QString("mnuSiteTip_%1").arg(i), tipCaptions[i], nullptr, [this, i] { ShowHelpTopic(10 + i); });
+  }
+  flumeItems_.push_back(item(mnuDesign_, "mnuDesignWizard", "Flume &Wizard", nullptr, flumeOnly([this] { mnuWizard_Click(); })));
+  mnuDesign_->addSeparator();
+  item(mnuDesign_, "mnuFlumeCanalData", "&Flume Properties, Canal Data, && Design Requirements", "Ctrl+F",
+       flumeOnly([this] { mnuFlumeCanalData_Click(); }));
+  mnuDims_ = item(mnuDesign_, "mnuDims", "&Dimensions", "Ctrl+G", flumeOnly([this] { mnuDims_Click(); }));
+  mnuDesign_->addSeparator();
+  item(mnuDesign_, "mnuDesignReview", "&Review Current Design", "Ctrl+D", flumeOnly([this] { mnuDesignReview_Click(); }));
+  item(mnuDesign_, "mnuDesignsForm", "Evaluate &Alternative Designs", "Ctrl+E",
+       flumeOnly([this] { RunShell(Commands().mnuDesignsForm_Click); }));
+  mnuDesign_->addSeparator();
+  mnuUndo_ = item(mnuDesign_, "mnuUndo", "&Undo", nullptr, flumeOnly([this] { RunShell(Commands().mnuUndo_Click); }));
+  mnuUndo_->setEnabled(false);
+
+  // Reports/Graphs
+  mnuReports_ = menu("mnuReports", "&Reports/Graphs");
+  item(mnuReports_, "mnuRatingTables", "&Rating Tables && Graphs", "Ctrl+R", flumeOnly([] { Call(Openers().RatingForm); }));
+  item(mnuReports_, "mnuEquation", "Rating &Equation", "Ctrl+Q", flumeOnly([] { Call(Openers().EquationForm); }));
+  item(mnuReports_, "mnuMeasured", "&Measured Data Comparison", "Ctrl+M",
+       flumeOnly([] { Call(Openers().MeasuredDataForm); }));
+  item(mnuReports_, "mnuWallGage", "&Wall Gages", "Ctrl+W", flumeOnly([] { Call(Openers().WallGageForm); }));
+  mnuReports_->addSeparator();
+  item(mnuReports_, "mnuFlumeDataReport", "&Flume Data Report", nullptr, flumeOnly([] {
+         if (Openers().ReportForm) Openers().ReportForm(0);
+       }));
+  item(mnuReports_, "mnuPrintFlumeDrawing", "Flume &Drawing Printout", nullptr,
+       flumeOnly([this] { FlumeDrawingOutput("printer"); }));
+  item(mnuReports_, "mnuClipFlumeDrawing", "&Copy Flume Drawing to Clipboard", nullptr,
+       flumeOnly([this] { FlumeDrawingOutput("clipboard"); }));
+
+  // Options
+  QMenu* options = menu("mnuOptions", "&Options");
+  item(options, "mnuUnits", "&Units", "Ctrl+U", [this] { mnuUnits_Click(); });
+  item(options, "mnuUserName", "User &Name", nullptr, [this] { mnuUserName_Click(); });
+  item(options, "mnuCalibrateScreen", "Calibrate Screen for Wall Gage &Preview", nullptr,
+       [] { Call(Openers().CalibrateForm); });
+  item(options, "mnuCalibratePrinter", "Calibrate Printer for Wall Gage &Output", nullptr,
+       [] { Call(Openers().PrnCalForm); });
+  options->addSeparator();
+  mnuShowWSP_[0] = checkItem(options, "mnuShowWSP_0", "Show M&aximum Water Surface Profile", Settings().ShowWSP(0),
+                             [this] { mnuShowWSP_Click(0); });
+  mnuShowWSP_[1] = checkItem(options, "mnuShowWSP_1", "Show &Minimum Water Surface Profile", Settings().ShowWSP(1),
+                             [this] { mnuShowWSP_Click(1); });
+  options->addSeparator();
+  for (int i = 0; i < 2; ++i) {
+    mnuExplorerDialog_[static_cast<std::size_t>(i)] =
+        checkItem(options, QString("mnuExplorerDialog_%1").arg(i),
+                  i == 0 ? "&Explorer File-Open Dialog" : "&File-Open Dialog with Flume Summary",
+                  (i == 0) == Settings().ExplorerDialogFlag, [this, i] {
+                    // The chosen dialog carries the check mark, the other loses it.
+                    Settings().ExplorerDialogFlag = (i == 0);
+                    ShowOptionChecks();
+                  });
+  }
+  options->addSeparator();
+  item(options, "mnuSaveSettingsNow", "&Save Current Settings as Defaults", nullptr, [this] { mnuSaveSettingsNow_Click(); });
+  mnuSaveSettingsOnExit_ =
+      checkItem(options, "mnuSaveSettingsOnExit", "Save Settings On E&xit", Settings().SaveSettingsOnExit, [this] {
+        // Nothing is written now; the choice counts when the program ends.
+        Settings().SaveSettingsOnExit = !Settings().SaveSettingsOnExit;
+        ShowOptionChecks();
+      });
+
+  // Help
+  QMenu* help = menu("mnuHelp", "&Help");
+  item(help, "mnuHelpContents", "&Contents", nullptr, [this] { ShowHelpContents(); });
+  item(help, "mnuHelpSearch", "&Search for Help on...", nullptr, [this] { ShowHelpSearch(); });
+  help->addSeparator();
+  item(help, "mnuSketch", "&Review Flume Definition Sketch", nullptr, [] { Call(Openers().DefSketchForm); });
+  help->addSeparator();
+  item(help, "mnuHelpOnHelp", "&How to Use Help", nullptr, [this] { ShowHelpOnHelp(); });
+  help->addSeparator();
+  item(help, "mnuHelpAbout", "&About Trovalin", nullptr, [] { Call(Openers().AboutBox); });
+
+  // The dimensions window's pop-up menu; never in the menu bar.
+  mnuPopupSection_ = new QMenu("Edit Section Popup", this);
+  mnuPopupSection_->setObjectName("mnuPopupSection");
+  mnuPopupSection_->menuAction()->setObjectName("mnuPopupSection");
+  item(mnuPopupSection_, "mnuPopupEditSection", "&Edit This Cross-Section", nullptr,
+       [this] { mnuPopupEditSection_Click(); });
+}
+
+QAction* MDIForm1::Item(const QString& name) const { return findChild<QAction*>(name); }
+
+void MDIForm1::RunShell(const std::function<void()>& command) { Call(command); }
+
+// ---------------------------------------------------------------------------
+// Toolbar
+
+void MDIForm1::BuildToolbar() {
+  for (int i = 0; i < kToolButtons; ++i) {
+    auto* b = new QToolButton(toolBarPic_);
+    b->setObjectName(QString("SSCommand1_%1").arg(i));
+    b->setIcon(QIcon(ToolbarPicture(i)));
+    b->setIconSize(ToolbarPictureSize(i));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(false);
+    b->setMouseTracking(true);
+    b->setProperty("Tag", QString(kToolTips[i]));
+    b->setProperty("WhatsThisHelpID", kToolHelpBase + i);
+    b->setAccessibleName(QString(kToolTips[i]).trimmed());
+    b->installEventFilter(this);
+    buttonTags_[static_cast<std::size_t>(i)] = kToolTips[i];
+    buttons_[static_cast<std::size_t>(i)] = b;
+    if (i != 15) {
+      connect(b, &QToolButton::clicked, this, [this, i] { ToolButtonClick(i); });
+    }
+  }
+  buttons_[15]->setCursor(Qt::WhatsThisCursor);
+
+  // The tooltip box and the label that measures its text.
+  toolTipTxt_ = new QLineEdit(toolBarPic_);
+  toolTipTxt_->setObjectName("ToolTipTxt");
+  toolTipTxt_->setReadOnly(true);
+  toolTipTxt_->setFocusPolicy(Qt::NoFocus);
+  QFont tipFont("Arial");
+  tipFont.setPointSizeF(7.5);
+  toolTipTxt_->setFont(tipFont);
+  toolTipTxt_->setFrame(false);
+  toolTipTxt_->setStyleSheet("QLineEdit { background: #ffffe1; color: black; border: 1px solid #404040; padding: 0px 1px; }");
+  toolTipTxt_->hide();
+
+  phantomToolTipTxt_ = new QLabel(toolBarPic_);
+  phantomToolTipTxt_->setObjectName("PhantomToolTipTxt");
+  phantomToolTipTxt_->setFont(tipFont);
+  phantomToolTipTxt_->setFrameShape(QFrame::Box);
+  phantomToolTipTxt_->hide();
+
+  // Designed places until the window's load lays the row out.
+  for (int i = 0; i < kToolButtons; ++i) {
+    QToolButton* b = buttons_[static_cast<std::size_t>(i)];
+    b->setGeometry(kButton0Left + i * kButtonWidth, kButton0Top, i == 14 ? kWideButtonWidth : kButtonWidth,
+                   kButtonHeight);
+    buttonLeft_[static_cast<std::size_t>(i)] = b->x();
+  }
+}
+
+void MDIForm1::PositionToolButton(int index, bool noGap) {
+  const std::size_t i = static_cast<std::size_t>(index);
+  const QToolButton* prev = buttons_[i - 1];
+  const QToolButton* first = buttons_[0];
+  double left = buttonLeft_[i - 1] + prev->width() - 1;
+  if (!noGap) left += first->width() / 2.0;
+  buttonLeft_[i] = left;
+  QToolButton* b = buttons_[i];
+  b->setGeometry(static_cast<int>(std::lround(left)), first->y(), b->width(), first->height());
+}
+
+void MDIForm1::MDIForm_Load() {
+  setWindowTitle(BaseCaption());
+  toolBarPic_->setFixedHeight(kToolBarHeight);
+  buttons_[0]->setGeometry(kButton0Left, kButton0Top, kButtonWidth, kButtonHeight);
+  buttonLeft_[0] = kButton0Left;
+  for (int i = 0; i < kToolButtons; ++i) {
+    QToolButton* b = buttons_[static_cast<std::size_t>(i)];
+    b->resize(i == 14 ? kWideButtonWidth : kButtonWidth, kButtonHeight);
+  }
+  for (int i = 1; i < kToolButtons; ++i) PositionToolButton(i, !GapBefore(i));
+  toolTipArmed_ = true;
+  ShowOptionChecks();
+  // The error reporter's Cancel saves through Save As and then ends the
+  // program the normal way, through this window.
+  SetErrorReporterHooks({[this] {
+                           bool saved = false;
+                           DoMenuSaveAs(saved);
+                         },
+                         [this] { close(); }});
+  showMaximized();
+}
+
+// ---------------------------------------------------------------------------
+// Tooltips
+
+void MDIForm1::PositionToolTip(QToolButton* button) {
+  const double w0 = buttons_[0]->width();
+  const double s = button->width() + 0.75 * w0;
+  const int boxWidth = toolTipTxt_->width();
+  double left = button->x() + s;
+  // The box is a child of the toolbar: placed to the right it must fit
+  // inside it whole, or its text would be cut off; otherwise it goes left.
+  if (left + boxWidth > toolBarPic_->width()) left = std::max(0.0, button->x() - s - boxWidth);
+  toolTipTxt_->move(static_cast<int>(std::lround(left)), buttons_[0]->y());
+}
+
+void MDIForm1::ToolButtonMouseMove(int index) {
+  if (index != lastToolButton_) toolTipArmed_ = true;
+  lastToolButton_ = static_cast<int16_t>(index);
+  if (!toolTipArmed_) return;
+  const QString& tag = buttonTags_[static_cast<std::size_t>(index)];
+  phantomToolTipTxt_->setText(tag);
+  phantomToolTipTxt_->adjustSize();
+  toolTipTxt_->setText(tag);
+  toolTipTxt_->setCursorPosition(0);
+  toolTipTxt_->resize(phantomToolTipTxt_->width(), phantomToolTipTxt_->height() + 2);
+  PositionToolTip(buttons_[static_cast<std::size_t>(index)]);
+  if (toolTipTxt_->isVisible()) {
+    timer1_->stop();
+    timer1_->start();
+  } else if (!delayTimer_->isActive()) {
+    delayTimer_->start();
+  }
+}
+
+void MDIForm1::DelayTimer_Timer() {
+  toolTipTxt_->show();
+  toolTipTxt_->raise();
+  timer1_->start();
+  delayTimer_->stop();
+}
+
+void MDIForm1::Timer1_Timer() {
+  toolTipTxt_->hide();
+  timer1_->stop();
+  toolTipArmed_ = false;
+}
+
+void MDIForm1::HideToolTip() {
+  delayTimer_->stop();
+  Timer1_Timer();
+  toolTipArmed_ = true;
+}
+
+void MDIForm1::ToolButtonClick(int index) {
+  HideToolTip();
+  QCoreApplication::processEvents();
+  switch (index) {
+    case 0: RunShell(Commands().mnuNew_Click); break;
+    case 1: RunShell(Commands().mnuOpen_Click); break;
+    case 2: mnuSave_Click(); break;
+    case 3: FlumeDrawingOutput("printer"); break;
+    case 4: mnuWizard_Click(); break;
+    case 5: mnuDims_Click(); break;
+    case 6: mnuPopupEditSection_Click(); break;
+    case 7: mnuFlumeCanalData_Click(); break;
+    case 8: RunShell(Commands().mnuDesignsForm_Click); break;
+    case 9:
+      if (Openers().ReportForm) Openers().ReportForm(-1);
+      break;
+    case 10: Call(Openers().RatingForm); break;
+    case 11: Call(Openers().MeasuredDataForm); break;
+    case 12: Call(Openers().EquationForm); break;
+    case 13: Call(Openers().WallGageForm); break;
+    case 14: Call(Openers().DefSketchForm); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// What's-this help
+
+int MDIForm1::HelpNumberOf(QWidget* w) const {
+  for (; w != nullptr; w = w->parentWidget()) {
+    bool ok = false;
+    const int n = w->property("WhatsThisHelpID").toInt(&ok);
+    if (ok && n > 0) return n;
+    if (w->isWindow()) break;
+  }
+  return 0;
+}
+
+void MDIForm1::DropWhatsThisOn(QWidget* target, QWidget* dragged) {
+  QToolButton* help = buttons_[15];
+  if (target == help) {
+    BeginWhatsThisDrag(help);
+    return;
+  }
+  const int number = HelpNumberOf(target);
+  if (number > 0) {
+    ShowHelpPopup(number, dragged);
+  } else {
+    EndWhatsThisDrag(dragged);
+  }
+}
+
+void MDIForm1::BeginWhatsThisDrag(QWidget* control) {
+  if (whatsThisMode_) {
+    ShowHelpPopup(HelpNumberOf(buttons_[15]), control);
+    return;
+  }
+  whatsThisMode_ = true;
+  if (!whatsThisCursor_) {
+    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    whatsThisCursor_ = true;
+  }
+  // The next click anywhere is the drop.
+  qApp->installEventFilter(this);
+}
+
+void MDIForm1::EndWhatsThisDrag(QWidget*) {
+  if (whatsThisMode_) qApp->removeEventFilter(this);
+  whatsThisMode_ = false;
+  whatsThisDragging_ = false;
+  if (whatsThisCursor_) {
+    QApplication::restoreOverrideCursor();
+    whatsThisCursor_ = false;
+  }
+}
+
+void MDIForm1::ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
+  // End the drag first, so the pop-up's own click is not taken for a drop.
+  EndWhatsThisDrag(dragged);
+  HelpViewer::Instance()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), this);
+}
+
+void MDIForm1::ShowHelpTopic(int32_t contextNumber) {
+  WaitCursor wait;
+  HelpViewer::Instance()->ShowTopic(HelpFilePath(), contextNumber);
+}
+
+void MDIForm1::ShowHelpContents() {
+  WaitCursor wait;
+  HelpViewer::Instance()->ShowContents(HelpFilePath());
+}
+
+void MDIForm1::ShowHelpSearch() {
+  WaitCursor wait;
+  HelpViewer::Instance()->ShowSearch(HelpFilePath());
+}
+
+void MDIForm1::ShowHelpOnHelp() {
+  WaitCursor wait;
+  HelpViewer::Instance()->ShowHelpOnHelp();
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+
+  // While a manual what's-this drag is under way, the next click anywhere drops it.
+  if (whatsThisMode_ && watched->isWidgetType()) {
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+      // The receiver of the press is the control under the mouse.
+      DropWhatsThisOn(static_cast<QWidget*>(watched), buttons_[15]);
+      return true;
+    }
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      EndWhatsThisDrag(buttons_[15]);
+      return true;
+    }
+  }
+
+  if (watched == toolBarPic_) {
+    if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
+      // Only the background counts: a button passes on the moves it does not
+      // use, and those must not hide its own tooltip.
+      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+      QWidget* under = toolBarPic_->childAt(at);
+      const bool overButton =
+          under != nullptr && std::find(buttons_.begin(), buttons_.end(), under) != buttons_.end();
+      if (!overButton) HideToolTip();
+    }
+    return false;
+  }
+
+  for (int i = 0; i < kToolButtons; ++i) {
+    if (watched != buttons_[static_cast<std::size_t>(i)]) continue;
+    if (type == QEvent::MouseMove || type == QEvent::Enter) ToolButtonMouseMove(i);
+    if (i == 15) {
+      // The what's-this button is dragged as soon as it is pressed; where the
+      // mouse is released is the drop.
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        HideToolTip();
+        whatsThisDragging_ = true;
+        if (!whatsThisCursor_) {
+          QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+          whatsThisCursor_ = true;
+        }
+      } else if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && whatsThisDragging_) {
+        whatsThisDragging_ = false;
+        QWidget* target = QApplication::widgetAt(me->globalPosition().toPoint());
+        if (target == nullptr && buttons_[15]->rect().contains(me->position().toPoint())) target = buttons_[15];
+        DropWhatsThisOn(target, buttons_[15]);
+      }
+    }
+    break;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void MDIForm1::FlumeDrawingOutput(const char* destination) {
+  if (!Document().FlumeOpen) return;
+  QCoreApplication::processEvents();
+  if (Commands().ShowFlumeDrawingOutput) Commands().ShowFlumeDrawingOutput(destination);
+}
+
+void MDIForm1::mnuClose_Click() { RunShell(Commands().mnuClose_Click); }
+
+void MDIForm1::mnuDesignReview_Click() {
+  if (Openers().ReportForm) Openers().ReportForm(1);
+}
+
+void MDIForm1::mnuDims_Click() { ShowDimsWindow(); }
+
+void MDIForm1::ShowDimsWindow() {
+  if (!Openers().FlumeDimsForm) return;
+  QWidget* w = Openers().FlumeDimsForm();
+  if (w == nullptr) return;
+  if (dimsSubWindow_.isNull() || dimsSubWindow_->widget() != w) {
+    dimsSubWindow_ = mdiArea_->addSubWindow(w);
+    dimsSubWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    dimsSubWindow_->showMaximized();
+  } else if (dimsSubWindow_->isMinimized()) {
+    dimsSubWindow_->showMaximized();
+  } else {
+    dimsSubWindow_->show();
+  }
+  mdiArea_->setActiveSubWindow(dimsSubWindow_);
+}
+
+void MDIForm1::mnuEditData_Click() { RunShell(Commands().mnuEditData_Click); }
+
+void MDIForm1::mnuFlumeCanalData_Click() { RunShell(Commands().mnuFlumeCanalData_Click); }
+
+void MDIForm1::mnuPopupEditSection_Click() {
+  if (!Openers().CmdEditSection_Click || !Openers().CurrentSectionTab) return;
+  Openers().CmdEditSection_Click(Openers().CurrentSectionTab());
+}
+
+void MDIForm1::mnuPrintSetup_Click() {
+  Call(Openers().CloseSplash);
+  Call(Openers().PrnSetupForm);
+}
+
+void MDIForm1::ChangePrinter() {}
+
+void MDIForm1::mnuSave_Click() { RunShell(Commands().mnuSave_Click); }
+
+void MDIForm1::mnuShowWSP_Click(int16_t Index) {
+  if (Index < 0 || Index > 1) return;
+  // The check mark is the setting the drawing routines read.
+  Settings().ShowWSP(Index) = !Settings().ShowWSP(Index);
+  const bool on = Settings().ShowWSP(Index);
+  mnuShowWSP_[static_cast<std::size_t>(Index)]->setChecked(on);
+  WindowOpeners& o = Openers();
+  QWidget* dims = o.LoadedFlumeDimsForm ? o.LoadedFlumeDimsForm() : nullptr;
+  if (dims == nullptr) return;
+  if (o.ShowWSPChkValue && o.SetShowWSPChk && o.ShowWSPChkValue(Index) != (on ? 1 : 0)) {
+    o.SetShowWSPChk(Index, on ? 1 : 0);
+  }
+  if (dims->isVisible() && o.DrawWaterSurfaceProfiles) o.DrawWaterSurfaceProfiles();
+}
+
+void MDIForm1::mnuUnits_Click() { Call(Openers().UnitsForm); }
+
+void MDIForm1::mnuUserName_Click() {
+  QInputDialog dialog(this);
+  dialog.setObjectName("UserNameInput");
+  dialog.setWindowTitle("Trovalin");
+  dialog.setLabelText("Enter user name");
+  dialog.setTextValue(Q(App().UserName));
+  dialog.move(16, 32);  // 240 and 480 twips from the screen's corner
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  ApplyUserNameAnswer(ok ? dialog.textValue().toStdString() : std::string());
+}
+
+void MDIForm1::mnuWizard_Click() {
+  if (!Document().FlumeOpen || !Openers().WizardForm) return;
+  QWidget* w = Openers().WizardForm();
+  if (w == nullptr) return;
+  w->show();
+  SetWindowTopmost(w, -1);
+}
+
+void MDIForm1::LoadAppSettings() {
+  ::trovalin::LoadAppSettings();
+  ShowOptionChecks();
+}
+
+void MDIForm1::ShowOptionChecks() {
+  const AppSettings& st = Settings();
+  mnuSaveSettingsOnExit_->setChecked(st.SaveSettingsOnExit);
+  mnuExplorerDialog_[0]->setChecked(st.ExplorerDialogFlag);
+  mnuExplorerDialog_[1]->setChecked(!st.ExplorerDialogFlag);
+  mnuShowWSP_[0]->setChecked(st.ShowWSP(0));
+  mnuShowWSP_[1]->setChecked(st.ShowWSP(1));
+}
+
+void MDIForm1::mnuSaveSettingsNow_Click() {
+  if (SaveAppSettings(true)) return;
+  // The user asked for the save: a failed one must not pass for done.
+  Host().Message("File cannot be saved due to the following error:\n\nThe settings file " +
+                     UserSettingsStore().Path() + " could not be written.",
+                 "", MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void MDIForm1::UpdateRecentFiles(const std::string& NewFile, RangeArray<std::string, 1, 10>& Files) {
+  ::trovalin::UpdateRecentFiles(NewFile, Files);
+  ListRecentFiles(Files);
+}
+
+void MDIForm1::DoMenuSaveAs(bool& saved) { saved = Commands().DoMenuSaveAs ? Commands().DoMenuSaveAs() : false; }
+
+void MDIForm1::ListRecentFiles(const RangeArray<std::string, 1, 10>& Files) {
+  mnuRecentSeparator_->setVisible(RecentFileSeparatorVisible(Files));
+  for (int i = 1; i <= kRecentFiles; ++i) {
+    QAction* a = mnuRecent_[static_cast<std::size_t>(i - 1)];
+    const std::string& path = Files(i);
+    if (path.empty()) {
+      a->setVisible(false);
+      continue;
+    }
+    // A "&" of the path is shown as itself, not taken as an access key.
+    std::string shown;
+    for (char c : path) shown += (c == '&') ? std::string("&&") : std::string(1, c);
+    a->setText(Q(RecentFileCaption(i, shown)));
+    a->setVisible(true);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// States
+
+void MDIForm1::SetFlumeOpenState(bool open, bool updateRecent) {
+  mnuDefine_->menuAction()->setVisible(open);
+  mnuDesign_->menuAction()->setVisible(open);
+  mnuReports_->menuAction()->setVisible(open);
+  for (QAction* a : flumeItems_) a->setEnabled(open);
+  for (int i = 2; i < kToolButtons; ++i) buttons_[static_cast<std::size_t>(i)]->setVisible(open && i != 5);
+  HideToolTip();
+
+  SetUndoItems("");
+  ClearUndoStorage(Document());
+
+  Document().FlumeOpen = open;
+  ShowFlumeCaption();
+  if (open && updateRecent) UpdateRecentFiles(Document().CurrentFlumePath, Settings().RecentFiles);
+}
+
+void MDIForm1::SetUndoItems(const std::string& caption) {
+  const bool any = !caption.empty();
+  for (QAction* a : {mnuUndo_, mnuUndoDefine_}) {
+    a->setText(any ? Q(caption) : QString("&Undo"));
+    a->setEnabled(any);
+  }
+}
+
+void MDIForm1::ShowFlumeCaption() {
+  if (Document().FlumeOpen) {
+    setWindowTitle(BaseCaption() + " - " + Q(Document().CurrentFlume.FlumeName.Trimmed()));
+  } else {
+    setWindowTitle(BaseCaption());
+  }
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event) {
+  if (Commands().QueryUnload && !Commands().QueryUnload()) {
+    event->ignore();
+    return;
+  }
+  HideToolTip();
+  mdiArea_->closeAllSubWindows();
+  HelpViewer::Quit();
+  event->accept();
+}
+
+}  // namespace trovalin

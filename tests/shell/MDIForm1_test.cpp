@@ -1,0 +1,1045 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWhatsThis>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "model/AppState.h"
+#include "model/Document.h"
+#include "platform/AppSettings.h"
+#include "platform/HelpFile.h"
+#include "platform/gui/HelpViewer.h"
+#include "shell/MDIForm1.h"
+#include "shell/QtUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+
+using namespace trovalin;
+using trovalin::test::ModalAnswerer;
+using trovalin::test::SaveScreenshot;
+
+namespace {
+
+std::string ShippedHelpFile() {
+  return (std::filesystem::path(TROVALIN_FIXTURES_DIR) / ".." / ".." / "resources" / "runtime" / kHelpFileName)
+      .lexically_normal()
+      .string();
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetHost(&ui);  // as the program does
+    Openers() = WindowOpeners{};
+    Commands() = ShellCommands{};
+    Settings() = AppSettings{};
+    Document().FlumeOpen = false;
+    Document().CurrentFlume.FlumeName = "/home/eng/flumes/Canal 3 outlet.Flm";
+    HelpFilePath() = ShippedHelpFile();
+    form = std::make_unique<MDIForm1>();
+    form->MDIForm_Load();
+    form->SetFlumeOpenState(false, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+  void TearDown() override {
+    HelpViewer::Quit();
+    form.reset();
+    Openers() = WindowOpeners{};
+    Commands() = ShellCommands{};
+    Document().FlumeOpen = false;
+    SetHost(nullptr);
+  }
+  void Open() { form->SetFlumeOpenState(true, false); }
+  QToolButton* Button(int i) const { return form->SSCommand1(i); }
+  QPoint CenterOf(QWidget* w) const { return w->rect().center(); }
+
+  QtUserInterface ui;
+  std::unique_ptr<MDIForm1> form;
+};
+
+// --- Menus ---------------------------------------------------------------------
+
+// One line per menu, item and separator, in menu order: indent, name, caption,
+// shortcut, check mark, visible, enabled.
+void DumpMenu(const QList<QAction*>& actions, int depth, QStringList& out) {
+  for (QAction* a : actions) {
+    const QString indent(depth * 2, ' ');
+    if (a->isSeparator()) {
+      out << indent + QString("-%1|%2").arg(a->objectName(), a->isVisible() ? "visible" : "hidden");
+      continue;
+    }
+    // Qt disables what it hides, so the enabled state is read only for visible items.
+    const QString check = !a->isCheckable() ? "" : (a->isChecked() ? "[x]" : "[ ]");
+    out << indent + QString("%1|%2|%3|%4|%5|%6")
+                        .arg(a->objectName(), a->text(), a->shortcut().toString(QKeySequence::PortableText), check,
+                             a->isVisible() ? "visible" : "hidden",
+                             !a->isVisible() ? "-" : (a->isEnabled() ? "enabled" : "disabled"));
+    if (a->menu() != nullptr) DumpMenu(a->menu()->actions(), depth + 1, out);
+  }
+}
+
+QStringList DumpMenuBar(QMenuBar* bar) {
+  QStringList out;
+  DumpMenu(bar->actions(), 0, out);
+  return out;
+}
+
+struct MenuRow {
+  int depth;
+  const char* name;     // "-" for a separator (then caption holds its name)
+  const char* caption;
+  const char* shortcut;
+  const char* check;    // "", "[x]", "[ ]"
+  bool visibleNoFlume, visibleFlume;
+  bool enabledNoFlume, enabledFlume;
+};
+
+// Written from the main window's description of its menus and their two states.
+const MenuRow kMenuTable[] = {
+    {0, "mnuFile", "&File", "", "", true, true, true, true},
+    {1, "mnuNew", "&New Flume", "Ctrl+N", "", true, true, true, true},
+    {1, "mnuOpen", "&Open Existing Flume File", "Ctrl+O", "", true, true, true, true},
+    {1, "mnuConvert", "&Load Flume from VORDA 3.0 Database", "Shift+F3", "", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuWizard", "Review Data for Current Flume Using the Flume Wi&zard", "Ctrl+Z", "", true, true, false, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuSave", "&Save Flume", "Ctrl+S", "", true, true, false, true},
+    {1, "mnuSaveAs", "Save Flume &As...", "Ctrl+A", "", true, true, false, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuPrintSetup", "P&rinter Setup", "", "", true, true, true, true},
+    {1, "mnuPrint", "&Print Flume Drawing", "Ctrl+P", "", true, true, false, true},
+    {1, "mnuClip", "Copy Flume Drawing to Clip&board", "", "", true, true, false, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuClose", "&Close", "", "", true, true, false, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuRecent_1", "&1", "", "", false, false, true, true},
+    {1, "mnuRecent_2", "&2", "", "", false, false, true, true},
+    {1, "mnuRecent_3", "&3", "", "", false, false, true, true},
+    {1, "mnuRecent_4", "&4", "", "", false, false, true, true},
+    {1, "mnuRecent_5", "&5", "", "", false, false, true, true},
+    {1, "mnuRecent_6", "&6", "", "", false, false, true, true},
+    {1, "mnuRecent_7", "&7", "", "", false, false, true, true},
+    {1, "mnuRecent_8", "&8", "", "", false, false, true, true},
+    {1, "mnuRecent_9", "&9", "", "", false, false, true, true},
+    {1, "mnuRecent_10", "1&0", "", "", false, false, true, true},
+    {1, "-", "mnuRecentSeparator", "", "", false, false, true, true},
+    {1, "mnuExit", "E&xit", "", "", true, true, true, true},
+    {0, "mnuDefine", "Flu&me && Canal", "", "", false, true, true, true},
+    {1, "mnuEditData", "Flume &Properties && Canal Data", "", "", true, true, true, true},
+    {1, "mnuEditDims", "&Dimensions", "", "", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuUndoDefine", "&Undo", "", "", true, true, false, false},
+    {0, "mnuDesign", "&Design", "", "", false, true, true, true},
+    {1, "mnuSiteTips", "&Site Selection Tips", "", "", true, true, true, true},
+    {2, "mnuSiteTip_0", "Upstream C&hannel", "", "", true, true, true, true},
+    {2, "mnuSiteTip_1", "Upstrea&m Structures", "", "", true, true, true, true},
+    {2, "mnuSiteTip_2", "&Freeboard", "", "", true, true, true, true},
+    {2, "mnuSiteTip_3", "&Tailwater Levels", "", "", true, true, true, true},
+    {2, "mnuSiteTip_4", "&Sediment Transport", "", "", true, true, true, true},
+    {2, "mnuSiteTip_5", "&Construction Stability", "", "", true, true, true, true},
+    {1, "mnuDesignWizard", "Flume &Wizard", "", "", true, true, false, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuFlumeCanalData", "&Flume Properties, Canal Data, && Design Requirements", "Ctrl+F", "", true, true, true,
+     true},
+    {1, "mnuDims", "&Dimensions", "Ctrl+G", "", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuDesignReview", "&Review Current Design", "Ctrl+D", "", true, true, true, true},
+    {1, "mnuDesignsForm", "Evaluate &Alternative Designs", "Ctrl+E", "", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuUndo", "&Undo", "", "", true, true, false, false},
+    {0, "mnuReports", "&Reports/Graphs", "", "", false, true, true, true},
+    {1, "mnuRatingTables", "&Rating Tables && Graphs", "Ctrl+R", "", true, true, true, true},
+    {1, "mnuEquation", "Rating &Equation", "Ctrl+Q", "", true, true, true, true},
+    {1, "mnuMeasured", "&Measured Data Comparison", "Ctrl+M", "", true, true, true, true},
+    {1, "mnuWallGage", "&Wall Gages", "Ctrl+W", "", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuFlumeDataReport", "&Flume Data Report", "", "", true, true, true, true},
+    {1, "mnuPrintFlumeDrawing", "Flume &Drawing Printout", "", "", true, true, true, true},
+    {1, "mnuClipFlumeDrawing", "&Copy Flume Drawing to Clipboard", "", "", true, true, true, true},
+    {0, "mnuOptions", "&Options", "", "", true, true, true, true},
+    {1, "mnuUnits", "&Units", "Ctrl+U", "", true, true, true, true},
+    {1, "mnuUserName", "User &Name", "", "", true, true, true, true},
+    {1, "mnuCalibrateScreen", "Calibrate Screen for Wall Gage &Preview", "", "", true, true, true, true},
+    {1, "mnuCalibratePrinter", "Calibrate Printer for Wall Gage &Output", "", "", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuShowWSP_0", "Show M&aximum Water Surface Profile", "", "[x]", true, true, true, true},
+    {1, "mnuShowWSP_1", "Show &Minimum Water Surface Profile", "", "[x]", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuExplorerDialog_0", "&Explorer File-Open Dialog", "", "[x]", true, true, true, true},
+    {1, "mnuExplorerDialog_1", "&File-Open Dialog with Flume Summary", "", "[ ]", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuSaveSettingsNow", "&Save Current Settings as Defaults", "", "", true, true, true, true},
+    {1, "mnuSaveSettingsOnExit", "Save Settings On E&xit", "", "[x]", true, true, true, true},
+    {0, "mnuHelp", "&Help", "", "", true, true, true, true},
+    {1, "mnuHelpContents", "&Contents", "", "", true, true, true, true},
+    {1, "mnuHelpSearch", "&Search for Help on...", "", "", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuSketch", "&Review Flume Definition Sketch", "", "", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuHelpOnHelp", "&How to Use Help", "", "", true, true, true, true},
+    {1, "-", "", "", "", true, true, true, true},
+    {1, "mnuHelpAbout", "&About Trovalin", "", "", true, true, true, true},
+};
+
+QStringList ExpectedMenus(bool open) {
+  QStringList out;
+  for (const MenuRow& r : kMenuTable) {
+    const QString indent(r.depth * 2, ' ');
+    const bool visible = open ? r.visibleFlume : r.visibleNoFlume;
+    const bool enabled = open ? r.enabledFlume : r.enabledNoFlume;
+    if (QString(r.name) == "-") {
+      out << indent + QString("-%1|%2").arg(r.caption, visible ? "visible" : "hidden");
+    } else {
+      out << indent + QString("%1|%2|%3|%4|%5|%6")
+                          .arg(r.name, r.caption, r.shortcut, r.check, visible ? "visible" : "hidden",
+                               !visible ? "-" : (enabled ? "enabled" : "disabled"));
+    }
+  }
+  return out;
+}
+
+void ExpectSameLines(const QStringList& actual, const QStringList& expected) {
+  const int n = std::max(actual.size(), expected.size());
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(i < actual.size() ? actual[i].toStdString() : "<missing>",
+              i < expected.size() ? expected[i].toStdString() : "<none>")
+        << "line " << i;
+  }
+}
+
+TEST_F(MainWindowTest, MenusMatchTheirTableInBothStates) {
+  {
+    SCOPED_TRACE("no flume");
+    ExpectSameLines(DumpMenuBar(form->menuBar()), ExpectedMenus(false));
+  }
+  Open();
+  {
+    SCOPED_TRACE("flume open");
+    ExpectSameLines(DumpMenuBar(form->menuBar()), ExpectedMenus(true));
+  }
+  form->SetFlumeOpenState(false, false);
+  {
+    SCOPED_TRACE("closed again");
+    ExpectSameLines(DumpMenuBar(form->menuBar()), ExpectedMenus(false));
+  }
+
+  // The dimensions window's pop-up menu is never in the menu bar.
+  QMenu* popup = form->mnuPopupSection();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->objectName(), "mnuPopupSection");
+  EXPECT_EQ(popup->title(), "Edit Section Popup");
+  EXPECT_FALSE(form->menuBar()->actions().contains(popup->menuAction()));
+  QStringList popupLines;
+  DumpMenu(popup->actions(), 0, popupLines);
+  ExpectSameLines(popupLines, {"mnuPopupEditSection|&Edit This Cross-Section|||visible|enabled"});
+}
+
+TEST_F(MainWindowTest, CaptionAndUndoItemsFollowTheState) {
+  EXPECT_EQ(form->windowTitle(), "Trovalin32");
+  EXPECT_TRUE(form->isMaximized());
+
+  Document().UndoCaptions(1) = "&Undo Length Adjustments";
+  form->SetUndoItems("&Undo Length Adjustments");
+  EXPECT_EQ(form->Item("mnuUndo")->text(), "&Undo Length Adjustments");
+  EXPECT_TRUE(form->Item("mnuUndoDefine")->isEnabled());
+
+  Open();
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_EQ(form->windowTitle(), "Trovalin32 - /home/eng/flumes/Canal 3 outlet.Flm");
+  for (const char* name : {"mnuUndo", "mnuUndoDefine"}) {
+    EXPECT_EQ(form->Item(name)->text(), "&Undo") << name;
+    EXPECT_FALSE(form->Item(name)->isEnabled()) << name;
+  }
+  for (int level = 1; level <= 10; ++level) EXPECT_EQ(Document().UndoCaptions(level), "") << level;
+
+  // Undo captions pushed later show; a save under a new name shows the new name.
+  form->SetUndoItems("&Undo Change to Control Section Geometry");
+  EXPECT_EQ(form->Item("mnuUndoDefine")->text(), "&Undo Change to Control Section Geometry");
+  Document().CurrentFlume.FlumeName = "/tmp/renamed.Flm";
+  form->ShowFlumeCaption();
+  EXPECT_EQ(form->windowTitle(), "Trovalin32 - /tmp/renamed.Flm");
+
+  form->SetFlumeOpenState(false, false);
+  EXPECT_FALSE(Document().FlumeOpen);
+  EXPECT_EQ(form->windowTitle(), "Trovalin32");
+  EXPECT_FALSE(form->Item("mnuUndo")->isEnabled());
+}
+
+// --- Toolbar -------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ToolbarButtonsKeepTheirPlacesAndTheHiddenOneItsGap) {
+  QWidget* bar = form->ToolBarPic();
+  EXPECT_EQ(bar->height(), 28);
+  EXPECT_EQ(bar->y(), 0);
+  EXPECT_EQ(bar->width(), form->centralWidget()->width());
+  EXPECT_EQ(bar->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+
+  // Button 0 at 120 twips; each next one a pixel over its left neighbour's
+  // right edge, half a button further where a gap stands before it.
+  const double expectedLeft[16] = {8,     32,    56,    92.5,  129,   165.5, 189.5, 213.5,
+                                   250,   286.5, 310.5, 334.5, 358.5, 382.5, 419,   519.5};
+  const bool shownOpen[16] = {true, true, true, true, true, false, true, true,
+                              true, true, true, true, true, true,  true, true};
+  Open();
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    QToolButton* b = Button(i);
+    EXPECT_DOUBLE_EQ(form->ToolButtonLeft(i), expectedLeft[i]);
+    EXPECT_EQ(b->x(), static_cast<int>(std::lround(expectedLeft[i])));
+    EXPECT_EQ(b->y(), 1);
+    EXPECT_EQ(b->height(), 24);
+    EXPECT_EQ(b->width(), i == 14 ? 89 : 25);
+    EXPECT_EQ(b->isVisible(), shownOpen[i]);
+    EXPECT_EQ(b->property("WhatsThisHelpID").toInt(), 100 + i);
+  }
+  // Button 5's place stays empty: 4 and 6 stand two buttons and a half apart.
+  EXPECT_DOUBLE_EQ(form->ToolButtonLeft(6) - form->ToolButtonLeft(4), 2 * 24 + 12.5);
+  SaveScreenshot(form.get(), "MDIForm1_FlumeOpen");
+  // The button pictures, three times their size, to judge them.
+  const QPixmap row = bar->grab(QRect(0, 0, 560, 28));
+  const QString zoomed = SaveScreenshot(bar, "MDIForm1_ToolbarZoom");
+  row.scaled(row.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(zoomed);
+
+  form->SetFlumeOpenState(false, false);
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Button(i)->isVisible(), i < 2) << i;
+  SaveScreenshot(form.get(), "MDIForm1_NoFlume");
+}
+
+TEST_F(MainWindowTest, EveryButtonAndItemReachesItsOneOpener) {
+  std::map<std::string, int> calls;
+  auto count = [&calls](const char* what) { return [&calls, what] { ++calls[what]; }; };
+  std::vector<int> reportOptions;
+  std::vector<std::string> drawings;
+  WindowOpeners& o = Openers();
+  o.RatingForm = count("RatingForm");
+  o.EquationForm = count("EquationForm");
+  o.MeasuredDataForm = count("MeasuredDataForm");
+  o.WallGageForm = count("WallGageForm");
+  o.PrnCalForm = count("PrnCalForm");
+  o.CalibrateForm = count("CalibrateForm");
+  o.PrnSetupForm = count("PrnSetupForm");
+  o.UnitsForm = count("UnitsForm");
+  o.DefSketchForm = count("DefSketchForm");
+  o.AboutBox = count("AboutBox");
+  o.CloseSplash = count("CloseSplash");
+  o.ReportForm = [&](int option) { reportOptions.push_back(option); };
+  o.CmdEditSection_Click = [&](int section) { ++calls["CmdEditSection_Click" + std::to_string(section)]; };
+  o.CurrentSectionTab = [] { return 2; };
+  ShellCommands& c = Commands();
+  c.mnuNew_Click = count("mnuNew");
+  c.mnuOpen_Click = count("mnuOpen");
+  c.mnuConvert_Click = count("mnuConvert");
+  c.mnuSave_Click = count("mnuSave");
+  c.mnuSaveAs_Click = count("mnuSaveAs");
+  c.mnuClose_Click = count("mnuClose");
+  c.mnuEditData_Click = count("mnuEditData");
+  c.mnuFlumeCanalData_Click = count("mnuFlumeCanalData");
+  c.mnuDesignsForm_Click = count("mnuDesignsForm");
+  c.mnuUndo_Click = count("mnuUndo");
+  c.ShowFlumeDrawingOutput = [&](const std::string& d) { drawings.push_back(d); };
+  Open();
+  QCoreApplication::processEvents();
+
+  struct ButtonCase {
+    int index;
+    const char* expected;
+  };
+  const ButtonCase buttons[] = {
+      {0, "mnuNew"},         {1, "mnuOpen"},          {2, "mnuSave"},         {6, "CmdEditSection_Click2"},
+      {7, "mnuFlumeCanalData"}, {8, "mnuDesignsForm"}, {10, "RatingForm"},     {11, "MeasuredDataForm"},
+      {12, "EquationForm"},  {13, "WallGageForm"},    {14, "DefSketchForm"},
+  };
+  for (const ButtonCase& b : buttons) {
+    SCOPED_TRACE(b.index);
+    calls.clear();
+    QTest::mouseClick(Button(b.index), Qt::LeftButton, {}, CenterOf(Button(b.index)));
+    EXPECT_EQ(calls, (std::map<std::string, int>{{b.expected, 1}}));
+  }
+  QTest::mouseClick(Button(3), Qt::LeftButton, {}, CenterOf(Button(3)));
+  QTest::mouseClick(Button(9), Qt::LeftButton, {}, CenterOf(Button(9)));
+  EXPECT_EQ(drawings, std::vector<std::string>{"printer"});
+  EXPECT_EQ(reportOptions, std::vector<int>{-1});  // the report window keeps its choice
+
+  struct ItemCase {
+    const char* item;
+    const char* expected;
+  };
+  const ItemCase items[] = {
+      {"mnuNew", "mnuNew"},
+      {"mnuOpen", "mnuOpen"},
+      {"mnuConvert", "mnuConvert"},
+      {"mnuSave", "mnuSave"},
+      {"mnuSaveAs", "mnuSaveAs"},
+      {"mnuClose", "mnuClose"},
+      {"mnuEditData", "mnuEditData"},
+      {"mnuFlumeCanalData", "mnuFlumeCanalData"},
+      {"mnuDesignsForm", "mnuDesignsForm"},
+      {"mnuRatingTables", "RatingForm"},
+      {"mnuEquation", "EquationForm"},
+      {"mnuMeasured", "MeasuredDataForm"},
+      {"mnuWallGage", "WallGageForm"},
+      {"mnuUnits", "UnitsForm"},
+      {"mnuCalibrateScreen", "CalibrateForm"},
+      {"mnuCalibratePrinter", "PrnCalForm"},
+      {"mnuSketch", "DefSketchForm"},
+      {"mnuHelpAbout", "AboutBox"},
+      {"mnuPopupEditSection", "CmdEditSection_Click2"},
+  };
+  for (const ItemCase& i : items) {
+    SCOPED_TRACE(i.item);
+    calls.clear();
+    ASSERT_NE(form->Item(i.item), nullptr);
+    form->Item(i.item)->trigger();
+    EXPECT_EQ(calls, (std::map<std::string, int>{{i.expected, 1}}));
+  }
+  // Printer setup closes the splash window first.
+  calls.clear();
+  form->Item("mnuPrintSetup")->trigger();
+  EXPECT_EQ(calls, (std::map<std::string, int>{{"CloseSplash", 1}, {"PrnSetupForm", 1}}));
+
+  drawings.clear();
+  for (const char* name : {"mnuPrint", "mnuClip", "mnuPrintFlumeDrawing", "mnuClipFlumeDrawing"}) {
+    form->Item(name)->trigger();
+  }
+  EXPECT_EQ(drawings, (std::vector<std::string>{"printer", "clipboard", "printer", "clipboard"}));
+
+  reportOptions.clear();
+  form->Item("mnuFlumeDataReport")->trigger();
+  form->Item("mnuDesignReview")->trigger();
+  form->mnuDesignReview_Click();
+  EXPECT_EQ(reportOptions, (std::vector<int>{0, 1, 1}));
+
+  // Undo runs from either menu once it carries a caption.
+  calls.clear();
+  form->SetUndoItems("&Undo Selection of New Design");
+  form->Item("mnuUndo")->trigger();
+  form->Item("mnuUndoDefine")->trigger();
+  EXPECT_EQ(calls["mnuUndo"], 2);
+}
+
+TEST_F(MainWindowTest, ShortcutsOfTheFlumeMenusRunOnlyWhileAFlumeIsOpen) {
+  int rating = 0;
+  int units = 0;
+  std::vector<int> reports;
+  Openers().RatingForm = [&] { ++rating; };
+  Openers().UnitsForm = [&] { ++units; };
+  Openers().ReportForm = [&](int option) { reports.push_back(option); };
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+  QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+  QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+  QTest::keyClick(form.get(), Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(rating, 0);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(units, 1);  // Options are always there
+
+  Open();
+  QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+  QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(rating, 1);
+  EXPECT_EQ(reports, std::vector<int>{1});
+}
+
+// --- Tooltips ------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
+  Open();
+  QCoreApplication::processEvents();
+  QLineEdit* tip = form->ToolTipTxt();
+  EXPECT_EQ(form->DelayTimer()->interval(), 500);
+  EXPECT_EQ(form->Timer1()->interval(), 2000);
+  EXPECT_FALSE(form->DelayTimer()->isActive());
+  EXPECT_FALSE(form->Timer1()->isActive());
+  EXPECT_EQ(tip->font().family(), "Arial");
+  EXPECT_DOUBLE_EQ(tip->font().pointSizeF(), 7.5);
+
+  // The moments the timers fire, read right after the window's own handlers.
+  QElapsedTimer clock;
+  qint64 shownAt = -1;
+  qint64 hiddenAt = -1;
+  QObject::connect(form->DelayTimer(), &QTimer::timeout, [&] { shownAt = clock.elapsed(); });
+  QObject::connect(form->Timer1(), &QTimer::timeout, [&] { hiddenAt = clock.elapsed(); });
+  clock.start();
+  QTest::mouseMove(Button(10), CenterOf(Button(10)));
+  EXPECT_EQ(form->LastToolButton(), 10);
+  EXPECT_TRUE(form->DelayTimer()->isActive());
+  EXPECT_FALSE(tip->isVisible());
+
+  QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
+  EXPECT_GE(shownAt, 500);
+  EXPECT_LT(shownAt, 1500);
+  EXPECT_EQ(tip->text(), "Generate rating tables and curves  ");
+  EXPECT_FALSE(form->DelayTimer()->isActive());
+  EXPECT_TRUE(form->Timer1()->isActive());
+  SaveScreenshot(form->ToolBarPic(), "MDIForm1_ToolTip");
+
+  QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 5000);
+  EXPECT_GE(hiddenAt, 2500);
+  EXPECT_GE(hiddenAt - shownAt, 2000);
+  EXPECT_LT(hiddenAt - shownAt, 3000);
+  EXPECT_FALSE(form->ToolTipArmed());
+
+  // Still on the same button: no tooltip again.
+  QTest::mouseMove(Button(10), CenterOf(Button(10)) + QPoint(2, 1));
+  EXPECT_FALSE(form->DelayTimer()->isActive());
+  QTest::qWait(700);
+  EXPECT_FALSE(tip->isVisible());
+
+  // Another button arms it again, and so does a move back after it.
+  QTest::mouseMove(Button(11), CenterOf(Button(11)));
+  EXPECT_TRUE(form->ToolTipArmed());
+  QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
+  EXPECT_EQ(tip->text(), "Compare to measured data  ");
+
+  // Moving to the next button while the tip is up re-aims it at once and
+  // restarts its life.
+  QTest::qWait(1200);
+  QTest::mouseMove(Button(12), CenterOf(Button(12)));
+  EXPECT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->text(), "Use curve-fitting to generate a flume rating equation  ");
+  EXPECT_TRUE(form->Timer1()->isActive());
+  EXPECT_GT(form->Timer1()->remainingTime(), 1800);
+
+  // The toolbar's background hides it at once and arms it again.
+  QTest::mouseMove(form->ToolBarPic(), QPoint(form->ToolBarPic()->width() - 5, 14));
+  EXPECT_FALSE(tip->isVisible());
+  EXPECT_FALSE(form->Timer1()->isActive());
+  EXPECT_TRUE(form->ToolTipArmed());
+}
+
+TEST_F(MainWindowTest, TooltipStandsRightOfItsButtonOrLeftWhenItWouldNotFit) {
+  Open();
+  form->showNormal();
+  QLineEdit* tip = form->ToolTipTxt();
+  struct Case {
+    int windowWidth;
+    int button;
+    bool right;
+  };
+  // s = button width + 0.75 x the width of button 0.
+  const Case cases[] = {
+      {900, 2, true}, {900, 13, true}, {900, 15, true}, {450, 13, false}, {560, 15, false}, {560, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("width %1 button %2").arg(c.windowWidth).arg(c.button).toStdString());
+    form->resize(c.windowWidth, 400);
+    QCoreApplication::processEvents();
+    form->HideToolTip();
+    form->ToolButtonMouseMove(c.button);
+    form->DelayTimer_Timer();
+    QToolButton* b = Button(c.button);
+    const double s = b->width() + 0.75 * 25;
+    const int expectedLeft = static_cast<int>(std::lround(c.right ? b->x() + s : b->x() - s - tip->width()));
+    EXPECT_EQ(tip->x(), expectedLeft);
+    EXPECT_EQ(tip->y(), Button(0)->y());
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_LE(tip->x() + tip->width(), form->ToolBarPic()->width());
+    EXPECT_GE(tip->x(), 0);
+    // The measured width holds the whole text.
+    EXPECT_GE(tip->width(), tip->fontMetrics().horizontalAdvance(tip->text().trimmed()));
+  }
+  form->HideToolTip();
+  EXPECT_FALSE(tip->isVisible());
+}
+
+// --- Options and recent files -------------------------------------------------------
+
+TEST_F(MainWindowTest, CheckMarksOfTheOptionsMenuAreTheSettings) {
+  QAction* onExit = form->mnuSaveSettingsOnExit();
+  onExit->trigger();
+  EXPECT_FALSE(onExit->isChecked());
+  EXPECT_FALSE(Settings().SaveSettingsOnExit);
+  onExit->trigger();
+  EXPECT_TRUE(onExit->isChecked());
+  EXPECT_TRUE(Settings().SaveSettingsOnExit);
+
+  struct Case {
+    int chosen;
+    bool first, second;
+  };
+  const Case cases[] = {{1, false, true}, {1, false, true}, {0, true, false}, {0, true, false}};
+  for (const Case& c : cases) {
+    form->mnuExplorerDialog(c.chosen)->trigger();
+    EXPECT_EQ(form->mnuExplorerDialog(0)->isChecked(), c.first);
+    EXPECT_EQ(form->mnuExplorerDialog(1)->isChecked(), c.second);
+    EXPECT_EQ(Settings().ExplorerDialogFlag, c.first);
+  }
+}
+
+// Every setting the Options menu shows goes to the store and comes back.
+TEST_F(MainWindowTest, OptionsRoundTripThroughTheSettingsFile) {
+  form->mnuShowWSP(1)->trigger();
+  form->mnuExplorerDialog(1)->trigger();
+  form->mnuSaveSettingsOnExit()->trigger();
+  App().UserName = "K. Engineer";
+  form->Item("mnuSaveSettingsNow")->trigger();
+
+  std::map<std::string, std::string> stored;
+  for (const SettingPair& p : UserSettingsStore().GetAllSettings(kSettingsSection)) stored[p.Key] = p.Value;
+  EXPECT_EQ(stored["ShowMinWSP"], "False");
+  EXPECT_EQ(stored["ShowMaxWSP"], "True");
+  EXPECT_EQ(stored["ExplorerDialog"], "False");
+  EXPECT_EQ(stored["SaveSettingsOnExit"], "False");
+  EXPECT_EQ(stored["Username"], "K. Engineer");
+
+  // A fresh start: defaults, then the store; the menu shows what was read.
+  Settings() = AppSettings{};
+  form->ShowOptionChecks();
+  EXPECT_TRUE(form->mnuShowWSP(1)->isChecked());
+  form->LoadAppSettings();
+  EXPECT_FALSE(form->mnuShowWSP(1)->isChecked());
+  EXPECT_TRUE(form->mnuShowWSP(0)->isChecked());
+  EXPECT_FALSE(form->mnuExplorerDialog(0)->isChecked());
+  EXPECT_TRUE(form->mnuExplorerDialog(1)->isChecked());
+  EXPECT_FALSE(form->mnuSaveSettingsOnExit()->isChecked());
+  EXPECT_EQ(App().UserName, "K. Engineer");
+}
+
+TEST_F(MainWindowTest, ASettingsSaveThatFailsIsReported) {
+  // A configuration folder below an ordinary file cannot be made, even by root.
+  const std::filesystem::path blocker = std::filesystem::temp_directory_path() / "trovalin_mainwin_blocker";
+  std::ofstream(blocker) << "not a folder";
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string old = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", (blocker / "config").c_str(), 1);
+  ModalAnswerer answer;
+  answer.AnswerMessage(QMessageBox::Ok);
+  form->mnuSaveSettingsNow_Click();
+  setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+  std::filesystem::remove(blocker);
+  ASSERT_EQ(answer.texts.size(), 1);
+  EXPECT_TRUE(answer.texts[0].startsWith("File cannot be saved due to the following error:")) << answer.texts[0].toStdString();
+  EXPECT_TRUE(answer.texts[0].contains("trovalin_mainwin_blocker/config")) << answer.texts[0].toStdString();
+}
+
+TEST_F(MainWindowTest, WaterSurfaceItemsDriveTheDimensionsWindowBoxes) {
+  // Without a dimensions window only the check mark (the setting) changes.
+  form->mnuShowWSP(0)->trigger();
+  EXPECT_FALSE(form->mnuShowWSP(0)->isChecked());
+  EXPECT_FALSE(Settings().ShowWSP(0));
+  form->mnuShowWSP_Click(0);
+  EXPECT_TRUE(form->mnuShowWSP(0)->isChecked());
+  EXPECT_TRUE(Settings().ShowWSP(0));
+
+  QWidget dims;
+  dims.setObjectName("FlumeDimsForm");
+  int box[2] = {1, 2};  // the minimum profile could not be drawn
+  int redraws = 0;
+  std::vector<std::pair<int, int>> sets;
+  Openers().LoadedFlumeDimsForm = [&] { return &dims; };
+  Openers().ShowWSPChkValue = [&](int i) { return box[i]; };
+  Openers().SetShowWSPChk = [&](int i, int v) {
+    sets.emplace_back(i, v);
+    box[i] = v;
+  };
+  Openers().DrawWaterSurfaceProfiles = [&] { ++redraws; };
+
+  struct Case {
+    int index;
+    bool checked;
+    std::vector<std::pair<int, int>> sets;
+  };
+  dims.show();
+  const Case cases[] = {
+      {1, false, {{1, 0}}},  // grey counts as on: switched off
+      {1, true, {{1, 1}}},
+      {0, false, {{0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    sets.clear();
+    const int before = redraws;
+    form->mnuShowWSP(c.index)->trigger();
+    EXPECT_EQ(form->mnuShowWSP(c.index)->isChecked(), c.checked);
+    EXPECT_EQ(sets, c.sets);
+    EXPECT_EQ(redraws, before + 1);
+  }
+  // The box already matches (the dimensions window ran the command): not set again.
+  box[0] = 1;
+  sets.clear();
+  form->mnuShowWSP_Click(0);
+  EXPECT_TRUE(form->mnuShowWSP(0)->isChecked());
+  EXPECT_TRUE(sets.empty());
+
+  // Hidden window: boxes follow, nothing is drawn.
+  dims.hide();
+  const int before = redraws;
+  form->mnuShowWSP_Click(0);
+  EXPECT_EQ(box[0], 0);
+  EXPECT_EQ(redraws, before);
+}
+
+TEST_F(MainWindowTest, RecentFilesAreListedWithTheirNumbersAsAccessKeys) {
+  int opened = 0;
+  Commands().mnuRecent_Click = [&](int i) { opened = i; };
+  RangeArray<std::string, 1, 10> files;
+  files(1) = "/home/eng/flumes/Main canal.Flm";
+  files(2) = "/home/eng/R&D/test.Flm";
+  files(3) = "/srv/share/Lateral 7.Flm";
+  form->ListRecentFiles(files);
+  EXPECT_TRUE(form->Item("mnuRecentSeparator")->isVisible());
+  EXPECT_EQ(form->mnuRecent(1)->text(), "&1 /home/eng/flumes/Main canal.Flm");
+  EXPECT_EQ(form->mnuRecent(2)->text(), "&2 /home/eng/R&&D/test.Flm");
+  EXPECT_EQ(form->mnuRecent(3)->text(), "&3 /srv/share/Lateral 7.Flm");
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(form->mnuRecent(i)->isVisible(), i <= 3) << i;
+  form->mnuRecent(2)->trigger();
+  EXPECT_EQ(opened, 2);
+
+  for (int i = 1; i <= 10; ++i) files(i) = "/f/" + std::to_string(i) + ".Flm";
+  form->ListRecentFiles(files);
+  EXPECT_EQ(form->mnuRecent(9)->text(), "&9 /f/9.Flm");
+  EXPECT_EQ(form->mnuRecent(10)->text(), "1&0 /f/10.Flm");
+  EXPECT_TRUE(form->mnuRecent(10)->isVisible());
+
+  // Look at the File menu with its list.
+  Open();
+  QMenu* file = form->findChild<QMenu*>("mnuFile");
+  file->popup(form->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  SaveScreenshot(file, "MDIForm1_FileMenu");
+  file->hide();
+
+  form->ListRecentFiles(RangeArray<std::string, 1, 10>{});
+  EXPECT_FALSE(form->Item("mnuRecentSeparator")->isVisible());
+  for (int i = 1; i <= 10; ++i) EXPECT_FALSE(form->mnuRecent(i)->isVisible()) << i;
+
+  // Opening a flume with "update recent" puts its path first; without, it does not.
+  Settings().RecentFiles(1) = "/a/first.Flm";
+  Document().CurrentFlumePath = "/b/opened.Flm";
+  form->SetFlumeOpenState(true, true);
+  EXPECT_EQ(Settings().RecentFiles(1), "/b/opened.Flm");
+  EXPECT_EQ(Settings().RecentFiles(2), "/a/first.Flm");
+  EXPECT_EQ(form->mnuRecent(1)->text(), "&1 /b/opened.Flm");
+  EXPECT_EQ(form->mnuRecent(2)->text(), "&2 /a/first.Flm");
+  EXPECT_TRUE(form->Item("mnuRecentSeparator")->isVisible());
+  Document().CurrentFlumePath = "/c/new.Flm";
+  form->SetFlumeOpenState(true, false);
+  EXPECT_EQ(Settings().RecentFiles(1), "/b/opened.Flm");
+}
+
+TEST_F(MainWindowTest, MenuScreenshots) {
+  Open();
+  for (const char* name : {"mnuDesign", "mnuOptions", "mnuReports"}) {
+    QMenu* m = form->findChild<QMenu*>(name);
+    m->popup(form->mapToGlobal(QPoint(40, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    EXPECT_GT(m->width(), 150);
+    SaveScreenshot(m, QString("MDIForm1_") + name);
+    m->hide();
+  }
+}
+
+TEST_F(MainWindowTest, UserNameIsAskedForAndAnEmptyAnswerKeepsIt) {
+  App().UserName = "unknown";
+  struct Case {
+    const char* typed;  // nullptr: Cancel
+    const char* after;
+  };
+  const Case cases[] = {{"A. Engineer", "A. Engineer"}, {"", "A. Engineer"}, {nullptr, "A. Engineer"}, {"B", "B"}};
+  for (const Case& c : cases) {
+    ModalAnswerer answer;
+    QString shownLabel, shownTitle, shownText;
+    QPoint shownAt;
+    answer.Act([&](QWidget* w) {
+      auto* d = qobject_cast<QInputDialog*>(w);
+      ASSERT_NE(d, nullptr);
+      shownLabel = d->labelText();
+      shownTitle = d->windowTitle();
+      shownText = d->textValue();
+      shownAt = d->pos();
+      if (c.typed == nullptr) {
+        d->reject();
+      } else {
+        d->setTextValue(c.typed);
+        d->accept();
+      }
+    });
+    const std::string before = App().UserName;
+    form->Item("mnuUserName")->trigger();
+    EXPECT_EQ(answer.Pending(), 0);
+    EXPECT_EQ(shownLabel, "Enter user name");
+    EXPECT_EQ(shownTitle, "Trovalin");
+    EXPECT_EQ(shownText.toStdString(), before);
+    EXPECT_EQ(shownAt, QPoint(16, 32));
+    EXPECT_EQ(App().UserName, c.after);
+  }
+}
+
+// --- Child windows -------------------------------------------------------------
+
+TEST_F(MainWindowTest, DimensionsCommandShowsTheChildWindowAndRestoresItFromMinimized) {
+  QPointer<QWidget> dims = new QLabel("dimensions");
+  dims->setObjectName("FlumeDimsForm");
+  int loads = 0;
+  Openers().FlumeDimsForm = [&] {
+    ++loads;
+    return dims.data();
+  };
+  Open();
+  form->Item("mnuDims")->trigger();
+  ASSERT_EQ(form->MdiArea()->subWindowList().size(), 1);
+  QMdiSubWindow* sub = form->MdiArea()->subWindowList().front();
+  EXPECT_EQ(sub->widget(), dims.data());
+  EXPECT_TRUE(sub->isMaximized());
+
+  sub->showMinimized();
+  EXPECT_TRUE(sub->isMinimized());
+  form->Item("mnuEditDims")->trigger();
+  EXPECT_TRUE(sub->isMaximized());
+  form->ToolButtonClick(5);  // the button is hidden, but its action is the same command
+  EXPECT_EQ(form->MdiArea()->subWindowList().size(), 1);
+  EXPECT_EQ(loads, 3);
+}
+
+TEST_F(MainWindowTest, WizardIsShownTopmostOnlyWithAFlume) {
+  QWidget wizard;
+  wizard.setObjectName("WizardForm");
+  Openers().WizardForm = [&] { return &wizard; };
+  form->mnuWizard_Click();
+  EXPECT_FALSE(wizard.isVisible());
+  Open();
+  form->Item("mnuDesignWizard")->trigger();
+  EXPECT_TRUE(wizard.isVisible());
+  EXPECT_TRUE(wizard.windowFlags() & Qt::WindowStaysOnTopHint);
+  wizard.hide();
+  QTest::mouseClick(Button(4), Qt::LeftButton, {}, CenterOf(Button(4)));
+  EXPECT_TRUE(wizard.isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingAsksFirstAndEndsTheHelpViewer) {
+  bool allow = false;
+  int asked = 0;
+  Commands().QueryUnload = [&] {
+    ++asked;
+    return allow;
+  };
+  form->Item("mnuHelpContents")->trigger();
+  ASSERT_NE(HelpViewer::Existing(), nullptr);
+  form->Item("mnuExit")->trigger();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_NE(HelpViewer::Existing(), nullptr);
+  allow = true;
+  form->close();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(HelpViewer::Existing(), nullptr);
+}
+
+// --- Help ----------------------------------------------------------------------
+
+TEST_F(MainWindowTest, SiteTipsOpenTheirContextTopics) {
+  const char* const titles[6] = {"Upstream Channel", "Upstream Structures", "Freeboard",
+                                 "Tailwater Levels", "Sediment Transport",  "Construction Stability"};
+  Open();
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    form->Item(QString("mnuSiteTip_%1").arg(i))->trigger();
+    HelpViewer* v = HelpViewer::Existing();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->CurrentTopicNumber(), 10 + i);
+    EXPECT_EQ(v->CurrentTitle(), titles[i]);
+    auto* browser = v->findChild<QTextBrowser*>("TopicBrowser");
+    EXPECT_TRUE(browser->toPlainText().startsWith(titles[i]));
+    EXPECT_GT(browser->toPlainText().size(), 200);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass is gone again
+  HelpViewer* v = HelpViewer::Existing();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+  SaveScreenshot(v, "HelpViewer_Topic");
+
+  // Any topic by number, and the links between topics.
+  form->ShowHelpTopic(20);
+  EXPECT_EQ(v->CurrentTitle(), "Tailwater methods");
+  form->ShowHelpTopic(1);
+  auto* browser = v->findChild<QTextBrowser*>("TopicBrowser");
+  Q_EMIT browser->anchorClicked(QUrl("#9"));
+  EXPECT_EQ(v->CurrentTopicNumber(), 9);
+  QTest::mouseClick(v->findChild<QPushButton*>("HelpBackBtn"), Qt::LeftButton);
+  EXPECT_EQ(v->CurrentTopicNumber(), 1);
+}
+
+TEST_F(MainWindowTest, HelpContentsSearchAndHelpOnHelp) {
+  form->Item("mnuHelpContents")->trigger();
+  HelpViewer* v = HelpViewer::Existing();
+  ASSERT_NE(v, nullptr);
+  auto* tabs = v->findChild<QTabWidget*>("HelpTabs");
+  auto* tree = v->findChild<QTreeWidget*>("ContentsTree");
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(v->CurrentTopicNumber(), 1);
+  // Chapters at the top, their topics beneath.
+  ASSERT_GE(tree->topLevelItemCount(), 8);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Contents");
+  QTreeWidgetItem* tips = nullptr;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    if (tree->topLevelItem(i)->text(0) == "Site selection tips") tips = tree->topLevelItem(i);
+  }
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(tips->childCount(), 6);
+  EXPECT_EQ(tips->child(3)->text(0), "Tailwater Levels");
+  Q_EMIT tree->itemClicked(tips->child(3), 0);
+  EXPECT_EQ(v->CurrentTopicNumber(), 13);
+
+  form->Item("mnuHelpSearch")->trigger();
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  auto* words = v->findChild<QLineEdit*>("SearchTxt");
+  auto* results = v->findChild<QListWidget*>("SearchResults");
+  QTest::keyClicks(words, "modular limit");
+  ASSERT_GE(results->count(), 1);
+  EXPECT_EQ(results->item(0)->text(), "Tailwater Levels");
+  QTest::keyClick(words, Qt::Key_Return);
+  EXPECT_EQ(v->CurrentTopicNumber(), 13);
+  words->clear();
+  QTest::keyClicks(words, "wall gage");
+  ASSERT_GE(results->count(), 1);
+  EXPECT_EQ(results->item(0)->text(), "Wall gages");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+  SaveScreenshot(v, "HelpViewer_Search");
+
+  form->Item("mnuHelpOnHelp")->trigger();
+  EXPECT_EQ(v->CurrentTitle(), "How to Use Help");
+  EXPECT_TRUE(v->findChild<QTextBrowser*>("TopicBrowser")->toPlainText().contains("Search"));
+}
+
+TEST_F(MainWindowTest, AMissingHelpFileIsReportedAndTheProgramGoesOn) {
+  // At start-up, through the program's own message box.
+  HelpFolders nowhere;
+  nowhere.ProgramFolder = "/nonexistent/prog/";
+  nowhere.CurrentFolder = "/nonexistent/cur/";
+  nowhere.WindowsDirectory = "/nonexistent/data/Trovalin/";
+  nowhere.SystemDirectory = "/nonexistent/share/Trovalin/";
+  HelpFilePath().clear();
+  {
+    ModalAnswerer startup;
+    startup.AnswerMessage(QMessageBox::Ok);
+    EXPECT_FALSE(FindHelpFile(nowhere, Host()));
+    ASSERT_EQ(startup.titles.size(), 1);
+    EXPECT_EQ(startup.titles[0], "Trovalin help file error");
+    EXPECT_EQ(startup.texts[0].toStdString(), HelpFileMissingMessage(nowhere));
+  }
+  EXPECT_EQ(HelpFilePath(), "/nonexistent/share/Trovalin/Trovalin.Hlp");
+
+  HelpFilePath() = "/nonexistent/folder/Trovalin.Hlp";
+  ModalAnswerer answer;
+  answer.AnswerMessage(QMessageBox::Ok);
+  answer.AnswerMessage(QMessageBox::Ok);
+  Open();
+  form->Item("mnuSiteTip_0")->trigger();
+  form->Item("mnuHelpContents")->trigger();
+  EXPECT_EQ(answer.Pending(), 0);
+  ASSERT_EQ(answer.texts.size(), 2);
+  for (const QString& t : answer.texts) {
+    EXPECT_TRUE(t.contains("/nonexistent/folder/Trovalin.Hlp")) << t.toStdString();
+    EXPECT_TRUE(t.contains("No such file or directory")) << t.toStdString();
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // Help on help needs no file; and once the file is there, help works.
+  form->Item("mnuHelpOnHelp")->trigger();
+  EXPECT_EQ(HelpViewer::Existing()->CurrentTitle(), "How to Use Help");
+  HelpFilePath() = ShippedHelpFile();
+  form->ShowHelpTopic(12);
+  EXPECT_EQ(HelpViewer::Existing()->CurrentTopicNumber(), 12);
+  EXPECT_TRUE(form->isVisible());
+
+  // A number the file lacks is said so, too.
+  ModalAnswerer unknown;
+  unknown.AnswerMessage(QMessageBox::Ok);
+  form->ShowHelpTopic(4242);
+  ASSERT_EQ(unknown.texts.size(), 1);
+  EXPECT_EQ(unknown.texts[0], "The help file has no topic number 4242.");
+}
+
+// --- What's-this help -----------------------------------------------------------
+
+TEST_F(MainWindowTest, WhatsThisButtonDroppedOnAControlShowsItsPopup) {
+  Open();
+  QCoreApplication::processEvents();
+  auto file = HelpFile::Load(ShippedHelpFile());
+  ASSERT_TRUE(file.has_value());
+  auto popupOf = [&](int n) { return QString::fromStdString(file->FindTopic(n)->PopupHtml); };
+  QToolButton* help = Button(15);
+
+  // Dragged: pressed on the button, released over another one.
+  QTest::mousePress(help, Qt::LeftButton, {}, CenterOf(help));
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+  const QPoint over10 = help->mapFromGlobal(Button(10)->mapToGlobal(CenterOf(Button(10))));
+  QTest::mouseRelease(help, Qt::LeftButton, {}, over10);
+  ASSERT_NE(HelpViewer::Existing(), nullptr);
+  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), popupOf(110));
+  EXPECT_FALSE(form->WhatsThisMode());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Clicked: the next click anywhere is the drop.
+  QTest::mouseClick(help, Qt::LeftButton, {}, CenterOf(help));
+  EXPECT_TRUE(form->WhatsThisMode());
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+  int rating = 0;
+  Openers().RatingForm = [&] { ++rating; };
+  QTest::mouseClick(Button(10), Qt::LeftButton, {}, CenterOf(Button(10)));
+  EXPECT_EQ(rating, 0);  // the click was the drop, not the command
+  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), popupOf(110));
+  EXPECT_FALSE(form->WhatsThisMode());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Clicked twice: the help button's own topic.
+  QTest::mouseClick(help, Qt::LeftButton, {}, CenterOf(help));
+  QTest::mouseClick(help, Qt::LeftButton, {}, CenterOf(help));
+  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), popupOf(115));
+  EXPECT_FALSE(form->WhatsThisMode());
+
+  // A control of another window with its own number, one without, and Esc.
+  QWidget other;
+  other.setProperty("WhatsThisHelpID", 330);
+  auto* box = new QLineEdit(&other);
+  auto* plain = new QWidget;
+  other.resize(200, 100);
+  box->setGeometry(10, 10, 100, 20);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  form->BeginWhatsThisDrag(help);
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), popupOf(330));  // from its window
+  EXPECT_FALSE(form->WhatsThisMode());
+
+  plain->resize(50, 50);
+  plain->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(plain));
+  const QString before = HelpViewer::Existing()->LastPopupHtml();
+  form->BeginWhatsThisDrag(help);
+  QTest::mouseClick(plain, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), before);
+  EXPECT_FALSE(form->WhatsThisMode());
+  delete plain;
+
+  form->BeginWhatsThisDrag(help);
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  EXPECT_FALSE(form->WhatsThisMode());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace

@@ -817,7 +817,17 @@ void MDIForm1::ListRecentFiles(const RangeArray<std::string, 1, 10>& Files) {
 // ---------------------------------------------------------------------------
 // States
 
-void MDIForm1::SetFlumeOpenState(bool open, bool updateRecent) { ::trovalin::SetFlumeOpenState(open, updateRecent); }
+void MDIForm1::SetFlumeOpenState(bool open, bool updateRecent) {
+  // The document commands' switch calls back for this window's part; a link
+  // that routes that call here again must not start the switch over.
+  if (switchingState_) {
+    ShowFlumeState(open);
+    return;
+  }
+  switchingState_ = true;
+  ::trovalin::SetFlumeOpenState(open, updateRecent);
+  switchingState_ = false;
+}
 
 void MDIForm1::ShowFlumeState(bool open) {
   mnuDefine_->menuAction()->setVisible(open);

@@ -235,6 +235,7 @@ class MDIForm1 : public QMainWindow {
   bool whatsThisMode_ = false;
   bool whatsThisCursor_ = false;
   bool whatsThisDragging_ = false;
+  bool switchingState_ = false;
 };
 
 // The main window while it exists, else null.

@@ -35,6 +35,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/QtUserInterface.h"
+#include "shell/Startup.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -313,6 +314,18 @@ TEST_F(MainWindowTest, UndoStackAndDocumentCommandsDriveTheWindow) {
   SetFlumeOpenState(true, false);
   EXPECT_TRUE(form->Item("mnuDesign")->isVisible());
   EXPECT_EQ(form->windowTitle(), "Trovalin32 - /home/eng/flumes/Canal 3 outlet.Flm");
+
+  // So is the window's own, also with the link the start-up makes, whose
+  // state callback comes back to the window's switch.
+  LinkDocumentCommands(*form);
+  form->SetFlumeOpenState(false, false);
+  EXPECT_FALSE(Document().FlumeOpen);
+  EXPECT_FALSE(form->Item("mnuReports")->isVisible());
+  form->SetFlumeOpenState(true, false);
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_TRUE(form->Item("mnuReports")->isVisible());
+  EXPECT_TRUE(Button(15)->isVisible());
+  EXPECT_FALSE(Button(5)->isVisible());
 }
 
 // The windows that exist open from their commands, each through its one opener.

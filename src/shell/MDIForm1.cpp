@@ -102,6 +102,23 @@ ShellCommands& Commands() {
 
 MDIForm1* MainForm() { return TheMainForm(); }
 
+void ShowHelpTopic(int32_t contextNumber) {
+  if (MDIForm1* m = MainForm()) {
+    m->ShowHelpTopic(contextNumber);
+    return;
+  }
+  WaitCursor wait;
+  HelpViewer::Instance()->ShowTopic(HelpFilePath(), contextNumber);
+}
+
+void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
+  if (MDIForm1* m = MainForm()) {
+    m->ShowHelpPopup(whatsThisNumber, dragged);
+    return;
+  }
+  HelpViewer::Instance()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), dragged);
+}
+
 void RegisterProgramWindows() {
   WindowOpeners& o = Openers();
   o.UnitsForm = [] { UnitsForm::ShowModal(MainForm()); };
@@ -291,7 +308,8 @@ void MDIForm1::BuildMenus() {
   const char* const tipCaptions[6] = {"Upstream C&hannel",  "Upstrea&m Structures", "&Freeboard",
                                       "&Tailwater Levels",  "&Sediment Transport",  "&Construction Stability"};
   for (int i = 0; i < 6; ++i) {
-    item(tips, QString("mnuSiteTip_%1").arg(i), tipCaptions[i], nullptr, [this, i] { ShowHelpTopic(10 + i); });
+    item(tips, QString("mnuSiteTip_%1").arg(i), tipCaptions[i], nullptr,
+         [this, i] { ShowHelpTopic(help::kSiteSelectionTips + i); });
   }
   flumeItems_.push_back(item(mnuDesign_, "mnuDesignWizard", "Flume &Wizard", nullptr, flumeOnly([this] { mnuWizard_Click(); })));
   mnuDesign_->addSeparator();

@@ -652,13 +652,12 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
 
   if (watched == toolBarPic_) {
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
-      // Only the background counts: a button passes on the moves it does not
-      // use, and those must not hide its own tooltip.
+      // Only the background counts: a button, or the tooltip box itself,
+      // passes on the moves it does not use, and those must not hide the tip.
       const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
       QWidget* under = toolBarPic_->childAt(at);
-      const bool overButton =
-          under != nullptr && std::find(buttons_.begin(), buttons_.end(), under) != buttons_.end();
-      if (!overButton) HideToolTip();
+      const bool overControl = under != nullptr;
+      if (!overControl) HideToolTip();
     }
     return false;
   }
@@ -666,7 +665,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < kToolButtons; ++i) {
     if (watched != buttons_[static_cast<std::size_t>(i)]) continue;
     if (type == QEvent::MouseMove || type == QEvent::Enter) ToolButtonMouseMove(i);
-    if (i == 15) {
+    if (i == 15 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
       // The what's-this button is dragged as soon as it is pressed; where the
       // mouse is released is the drop.
       auto* me = static_cast<QMouseEvent*>(event);

@@ -66,6 +66,7 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
   void TearDown() override {
+    QWhatsThis::hideText();
     HelpViewer::Quit();
     form.reset();
     Openers() = WindowOpeners{};
@@ -595,6 +596,10 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   EXPECT_EQ(tip->text(), "Use curve-fitting to generate a flume rating equation  ");
   EXPECT_TRUE(form->Timer1()->isActive());
   EXPECT_GT(form->Timer1()->remainingTime(), 1800);
+
+  // Over the tooltip box itself it stays.
+  QTest::mouseMove(tip, QPoint(tip->width() / 2, tip->height() / 2));
+  EXPECT_TRUE(tip->isVisible());
 
   // The toolbar's background hides it at once and arms it again.
   QTest::mouseMove(form->ToolBarPic(), QPoint(form->ToolBarPic()->width() - 5, 14));

@@ -29,11 +29,11 @@ const FlumeRecord& DefaultFlume() {
   return flume;
 }
 
-// Silent, without a host: what the design search runs with.
+// Silent and without a host, but writing the suggestions as the design
+// search does.
 EngineContext SearchContext() {
   EngineContext ctx = MakeEngineContext(false);
   ctx.Host = nullptr;
-  ctx.SuggestionTexts = nullptr;
   return ctx;
 }
 

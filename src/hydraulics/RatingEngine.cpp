@@ -38,11 +38,6 @@ inline double CubeRoot(double x) {
   if (!(x >= 0.0)) throw PlatformError(ErrInvalidArgument);
   return std::cbrt(x);
 }
-// x^1.5 of a positive x.
-inline double PowThreeHalves(double x) {
-  if (!(x >= 0.0)) throw PlatformError(ErrInvalidArgument);
-  return Finite(x * std::sqrt(x));
-}
 inline float ToSingle(double x) {
   if (!(std::fabs(x) <= FLT_MAX)) throw PlatformError(ErrOverflow);
   return static_cast<float>(x);
@@ -523,8 +518,10 @@ float SolveCriticalDepthForHead(const FlumeRecord& flume, float h1, float& yc, f
     H1 = ToSingle(h1 + VelocityHead(alpha1, Q, A1));
     yc = ToSingle(H1 - Div(Ac, 2.0 * Bc) - dH);
     if (!(yc > 0)) {
-      // The velocity head and the loss leave no depth for critical flow.
+      // The velocity head and the loss leave no depth for critical flow; the
+      // last depth that existed stands for the rest of the point.
       RaiseCondition(raised, conditions, CondSolutionFailed);
+      yc = yo;
       break;
     }
     bool stop = false;
@@ -580,7 +577,7 @@ bool BisectFlowExponent(float& lo, float& hi, float& u, float H, const CrossSect
 }
 
 float ComputeVelocityCoefficient(const CrossSection& control, float h1, float yc, float H1) {
-  if (H1 == 0 || !(h1 > 0)) return 0;
+  if (H1 == 0 || !(h1 > 0) || !(yc > 0)) return 0;
   int16_t flag = 0;
   const float Ayc = ComputeFlowArea(yc, control, flag);
   const float Ah = ComputeFlowArea(static_cast<float>(yc * h1 / static_cast<double>(H1)), control, flag);
@@ -617,10 +614,15 @@ float FindDepthForFroudeNumber(const FlumeRecord& flume, float target, float Q) 
       if (y <= 0 || flag != 0 || A <= 0) failed = true;
       bool converged = false;
       if (!failed) {
-        const double a15 = PowThreeHalves(A);
-        const float F = ToSingle(Div(Q * Sqrt(T), a15 * std::sqrt(Gravity)) - target);
-        const float dF = ToSingle(Div(Q * Sqrt(Div(T, Gravity)), static_cast<double>(A) * A * A) *
-                                  (Div(a15 * dT, 2.0 * T) - 1.5 * T * std::sqrt(static_cast<double>(A))));
+        // F = Q sqrt(T) / (A^1.5 sqrt g) - target and its slope, with the
+        // roots of A and T taken once.
+        static const double rootG = std::sqrt(Gravity);
+        const double rootA = std::sqrt(static_cast<double>(A));
+        const double rootT = Sqrt(T);
+        const double a15 = A * rootA;
+        const float F = ToSingle(Div(Q * rootT, a15 * rootG) - target);
+        const float dF = ToSingle(Div(Q * rootT / rootG, static_cast<double>(A) * A * A) *
+                                  (Div(a15 * dT, 2.0 * T) - 1.5 * T * rootA));
         y = ToSingle(y - Div(F, dF));
         converged = std::fabs(y - yo) < 1e-4;
       }

@@ -44,7 +44,7 @@ float SolveCriticalDepthForHead(const FlumeRecord& flume, float h1, float& yc, f
 // bracket the fixed point.
 bool BisectFlowExponent(float& lo, float& hi, float& u, float H, const CrossSection& section);
 
-// Cv = A(yc) / A(yc h1 / H1) * sqrt(H1 / h1); 0 when H1 = 0 or h1 <= 0.
+// Cv = A(yc) / A(yc h1 / H1) * sqrt(H1 / h1); 0 when H1 = 0, h1 <= 0 or yc <= 0.
 float ComputeVelocityCoefficient(const CrossSection& control, float h1, float yc, float H1);
 
 // The Froude number at `depth`, rounded to a whole number (halves to even);

@@ -471,6 +471,30 @@ TEST(RatingPointEdgeTest, FrictionLargerThanTheHeadIsAFailedSolutionNotAnIdealDi
   ExpectFinite(p);
 }
 
+TEST(RatingPointEdgeTest, DischargeThatNeverSettlesIsAFailedSolution) {
+  // An 8 m parabolic throat, rough for its size, at a head of 35 mm: the
+  // discharge swings between passes and is still unsettled after all of them.
+  // The frictionless last pass is no answer: the head of that discharge is far
+  // above the one asked for (54 mm against 35).
+  const EngineContext ctx = Quiet();
+  FlumeRecord flume = DefaultFlume();
+  flume.ChannelDepth = 10;
+  flume.ControlLength = 8;
+  flume.ApproachLength = 10;
+  flume.ConvergingLength = 0.4f;
+  flume.RoughnessHeight = 0.002f;
+  flume.Sections[ApproachSection].BottomWidth = 2.4f;
+  flume.Sections[ControlSection] = Parabola(1);
+  const HydraulicPoint p = HtoQ(flume, 0.035f, ctx);
+  EXPECT_TRUE(Has(p, CondSolutionFailed)) << Codes(p);
+  ExpectFinite(p);
+  EXPECT_GT(QtoH(flume, p.Discharge, ctx).HeadAtGage, 1.3f * 0.035f);
+  // At a head where the passes settle, the discharge is the head's own.
+  const HydraulicPoint settled = HtoQ(flume, 0.06f, ctx);
+  EXPECT_FALSE(Has(settled, CondSolutionFailed)) << Codes(settled);
+  EXPECT_NEAR(QtoH(flume, settled.Discharge, ctx).HeadAtGage, 0.06f, 0.06f * 2e-3);
+}
+
 TEST(RatingPointEdgeTest, TailwaterEnergyCountsOnlyForSlowTailwater) {
   const EngineContext ctx = Quiet();
   for (float tailwaterWidth : {3.0f, 0.15f}) {

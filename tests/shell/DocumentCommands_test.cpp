@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstring>
@@ -29,6 +33,7 @@
 #include <QMainWindow>
 #include <map>
 #include "shell/QtUserInterface.h"
+#include "shell/NewFlumeFrm.h"
 #include "shell/StatusForm.h"
 #include "support/gui/ModalAnswerer.h"
 
@@ -80,12 +85,17 @@ void ChooseInFileDialog(ModalAnswerer& answerer, const QString& path, QString* t
       return;
     }
     if (title) *title = dialog->windowTitle();
-    // The name box is what a user types into; selectFile may be overtaken by
-    // the dialog's own filter handling while its folder still loads.
-    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
-      edit->setText(path);
-    } else {
-      dialog->selectFile(path);
+    // Typed into the name box as a user would, in the dialog's own folder.
+    const QFileInfo info(path);
+    dialog->setDirectory(info.absolutePath());
+    dialog->selectFile(info.fileName());
+    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(info.fileName());
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.value(0) != info.absoluteFilePath()) {
+      // Never accept another file: a question inside the dialog would wait forever.
+      ADD_FAILURE() << "the dialog holds " << chosen.join(",").toStdString();
+      dialog->reject();
+      return;
     }
     QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
   });
@@ -518,6 +528,56 @@ TEST_F(DocumentCommandsTest, CancelledOpenKeepsTheOpenFlume) {
   EXPECT_TRUE(answerer.texts.isEmpty());
   EXPECT_TRUE(Document().FlumeOpen);
   EXPECT_EQ(Document().CurrentFlumePath, pathA.toStdString());
+}
+
+}  // namespace
+
+namespace {
+
+// The next modal widget is the new-flume dialog: pick the start and go (or cancel).
+void AnswerNewFlume(ModalAnswerer& answerer, bool copy, bool go) {
+  answerer.Act([copy, go](QWidget* w) {
+    auto* dialog = qobject_cast<NewFlumeFrm*>(w);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "expected the new-flume dialog";
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      return;
+    }
+    dialog->OptionStartingFlume[copy ? 0 : 1]->setChecked(true);
+    dialog->CheckUseWizard->setChecked(false);
+    (go ? dialog->CmdGo : dialog->CmdCancel)->click();
+  });
+}
+
+TEST_F(DocumentCommandsTest, NewAsACopyPutsCopyOfBeforeTheDescription) {
+  const std::string longText(250, 'd');
+  const QString source = dir.filePath("long.flm");
+  WriteFixtureFlume(source.toStdString(), longText);
+  {
+    ModalAnswerer answerer;
+    AnswerNewFlume(answerer, true, true);
+    ChooseInFileDialog(answerer, source);
+    Trigger("mnuNew");
+    EXPECT_EQ(answerer.Pending(), 0);
+  }
+  FlumeDocument& d = Document();
+  ASSERT_TRUE(d.FlumeOpen);
+  EXPECT_EQ(d.CurrentFlume.Description.Trimmed(), ("Copy of " + longText).substr(0, 256));
+  EXPECT_EQ(d.SavedFlume.Revision, 0);
+  EXPECT_EQ(d.CurrentFlumePath, "Untitled.Flm");
+  EXPECT_EQ(d.CurrentFlume.FlumeName.Trimmed(), "Untitled.Flm");
+  EXPECT_TRUE(d.FlumeUntitled);
+  EXPECT_TRUE(d.FlumeModified);
+  EXPECT_EQ(d.MeasuredData(1), (MeasuredPoint{0.12f, 0.034f}));  // the file's points stay
+  EXPECT_EQ(main->Caption(), "Trovalin32 - Untitled.Flm");
+
+  // Cancel in the new-flume dialog: the flume that was open is closed already.
+  ModalAnswerer answerer;
+  answerer.AnswerMessage(QMessageBox::No);  // not saved
+  AnswerNewFlume(answerer, false, false);
+  Trigger("mnuNew");
+  EXPECT_EQ(answerer.Pending(), 0);
+  EXPECT_FALSE(d.FlumeOpen);
 }
 
 }  // namespace

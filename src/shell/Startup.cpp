@@ -1,0 +1,260 @@
+#include "shell/Startup.h"
+
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QDir>
+#include <QLocale>
+#include <QMenu>
+#include <QTimer>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "model/AppState.h"
+#include "model/CommandLine.h"
+#include "model/Document.h"
+#include "model/FlumeFileIO.h"
+#include "model/GlobalTables.h"
+#include "model/UndoStack.h"
+#include "model/Units.h"
+#include "platform/AppSettings.h"
+#include "platform/HelpFile.h"
+#include "platform/Installation.h"
+#include "platform/Settings.h"
+#include "platform/ShellText.h"
+#include "shell/DocumentCommands.h"
+#include "shell/MDIForm1.h"
+#include "shell/QtUserInterface.h"
+#include "shell/SplashForm.h"
+#include "platform/gui/HelpViewer.h"
+
+#ifndef TROVALIN_QT_BUILD_VERSION
+#error "the build names the Qt version the program is built for"
+#endif
+
+namespace trovalin {
+
+namespace {
+
+struct Program {
+  std::unique_ptr<QtUserInterface> host;
+  std::unique_ptr<MDIForm1> main;
+  std::string programFolder;
+};
+
+Program& TheProgram() {
+  static Program p;
+  return p;
+}
+
+std::string CurrentFolder() { return WithTrailingSlash(QDir::currentPath().toStdString()); }
+
+// The shared object that holds qVersion, as the system loader found it.
+std::optional<std::string> LoadedQtCoreLibrary() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&qVersion), &info) != 0 && info.dli_fname != nullptr) {
+    return std::string(info.dli_fname);
+  }
+  return std::nullopt;
+}
+
+// The installation file's version: the "Version" key of its [Installation]
+// section.
+std::optional<FileVersion> InstallationFileVersion(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  for (const SettingPair& p : IniDocument::Parse(text.str()).Pairs("Installation")) {
+    if (p.Key == "Version") return ParseFileVersion(p.Value);
+  }
+  return std::nullopt;
+}
+
+// Every window but the main window, the last loaded first.
+void UnloadOtherWindows(QWidget* main) {
+  QWidgetList windows = QApplication::topLevelWidgets();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    QWidget* w = *it;
+    if (w == main || qobject_cast<QMenu*>(w) != nullptr) continue;
+    if (w->isVisible()) w->close();
+  }
+}
+
+}  // namespace
+
+StartupState& Startup() {
+  static StartupState state;
+  return state;
+}
+
+void GetWindowsDirectories() {
+  HelpFolders folders = DefaultHelpFolders(std::string(), std::string());
+  Startup().WindowsDirectory = WithTrailingSlash(folders.WindowsDirectory);
+  Startup().SystemDirectory = WithTrailingSlash(folders.SystemDirectory);
+}
+
+LibraryFolders RequiredFileFolders(const std::string& programFolder) {
+  return {WithTrailingSlash(programFolder), Startup().SystemDirectory, Startup().WindowsDirectory};
+}
+
+std::vector<RequiredFile> RequiredLibraries() {
+  std::vector<RequiredFile> files;
+
+  RequiredFile qt;
+  qt.Name = "libQt6Core.so.6";
+  qt.Minimum = ParseFileVersion(TROVALIN_QT_BUILD_VERSION).value_or(FileVersion{6, 0, 0, 0});
+  qt.Locate = [] { return LoadedQtCoreLibrary(); };
+  qt.ReadVersion = [](const std::string&) { return ParseFileVersion(qVersion()); };
+  files.push_back(qt);
+
+  RequiredFile config;
+  config.Name = kRequiredConfigName;
+  config.Minimum = kInstallationVersion;
+  config.ReadVersion = InstallationFileVersion;
+  files.push_back(config);
+  return files;
+}
+
+int StartProgram(const std::vector<std::string>& arguments, const std::string& programFolder) {
+  Program& p = TheProgram();
+  p.programFolder = WithTrailingSlash(programFolder);
+  if (!p.host) p.host = std::make_unique<QtUserInterface>();
+  // A second start in one process (tests) begins afresh.
+  p.main.reset();
+  SetHost(p.host.get());
+  StartupState& s = Startup();
+  s.StartupDone = false;
+
+  // 1, 2: caption and start folder.
+  App().VersionCaption = MakeVersionTitle(kProgramVersion, "");
+  App().LastFolder = CurrentFolder();
+  // 3, 4: folders and required files; a failure ends the program here.
+  GetWindowsDirectories();
+  if (!CheckRequiredLibraries(RequiredLibraries(), RequiredFileFolders(p.programFolder),
+                              [](const std::string& f) { return FileExists(f); }, Host())) {
+    UnloadOtherWindows(nullptr);
+    return 1;
+  }
+  LoadInstallationConfig(p.programFolder + kInstallationConfigName);
+  RegisterProgramWindows();
+  // 5: help file.
+  HelpFolders helpFolders = DefaultHelpFolders(p.programFolder, CurrentFolder());
+  FindHelpFile(helpFolders, Host());
+  // 6: tables, with the user's decimal separator.
+  QString point = QLocale::system().decimalPoint();
+  InitGlobalTables(point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.');
+  // 7: undo, printer ratio and the default units.
+  Undo().UndoEnabled = true;
+  Settings().ActivePrinterRatio = 1;
+  Units().LengthUnit = 0;
+  Units().DischargeUnit = 0;
+  Units().VelocityUnit = 0;
+  SetUnitFactors(0, 0, 0);
+  // 8: the main window.
+  p.main = std::make_unique<MDIForm1>();
+  LinkDocumentCommands(*p.main);
+  p.main->MDIForm_Load();
+  // 9, 10: settings and recent files.
+  p.main->LoadAppSettings();
+  p.main->ListRecentFiles(Settings().RecentFiles);
+  // 11: the command line.
+  const std::string line = CommandLineFromArguments(arguments);
+  Document().CurrentFlumePath = GetCommandLineFlumeFile(line);
+  // 12-14: the splash window, shown only when the command line is empty.
+  AboutMode = false;
+  SplashForm* splash = SplashForm::Instance();
+  splash->VersionLabel->setText(QString::fromStdString(App().VersionCaption));
+  MainWindow().CloseSplash = [] { SplashForm::Instance()->CloseSplash(); };
+  Openers().CloseSplash = MainWindow().CloseSplash;
+  if (line.empty()) {
+    splash->ShowSplash();
+    QApplication::processEvents();
+  }
+  // 15: the flume of the command line, or the no-flume state.
+  if (!Document().CurrentFlumePath.empty()) {
+    bool ok = LoadFlumeFile(Document().CurrentFlumePath, Host()) == FlumeLoadResult::Loaded;
+    if (ok) p.main->mnuDims_Click();
+    SetFlumeOpenState(ok, true);
+  } else {
+    SetFlumeOpenState(false, false);
+  }
+  // 16.
+  s.StartupDone = true;
+
+  if (const char* quit = std::getenv(kQuitAfterStartupVariable); quit != nullptr && *quit != '\0') {
+    QTimer::singleShot(0, p.main.get(), [] {
+      if (MDIForm1* m = MainForm()) m->close();
+    });
+  }
+  return 0;
+}
+
+bool QueryUnloadMainForm() {
+  if (!Startup().StartupDone) return false;
+  SaveAppSettings(Settings().SaveSettingsOnExit);
+  // The dimensions window's closing runs Close with its save question; a
+  // flume that could not be saved after Yes keeps the program running.
+  if (!mnuClose_Click()) return false;
+  HelpViewer::Quit();
+  UnloadOtherWindows(MainForm());
+  return true;
+}
+
+void LinkDocumentCommands(MDIForm1& main) {
+  MainWindowLink& link = MainWindow();
+  MDIForm1* m = &main;
+  link.Window = m;
+  // The undo stack is emptied by the commands themselves; the window switches
+  // its menus, toolbar and caption.
+  link.ShowFlumeState = [m](bool open) { m->SetFlumeOpenState(open, false); };
+  link.SetCaption = [m](const std::string& c) { m->setWindowTitle(QString::fromStdString(c)); };
+  link.SetUndoItems = [m](const std::string& c) { m->SetUndoItems(c); };
+  link.ListRecentFiles = [m] { m->ListRecentFiles(Settings().RecentFiles); };
+  link.ShowDimensionsWindow = [m] { m->mnuDims_Click(); };
+  link.ShowUnitsDialog = [m] { m->mnuUnits_Click(); };
+  link.RunWizard = [m] { m->mnuWizard_Click(); };
+  ConnectUndoItems();
+
+  ShellCommands& c = Commands();
+  c.mnuNew_Click = [] { mnuNew_Click(); };
+  c.mnuOpen_Click = [] { mnuOpen_Click(); };
+  c.mnuRecent_Click = [](int i) { mnuRecent_Click(i); };
+  c.mnuSave_Click = [] { mnuSave_Click(); };
+  c.mnuSaveAs_Click = [] { mnuSaveAs_Click(); };
+  c.mnuClose_Click = [] { mnuClose_Click(); };
+  c.mnuEditData_Click = [] { mnuEditData_Click(); };
+  c.mnuFlumeCanalData_Click = [] { mnuFlumeCanalData_Click(); };
+  c.mnuDesignsForm_Click = [] { mnuDesignsForm_Click(); };
+  c.mnuUndo_Click = [] { mnuUndo_Click(); };
+  c.ShowFlumeDrawingOutput = [](const std::string& d) { ShowFlumeDrawingOutput(d); };
+  c.DoMenuSaveAs = [] {
+    bool saved = false;
+    DoMenuSaveAs(saved);
+    return saved;
+  };
+  c.QueryUnload = [] { return QueryUnloadMainForm(); };
+}
+
+void EndProgram() {
+  Program& p = TheProgram();
+  Commands().QueryUnload = nullptr;
+  MainWindow() = MainWindowLink{};
+  Undo().MenuChanged = nullptr;
+  p.main.reset();
+  SetHost(nullptr);
+  p.host.reset();
+  Startup().StartupDone = false;
+}
+
+int Main(const std::vector<std::string>& arguments) {
+  int status = StartProgram(arguments, QCoreApplication::applicationDirPath().toStdString());
+  if (status == 0) status = QApplication::exec();
+  EndProgram();
+  return status;
+}
+
+}  // namespace trovalin

@@ -1,0 +1,220 @@
+// Start-up and shut-down: the built program run as a subprocess with a flume
+// on its command line, and the start-up routine run in this process where its
+// messages can be answered.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+
+#include "model/AppState.h"
+#include "model/Document.h"
+#include "model/FlumeFileIO.h"
+#include "model/GlobalTables.h"
+#include "platform/AppSettings.h"
+#include "platform/Settings.h"
+#include "shell/DocumentCommands.h"
+#include "shell/MDIForm1.h"
+#include "shell/Startup.h"
+#include "support/gui/ModalAnswerer.h"
+
+using namespace trovalin;
+using trovalin::test::ModalAnswerer;
+
+namespace {
+
+void WriteFlume(const std::string& path) {
+  SilentUserInterface silent;
+  FlumeDocument& d = Document();
+  d = FlumeDocument{};
+  SetNewFlumeDefaults(d.CurrentFlume, silent);
+  d.SavedFlume = d.CurrentFlume;
+  d.MeasuredData = d.SavedMeasuredData = EmptyMeasuredData();
+  d.CurrentFlumePath = path;
+  std::string error;
+  ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
+  // Stored tailwater depths as a load recomputes them: the flume opens unchanged.
+  ASSERT_EQ(LoadFlumeFile(path, silent), FlumeLoadResult::Loaded);
+  ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
+  d = FlumeDocument{};
+}
+
+// Points the settings store at a folder of the test's own for its lifetime.
+class ConfigFolder {
+ public:
+  ConfigFolder() : old_(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit()); }
+  ~ConfigFolder() { qputenv("XDG_CONFIG_HOME", old_); }
+  QString Path() const { return dir_.path(); }
+  QString IniPath() const { return dir_.filePath("Trovalin/Trovalin.ini"); }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray old_;
+};
+
+#ifdef TROVALIN_PROGRAM_PATH
+TEST(StartupProgram, AFlumeOnTheCommandLineOpensAndHeadsTheRecentFiles) {
+  QTemporaryDir base;
+  ASSERT_TRUE(QDir(base.path()).mkpath("my  flumes dir"));
+  const QString flume = base.filePath("my  flumes dir/a.FLM");
+  WriteFlume(flume.toStdString());
+  const QString other = base.filePath("b.flm");
+  WriteFlume(other.toStdString());
+
+  QTemporaryDir config;
+  QDir(config.path()).mkpath("Trovalin");
+  {
+    QFile ini(config.filePath("Trovalin/Trovalin.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[Startup]\nRecentFile1=" + other.toStdString() + "\nSaveSettingsOnExit=False\n").c_str());
+  }
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_CONFIG_HOME", config.path());
+  env.insert(kQuitAfterStartupVariable, "1");
+  program.setProcessEnvironment(env);
+  program.start(TROVALIN_PROGRAM_PATH, {flume});
+  ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end by itself";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+  std::vector<SettingPair> pairs = SettingsStore(config.filePath("Trovalin/Trovalin.ini").toStdString())
+                                       .GetAllSettings("Startup");
+  auto value = [&](const std::string& key) {
+    for (const SettingPair& p : pairs)
+      if (p.Key == key) return p.Value;
+    return std::string("(none)");
+  };
+  // Only a flume that opened is listed; the one listed before moves down.
+  EXPECT_EQ(value("RecentFile1"), flume.toStdString());
+  EXPECT_EQ(value("RecentFile2"), other.toStdString());
+  EXPECT_EQ(value("SaveSettingsOnExit"), "False");
+}
+#endif
+
+class StartupInProcess : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Document().FlumeOpen = false;
+    EndProgram();
+    InitGlobalTables('.');
+  }
+  // The program's folder with the installation file of the given version
+  // (none: no file).
+  QString ProgramFolder(const char* version) {
+    QFile help(programDir.filePath("Trovalin.Hlp"));
+    EXPECT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<html><body><h2><a name=\"1\"></a>Contents</h2><p>Help.</p></body></html>");
+    if (version != nullptr) {
+      QFile conf(programDir.filePath("Trovalin.conf"));
+      EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
+      conf.write((std::string("[Installation]\nVersion=") + version + "\n").c_str());
+    }
+    return programDir.path();
+  }
+  QTemporaryDir programDir;
+  ConfigFolder config;
+};
+
+TEST_F(StartupInProcess, AMissingRequiredFileEndsTheStartWritingNoSettings) {
+  const std::string folder = ProgramFolder(nullptr).toStdString();
+  ModalAnswerer answerer;
+  answerer.AnswerMessage(QMessageBox::Ok);
+  EXPECT_NE(StartProgram({}, folder), 0);
+  ASSERT_EQ(answerer.texts.size(), 1);
+  EXPECT_EQ(answerer.titles[0], "Trovalin error");
+  EXPECT_EQ(answerer.texts[0].toStdString(),
+            MissingRequiredFileMessage("Trovalin.conf", RequiredFileFolders(folder)));
+  EXPECT_EQ(MainForm(), nullptr);
+  EXPECT_FALSE(QFile::exists(config.IniPath()));
+}
+
+TEST_F(StartupInProcess, AnOutOfDateInstallationFileEndsTheStart) {
+  const std::string folder = ProgramFolder("1.5.0.9").toStdString();
+  ModalAnswerer answerer;
+  answerer.AnswerMessage(QMessageBox::Ok);
+  EXPECT_NE(StartProgram({}, folder), 0);
+  ASSERT_EQ(answerer.texts.size(), 1);
+  EXPECT_EQ(answerer.texts[0].toStdString(),
+            "The library file " + folder + "/Trovalin.conf appears to be out of date.\n"
+            "The file on this computer is version 1.05.9.\n"
+            "Trovalin requires version 1.06.6.\n\n"
+            "You may need to reinstall Trovalin.");
+  EXPECT_FALSE(QFile::exists(config.IniPath()));
+}
+
+TEST_F(StartupInProcess, TheQtRuntimeIsFoundAndRecentEnough) {
+  std::vector<RequiredFile> files = RequiredLibraries();
+  ASSERT_FALSE(files.empty());
+  const RequiredFile& qt = files.front();
+  std::optional<std::string> path = qt.Locate();
+  ASSERT_TRUE(path.has_value());
+  EXPECT_NE(path->find("libQt6Core"), std::string::npos) << *path;
+  EXPECT_EQ(ParseFileVersion(TROVALIN_QT_BUILD_VERSION), qt.Minimum);
+  EXPECT_TRUE(VersionAtLeast(*qt.ReadVersion(*path), qt.Minimum));
+}
+
+TEST_F(StartupInProcess, ShutDownWritesSettingsBeforeAskingAndAFailedSaveKeepsTheProgram) {
+  QTemporaryDir flumes;
+  const std::string flume = flumes.filePath("c.flm").toStdString();
+  WriteFlume(flume);
+  const std::string folder = ProgramFolder("1.6.0.6").toStdString();
+
+  ASSERT_EQ(StartProgram({flume}, folder), 0);
+  ASSERT_NE(MainForm(), nullptr);
+  EXPECT_TRUE(Startup().StartupDone);
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_EQ(App().VersionCaption, "Trovalin32 - Version 1.06.0006 ");
+  EXPECT_EQ(Settings().RecentFiles[1], flume);
+  EXPECT_EQ(MainForm()->windowTitle().toStdString(),
+            "Trovalin32 - " + Document().CurrentFlume.FlumeName.Trimmed());
+  MainForm()->resize(900, 600);
+  test::SaveScreenshot(MainForm(), "startup_flume_open");
+
+  // A changed flume: the settings are already written when the question comes.
+  Document().CurrentFlume.SillHeight += 0.05f;
+  bool settingsWrittenFirst = false;
+  {
+    ModalAnswerer answerer;
+    answerer.Act([&](QWidget* w) {
+      settingsWrittenFirst = QFile::exists(config.IniPath());
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      box->button(QMessageBox::Yes)->click();
+    });
+    answerer.Act([](QWidget* w) {  // the file is titled: Yes saves to it
+      if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Ok)->click();
+    });
+    QFile::remove(QString::fromStdString(flume));
+    QDir().mkpath(QString::fromStdString(flume));  // a folder in place of the file: the save fails
+    EXPECT_FALSE(MainForm()->close());
+    EXPECT_EQ(answerer.texts.size(), 2);
+    EXPECT_EQ(answerer.texts.value(0).toStdString(), "Save " + flume + "?");
+  }
+  EXPECT_TRUE(settingsWrittenFirst);
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_NE(MainForm(), nullptr);
+
+  // No: the program closes without saving.
+  ModalAnswerer answerer;
+  answerer.AnswerMessage(QMessageBox::No);
+  EXPECT_TRUE(MainForm()->close());
+  EXPECT_FALSE(Document().FlumeOpen);
+}
+
+TEST_F(StartupInProcess, TheMainWindowRefusesToCloseBeforeStartupIsDone) {
+  Startup().StartupDone = false;
+  EXPECT_FALSE(QueryUnloadMainForm());
+  EXPECT_FALSE(QFile::exists(config.IniPath()));
+}
+
+}  // namespace

@@ -102,6 +102,23 @@ ShellCommands& Commands() {
 
 MDIForm1* MainForm() { return TheMainForm(); }
 
+void ShowHelpTopic(int32_t contextNumber) {
+  if (MDIForm1* m = MainForm()) {
+    m->ShowHelpTopic(contextNumber);
+    return;
+  }
+  WaitCursor wait;
+  HelpViewer::Instance()->ShowTopic(HelpFilePath(), contextNumber);
+}
+
+void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
+  if (MDIForm1* m = MainForm()) {
+    m->ShowHelpPopup(whatsThisNumber, dragged);
+    return;
+  }
+  HelpViewer::Instance()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), dragged);
+}
+
 void RegisterProgramWindows() {
   WindowOpeners& o = Openers();
   o.UnitsForm = [] { UnitsForm::ShowModal(MainForm()); };
@@ -291,7 +308,8 @@ void MDIForm1::BuildMenus() {
   const char* const tipCaptions[6] = {"Upstream C&hannel",  "Upstrea&m Structures", "&Freeboard",
                                       "&Tailwater Levels",  "&Sediment Transport",  "&Construction Stability"};
   for (int i = 0; i < 6; ++i) {
-    item(tips, QString("mnuSiteTip_%1").arg(i), tipCaptions[i], nullptr, [this, i] { ShowHelpTopic(10 + i); });
+    item(tips, QString("mnuSiteTip_%1").arg(i), tipCaptions[i], nullptr,
+         [this, i] { ShowHelpTopic(help::kSiteSelectionTips + i); });
   }
   flumeItems_.push_back(item(mnuDesign_, "mnuDesignWizard", "Flume &Wizard", nullptr, flumeOnly([this] { mnuWizard_Click(); })));
   mnuDesign_->addSeparator();
@@ -634,13 +652,12 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
 
   if (watched == toolBarPic_) {
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
-      // Only the background counts: a button passes on the moves it does not
-      // use, and those must not hide its own tooltip.
+      // Only the background counts: a button, or the tooltip box itself,
+      // passes on the moves it does not use, and those must not hide the tip.
       const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
       QWidget* under = toolBarPic_->childAt(at);
-      const bool overButton =
-          under != nullptr && std::find(buttons_.begin(), buttons_.end(), under) != buttons_.end();
-      if (!overButton) HideToolTip();
+      const bool overControl = under != nullptr;
+      if (!overControl) HideToolTip();
     }
     return false;
   }
@@ -648,7 +665,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < kToolButtons; ++i) {
     if (watched != buttons_[static_cast<std::size_t>(i)]) continue;
     if (type == QEvent::MouseMove || type == QEvent::Enter) ToolButtonMouseMove(i);
-    if (i == 15) {
+    if (i == 15 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
       // The what's-this button is dragged as soon as it is pressed; where the
       // mouse is released is the drop.
       auto* me = static_cast<QMouseEvent*>(event);
@@ -817,7 +834,17 @@ void MDIForm1::ListRecentFiles(const RangeArray<std::string, 1, 10>& Files) {
 // ---------------------------------------------------------------------------
 // States
 
-void MDIForm1::SetFlumeOpenState(bool open, bool updateRecent) { ::trovalin::SetFlumeOpenState(open, updateRecent); }
+void MDIForm1::SetFlumeOpenState(bool open, bool updateRecent) {
+  // The document commands' switch calls back for this window's part; a link
+  // that routes that call here again must not start the switch over.
+  if (switchingState_) {
+    ShowFlumeState(open);
+    return;
+  }
+  switchingState_ = true;
+  ::trovalin::SetFlumeOpenState(open, updateRecent);
+  switchingState_ = false;
+}
 
 void MDIForm1::ShowFlumeState(bool open) {
   mnuDefine_->menuAction()->setVisible(open);

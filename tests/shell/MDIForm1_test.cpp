@@ -35,6 +35,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/QtUserInterface.h"
+#include "shell/Startup.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -65,6 +66,7 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
   void TearDown() override {
+    QWhatsThis::hideText();
     HelpViewer::Quit();
     form.reset();
     Openers() = WindowOpeners{};
@@ -313,6 +315,18 @@ TEST_F(MainWindowTest, UndoStackAndDocumentCommandsDriveTheWindow) {
   SetFlumeOpenState(true, false);
   EXPECT_TRUE(form->Item("mnuDesign")->isVisible());
   EXPECT_EQ(form->windowTitle(), "Trovalin32 - /home/eng/flumes/Canal 3 outlet.Flm");
+
+  // So is the window's own, also with the link the start-up makes, whose
+  // state callback comes back to the window's switch.
+  LinkDocumentCommands(*form);
+  form->SetFlumeOpenState(false, false);
+  EXPECT_FALSE(Document().FlumeOpen);
+  EXPECT_FALSE(form->Item("mnuReports")->isVisible());
+  form->SetFlumeOpenState(true, false);
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_TRUE(form->Item("mnuReports")->isVisible());
+  EXPECT_TRUE(Button(15)->isVisible());
+  EXPECT_FALSE(Button(5)->isVisible());
 }
 
 // The windows that exist open from their commands, each through its one opener.
@@ -582,6 +596,10 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   EXPECT_EQ(tip->text(), "Use curve-fitting to generate a flume rating equation  ");
   EXPECT_TRUE(form->Timer1()->isActive());
   EXPECT_GT(form->Timer1()->remainingTime(), 1800);
+
+  // Over the tooltip box itself it stays.
+  QTest::mouseMove(tip, QPoint(tip->width() / 2, tip->height() / 2));
+  EXPECT_TRUE(tip->isVisible());
 
   // The toolbar's background hides it at once and arms it again.
   QTest::mouseMove(form->ToolBarPic(), QPoint(form->ToolBarPic()->width() - 5, 14));

@@ -61,7 +61,11 @@ double VelocityHead(float alpha, float Q, float A) {
 // The approach-area rule: the approach must be wide and deep enough against
 // the control for the gage to see still water. True when it is too small.
 bool ApproachAreaTooSmall(float A1, float Ac, float B1, float Bc) {
-  return Div(A1, Ac) - CubeRoot(Div(B1 / 0.8, Bc)) < 0;
+  const double ratio = Div(A1, Ac);
+  const double widths = Div(B1 / 0.8, Bc);
+  if (!(widths >= 0)) throw PlatformError(ErrInvalidArgument);  // no real cube root to compare with
+  // ratio < widths^(1/3), compared as cubes: this test runs at every pass.
+  return ratio < 0 || ratio * ratio * ratio < widths;
 }
 
 // The depth limit of a closed control section (above its sill for the

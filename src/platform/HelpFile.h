@@ -59,6 +59,28 @@ class HelpFile {
 // made one blank, paragraph and line breaks kept as line feeds.
 std::string HtmlToPlainText(std::string_view html);
 
+// --- Topics the program opens -------------------------------------------------
+// Context numbers of the shipped help file. A control's what's-this number is
+// its dynamic property "WhatsThisHelpID" (the window's own when the control
+// has none); the main window's what's-this button shows that topic's pop-up.
+namespace help {
+inline constexpr int32_t kContents = 1;
+inline constexpr int32_t kSiteSelectionTips = 10;  // + 0..5, the Design menu's tips
+inline constexpr int32_t kTailwaterMethods = 20;   // "&Explain Methods" of the property dialogs
+inline constexpr int32_t kToolbarButtons = 100;    // + the button's index 0..15
+// The flume dimensions window and its controls.
+inline constexpr int32_t kFlumeDimsForm = 41;      // the window's own (its background)
+inline constexpr int32_t kPicProfile = 301;        // also Label1
+inline constexpr int32_t kUnitsLabel = 302;
+inline constexpr int32_t kSectionsTab = 303;
+inline constexpr int32_t kViewsTab = 304;
+inline constexpr int32_t kPicChannel = 310;        // + 0..5
+inline constexpr int32_t kCmdEditSection = 320;    // + 0..2
+inline constexpr int32_t kBPTxt = 330;             // + 0..9; Label2(i) shares BPTxt(i)'s
+inline constexpr int32_t kRampStyleOption = 340;   // + 0..2; ExpStyleFrame shares option 0's
+inline constexpr int32_t kShowWSPChk = 350;        // + 0..1
+}  // namespace help
+
 // --- Where the help file is found -------------------------------------------
 
 inline constexpr const char* kHelpFileName = "Trovalin.Hlp";

@@ -24,8 +24,15 @@
 #include "platform/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
+#include "model/CheckedMath.h"
+#include "model/FlumeFileIO.h"
+#include "printing/gui/TextPrinter.h"
+#include "shell/ComDialogForm.h"
+#include "shell/DefSketchForm.h"
+#include "shell/DocumentCommands.h"
 #include "shell/ErrorReporter.h"
 #include "shell/FormHelpers.h"
+#include "shell/SplashForm.h"
 #include "shell/ToolbarPictures.h"
 #include "shell/ImportWindows.h"
 #include "shell/UnitsForm.h"
@@ -96,9 +103,47 @@ ShellCommands& Commands() {
 
 MDIForm1* MainForm() { return TheMainForm(); }
 
+void ShowHelpTopic(int32_t contextNumber) {
+  if (MDIForm1* m = MainForm()) {
+    m->ShowHelpTopic(contextNumber);
+    return;
+  }
+  WaitCursor wait;
+  HelpViewer::Instance()->ShowTopic(HelpFilePath(), contextNumber);
+}
+
+void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
+  if (MDIForm1* m = MainForm()) {
+    m->ShowHelpPopup(whatsThisNumber, dragged);
+    return;
+  }
+  HelpViewer::Instance()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), dragged);
+}
+
 void RegisterProgramWindows() {
   WindowOpeners& o = Openers();
   o.UnitsForm = [] { UnitsForm::ShowModal(MainForm()); };
+  o.DefSketchForm = [] { DefSketchForm::Instance()->exec(); };
+  o.AboutBox = [] { SplashForm::Instance()->ShowAbout(); };
+  o.CloseSplash = [] { SplashForm::Instance()->CloseSplash(); };
+
+  ShellCommands& c = Commands();
+  c.mnuNew_Click = [] { ::trovalin::mnuNew_Click(); };
+  c.mnuOpen_Click = [] { ::trovalin::mnuOpen_Click(); };
+  c.mnuRecent_Click = [](int i) { ::trovalin::mnuRecent_Click(i); };
+  c.mnuSave_Click = [] { ::trovalin::mnuSave_Click(); };
+  c.mnuSaveAs_Click = [] { ::trovalin::mnuSaveAs_Click(); };
+  c.mnuClose_Click = [] { ::trovalin::mnuClose_Click(); };
+  c.mnuEditData_Click = [] { ::trovalin::mnuEditData_Click(); };
+  c.mnuFlumeCanalData_Click = [] { ::trovalin::mnuFlumeCanalData_Click(); };
+  c.mnuDesignsForm_Click = [] { ::trovalin::mnuDesignsForm_Click(); };
+  c.mnuUndo_Click = [] { ::trovalin::mnuUndo_Click(); };
+  c.ShowFlumeDrawingOutput = [](const std::string& d) { ::trovalin::ShowFlumeDrawingOutput(d); };
+  c.DoMenuSaveAs = [] {
+    bool saved = false;
+    ::trovalin::DoMenuSaveAs(saved);
+    return saved;
+  };
   RegisterImportWindows();
 }
 
@@ -147,19 +192,29 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
 
   // The no-flume state until start-up decides otherwise; nothing of the
   // document is touched here.
-  mnuDefine_->menuAction()->setVisible(false);
-  mnuDesign_->menuAction()->setVisible(false);
-  mnuReports_->menuAction()->setVisible(false);
-  for (QAction* a : flumeItems_) a->setEnabled(false);
-  for (int i = 2; i < kToolButtons; ++i) buttons_[static_cast<std::size_t>(i)]->setVisible(false);
+  ShowFlumeState(false);
 
   TheMainForm() = this;
+
+  // What the document commands need of this window.
+  MainWindowLink& link = MainWindow();
+  link.Window = this;
+  link.ShowFlumeState = [this](bool open) { ShowFlumeState(open); };
+  link.SetCaption = [this](const std::string& caption) { setWindowTitle(Q(caption)); };
+  link.SetUndoItems = [this](const std::string& caption) { SetUndoItems(caption); };
+  link.ListRecentFiles = [this] { ListRecentFiles(Settings().RecentFiles); };
+  link.ShowDimensionsWindow = [this] { mnuDims_Click(); };
+  link.ShowUnitsDialog = [this] { mnuUnits_Click(); };
+  link.RunWizard = [this] { mnuWizard_Click(); };
+  link.CloseSplash = [] { Call(Openers().CloseSplash); };
+  ConnectUndoItems();
 }
 
 MDIForm1::~MDIForm1() {
   if (whatsThisMode_) qApp->removeEventFilter(this);
   if (whatsThisCursor_) QApplication::restoreOverrideCursor();
   if (TheMainForm() == this) TheMainForm() = nullptr;
+  if (MainWindow().Window == this) MainWindow() = MainWindowLink{};
 }
 
 // ---------------------------------------------------------------------------
@@ -255,7 +310,8 @@ void MDIForm1::BuildMenus() {
   const char* const tipCaptions[6] = {"Upstream C&hannel",  "Upstrea&m Structures", "&Freeboard",
                                       "&Tailwater Levels",  "&Sediment Transport",  "&Construction Stability"};
   for (int i = 0; i < 6; ++i) {
-    item(tips, QString("mnuSiteTip_%1").arg(i), tipCaptions[i], nullptr, [this, i] { ShowHelpTopic(10 + i); });
+    item(tips, QString("mnuSiteTip_%1").arg(i), tipCaptions[i], nullptr,
+         [this, i] { ShowHelpTopic(help::kSiteSelectionTips + i); });
   }
   flumeItems_.push_back(item(mnuDesign_, "mnuDesignWizard", "Flume &Wizard", nullptr, flumeOnly([this] { mnuWizard_Click(); })));
   mnuDesign_->addSeparator();
@@ -598,13 +654,12 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
 
   if (watched == toolBarPic_) {
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
-      // Only the background counts: a button passes on the moves it does not
-      // use, and those must not hide its own tooltip.
+      // Only the background counts: a button, or the tooltip box itself,
+      // passes on the moves it does not use, and those must not hide the tip.
       const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
       QWidget* under = toolBarPic_->childAt(at);
-      const bool overButton =
-          under != nullptr && std::find(buttons_.begin(), buttons_.end(), under) != buttons_.end();
-      if (!overButton) HideToolTip();
+      const bool overControl = under != nullptr;
+      if (!overControl) HideToolTip();
     }
     return false;
   }
@@ -612,7 +667,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < kToolButtons; ++i) {
     if (watched != buttons_[static_cast<std::size_t>(i)]) continue;
     if (type == QEvent::MouseMove || type == QEvent::Enter) ToolButtonMouseMove(i);
-    if (i == 15) {
+    if (i == 15 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
       // The what's-this button is dragged as soon as it is pressed; where the
       // mouse is released is the drop.
       auto* me = static_cast<QMouseEvent*>(event);
@@ -682,7 +737,17 @@ void MDIForm1::mnuPrintSetup_Click() {
   Call(Openers().PrnSetupForm);
 }
 
-void MDIForm1::ChangePrinter() {}
+void MDIForm1::ChangePrinter() {
+  // The dialog works on the program's one printer, so the printer chosen is
+  // the one every later printout uses. Cancel is silent.
+  try {
+    ComDialogForm::ShowPrinterDialog(Printer().Device(), this);
+    QCoreApplication::processEvents();
+  } catch (const std::exception& e) {
+    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "",
+                   MessageIcon::Exclamation, MessageButtons::Ok);
+  }
+}
 
 void MDIForm1::mnuSave_Click() { RunShell(Commands().mnuSave_Click); }
 
@@ -772,19 +837,26 @@ void MDIForm1::ListRecentFiles(const RangeArray<std::string, 1, 10>& Files) {
 // States
 
 void MDIForm1::SetFlumeOpenState(bool open, bool updateRecent) {
+  // The document commands' switch calls back for this window's part; a link
+  // that routes that call here again must not start the switch over.
+  if (switchingState_) {
+    ShowFlumeState(open);
+    return;
+  }
+  switchingState_ = true;
+  ::trovalin::SetFlumeOpenState(open, updateRecent);
+  switchingState_ = false;
+}
+
+void MDIForm1::ShowFlumeState(bool open) {
   mnuDefine_->menuAction()->setVisible(open);
   mnuDesign_->menuAction()->setVisible(open);
   mnuReports_->menuAction()->setVisible(open);
   for (QAction* a : flumeItems_) a->setEnabled(open);
+  // Button 5 stays hidden in both states; its place in the row stays empty.
   for (int i = 2; i < kToolButtons; ++i) buttons_[static_cast<std::size_t>(i)]->setVisible(open && i != 5);
   HideToolTip();
-
-  SetUndoItems("");
-  ClearUndoStorage(Document());
-
-  Document().FlumeOpen = open;
-  ShowFlumeCaption();
-  if (open && updateRecent) UpdateRecentFiles(Document().CurrentFlumePath, Settings().RecentFiles);
+  if (!open) setWindowTitle(BaseCaption());
 }
 
 void MDIForm1::SetUndoItems(const std::string& caption) {
@@ -796,11 +868,7 @@ void MDIForm1::SetUndoItems(const std::string& caption) {
 }
 
 void MDIForm1::ShowFlumeCaption() {
-  if (Document().FlumeOpen) {
-    setWindowTitle(BaseCaption() + " - " + Q(Document().CurrentFlume.FlumeName.Trimmed()));
-  } else {
-    setWindowTitle(BaseCaption());
-  }
+  setWindowTitle(Document().FlumeOpen ? Q(FlumeWindowCaption(Document().CurrentFlume)) : BaseCaption());
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "model/RangeArray.h"
+#include "platform/HelpFile.h"
 
 class QAction;
 class QLabel;
@@ -100,7 +101,7 @@ class MDIForm1 : public QMainWindow {
   static constexpr int kToolButtons = 16;
   static constexpr int kRecentFiles = 10;
   // What's-this number of toolbar button i: kToolHelpBase + i.
-  static constexpr int kToolHelpBase = 100;
+  static constexpr int kToolHelpBase = help::kToolbarButtons;
   // Geometry of the toolbar, in pixels.
   static constexpr int kToolBarHeight = 28;
   static constexpr int kButtonWidth = 25;
@@ -139,9 +140,13 @@ class MDIForm1 : public QMainWindow {
   void ShowOptionChecks();
 
   // Switches between the no-flume and the flume-open states: menus, items,
-  // toolbar, both Undo items reset (the undo storage emptied) and the caption.
-  // With updateRecent, the open flume's path goes to the top of the recent files.
+  // toolbar, both Undo items reset (the undo stack emptied) and the caption.
+  // With updateRecent, the open flume's path goes to the top of the recent
+  // files. The same as the document commands' SetFlumeOpenState.
   void SetFlumeOpenState(bool open, bool updateRecent);
+  // Only this window's part of it: menus, items, toolbar (and the caption of
+  // the no-flume state).
+  void ShowFlumeState(bool open);
   // Both Undo items show the caption and are enabled; an empty caption
   // gives "&Undo", disabled.
   void SetUndoItems(const std::string& caption);
@@ -231,6 +236,7 @@ class MDIForm1 : public QMainWindow {
   bool whatsThisMode_ = false;
   bool whatsThisCursor_ = false;
   bool whatsThisDragging_ = false;
+  bool switchingState_ = false;
 };
 
 // The main window while it exists, else null.
@@ -238,5 +244,11 @@ MDIForm1* MainForm();
 
 // Fills Openers() with the windows the program has; called once at start-up.
 void RegisterProgramWindows();
+
+// The help routines for any window: a topic by its context number (with the
+// hourglass), and the pop-up of a what's-this number where the mouse is,
+// ending a what's-this drag of `dragged`.
+void ShowHelpTopic(int32_t contextNumber);
+void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged);
 
 }  // namespace trovalin

@@ -210,7 +210,7 @@ void LinkDocumentCommands(MDIForm1& main) {
   link.Window = m;
   // The undo stack is emptied by the commands themselves; the window switches
   // its menus, toolbar and caption.
-  link.ShowFlumeState = [m](bool open) { m->SetFlumeOpenState(open, false); };
+  link.ShowFlumeState = [m](bool open) { m->ShowFlumeState(open); };
   link.SetCaption = [m](const std::string& c) { m->setWindowTitle(QString::fromStdString(c)); };
   link.SetUndoItems = [m](const std::string& c) { m->SetUndoItems(c); };
   link.ListRecentFiles = [m] { m->ListRecentFiles(Settings().RecentFiles); };

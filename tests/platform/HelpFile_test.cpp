@@ -212,12 +212,18 @@ TEST(ShippedHelpFileTest, HoldsEveryTopicTheProgramOpensWithRealText) {
   // Contents, the site selection tips (10 + i), the tailwater methods (20),
   // every toolbar button's what's-this topic (100 + i), and the topics of
   // the dimensions window's controls.
-  std::vector<int32_t> used = {1, 10, 11, 12, 13, 14, 15, 20, 41};
-  for (int i = 0; i < 16; ++i) used.push_back(100 + i);
-  for (int n : {301, 302, 303, 304, 310, 311, 312, 313, 314, 315, 320, 321, 322, 340, 341, 342, 350, 351}) {
-    used.push_back(n);
-  }
-  for (int i = 0; i < 10; ++i) used.push_back(330 + i);
+  std::vector<int32_t> used = {help::kContents, help::kTailwaterMethods, help::kFlumeDimsForm, help::kPicProfile,
+                               help::kUnitsLabel, help::kSectionsTab, help::kViewsTab};
+  auto range = [&used](int32_t first, int count) {
+    for (int i = 0; i < count; ++i) used.push_back(first + i);
+  };
+  range(help::kSiteSelectionTips, 6);
+  range(help::kToolbarButtons, 16);
+  range(help::kPicChannel, 6);
+  range(help::kCmdEditSection, 3);
+  range(help::kBPTxt, 10);
+  range(help::kRampStyleOption, 3);
+  range(help::kShowWSPChk, 2);
 
   for (int32_t n : used) {
     SCOPED_TRACE(n);

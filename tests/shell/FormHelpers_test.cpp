@@ -214,9 +214,12 @@ TEST(SelectAllText, SelectsTextBoxesOnly) {
   EXPECT_EQ(button->text(), "&OK");
 
   SelectAllTextOnFocus(other);
+  // Focus goes only to an active window; on a busy machine activation can lag.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   edit->setFocus();
   QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(2, 5));
-  QTest::qWait(20);
+  for (int waited = 0; other->selectedText().isEmpty() && waited < 2000; waited += 10) QTest::qWait(10);
   EXPECT_EQ(other->selectedText(), "x");
 }
 

@@ -28,11 +28,14 @@
 
 #include "model/AppState.h"
 #include "model/Document.h"
+#include "model/UndoStack.h"
 #include "platform/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
+#include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/QtUserInterface.h"
+#include "shell/Startup.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -63,6 +66,7 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
   void TearDown() override {
+    QWhatsThis::hideText();
     HelpViewer::Quit();
     form.reset();
     Openers() = WindowOpeners{};
@@ -284,6 +288,75 @@ TEST_F(MainWindowTest, CaptionAndUndoItemsFollowTheState) {
   EXPECT_FALSE(Document().FlumeOpen);
   EXPECT_EQ(form->windowTitle(), "Trovalin32");
   EXPECT_FALSE(form->Item("mnuUndo")->isEnabled());
+}
+
+// The undo stack and the document commands reach the window through its link.
+TEST_F(MainWindowTest, UndoStackAndDocumentCommandsDriveTheWindow) {
+  EXPECT_EQ(MainWindow().Window, form.get());
+  Open();
+  PushUndo(Document().CurrentFlume, kUndoCaptionNewDesign);
+  for (const char* name : {"mnuUndo", "mnuUndoDefine"}) {
+    EXPECT_EQ(form->Item(name)->text(), "&Undo Selection of New Design") << name;
+    EXPECT_TRUE(form->Item(name)->isEnabled()) << name;
+  }
+  PushUndo(Document().CurrentFlume, kUndoCaptionLengthAdjustments);
+  EXPECT_EQ(form->Item("mnuUndo")->text(), "&Undo Length Adjustments");
+  PopUndo();
+  EXPECT_EQ(form->Item("mnuUndoDefine")->text(), "&Undo Selection of New Design");
+  PopUndo();
+  EXPECT_EQ(form->Item("mnuUndo")->text(), "&Undo");
+  EXPECT_FALSE(form->Item("mnuUndo")->isEnabled());
+
+  // The free SetFlumeOpenState of the document commands is the same switch.
+  SetFlumeOpenState(false, false);
+  EXPECT_FALSE(form->Item("mnuDesign")->isVisible());
+  EXPECT_FALSE(Button(2)->isVisible());
+  EXPECT_EQ(form->windowTitle(), "Trovalin32");
+  SetFlumeOpenState(true, false);
+  EXPECT_TRUE(form->Item("mnuDesign")->isVisible());
+  EXPECT_EQ(form->windowTitle(), "Trovalin32 - /home/eng/flumes/Canal 3 outlet.Flm");
+
+  // So is the window's own, also with the link the start-up makes, whose
+  // state callback comes back to the window's switch.
+  LinkDocumentCommands(*form);
+  form->SetFlumeOpenState(false, false);
+  EXPECT_FALSE(Document().FlumeOpen);
+  EXPECT_FALSE(form->Item("mnuReports")->isVisible());
+  form->SetFlumeOpenState(true, false);
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_TRUE(form->Item("mnuReports")->isVisible());
+  EXPECT_TRUE(Button(15)->isVisible());
+  EXPECT_FALSE(Button(5)->isVisible());
+}
+
+// The windows that exist open from their commands, each through its one opener.
+TEST_F(MainWindowTest, ProgramWindowsOpenFromTheirCommands) {
+  RegisterProgramWindows();
+  Open();
+  QStringList shown;
+  // (The about box is left out: the splash window is made once per run, and
+  // its own tests need to make it.)
+  auto closeIt = [&shown](QWidget* w) {
+    shown << w->objectName();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+  };
+  ModalAnswerer answer;
+  for (int i = 0; i < 4; ++i) answer.Act(closeIt);
+  // The answerer tells one showing from the next by a pause without a dialog.
+  const std::function<void()> commands[] = {
+      [&] { form->Item("mnuSketch")->trigger(); },
+      [&] { QTest::mouseClick(Button(14), Qt::LeftButton, {}, CenterOf(Button(14))); },
+      [&] { form->Item("mnuUnits")->trigger(); },
+      [&] { form->ChangePrinter(); },
+  };
+  for (const auto& command : commands) {
+    command();
+    QTest::qWait(60);
+  }
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_EQ(shown, (QStringList{"DefSketchForm", "DefSketchForm", "UnitsForm", "CMDialogPrint"}));
+  EXPECT_TRUE(answer.texts.isEmpty());  // a cancelled printer dialog says nothing
+  EXPECT_TRUE(form->isVisible());
 }
 
 // --- Toolbar -------------------------------------------------------------------
@@ -523,6 +596,10 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   EXPECT_EQ(tip->text(), "Use curve-fitting to generate a flume rating equation  ");
   EXPECT_TRUE(form->Timer1()->isActive());
   EXPECT_GT(form->Timer1()->remainingTime(), 1800);
+
+  // Over the tooltip box itself it stays.
+  QTest::mouseMove(tip, QPoint(tip->width() / 2, tip->height() / 2));
+  EXPECT_TRUE(tip->isVisible());
 
   // The toolbar's background hides it at once and arms it again.
   QTest::mouseMove(form->ToolBarPic(), QPoint(form->ToolBarPic()->width() - 5, 14));

@@ -5,6 +5,15 @@
 // printout). Its members stand for the control's numbered properties: the
 // stand-in text (40), the action code (21), the file name (51) and the
 // drawing switch (93).
+//
+// A window's drawing member fills it pass by pass:
+//   graph->SetDrawingDone(0);
+//   GraphKit kit;
+//   kit.GSUseView(graph->View());
+//   ... the kit's calls of the pass ...
+//   graph->SetDrawingDone(1);
+// and registers itself once, so that a printout can redraw the graph by name:
+//   graph->SetDrawingMember([this](bool forced, bool printing) { GraphRatingData(forced, printing); });
 #include <QByteArray>
 #include <QImage>
 #include <QWidget>

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -18,33 +17,12 @@
 #include "platform/gui/GraphWidget.h"
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
+#include "shell/ComDialogForm.h"
+#include "shell/DocumentCommands.h"
 #include "shell/FormHelpers.h"
 
 namespace trovalin {
 namespace {
-
-std::function<bool()>& SavedCheck() {
-  static std::function<bool()> check;
-  return check;
-}
-
-// A standard save dialog; nothing on Cancel.
-std::optional<std::string> AskSaveFileName(const QString& title, const QStringList& filters,
-                                           const std::string& proposed, bool confirmOverwrite) {
-  QFileDialog dialog(QApplication::activeWindow(), title);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(filters);
-  QFileDialog::Options options = dialog.options();
-  options.setFlag(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
-  dialog.setOptions(options);
-  if (!App().LastFolder.empty()) dialog.setDirectory(QString::fromStdString(App().LastFolder));
-  if (!proposed.empty()) dialog.selectFile(QString::fromStdString(proposed));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
-  return chosen.first().toStdString();
-}
 
 std::string ErrorLine(const std::exception& e) {
   return std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e));
@@ -52,13 +30,11 @@ std::string ErrorLine(const std::exception& e) {
 
 }  // namespace
 
-void SetFlumeSavedCheck(std::function<bool()> check) { SavedCheck() = std::move(check); }
-
 bool OpenTextReportFile(TextReportFile& file) {
+  // No replace question of the dialog's own: the "File Exists" dialog asks instead.
   const std::optional<std::string> chosen =
-      AskSaveFileName(QStringLiteral("Save Rating Table"),
-                      {QStringLiteral("Text Files (*.Txt *.Prn *.Dat)"), QStringLiteral("All Files (*)")},
-                      StripExtension(Document().CurrentFlumePath) + ".Txt", false);
+      ComDialogForm::ShowFileDialog(FileDialogComponent::ComDlgSaveTxt, 0x280004, App().LastFolder,
+                                    StripExtension(Document().CurrentFlumePath) + ".Txt");
   if (!chosen) return false;
   App().LastFolder = ExtractDirectory(*chosen);
   int16_t choice = kOverwriteFile;
@@ -73,9 +49,8 @@ bool OpenTextReportFile(TextReportFile& file) {
 
 bool AskMetafileName(std::string& fileName) {
   const std::optional<std::string> chosen =
-      AskSaveFileName(QStringLiteral("Save WMF Graph"),
-                      {QStringLiteral("Windows Metafiles (*.Wmf)"), QStringLiteral("All Files (*)")},
-                      StripExtension(Document().CurrentFlumePath) + ".Wmf", true);
+      ComDialogForm::ShowFileDialog(FileDialogComponent::ComDialogWMF, 0x280006, App().LastFolder,
+                                    StripExtension(Document().CurrentFlumePath) + ".Wmf");
   if (!chosen) return false;
   fileName = *chosen;
   App().LastFolder = ExtractDirectory(*chosen);
@@ -168,7 +143,8 @@ void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
 
 void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton) {
   if (graph == nullptr || mode < kPrintGraph || mode > kCopyGraph) return;
-  if (SavedCheck() && !SavedCheck()()) return;
+  // Every output shows the revision of a stored file.
+  if (!EnsureFlumeSaved()) return;
   switch (mode) {
     case kPrintGraph:
       PrintGraph(graph, statusButton);

@@ -29,7 +29,8 @@ bool AskMetafileName(std::string& fileName);
 // Output modes of OutputGraph.
 enum GraphOutputMode : int16_t { kPrintGraph = 1, kSaveGraph = 2, kCopyGraph = 3 };
 
-// Prints the graph on a landscape page in the centred 90 % (the control takes
+// First makes sure the flume is saved with its revision (EnsureFlumeSaved);
+// then prints the graph on a landscape page in the centred 90 % (the control takes
 // the page's proportions meanwhile and is drawn with printing fonts), saves it
 // as a Windows metafile, or copies it to the clipboard as an image (with the
 // metafile beside it). Every failure is reported and leaves the graph, the
@@ -40,9 +41,5 @@ void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton
 // ("RatingGraph", "MeasuredGraph", "EquationGraph"), forced, with the given
 // printing flag. A control of another name is left alone.
 void RedrawGraph(GraphWidget* graph, bool printing);
-
-// The check that the flume is saved with its current revision, made before any
-// graph output; the document commands install it. Without one, output goes ahead.
-void SetFlumeSavedCheck(std::function<bool()> check);
 
 }  // namespace trovalin

@@ -131,7 +131,10 @@ void TextPrinter::Begin() {
   if (PrintsToPdf()) {
     QString target = pdfPath_;
     if (target.isEmpty()) {
-      const QString folder = App().LastFolder.empty() ? QDir::homePath() : QString::fromStdString(App().LastFolder);
+      // Beside the user's files; a run without a screen keeps its printouts out of them.
+      const QString folder = Headless()                  ? QDir::tempPath()
+                             : App().LastFolder.empty() ? QDir::homePath()
+                                                        : QString::fromStdString(App().LastFolder);
       target = QDir(folder).filePath(QStringLiteral("Trovalin Printout.pdf"));
     }
     // The document is written beside its file and put in place when it ends.

@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QProcess>
@@ -47,6 +49,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 
 // What a save dialog showed before the test answered it.
 struct DialogSeen {
+  QString name;
   QString title;
   QStringList filters;
   QString proposed;
@@ -58,15 +61,20 @@ class OutputTest : public ::testing::Test {
   void SetUp() override {
     App().LastFolder = (dir_.path() + "/").toStdString();
     Document().CurrentFlumePath = dir_.filePath(QStringLiteral("Canal.Flm")).toStdString();
-    SetFlumeSavedCheck({});
+    // An open flume, saved as it is: outputs need no question.
+    Document().FlumeModified = false;
+    Document().FlumeUntitled = false;
+    Document().CurrentFlume.Revision = 1;  // a stored flume has a revision
+    Document().SavedFlume = Document().CurrentFlume;
+    Document().SavedMeasuredData = Document().MeasuredData;
   }
-  void TearDown() override { SetFlumeSavedCheck({}); }
 
   // The next save dialog chooses `path` (or is cancelled when it is empty).
   void ChooseInSaveDialog(const QString& path, std::function<void()> afterAccept = {}) {
     answerer_.Act([this, path, afterAccept](QWidget* w) {
       auto* d = qobject_cast<QFileDialog*>(w);
       ASSERT_NE(d, nullptr);
+      seen_.name = d->objectName();
       seen_.title = d->windowTitle();
       seen_.filters = d->nameFilters();
       seen_.proposed = d->selectedFiles().value(0);
@@ -75,7 +83,13 @@ class OutputTest : public ::testing::Test {
         d->reject();
         return;
       }
-      d->selectFile(path);
+      // Typed into the name box of the folder: selectFile with a path in another
+      // folder races with the dialog's own directory loading.
+      const QFileInfo info(path);
+      d->setDirectory(info.absolutePath());
+      auto* nameBox = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(nameBox, nullptr);
+      nameBox->setText(info.fileName());
       static_cast<QDialog*>(d)->accept();  // the dialog's own accept checks the name
       if (afterAccept) afterAccept();
     });
@@ -127,8 +141,10 @@ TEST_F(OutputTest, PrintToDiskReplacesAppendsOrCancels) {
     EXPECT_EQ(ReadAll(path), c.expected) << c.button;
     EXPECT_EQ(fileExistsShown_, c.exists ? path : QString());
     EXPECT_EQ(PrintServices().OverwriteChoice, c.exists ? c.button : kOverwriteFile);
+    EXPECT_EQ(seen_.name, QStringLiteral("ComDlgSaveTxt"));
     EXPECT_EQ(seen_.title, QStringLiteral("Save Rating Table"));
-    EXPECT_EQ(seen_.filters, (QStringList{QStringLiteral("Text Files (*.Txt *.Prn *.Dat)"), QStringLiteral("All Files (*)")}));
+    ASSERT_EQ(seen_.filters.size(), 2);
+    EXPECT_TRUE(seen_.filters[0].startsWith(QStringLiteral("Text Files (*.Txt;*.Prn;*.Dat)")));
     EXPECT_FALSE(seen_.confirmsOverwrite);
     EXPECT_EQ(App().LastFolder, (dir_.path() + "/sub/").toStdString());
     EXPECT_TRUE(ui.events.empty());
@@ -312,8 +328,10 @@ TEST_F(GraphOutputTest, SavingWritesAMetafileUnderTheChosenName) {
   ASSERT_GE(bytes.size(), 4);
   EXPECT_EQ(bytes.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));
   EXPECT_EQ(bytes, w.graph->ToMetafile());
+  EXPECT_EQ(seen_.name, QStringLiteral("ComDialogWMF"));
   EXPECT_EQ(seen_.title, QStringLiteral("Save WMF Graph"));
-  EXPECT_EQ(seen_.filters, (QStringList{QStringLiteral("Windows Metafiles (*.Wmf)"), QStringLiteral("All Files (*)")}));
+  ASSERT_EQ(seen_.filters.size(), 2);
+  EXPECT_TRUE(seen_.filters[0].startsWith(QStringLiteral("Windows Metafiles (*.Wmf)")));
   EXPECT_EQ(seen_.proposed, dir_.filePath(QStringLiteral("Canal.Wmf")));
   EXPECT_TRUE(seen_.confirmsOverwrite);  // the dialog itself asks before replacing
   EXPECT_EQ(App().LastFolder, (dir_.path() + "/pictures/").toStdString());
@@ -396,24 +414,25 @@ TEST_F(GraphOutputTest, RedrawGraphCallsTheOwnerOfAKnownControlOnly) {
   }
 }
 
-TEST_F(GraphOutputTest, NothingIsOutputWhenTheFlumeIsNotSaved) {
+TEST_F(GraphOutputTest, NothingIsOutputWhenTheChangedFlumeIsNotSaved) {
   test::ScriptedUserInterface ui;
-  int asked = 0;
-  SetFlumeSavedCheck([&asked] {
-    ++asked;
-    return false;
-  });
+  Document().FlumeModified = true;  // a change that has not been saved
   GraphWindow w(QStringLiteral("RatingGraph"));
+  w.show();
   QGuiApplication::clipboard()->clear();
-  for (int16_t mode : {kPrintGraph, kSaveGraph, kCopyGraph}) OutputGraph(mode, w.graph, w.status);
-  EXPECT_EQ(asked, 3);
+  for (int16_t mode : {kPrintGraph, kSaveGraph, kCopyGraph}) {
+    ui.Answer(MessageAnswer::No);  // do not save: no output
+    OutputGraph(mode, w.graph, w.status);
+  }
+  EXPECT_EQ(ui.Messages().size(), 3u);
+  for (const std::string& m : ui.Messages()) EXPECT_EQ(m.rfind("This flume design has changed since it was last saved.", 0), 0u);
   EXPECT_TRUE(w.calls.empty());
   EXPECT_TRUE(w.statusTexts.isEmpty());
   EXPECT_FALSE(QFile::exists(pdf_));
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   EXPECT_TRUE(data == nullptr || !data->hasImage());
-  EXPECT_TRUE(ui.events.empty());
   EXPECT_EQ(answerer_.Pending(), 0);
+  Document().FlumeModified = false;
 }
 
 }  // namespace

@@ -198,32 +198,8 @@ FlumeRecord BuildImportedFlume(const DbaseTable& table, int record, const Import
   f.TailwaterTable[2] = {f.TailwaterAtQmax, f.Qmax, kFalse, kFalse};
   for (int row = 3; row <= 20; ++row) f.TailwaterTable[row] = {0, 0, kTrue, kTrue};
   f.TailwaterMethod = 2;
-  f.EquationHeadMin = f.EquationHeadMax = f.EquationHeadIncrement = 0;
-  f.RatingHeadMin = f.RatingHeadMax = f.RatingHeadIncrement = 0;
-  f.RatingDischargeMin = f.RatingDischargeMax = f.RatingDischargeIncrement = 0;
-  f.RatingTableKind = 0;
-  f.WallGageHeadMin = f.WallGageHeadMax = f.WallGageHeadIncrement = 0;
-  f.WallGageDischargeMin = f.WallGageDischargeMax = f.WallGageDischargeIncrement = 0;
-  f.WallGageReference = 0;
-  f.WallGageSlope = 0;
-  f.WallGageMounting = {0, 0};
-  f.WallGageLabelInterval = {0, 0};
-  f.WallGageDecimals = {0, 0};
-  f.WallGageFirstLabelTick = {0, 0};
-  f.WallGageHeadLabelKind = 0;
-  f.WallGageLabelSizeFactor = {1, 1};
-  f.DitchColumnIncrement = 0;
-  f.ShowSlopeDistances = kFalse;
-  f.DitchGageSlope = 0;
-  f.HoldK2Zero = kFalse;
-  f.EvaluationIncrement = 1;
-  f.EvaluationIncrementUnit = -1;
+  ResetOutputSettings(f);
   f.EquationRangeType = 0;
-  f.EquationDischargeMin = f.EquationDischargeMax = f.EquationDischargeIncrement = 0;
-  f.TotalizingInterval = 1;
-  f.TotalizingIntervalUnit = 0;
-  f.TotalizingDuration = 1;
-  f.TotalizingDurationUnit = 0;
   return f;
 }
 

@@ -43,6 +43,35 @@ CrossSection DefaultCrossSection() {
   return s;
 }
 
+void ResetOutputSettings(FlumeRecord& f) {
+  f.EquationHeadMin = f.EquationHeadMax = f.EquationHeadIncrement = 0;
+  f.RatingHeadMin = f.RatingHeadMax = f.RatingHeadIncrement = 0;
+  f.RatingDischargeMin = f.RatingDischargeMax = f.RatingDischargeIncrement = 0;
+  f.WallGageHeadMin = f.WallGageHeadMax = f.WallGageHeadIncrement = 0;
+  f.WallGageDischargeMin = f.WallGageDischargeMax = f.WallGageDischargeIncrement = 0;
+  f.RatingTableKind = 0;
+  f.WallGageReference = 0;
+  f.WallGageSlope = 0;
+  f.WallGageMounting = {0, 0};
+  f.WallGageLabelInterval = {0, 0};
+  f.WallGageDecimals = {0, 0};
+  f.WallGageFirstLabelTick = {0, 0};
+  f.WallGageHeadLabelKind = 0;
+  f.WallGageLabelSizeFactor = {1, 1};
+  f.DitchColumnIncrement = 0;
+  f.ShowSlopeDistances = kFalse;
+  f.HoldK2Zero = kFalse;
+  f.DitchGageSlope = 0;
+  f.EvaluationIncrement = 1;
+  f.EvaluationIncrementUnit = -1;
+  f.EquationRangeType = 1;
+  f.EquationDischargeMin = f.EquationDischargeMax = f.EquationDischargeIncrement = 0;
+  f.TotalizingInterval = 1;
+  f.TotalizingIntervalUnit = 0;
+  f.TotalizingDuration = 1;
+  f.TotalizingDurationUnit = 0;
+}
+
 void SetNewFlumeDefaults(FlumeRecord& f, UserInterface& ui) {
   const GlobalTables& t = Tables();
   f.Revision = 0;
@@ -100,32 +129,7 @@ void SetNewFlumeDefaults(FlumeRecord& f, UserInterface& ui) {
   }
   f.TailwaterMethod = 2;
 
-  f.EquationHeadMin = f.EquationHeadMax = f.EquationHeadIncrement = 0;
-  f.RatingHeadMin = f.RatingHeadMax = f.RatingHeadIncrement = 0;
-  f.RatingDischargeMin = f.RatingDischargeMax = f.RatingDischargeIncrement = 0;
-  f.WallGageHeadMin = f.WallGageHeadMax = f.WallGageHeadIncrement = 0;
-  f.WallGageDischargeMin = f.WallGageDischargeMax = f.WallGageDischargeIncrement = 0;
-  f.RatingTableKind = 0;
-  f.WallGageReference = 0;
-  f.WallGageSlope = 0;
-  f.WallGageMounting = {0, 0};
-  f.WallGageLabelInterval = {0, 0};
-  f.WallGageDecimals = {0, 0};
-  f.WallGageFirstLabelTick = {0, 0};
-  f.WallGageHeadLabelKind = 0;
-  f.WallGageLabelSizeFactor = {1, 1};
-  f.DitchColumnIncrement = 0;
-  f.ShowSlopeDistances = kFalse;
-  f.HoldK2Zero = kFalse;
-  f.DitchGageSlope = 0;
-  f.EvaluationIncrement = 1;
-  f.EvaluationIncrementUnit = -1;
-  f.EquationRangeType = 1;
-  f.EquationDischargeMin = f.EquationDischargeMax = f.EquationDischargeIncrement = 0;
-  f.TotalizingInterval = 1;
-  f.TotalizingIntervalUnit = 0;
-  f.TotalizingDuration = 1;
-  f.TotalizingDurationUnit = 0;
+  ResetOutputSettings(f);
 
   // Cancel gives an empty answer, which leaves the description blank.
   const auto answer = ui.InputBox("Enter a description for this flume", "", f.Description.Trimmed());

@@ -158,6 +158,10 @@ struct FlumeRecord {
 // The default of each of the three sections of a new flume.
 CrossSection DefaultCrossSection();
 
+// The settings the output windows keep with a flume (table, equation, wall-gage
+// and ditchrider's ranges, design-search step, totalizing), as a new flume has them.
+void ResetOutputSettings(FlumeRecord& flume);
+
 // Gives the record every new-flume default, resets the display units to metres,
 // cubic metres per second and metres per second, and asks `ui` for a
 // description. FlumeName and RecordLength are left alone. The caller closes the

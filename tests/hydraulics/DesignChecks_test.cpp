@@ -5,27 +5,14 @@
 #include <set>
 #include <string>
 
+#include "support/SectionBuilders.h"
 #include "hydraulics/DesignChecks.h"
 #include "model/GlobalTables.h"
 
 using namespace trovalin;
+using namespace trovalin::test;
 
 namespace {
-
-CrossSection Rectangle(float width) {
-  CrossSection s;
-  s.ShapeCode = ShapeRectangular;
-  s.BottomWidth = width;
-  return s;
-}
-
-CrossSection Trapezoid(float bottom, float z) {
-  CrossSection s;
-  s.ShapeCode = ShapeSimpleTrapezoid;
-  s.BottomWidth = bottom;
-  s.Z1 = z;
-  return s;
-}
 
 // A flume that breaks no rule at the point below: 2 m wide rectangular
 // channel and throat, a 0.3 m sill (the only contraction), a converging

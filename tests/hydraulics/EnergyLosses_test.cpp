@@ -3,29 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "support/SectionBuilders.h"
 #include "hydraulics/EnergyLosses.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/HydraulicConstants.h"
 #include "model/CheckedMath.h"
 
 using namespace trovalin;
+using namespace trovalin::test;
 
 namespace {
-
-CrossSection Rectangle(float width) {
-  CrossSection s;
-  s.ShapeCode = ShapeRectangular;
-  s.BottomWidth = width;
-  return s;
-}
-
-CrossSection Trapezoid(float bottom, float z) {
-  CrossSection s;
-  s.ShapeCode = ShapeSimpleTrapezoid;
-  s.BottomWidth = bottom;
-  s.Z1 = z;
-  return s;
-}
 
 // The flume a new file starts with: three 1 m trapezoids with 1:1 sides, a 0.3 m
 // sill, a 2 m throat on smooth concrete and a 6:1 diverging ramp.

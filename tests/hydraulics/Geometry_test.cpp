@@ -6,28 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "support/SectionBuilders.h"
 #include "hydraulics/Geometry.h"
 
 using namespace trovalin;
+using namespace trovalin::test;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-CrossSection Section(int shape, float bw, float z1, float d, float ow = 0, float z2 = 0, float z3 = 0,
-                     float d1 = 0, float d2 = 0) {
-  CrossSection s;
-  s.ShapeCode = static_cast<int16_t>(shape);
-  s.BottomWidth = bw;
-  s.Z1 = z1;
-  s.DiameterOrFocus = d;
-  s.OuterWidth = ow;
-  s.Z2 = z2;
-  s.Z3 = z3;
-  s.D1 = d1;
-  s.D2 = d2;
-  return s;
-}
 
 double T(double y, const CrossSection& s) {
   int16_t f = 0;

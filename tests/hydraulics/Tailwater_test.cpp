@@ -6,29 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "support/SectionBuilders.h"
 #include "hydraulics/EngineContext.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/Tailwater.h"
 #include "support/ScriptedUserInterface.h"
 
 using namespace trovalin;
+using namespace trovalin::test;
 
 namespace {
-
-CrossSection Section(int shape, float bw, float z1, float d, float ow = 0, float z2 = 0, float z3 = 0,
-                     float d1 = 0, float d2 = 0) {
-  CrossSection s;
-  s.ShapeCode = static_cast<int16_t>(shape);
-  s.BottomWidth = bw;
-  s.Z1 = z1;
-  s.DiameterOrFocus = d;
-  s.OuterWidth = ow;
-  s.Z2 = z2;
-  s.Z3 = z3;
-  s.D1 = d1;
-  s.D2 = d2;
-  return s;
-}
 
 // Manning's equation from closed-form area and perimeter, solved by bisection
 // in double precision: an answer that owes nothing to the routines under test.

@@ -39,7 +39,7 @@ add_test(NAME test_model_flumefile_asan COMMAND test_model_flumefile_asan)
 set_tests_properties(test_model_flumefile_asan PROPERTIES TIMEOUT 600)
 
 set(FLM_CORPUS ${FIXTURES_DIR}/flm-corpus)
-add_executable(test_flm_corpus ${FLM_DIR}/fuzz/FlumeReaderFuzz.cpp ${FLM_DIR}/fuzz/FlumeCorpusMain.cpp)
+add_executable(test_flm_corpus ${FLM_DIR}/fuzz/FlumeReaderFuzz.cpp ${CMAKE_CURRENT_LIST_DIR}/../support/FuzzCorpusMain.cpp)
 target_link_libraries(test_flm_corpus PRIVATE trovalin_core_asan trovalin_core)
 add_test(NAME test_flm_corpus COMMAND test_flm_corpus ${FLM_CORPUS} ${FIXTURES_DIR}/flm)
 set_tests_properties(test_flm_corpus PROPERTIES TIMEOUT 600)

@@ -17,7 +17,7 @@ set(DBASE_FUZZ_SOURCES
   ${SRC}/model/UserInterface.cpp)
 set(DBASE_CORPUS ${FIXTURES_DIR}/dbf-corpus)
 
-add_executable(test_dbase_corpus ${DBASE_FUZZ_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/DbaseCorpusMain.cpp)
+add_executable(test_dbase_corpus ${DBASE_FUZZ_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/../support/FuzzCorpusMain.cpp)
 target_include_directories(test_dbase_corpus PRIVATE ${SRC})
 target_compile_options(test_dbase_corpus PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
   -fno-sanitize-recover=all)

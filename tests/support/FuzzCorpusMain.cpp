@@ -1,5 +1,5 @@
-// Runs the dBase fuzz entry on every file of the saved corpus, so the inputs
-// that once found a fault stay tested in every build, with or without libFuzzer.
+// Runs a fuzz entry (LLVMFuzzerTestOneInput) on every file of the given folders,
+// so a saved corpus stays tested in every build, with or without libFuzzer.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s corpus-folder...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s folder...\n", argv[0]);
     return 2;
   }
   int files = 0;
@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
       ++files;
     }
   }
-  std::printf("%d corpus files read\n", files);
+  std::printf("%d files read\n", files);
   return files > 0 ? 0 : 1;
 }

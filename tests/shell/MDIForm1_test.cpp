@@ -839,29 +839,15 @@ TEST_F(MainWindowTest, UserNameIsAskedForAndAnEmptyAnswerKeepsIt) {
   const Case cases[] = {{"A. Engineer", "A. Engineer"}, {"", "A. Engineer"}, {nullptr, "A. Engineer"}, {"B", "B"}};
   for (const Case& c : cases) {
     ModalAnswerer answer;
-    QString shownLabel, shownTitle, shownText;
-    QPoint shownAt;
-    answer.Act([&](QWidget* w) {
-      auto* d = qobject_cast<QInputDialog*>(w);
-      ASSERT_NE(d, nullptr);
-      shownLabel = d->labelText();
-      shownTitle = d->windowTitle();
-      shownText = d->textValue();
-      shownAt = d->pos();
-      if (c.typed == nullptr) {
-        d->reject();
-      } else {
-        d->setTextValue(c.typed);
-        d->accept();
-      }
-    });
+    ModalAnswerer::InputSeen shown;
+    answer.AnswerInput(c.typed, shown);
     const std::string before = App().UserName;
     form->Item("mnuUserName")->trigger();
     EXPECT_EQ(answer.Pending(), 0);
-    EXPECT_EQ(shownLabel, "Enter user name");
-    EXPECT_EQ(shownTitle, "Trovalin");
-    EXPECT_EQ(shownText.toStdString(), before);
-    EXPECT_EQ(shownAt, QPoint(16, 32));
+    EXPECT_EQ(shown.label, "Enter user name");
+    EXPECT_EQ(shown.title, "Trovalin");
+    EXPECT_EQ(shown.text.toStdString(), before);
+    EXPECT_EQ(shown.pos, QPoint(16, 32));
     EXPECT_EQ(App().UserName, c.after);
   }
 }

@@ -268,28 +268,14 @@ TEST(UserName, TheInputBoxKeepsTheOldNameOnAnEmptyAnswer) {
   const Case cases[] = {{"Ann Lee", "Ann Lee"}, {"", "Ann Lee"}, {nullptr, "Ann Lee"}, {"Bo", "Bo"}};
   for (const Case& c : cases) {
     test::ModalAnswerer answerer;
-    QString proposed, title, prompt;
-    QPoint at;
-    answerer.Act([&](QWidget* w) {
-      auto* d = qobject_cast<QInputDialog*>(w);
-      ASSERT_NE(d, nullptr);
-      proposed = d->textValue();
-      title = d->windowTitle();
-      prompt = d->labelText();
-      at = d->pos();
-      if (c.typed == nullptr) {
-        d->reject();
-      } else {
-        d->setTextValue(c.typed);
-        d->accept();
-      }
-    });
+    test::ModalAnswerer::InputSeen shown;
+    answerer.AnswerInput(c.typed, shown);
     const std::string before = App().UserName;
     AskUserName();
-    EXPECT_EQ(proposed.toStdString(), before);
-    EXPECT_EQ(title, "Trovalin");
-    EXPECT_EQ(prompt, "Enter user name");
-    EXPECT_EQ(at, QPoint(16, 32));
+    EXPECT_EQ(shown.text.toStdString(), before);
+    EXPECT_EQ(shown.title, "Trovalin");
+    EXPECT_EQ(shown.label, "Enter user name");
+    EXPECT_EQ(shown.pos, QPoint(16, 32));
     EXPECT_EQ(App().UserName, c.after);
   }
 }

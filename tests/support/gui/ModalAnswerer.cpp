@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QInputDialog>
+
+#include <gtest/gtest.h>
 #include <QPixmap>
 #include <QTimer>
 
@@ -28,6 +31,23 @@ void ModalAnswerer::AnswerMessage(QMessageBox::StandardButton button) {
       box->done(button);
     } else if (auto* d = qobject_cast<QDialog*>(w)) {
       d->reject();
+    }
+  });
+}
+
+void ModalAnswerer::AnswerInput(const char* typed, InputSeen& seen) {
+  actions_.push_back([typed, &seen](QWidget* w) {
+    auto* d = qobject_cast<QInputDialog*>(w);
+    if (d == nullptr) {
+      ADD_FAILURE() << "expected an input box";
+      return;
+    }
+    seen = {d->labelText(), d->windowTitle(), d->textValue(), d->pos()};
+    if (typed == nullptr) {
+      d->reject();
+    } else {
+      d->setTextValue(typed);
+      d->accept();
     }
   });
 }

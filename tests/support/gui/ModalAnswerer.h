@@ -4,6 +4,7 @@
 // click on the named button), recording what was shown.
 #include <QDialog>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,15 @@ class ModalAnswerer {
   // Each answer is used for the next modal widget that appears.
   void AnswerMessage(QMessageBox::StandardButton button);
   void Act(std::function<void(QWidget*)> action);
+
+  // What an input box showed when it was answered.
+  struct InputSeen {
+    QString label, title, text;
+    QPoint pos;
+  };
+  // The next modal widget must be a QInputDialog: it is recorded into `seen`, then
+  // given `typed` and accepted, or cancelled when `typed` is null.
+  void AnswerInput(const char* typed, InputSeen& seen);
 
   // Texts and titles of the message boxes seen, in order.
   QStringList texts;

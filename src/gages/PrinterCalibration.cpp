@@ -66,8 +66,11 @@ void PrinterCalibrationController::CommitName(std::string_view text) {
 }
 
 void PrinterCalibrationController::Save() {
+  // The box's text as typed: the selection that the name rule runs would
+  // otherwise show the working ratio over it.
+  const std::string typed = RatioText;
   CommitName(NameText);
-  CommitRatio(RatioText);
+  CommitRatio(typed);
 }
 
 bool PrinterCalibrationController::TakeMeasuredLength(float nominal, std::string_view answer) {

@@ -152,13 +152,7 @@ TEST(PrintedGage, ALoneZeroSitsOnItsTickAndLabelsOffThePageAreLeftOut) {
 
 TEST(PrintedGage, RoundingWarnsWhenALabelIsHalfAStepOff) {
   // Discharge steps of 0.004 display units labelled on the discharge gage.
-  RatingRowList rows;
-  for (int i = 0; i <= 10; ++i) {
-    RatingRow r;
-    r.Discharge = 0.004f * static_cast<float>(i);
-    r.HeadAtGage = 0.01f * static_cast<float>(i);
-    rows.Add(r);
-  }
+  const RatingRowList rows = gagetest::SmallDischargeStepRows();
   for (auto [decimals, warned] : {std::pair{2, true}, std::pair{3, false}}) {
     WallGagePrintInput in = Input(decimals);
     in.Marks.Gage = 1;

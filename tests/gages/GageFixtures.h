@@ -53,4 +53,17 @@ inline RatingRowList HeadRows(int steps, float step) {
   return rows;
 }
 
+// Discharges 0, 0.004, ... 0.04 (display units) at heads 0, 0.01, ... 0.10:
+// steps that two decimals round to misleading labels.
+inline RatingRowList SmallDischargeStepRows() {
+  RatingRowList rows;
+  for (int i = 0; i <= 10; ++i) {
+    RatingRow r;
+    r.Discharge = 0.004f * static_cast<float>(i);
+    r.HeadAtGage = 0.01f * static_cast<float>(i);
+    rows.Add(r);
+  }
+  return rows;
+}
+
 }  // namespace trovalin::gagetest

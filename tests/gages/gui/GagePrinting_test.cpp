@@ -160,13 +160,7 @@ TEST_F(GagePrintingTest, RefusalsAndTheRoundingWarningGoToTheUser) {
   fatal[7] = kTrue;
   EXPECT_FALSE(PrintWallGage(0, 0, 0, 2, gagetest::HeadRows(5, 0.01f), 1, 0, fatal));
   EXPECT_FALSE(PrintWallGage(0, 0, 0, 2, gagetest::HeadRows(0, 0.01f), 1, 0, ConditionFlags{}));
-  RatingRowList rows;
-  for (int i = 0; i <= 10; ++i) {
-    RatingRow r;
-    r.Discharge = 0.004f * static_cast<float>(i);
-    r.HeadAtGage = 0.01f * static_cast<float>(i);
-    rows.Add(r);
-  }
+  const RatingRowList rows = gagetest::SmallDischargeStepRows();
   EXPECT_TRUE(PrintWallGage(1, 0, 0, 2, rows, 1, 0, ConditionFlags{}));
   EXPECT_EQ(ui.Messages(), (std::vector<std::string>{kGageFatalMessage, kGageBoundsMessage, kGageRoundingMessage}));
   EXPECT_FALSE(ui.IsBusy());

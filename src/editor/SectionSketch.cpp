@@ -129,8 +129,12 @@ struct SectionDrawing {
     sc.PlaceLine({Part::FocusLineH, 0}, -G, D / 2, G, D / 2);
   }
   void PrefixText2(const char* prefix) { sc.SetCaption(Text(2), prefix + sc.Caption(Text(2))); }
-  // Text 2 at the circle's centre height, never above the channel depth.
-  void MoveText2(float top) { sc.Move(Text(2), -W0 / 2, std::min(top, flume.ChannelDepth)); }
+  // Text 2 centred on the centreline at the given height, never above the
+  // channel depth. It is centred on its own width rather than on the standard
+  // text width: a caption such as "Diameter = 1.2" would otherwise run from the
+  // centre across the outline on the right.
+  float Text2Left() const { return -sc.Width(Text(2)) / 2; }
+  void MoveText2(float top) { sc.Move(Text(2), Text2Left(), std::min(top, flume.ChannelDepth)); }
   // The focal-distance text just above the focus; in the editor only where
   // the box fits inside the scene, else parked.
   void PlaceFocusText(bool fitTest) {
@@ -138,11 +142,11 @@ struct SectionDrawing {
     if (Editor() && fitTest) {
       const float bh = sc.Height(Text(2));
       if (top <= sc.Frame().Top && top - bh >= sc.FrameBottom())
-        sc.Move(Text(2), -W0 / 2, top);
+        sc.Move(Text(2), Text2Left(), top);
       else
         AlignTextBoxToLabel(sc, Text(2), {Part::DimValLbl, 2});
     } else {
-      sc.Move(Text(2), -W0 / 2, top);
+      sc.Move(Text(2), Text2Left(), top);
     }
   }
 
@@ -461,8 +465,12 @@ void SectionDrawing::Shape10() {
   Segment(Part::BottomLine, xl, xr, d1, 0, AnchorBelow);
   D1Indicator(0, 0, xr, d1);
   if (Dimensioned()) {
+    // With the inner trapezoid drawn around the focus, the focal length joins
+    // the texts at the lower left, where it cannot run into the inner walls
+    // and their slope label.
     PrefixText2("Focal length = ");
     BottomText(Text(6), 1);
+    BottomText(Text(2), 2);
   }
   FocusCross();
 }

@@ -423,8 +423,7 @@ void MDIForm1::ChangePrinter() {
     ComDialogForm::ShowPrinterDialog(Printer().Device(), this);
     QCoreApplication::processEvents();
   } catch (const std::exception& e) {
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "",
-                   MessageIcon::Exclamation, MessageButtons::Ok);
+    ReportFailure(e);
   }
 }
 
@@ -483,9 +482,7 @@ void MDIForm1::ShowOptionChecks() {
 void MDIForm1::mnuSaveSettingsNow_Click() {
   if (SaveAppSettings(true)) return;
   // The user asked for the save: a failed one must not pass for done.
-  Host().Message("File cannot be saved due to the following error:\n\nThe settings file " +
-                     UserSettingsStore().Path() + " could not be written.",
-                 "", MessageIcon::Exclamation, MessageButtons::Ok);
+  ReportFileError(FileAction::Save, "The settings file " + UserSettingsStore().Path() + " could not be written.");
 }
 
 void MDIForm1::UpdateRecentFiles(const std::string& NewFile, RangeArray<std::string, 1, 10>& Files) {

@@ -96,7 +96,9 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   TipLabel = new QLabel(evaluation);
   TipLabel->setObjectName(QStringLiteral("TipLabel"));
   TipLabel->setWordWrap(true);
-  TipLabel->setFont(QFont(QStringLiteral("Arial"), 9));
+  QFont tip(QStringLiteral("Arial"), 9);
+  tip.setBold(false);
+  TipLabel->setFont(tip);
   TipLabel->setText(QStringLiteral(
       "Designs will be evaluated at user-specified increments of control section dimensions (e.g., sill height or "
       "bottom width), between the lower and upper bounds of the range of acceptable designs.  It is suggested that "
@@ -104,7 +106,9 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
       "evaluation increment using the controls below."));
   ve->addWidget(TipLabel);
   auto* row = new QHBoxLayout;
+  // The frames' titles are bold; what they hold is not.
   QFont normal = font();
+  normal.setBold(false);
   Label1 = new QLabel(QStringLiteral("Design E&valuation Increment"), evaluation);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setFont(normal);

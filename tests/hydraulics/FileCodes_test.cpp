@@ -26,14 +26,6 @@ using test::KeptCodeFixture;
 using test::KeptCodeFixtures;
 using test::ReadBytes;
 
-void ExpectFiniteRow(const RatingRow& r) {
-  const float values[] = {r.Discharge,       r.HeadAtGage,         r.FroudeNumber,         r.RequiredHeadLoss,
-                          r.HeadToLengthRatio, r.UpstreamEnergyHead, r.UpstreamDepth,      r.UpstreamVelocity,
-                          r.DischargeCoefficient, r.VelocityCoefficient, r.MaxTailwaterHead, r.ModularLimit,
-                          r.TailwaterDepth,  r.TailwaterHead,      r.SubmergenceRatio};
-  for (float v : values) EXPECT_TRUE(std::isfinite(v)) << v;
-}
-
 TEST(FileCodes, FlumesWithCodesOutsideTheirTablesRateWithoutFailing) {
   DefaultFlume();  // the tables
   const EngineContext quiet = Quiet();
@@ -61,11 +53,11 @@ TEST(FileCodes, FlumesWithCodesOutsideTheirTablesRateWithoutFailing) {
     ConditionFlags conditions{};
     EXPECT_NO_THROW(ComputeHeadRatingRows(flume, heads, rows, conditions, quiet));
     ASSERT_EQ(rows.Count(), heads.Count());
-    for (const RatingRow& r : rows) ExpectFiniteRow(r);
+    for (const RatingRow& r : rows) ExpectFinite(r);
     RatingRowList byDischarge;
     EXPECT_NO_THROW(ComputeDischargeRatingRows(flume, discharges, byDischarge, conditions, quiet));
     ASSERT_EQ(byDischarge.Count(), discharges.Count());
-    for (const RatingRow& r : byDischarge) ExpectFiniteRow(r);
+    for (const RatingRow& r : byDischarge) ExpectFinite(r);
   }
 }
 

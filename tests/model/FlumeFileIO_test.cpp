@@ -125,7 +125,7 @@ TEST_F(FlumeFileIOTest, MissingFileOrAFolderIsRefused) {
   for (const std::string& path : {PathOf("none.flm"), folder_}) {
     SCOPED_TRACE(path);
     RecordingUi ui;
-    EXPECT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Refused);
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{path + " does not exist."});
     EXPECT_EQ(ui.Icons(), std::vector<MessageIcon>{MessageIcon::Information});
     ExpectLoadingShown(ui);
@@ -135,7 +135,7 @@ TEST_F(FlumeFileIOTest, MissingFileOrAFolderIsRefused) {
 
 TEST_F(FlumeFileIOTest, EmptyPathIsACancelledChoice) {
   RecordingUi ui;
-  EXPECT_EQ(LoadFlumeFile("", ui), FlumeLoadResult::Cancelled);
+  EXPECT_EQ(LoadFlumeFile("", ComputeTailwaterDepth, ui), FlumeLoadResult::Cancelled);
   EXPECT_TRUE(ui.events.empty());
   ExpectDocumentUntouched();
 }
@@ -147,7 +147,7 @@ TEST_F(FlumeFileIOTest, VersionZeroOrBelowGivesOnlyTheNotValidMessage) {
     const std::string path = PathOf("zero.flm");
     WriteBytes(path, file);
     RecordingUi ui;
-    EXPECT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Refused);
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{path + " is not a valid Trovalin (*.Flm) file."});
     EXPECT_EQ(ui.Icons(), std::vector<MessageIcon>{MessageIcon::Information});
     ExpectLoadingShown(ui);
@@ -188,13 +188,13 @@ TEST_F(FlumeFileIOTest, DamagedFilesGiveTheTwoLoadErrorMessages) {
          return b;
        },
        "error # 62  File ends inside the measured points: 100000000 announced, room for 2"},
-      {"shape code 0",
+      {"length unit 5",
        [&] {
          auto b = good;
-         PutI16(b, 2 + 394 + 34, 0);
+         PutI16(b, 2 + 598, 5);
          return b;
        },
-       "error # 9  Shape code of the control section 0 is outside 1 to 14"},
+       "error # 9  Length unit code 5 is outside 0 to 4"},
       {"not a number",
        [&] {
          auto b = good;
@@ -208,7 +208,7 @@ TEST_F(FlumeFileIOTest, DamagedFilesGiveTheTwoLoadErrorMessages) {
     const std::string path = PathOf("damaged.flm");
     WriteBytes(path, c.bytes());
     RecordingUi ui;
-    EXPECT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Refused);
     EXPECT_EQ(ui.Messages(), (std::vector<std::string>{
                                  c.firstMessage, "An error occurred while attempting to load " + path +
                                                      ".  The file does not appear to be a valid Trovalin (*.Flm) file."}));
@@ -227,7 +227,7 @@ TEST_F(FlumeFileIOTest, LoadMakesTheFileTheOpenFlume) {
   const ExpectedFlume expected = ReadExpected("v8_all_fields");
 
   RecordingUi ui;
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   EXPECT_TRUE(ui.Messages().empty());
   ExpectLoadingShown(ui);
 
@@ -269,7 +269,7 @@ TEST_F(FlumeFileIOTest, StaleStoredDepthsMakeTheOpenedFlumeChanged) {
   const std::string path = PathOf("stale.flm");
   fs::copy_file(FlmFixturePath("v8_all_fields"), path);
   RecordingUi ui;
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   FlumeDocument& doc = Document();
   ASSERT_NE(doc.CurrentFlume.TailwaterAtQmax, doc.SavedFlume.TailwaterAtQmax) << "the fixture's depth is stale";
   EXPECT_TRUE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
@@ -280,7 +280,7 @@ TEST_F(FlumeFileIOTest, NewerVersionLoadsAfterItsMessage) {
   const std::string path = PathOf("newer.flm");
   fs::copy_file(FlmFixturePath("v9_grown_record"), path);
   RecordingUi ui;
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   EXPECT_EQ(ui.Messages(),
             std::vector<std::string>{
                 path +
@@ -296,11 +296,51 @@ TEST_F(FlumeFileIOTest, OldVersionOpensUnchanged) {
   const std::string path = PathOf("old.flm");
   fs::copy_file(FlmFixturePath("v3_method3"), path);
   RecordingUi ui;
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   FlumeDocument& doc = Document();
   EXPECT_EQ(doc.CurrentFlume.TailwaterMethod, 2);
   EXPECT_FALSE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
   EXPECT_EQ(doc.CurrentFlume.Revision, 17);
+}
+
+// A file with a code outside its table opens with the code kept, saves it
+// back, and what the save wrote opens and saves again to the same bytes. A
+// version-8 file comes back as it was but for the name, which is the path.
+TEST_F(FlumeFileIOTest, CodesOutsideTheirTablesOpenAndSaveBack) {
+  const auto slots = FlumeFieldSlots();
+  for (const KeptCodeFixture& k : KeptCodeFixtures()) {
+    SCOPED_TRACE(std::string(k.fixture) + ", " + k.field);
+    const FieldSlot* slot = FindSlot(slots, k.field);
+    ASSERT_NE(slot, nullptr);
+    const std::string path = PathOf(std::string(k.fixture) + ".flm");
+    fs::remove(path);
+    fs::copy_file(FlmFixturePath(k.fixture), path);
+    const std::vector<uint8_t> original = ReadBytes(path);
+
+    RecordingUi ui;
+    ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded) << testing::PrintToString(ui.Messages());
+    EXPECT_EQ(ui.Messages().size(), k.version > 8 ? 1u : 0u);  // only the newer-version notice
+    FlumeDocument& doc = Document();
+    EXPECT_EQ(*slot->i16(doc.CurrentFlume), k.value);
+
+    std::string error;
+    ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+    const std::vector<uint8_t> saved = ReadBytes(path);
+    FlumeRecord reread = DecodeFlumeFile(saved, ComputeTailwaterDepth).Record;
+    EXPECT_EQ(*slot->i16(reread), k.value);
+    if (k.version == 8) {
+      ASSERT_EQ(saved.size(), original.size());
+      std::string name = AbbreviatePath(path, 60);
+      name.resize(60, ' ');
+      EXPECT_EQ(std::string(saved.begin() + 2, saved.begin() + 62), name);
+      EXPECT_TRUE(std::equal(saved.begin() + 62, saved.end(), original.begin() + 62))
+          << "the save changed more than the name";
+    }
+
+    ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
+    ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+    EXPECT_EQ(ReadBytes(path), saved);
+  }
 }
 
 void StartNewFlume(const std::string& path) {
@@ -380,7 +420,7 @@ TEST_F(FlumeFileIOTest, SavedFlumeReopensUnchanged) {
 
   doc.CurrentFlume = FlumeRecord{};  // as after closing
   doc.MeasuredData = EmptyMeasuredData();
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   EXPECT_TRUE(doc.CurrentFlume == written);
   EXPECT_TRUE(doc.SavedFlume == written);
   EXPECT_TRUE(doc.MeasuredData == writtenPoints);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hydraulics/Tailwater.h"
 #include "model/FlumeFile.h"
 #include "model/FlumeFileVersions.h"
 #include "model/FlmFixtures.h"
@@ -27,7 +28,7 @@ TEST(FlumeFileVersions, EveryGeneratedFileReadsAsExpected) {
   for (const auto& name : FlmFixtureNames()) {
     SCOPED_TRACE(name);
     const ExpectedFlume expected = ReadExpected(name);
-    const FlumeFileContents c = DecodeFlumeFile(ReadBytes(FlmFixturePath(name)));
+    const FlumeFileContents c = DecodeFlumeFile(ReadBytes(FlmFixturePath(name)), ComputeTailwaterDepth);
     EXPECT_EQ(c.Version, expected.version);
     EXPECT_EQ(c.ReadResult, expected.result);
     EXPECT_EQ(c.RecordLength, expected.recordLength);
@@ -117,7 +118,7 @@ TEST(FlumeFileVersions, UpgradeRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + ": " + c.rule);
-    const FlumeFileContents got = DecodeFlumeFile(ReadBytes(FlmFixturePath(c.fixture)));
+    const FlumeFileContents got = DecodeFlumeFile(ReadBytes(FlmFixturePath(c.fixture)), ComputeTailwaterDepth);
     c.check(got.Record);
   }
 }
@@ -126,7 +127,7 @@ TEST(FlumeFileVersions, PointsWithoutACountFillTheRestOfTheFile) {
   // 2 + 1012 + 20 bytes in version 6: two points and four bytes that are none.
   const std::vector<uint8_t> file = ReadBytes(FlmFixturePath("v6_two_points"));
   ASSERT_EQ(file.size(), 2u + 1012u + 20u);
-  EXPECT_EQ(DecodeFlumeFile(file).Points.Count(), 2);
+  EXPECT_EQ(DecodeFlumeFile(file, ComputeTailwaterDepth).Points.Count(), 2);
 
   for (const char* name : {"v1_movable", "v6_two_points"}) {
     SCOPED_TRACE(name);
@@ -137,17 +138,17 @@ TEST(FlumeFileVersions, PointsWithoutACountFillTheRestOfTheFile) {
       SCOPED_TRACE("bytes behind the record: " + std::to_string(behind));
       const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(recordEnd + behind));
       if (behind == 0) {
-        EXPECT_EQ(DecodeFlumeFile(cut).Points.Count(), 1);  // a 0/0 point
+        EXPECT_EQ(DecodeFlumeFile(cut, ComputeTailwaterDepth).Points.Count(), 1);  // a 0/0 point
       } else if (behind < 8) {
         // A count of 0 points: refused like a count of 0 in a later version.
         try {
-          DecodeFlumeFile(cut);
+          DecodeFlumeFile(cut, ComputeTailwaterDepth);
           ADD_FAILURE() << "accepted";
         } catch (const FlumeFileError& e) {
           EXPECT_EQ(e.Number(), ErrSubscript);
         }
       } else {
-        EXPECT_EQ(DecodeFlumeFile(cut).Points.Count(), static_cast<int>(behind / 8));
+        EXPECT_EQ(DecodeFlumeFile(cut, ComputeTailwaterDepth).Points.Count(), static_cast<int>(behind / 8));
       }
     }
   }
@@ -161,7 +162,7 @@ TEST(FlumeFileVersions, ShortOldRecordsAreRefused) {
     for (std::size_t len = 2; len < recordEnd; ++len) {
       const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(len));
       try {
-        DecodeFlumeFile(cut);
+        DecodeFlumeFile(cut, ComputeTailwaterDepth);
         ADD_FAILURE() << name << " cut at " << len << " was accepted";
       } catch (const FlumeFileError& e) {
         EXPECT_EQ(e.Number(), FileErrPastEnd) << name << " cut at " << len;
@@ -170,32 +171,45 @@ TEST(FlumeFileVersions, ShortOldRecordsAreRefused) {
   }
 }
 
-TEST(FlumeFileVersions, BadCodesInOldRecordsAreRefusedBeforeTheUpgrade) {
+// In old layouts too, only unit codes outside their tables are refused, and
+// before the upgrade; every other code is taken over as stored.
+TEST(FlumeFileVersions, OnlyBadUnitCodesInOldRecordsAreRefused) {
   struct Case {
     const char* fixture;
     std::size_t offset;  // within the record, from the version's own table
     int16_t value;
+    const char* field;   // where the upgraded record keeps it; none when refused
   };
   const std::vector<Case> cases = {
-      {"v3_method3", 386 + 2 * 34, 0},        // shape code of the tailwater section
-      {"v3_method3", 630, 5},                 // tailwater method
-      {"v1_movable", 590, 5},                 // length unit
-      {"v5_manning", 372, 3},                 // crest type
-      {"v4_lookup", 742, -2},                 // design-search increment unit
-      {"v7_count", 1016, 2},                  // equation range type
-      {"v2_label_sizes", 704, 5},             // label interval of the head gage
+      {"v1_movable", 590, 5, nullptr},        // length unit
+      {"v5_manning", 596, 11, nullptr},       // discharge unit
+      {"v7_count", 602, -1, nullptr},         // velocity unit
+      {"v3_method3", 386 + 2 * 34, 0, "Sections(2).ShapeCode"},
+      {"v1_stationary", 630, 5, "TailwaterMethod"},
+      {"v5_manning", 372, 3, "CrestType"},
+      {"v4_lookup", 742, -2, "EvaluationIncrementUnit"},
+      {"v7_count", 1016, 2, "EquationRangeType"},
+      {"v2_label_sizes", 704, 5, "WallGageLabelInterval(0)"},
   };
+  const auto slots = FlumeFieldSlots();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " at " + std::to_string(c.offset));
     std::vector<uint8_t> file = ReadBytes(FlmFixturePath(c.fixture));
     file.at(2 + c.offset) = static_cast<uint8_t>(static_cast<uint16_t>(c.value) & 0xFF);
     file.at(3 + c.offset) = static_cast<uint8_t>(static_cast<uint16_t>(c.value) >> 8);
-    try {
-      DecodeFlumeFile(file);
-      ADD_FAILURE() << "accepted";
-    } catch (const FlumeFileError& e) {
-      EXPECT_EQ(e.Number(), ErrSubscript) << e.what();
+    if (c.field == nullptr) {
+      try {
+        DecodeFlumeFile(file, ComputeTailwaterDepth);
+        ADD_FAILURE() << "accepted";
+      } catch (const FlumeFileError& e) {
+        EXPECT_EQ(e.Number(), ErrSubscript) << e.what();
+      }
+      continue;
     }
+    FlumeRecord r = DecodeFlumeFile(file, ComputeTailwaterDepth).Record;
+    const FieldSlot* slot = FindSlot(slots, c.field);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(*slot->i16(r), c.value);
   }
 }
 
@@ -205,12 +219,12 @@ TEST(FlumeFileVersions, UpgradeRoutinesCanBeCalledOnTheirOwn) {
   EXPECT_EQ(old.Stored.EvaluationIncrementUnit, 3);
   FlumeRecord current;
   current.Description = "overwritten";
-  UpgradeFlumeRecordV4(current, old);
+  UpgradeFlumeRecordV4(current, old, ComputeTailwaterDepth);
   EXPECT_EQ(current.Description, old.Stored.Description);
   EXPECT_EQ(current.OperatingDepth, old.Stored.SillHeight);  // movable crest
   EXPECT_EQ(current.TailwaterMethod, 4);  // the lookup method keeps its number
   EXPECT_EQ(current.TailwaterTable[2].Discharge, current.Qmax);
-  EXPECT_THROW(ReadOldFlumeRecord(8, file), std::invalid_argument);
+  EXPECT_THROW(ReadOldFlumeRecord(8, file, ComputeTailwaterDepth), std::invalid_argument);
 }
 
 }  // namespace

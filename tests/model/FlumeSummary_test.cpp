@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "hydraulics/Tailwater.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 
@@ -75,14 +76,34 @@ TEST_F(FlumeSummaryTest, FlumeSavedInMetresShowsMetres) {
   EXPECT_EQ(s.Lines[SummaryDischarge], "50 - 1500 liters/s");
 }
 
-TEST_F(FlumeSummaryTest, CodesThatIndexNothingMakeTheFileNotValid) {
+// The reader keeps shape codes it does not know; their sections have no name
+// and no key dimension, and the rest of the summary stands.
+TEST_F(FlumeSummaryTest, AShapeOutsideTheTableShowsItsSectionAsMissing) {
+  const struct {
+    const char* what;
+    void (*change)(FlumeRecord&);
+    int line;
+  } cases[] = {
+      {"approach shape 0", [](FlumeRecord& f) { f.Sections[0].ShapeCode = 0; }, SummaryApproach},
+      {"control shape 15", [](FlumeRecord& f) { f.Sections[1].ShapeCode = 15; }, SummaryControl},
+      {"tailwater shape -3", [](FlumeRecord& f) { f.Sections[2].ShapeCode = -3; }, SummaryTailwater},
+  };
+  const FlumeFileSummary usual = SummarizeFlumeRecord(FeetFlume());
+  for (const auto& c : cases) {
+    FlumeRecord f = FeetFlume();
+    c.change(f);
+    const FlumeFileSummary s = SummarizeFlumeRecord(f);
+    ASSERT_EQ(s.Kind, FlumeFileSummary::Shown) << c.what;
+    for (int line = 0; line < static_cast<int>(s.Lines.size()); ++line)
+      EXPECT_EQ(s.Lines[line], line == c.line ? "---" : usual.Lines[line]) << c.what << ", line " << line;
+  }
+}
+
+TEST_F(FlumeSummaryTest, UnitCodesThatIndexNothingMakeTheFileNotValid) {
   const struct {
     const char* what;
     void (*damage)(FlumeRecord&);
   } cases[] = {
-      {"approach shape 0", [](FlumeRecord& f) { f.Sections[0].ShapeCode = 0; }},
-      {"control shape 15", [](FlumeRecord& f) { f.Sections[1].ShapeCode = 15; }},
-      {"tailwater shape -3", [](FlumeRecord& f) { f.Sections[2].ShapeCode = -3; }},
       {"length unit 5", [](FlumeRecord& f) { f.LengthUnitCode = 5; }},
       {"length unit -1", [](FlumeRecord& f) { f.LengthUnitCode = -1; }},
       {"discharge unit 11", [](FlumeRecord& f) { f.DischargeUnitCode = 11; }},
@@ -118,7 +139,7 @@ std::string SummaryFixture(const std::string& name) {
 TEST_F(FlumeSummaryTest, FilesAreSummarizedInTheirOwnUnits) {
   Units().LengthUnit = 4;
   SetUnitFactors(4, 0, 3);  // whatever the user looks at now
-  const FlumeFileSummary feet = ReadFlumeFileSummary(SummaryFixture("feet.Flm"));
+  const FlumeFileSummary feet = ReadFlumeFileSummary(SummaryFixture("feet.Flm"), ComputeTailwaterDepth);
   ASSERT_EQ(feet.Kind, FlumeFileSummary::Shown);
   const SummaryLines feetLines = {"FLUME NAME = C:\\Flumes\\Feet.Flm" + std::string(60 - 18, ' '),
                                   "Revision 4",
@@ -138,11 +159,11 @@ TEST_F(FlumeSummaryTest, FilesAreSummarizedInTheirOwnUnits) {
                                     "0.25 m",
                                     "Sill In Circle, 0.35 m",
                                     "50 - 1500 liters/s"};
-  const FlumeFileSummary metres = ReadFlumeFileSummary(SummaryFixture("metres.flm"));
+  const FlumeFileSummary metres = ReadFlumeFileSummary(SummaryFixture("metres.flm"), ComputeTailwaterDepth);
   ASSERT_EQ(metres.Kind, FlumeFileSummary::Shown);
   EXPECT_EQ(metres.Lines, metresLines);
   // A newer version is read with today's layout and still summarized.
-  const FlumeFileSummary newer = ReadFlumeFileSummary(SummaryFixture("newer.Flm"));
+  const FlumeFileSummary newer = ReadFlumeFileSummary(SummaryFixture("newer.Flm"), ComputeTailwaterDepth);
   ASSERT_EQ(newer.Kind, FlumeFileSummary::Shown);
   EXPECT_EQ(newer.Lines, metresLines);
   // The display units were not touched.
@@ -156,19 +177,23 @@ TEST_F(FlumeSummaryTest, FilesThatAreNotFlumesOrNotThereAreToldApart) {
     FlumeFileSummary::State kind;
   } cases[] = {
       {"version0.Flm", FlumeFileSummary::NotValid},  {"negative.Flm", FlumeFileSummary::NotValid},
-      {"cut.Flm", FlumeFileSummary::NotValid},       {"badshape.Flm", FlumeFileSummary::NotValid},
+      {"cut.Flm", FlumeFileSummary::NotValid},       {"badshape.Flm", FlumeFileSummary::Shown},
       {"empty.Flm", FlumeFileSummary::NotValid},     {"readme.txt", FlumeFileSummary::NotValid},
       {"no-such.Flm", FlumeFileSummary::Hidden},     {"", FlumeFileSummary::Hidden},
   };
   for (const auto& c : cases) {
-    const FlumeFileSummary s = ReadFlumeFileSummary(SummaryFixture(c.file));
+    const FlumeFileSummary s = ReadFlumeFileSummary(SummaryFixture(c.file), ComputeTailwaterDepth);
     EXPECT_EQ(s.Kind, c.kind) << c.file;
     if (c.kind == FlumeFileSummary::NotValid) {
       EXPECT_EQ(s.Lines[SummaryDescription], "Not a valid flume file") << c.file;
     }
   }
-  EXPECT_EQ(ReadFlumeFileSummary("").Kind, FlumeFileSummary::Hidden);
-  EXPECT_EQ(ReadFlumeFileSummary(std::string(TROVALIN_FIXTURES_DIR)).Kind, FlumeFileSummary::Hidden);  // a folder
+  // A tailwater shape of 15 opens; only its section has nothing to show.
+  const FlumeFileSummary bad = ReadFlumeFileSummary(SummaryFixture("badshape.Flm"), ComputeTailwaterDepth);
+  EXPECT_EQ(bad.Lines[SummaryTailwater], "---");
+  EXPECT_EQ(bad.Lines[SummaryApproach], "Rectangular, 3 ft");
+  EXPECT_EQ(ReadFlumeFileSummary("", ComputeTailwaterDepth).Kind, FlumeFileSummary::Hidden);
+  EXPECT_EQ(ReadFlumeFileSummary(std::string(TROVALIN_FIXTURES_DIR), ComputeTailwaterDepth).Kind, FlumeFileSummary::Hidden);  // a folder
 }
 
 TEST(SectionKeyDimension, FollowsTheShapeAndKeepsSevenDigits) {

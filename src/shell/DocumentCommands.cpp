@@ -125,6 +125,7 @@ void UnloadFlumeForms() {
   CallHook(w.UnloadPropertiesForm);
   CallHook(w.UnloadFlumeDataForm);
   CallHook(w.UnloadEquationForm);
+  CallHook(w.UnloadWizardForm);
 }
 
 std::string ChooseFlumeFileToOpen() {

@@ -86,6 +86,7 @@ struct ShellCommands {
   std::function<void()> mnuClose_Click;
   std::function<void()> mnuEditData_Click;
   std::function<void()> mnuFlumeCanalData_Click;
+  std::function<void()> mnuUserName_Click;  // the user-name input box
   std::function<void()> mnuDesignsForm_Click;
   std::function<void()> mnuUndo_Click;  // both Undo items
   std::function<void()> mnuPrintSetup_Click;
@@ -109,6 +110,10 @@ struct DocumentWindows {
   // the designs window may replace CurrentFlume.
   std::function<void()> PropertiesForm;
   std::function<void()> FlumeDataForm;
+  // The tab ("0" to "3") on which each property dialog opens next (its
+  // hidden ActiveTab label); the wizard sets it before it opens the dialog.
+  std::function<void(const std::string& tab)> SetPropertiesActiveTab;
+  std::function<void(const std::string& tab)> SetFlumeDataActiveTab;
   std::function<void()> DesignsForm;
   // The open dialog with flume summary: sets the open step's choice.
   std::function<void()> OpenFlumeForm;
@@ -124,6 +129,7 @@ struct DocumentWindows {
   std::function<void()> UnloadPropertiesForm;
   std::function<void()> UnloadFlumeDataForm;
   std::function<void()> UnloadEquationForm;
+  std::function<void()> UnloadWizardForm;  // from code: no question
 };
 DocumentWindows& DocWindows();
 

@@ -2,10 +2,11 @@
 // the dimensions window, the cross-section editor, the property dialogs
 // and the drawing page.
 // Each window adds its own line to RegisterEditorWindows; see ui/WindowHooks.h.
+#include "editor/gui/PropertyWindows.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 
-void RegisterEditorWindows() {}
+void RegisterEditorWindows() { RegisterPropertyWindows(); }
 
 }  // namespace trovalin

@@ -19,7 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "editor/gui/GridCellEditor.h"
+#include "ui/GridCellEditor.h"
 #include "editor/gui/ManningNList.h"
 #include "model/AppState.h"
 #include "model/Document.h"
@@ -45,6 +45,32 @@ namespace {
 constexpr int kDesignWidth = 8000;
 constexpr int kDesignHeight = 6000;
 constexpr int kExplainMethodsTopic = 20;
+
+// The dialogs live across many uses; they ask whatever host is installed at
+// the moment they ask, never one that may since have gone.
+class InstalledHost : public UserInterface {
+ public:
+  MessageAnswer Message(std::string_view text, std::string_view title, MessageIcon icon, MessageButtons buttons,
+                        int defaultButton) override {
+    return Host().Message(text, title, icon, buttons, defaultButton);
+  }
+  std::optional<std::string> InputBox(std::string_view prompt, std::string_view title,
+                                      std::string_view proposed) override {
+    return Host().InputBox(prompt, title, proposed);
+  }
+  void Status(std::string_view text, double seconds) override { Host().Status(text, seconds); }
+  void Busy(std::string_view caption) override { Host().Busy(caption); }
+  void BusyEnd() override { Host().BusyEnd(); }
+  void ProcessEvents() override { Host().ProcessEvents(); }
+  void TrappedError(std::string_view handler, int number, std::string_view text) override {
+    Host().TrappedError(handler, number, text);
+  }
+};
+
+UserInterface& DialogHost() {
+  static InstalledHost host;
+  return host;
+}
 
 std::array<PropertiesForm*, 2>& Instances() {
   static std::array<PropertiesForm*, 2> forms{};
@@ -99,7 +125,7 @@ void SetItems(QComboBox* list, const std::vector<std::string>& items) {
 }  // namespace
 
 PropertiesForm::PropertiesForm(PropertiesVariant variant, QWidget* parent)
-    : QDialog(parent), rules_(variant, Document(), Host()) {
+    : QDialog(parent), rules_(variant, Document(), DialogHost()) {
   const bool full = variant == PropertiesVariant::FlumeData;
   setObjectName(full ? "FlumeDataForm" : "PropertiesForm");
   setWindowTitle(Q(PropertiesCaption(variant)));
@@ -230,8 +256,12 @@ QWidget* PropertiesForm::BuildCrestTab() {
     rules_.TypeMaterial(S(t));
     Refresh();
   });
+  // An editable list also announces its own text as a pick when it loses the
+  // focus; only a pick of another entry than the one shown is the user's.
   connect(materialList_, &QComboBox::activated, this, [this](int i) {
-    rules_.PickMaterial(S(materialList_->itemText(i)));
+    const std::string text = S(materialList_->itemText(i));
+    if (text == rules_.Display().MaterialText) return;
+    rules_.PickMaterial(text);
     Refresh();
   });
   grid->addWidget(materialLabel, 1, 0);
@@ -301,6 +331,7 @@ QWidget* PropertiesForm::BuildDischargeTab() {
   methodRow->addWidget(explain);
   cl->addLayout(methodRow);
   methodPages_ = new QStackedWidget(calc);
+  methodPages_->setObjectName("TailwaterDetailPages");
   for (int m = 0; m <= 4; ++m) methodPages_->addWidget(BuildMethodPage(m));
   cl->addWidget(methodPages_, 1);
   layout->addWidget(calc, 1);
@@ -426,8 +457,11 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
       TailwaterTableEditor& lookup = rules_.Lookup();
       connect(editBox_, &QLineEdit::textEdited, this, [&lookup](const QString& t) { lookup.SetBoxText(S(t)); });
       connect(cellEditor_, &GridCellEditor::CurrentCellChanged, this, [this, &lookup](int row, int column) {
+        if (committing_) return;
         lookup.SetBoxText(S(editBox_->text()));
+        committing_ = true;
         lookup.MoveTo(row + 1, column);
+        committing_ = false;
         RefreshGrid();
         Refresh();
         if (isVisible()) SelectAllText(editBox_);
@@ -447,15 +481,21 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
           default: return;
         }
         const bool modifier = (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+        if (committing_) return;
         lookup.SetBoxText(S(editBox_->text()));
+        committing_ = true;
         handled = lookup.Key(key, modifier);
+        committing_ = false;
         if (!handled) return;
         RefreshGrid();
         Refresh();
         SelectAllText(editBox_);
       });
       connect(erase, &QPushButton::clicked, this, [this, &lookup] {
+        if (committing_) return;
+        committing_ = true;
         lookup.Erase();
+        committing_ = false;
         RefreshGrid();
         Refresh();
       });
@@ -484,7 +524,9 @@ QWidget* PropertiesForm::BuildHeadTab() {
     Refresh();
   });
   connect(sensorList_, &QComboBox::activated, this, [this](int i) {
-    rules_.PickSensor(S(sensorList_->itemText(i)));
+    const std::string text = S(sensorList_->itemText(i));
+    if (text == rules_.Display().SensorText) return;
+    rules_.PickSensor(text);
     Refresh();
   });
   grid->addWidget(deviceLabel, 0, 0);
@@ -725,8 +767,13 @@ void PropertiesForm::TabChanged(int index) {
 
 // ---- Commits ---------------------------------------------------------------
 
+// A commit's message box takes the focus from the box being committed; that
+// focus change must not commit it a second time.
 void PropertiesForm::CommitBox(int box) {
+  if (committing_) return;
+  committing_ = true;
   rules_.Commit(box);
+  committing_ = false;
   Refresh();
 }
 
@@ -737,16 +784,21 @@ void PropertiesForm::QText_LostFocus(int index) { CommitBox(p::QText(index)); }
 void PropertiesForm::Text1_LostFocus(int index) { CommitBox(p::Text1(index)); }
 
 void PropertiesForm::CommitLookupBox() {
+  if (committing_) return;
   TailwaterTableEditor& lookup = rules_.Lookup();
   lookup.SetBoxText(S(editBox_->text()));
+  committing_ = true;
   lookup.Commit();
+  committing_ = false;
   RefreshGrid();
   Refresh();
 }
 
 bool PropertiesForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  const bool material = watched == materialList_ || watched == materialList_->lineEdit();
+  if (type != QEvent::FocusOut && type != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const bool material =
+      materialList_ != nullptr && (watched == materialList_ || watched == materialList_->lineEdit());
   const bool sensor = sensorList_ != nullptr && (watched == sensorList_ || watched == sensorList_->lineEdit());
   if (material || sensor) {
     auto leave = [&] {

@@ -97,6 +97,7 @@ class PropertiesForm : public QDialog {
   std::vector<QLabel*> dischargeUnitLabels_;
   bool loaded_ = false;
   bool refreshing_ = false;
+  bool committing_ = false;
   bool tabRevertPending_ = false;
   int previousTab_ = 0;
 

@@ -6,7 +6,9 @@
 // hidden while the current cell is scrolled out of sight, and placed again
 // after any scrolling or pointer event over the grid or the box.
 #include <QObject>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTableWidget>
 
 class QKeyEvent;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "editor/gui/GridCellEditor.h"
+#include "ui/GridCellEditor.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -213,6 +213,7 @@ QLineEdit* PropertiesForm::Box(int box, const QString& name, QWidget* parent) {
   SelectAllTextOnFocus(e);
   if (box != p::Text1(0)) {
     e->setAlignment(Qt::AlignRight);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance("0000.000000") + 12);
     e->setMaximumWidth(140);
   }
   connect(e, &QLineEdit::textEdited, this, [this, box](const QString& text) { rules_.SetText(box, S(text)); });
@@ -386,6 +387,9 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
       nList_->setObjectName("NList");
       nList_->setHeaderHidden(true);
       nList_->setMinimumWidth(330);
+      nList_->setMinimumHeight(nList_->fontMetrics().height() * 9);
+      nList_->header()->setStretchLastSection(false);
+      nList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
       connect(nList_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ManningItemClicked(item); });
       right->addWidget(nList_, 1);
       grid->addLayout(left, 0, 0);
@@ -436,6 +440,7 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
       grid_->verticalHeader()->hide();
       grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
       grid_->setMinimumWidth(300);
+      grid_->setMinimumHeight(grid_->fontMetrics().height() * 14);
       editBox_ = new QLineEdit(page);
       editBox_->setObjectName("EditBox");
       cellEditor_ = new GridCellEditor(grid_, editBox_, true);

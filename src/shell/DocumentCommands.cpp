@@ -16,6 +16,7 @@
 #include "platform/AppSettings.h"
 #include "platform/ShellText.h"
 #include "shell/DocumentDialogs.h"
+#include "ui/ErrorReporter.h"
 
 namespace trovalin {
 
@@ -23,8 +24,6 @@ namespace {
 
 constexpr const char* kProgramTitle = "Trovalin";
 constexpr const char* kUntitledPath = "Untitled.Flm";
-constexpr const char* kOpenErrorText = "File cannot be opened due to the following error:";
-constexpr const char* kSaveErrorText = "File cannot be saved due to the following error:";
 
 void CloseSplash() { CallHook(MainWindow().CloseSplash); }
 
@@ -57,10 +56,6 @@ void UnloadOtherWindows() {
     if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
     w->close();
   }
-}
-
-void ReportSaveError(const std::string& error) {
-  Host().Message(std::string(kSaveErrorText) + "\n\n" + error, kProgramTitle, MessageIcon::Exclamation);
 }
 
 // Loads `path` as the open flume after the current one was closed: steps 3
@@ -152,7 +147,7 @@ std::string ChooseFlumeFileToOpen() {
     return {};
   } catch (const std::exception& e) {
     if (!step.OpenCancelled) {
-      Host().Message(std::string(kOpenErrorText) + "\n\n" + e.what(), kProgramTitle, MessageIcon::Exclamation);
+      ReportFileError(FileAction::Open, e.what());
     }
     step.OpenCancelled = true;
     return {};
@@ -258,7 +253,7 @@ void DoMenuSave(bool& saved) {
   }
   std::string error;
   if (!WriteFlumeFile(error, Host())) {
-    ReportSaveError(error);
+    ReportFileError(FileAction::Save, error);
     return;
   }
   SetMainCaption(FlumeWindowCaption(d.CurrentFlume));
@@ -272,28 +267,21 @@ void DoMenuSaveAs(bool& saved) {
   try {
     chosen = ChooseSaveFlumeDialog(App().LastFolder, d.CurrentFlumePath);
   } catch (const std::exception& e) {
-    ReportSaveError(e.what());
+    ReportFileError(FileAction::Save, e.what());
     return;
   }
   if (!chosen) return;  // Cancel: nothing to say
 
-  // A failed write must leave the flume as it was, so the old path and name
-  // are put back; only the dialog's start folder follows the user's choice.
-  const std::string oldPath = d.CurrentFlumePath;
-  const FixedText<60> oldName = d.CurrentFlume.FlumeName;
-  d.CurrentFlumePath = *chosen;
+  // Only the dialog's start folder follows the user's choice whatever comes
+  // of the write; a failed one leaves the flume as it was.
   App().LastFolder = ExtractDirectory(*chosen);
-  d.CurrentFlume.FlumeName = AbbreviatePath(d.CurrentFlumePath, 60);
   std::string error;
-  if (!WriteFlumeFile(error, Host())) {
-    d.CurrentFlumePath = oldPath;
-    d.CurrentFlume.FlumeName = oldName;
-    ReportSaveError(error);
+  if (!SaveFlumeAs(d, *chosen, [](std::string& e) { return WriteFlumeFile(e, Host()); }, error)) {
+    ReportFileError(FileAction::Save, error);
     return;
   }
   SetMainCaption(FlumeWindowCaption(d.CurrentFlume));
   UpdateRecent(d.CurrentFlumePath);
-  d.FlumeUntitled = false;
   saved = true;
 }
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/gui/PropertyWindows.h"
+#include "hydraulics/Tailwater.h"
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "model/FlumeFile.h"
@@ -180,7 +181,7 @@ TEST_F(PropertiesFormTest, OkOnEveryFixtureKeepsTheRecordAndPushesNoUndo) {
     for (PropertiesVariant v : {PropertiesVariant::FlumeData, PropertiesVariant::Properties}) {
       SCOPED_TRACE(name);
       InitGlobalTables('.');
-      ASSERT_EQ(LoadFlumeFile(FixturePath(name), host), FlumeLoadResult::Loaded);
+      ASSERT_EQ(LoadFlumeFile(FixturePath(name), ComputeTailwaterDepth, host), FlumeLoadResult::Loaded);
       Document().DescriptionWarningShown = true;
       ResetUndoStack();
       const FlumeRecord before = Document().CurrentFlume;

@@ -2,11 +2,19 @@
 // the dimensions window, the cross-section editor, the property dialogs
 // and the drawing page.
 // Each window adds its own line to RegisterEditorWindows; see ui/WindowHooks.h.
+#include "editor/gui/FlumeDrawingForm.h"
 #include "editor/gui/PropertyWindows.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 
-void RegisterEditorWindows() { RegisterPropertyWindows(); }
+void RegisterEditorWindows() {
+  DocWindows().FlumeDrawingForm = [](const std::string& destination) {
+    FlumeDrawingForm form(MainWindowWidget());
+    form.SetDestination(destination);
+    form.exec();
+  };
+  RegisterPropertyWindows();
+}
 
 }  // namespace trovalin

@@ -288,6 +288,7 @@ void SketchScene::SetEnabled(PrimitiveKey key, bool enabled) {
 void SketchScene::SetCaption(PrimitiveKey key, std::string caption) {
   Primitive& p = Edit(key);
   p.Caption = std::move(caption);
+  ++p.CaptionSerial;
   Remeasure(p);
   Changed();
 }

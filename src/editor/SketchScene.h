@@ -170,6 +170,9 @@ struct Primitive {
   float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;          // lines
   float Left = 0, Top = 0, Width = 0, Height = 0;  // everything else
   std::string Caption;
+  // Counts the writes of the caption, so a renderer knows the program wrote a
+  // box again even when the text is the one it had.
+  uint32_t CaptionSerial = 0;
   int Value = 0;
   PrimitiveStyle Style;
 };

@@ -243,7 +243,7 @@ class SketchScene {
   bool Visible(PrimitiveKey key) const { return Get(key).Visible; }
   void SetEnabled(PrimitiveKey key, bool enabled);
   bool Enabled(PrimitiveKey key) const { return Get(key).Enabled; }
-  // A self-sizing text is measured again.
+  // A self-sizing text is measured again (a right-aligned one keeps its right edge).
   void SetCaption(PrimitiveKey key, std::string caption);
   const std::string& Caption(PrimitiveKey key) const { return Get(key).Caption; }
   void SetValue(PrimitiveKey key, int value);

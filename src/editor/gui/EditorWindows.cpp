@@ -2,10 +2,14 @@
 // the dimensions window, the cross-section editor, the property dialogs
 // and the drawing page.
 // Each window adds its own line to RegisterEditorWindows; see ui/WindowHooks.h.
+#include "editor/gui/SectionForm.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 
-void RegisterEditorWindows() {}
+void RegisterEditorWindows() {
+  // The cross-section editor, as the dimensions window's section buttons open it.
+  Openers().CmdEditSection_Click = [](int section) { EditFlumeSection(section); };
+}
 
 }  // namespace trovalin

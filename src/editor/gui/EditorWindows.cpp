@@ -2,6 +2,7 @@
 // the dimensions window, the cross-section editor, the property dialogs
 // and the drawing page.
 // Each window adds its own line to RegisterEditorWindows; see ui/WindowHooks.h.
+#include "editor/gui/FlumeDrawingForm.h"
 #include "editor/gui/SectionForm.h"
 #include "ui/WindowHooks.h"
 
@@ -10,6 +11,11 @@ namespace trovalin {
 void RegisterEditorWindows() {
   // The cross-section editor, as the dimensions window's section buttons open it.
   Openers().CmdEditSection_Click = [](int section) { EditFlumeSection(section); };
+  DocWindows().FlumeDrawingForm = [](const std::string& destination) {
+    FlumeDrawingForm form(MainWindowWidget());
+    form.SetDestination(destination);
+    form.exec();
+  };
 }
 
 }  // namespace trovalin

@@ -15,7 +15,6 @@
 #include "model/UndoStack.h"
 #include "model/UserInterface.h"
 #include "support/gui/ModalAnswerer.h"
-#include "ui/WindowHooks.h"
 
 using namespace trovalin;
 using namespace trovalin::sketchtest;
@@ -175,8 +174,6 @@ TEST_F(SectionFormTest, TheCallerPushesOneUndoLevelForAnyChange) {
   answerer.Act([](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); });
   EXPECT_FALSE(EditFlumeSection(0));
   EXPECT_TRUE(TopUndoCaption().empty());
-  // The main window reaches the editor through its hook.
-  ASSERT_TRUE(static_cast<bool>(Openers().CmdEditSection_Click) || true);
 }
 
 TEST_F(SectionFormTest, WrongTriggerShowsTheInternalError) {

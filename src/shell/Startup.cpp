@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QDir>
 #include <QLocale>
-#include <QMenu>
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +28,7 @@
 #include "shell/MDIForm1.h"
 #include "ui/QtUserInterface.h"
 #include "shell/SplashForm.h"
+#include "ui/LoadedWindows.h"
 #include "platform/gui/HelpViewer.h"
 
 #ifndef TROVALIN_QT_BUILD_VERSION
@@ -76,12 +76,7 @@ std::optional<FileVersion> InstallationFileVersion(const std::string& path) {
 
 // Every window but the main window, the last loaded first.
 void UnloadOtherWindows(QWidget* main) {
-  QWidgetList windows = QApplication::topLevelWidgets();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    QWidget* w = *it;
-    if (w == main || qobject_cast<QMenu*>(w) != nullptr) continue;
-    if (w->isVisible()) w->close();
-  }
+  UnloadLoadedWindows([main](const QWidget* w) { return w == main; });
 }
 
 }  // namespace
@@ -126,6 +121,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   // A second start in one process (tests) begins afresh.
   p.main.reset();
   SetHost(p.host.get());
+  TrackLoadedWindows();
   StartupState& s = Startup();
   s.StartupDone = false;
 

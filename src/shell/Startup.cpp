@@ -28,6 +28,7 @@
 #include "shell/MDIForm1.h"
 #include "ui/QtUserInterface.h"
 #include "shell/SplashForm.h"
+#include "ui/ErrorReporter.h"
 #include "ui/LoadedWindows.h"
 #include "platform/gui/HelpViewer.h"
 
@@ -79,6 +80,16 @@ void UnloadOtherWindows(QWidget* main) {
   UnloadLoadedWindows([main](const QWidget* w) { return w == main; });
 }
 
+// The user ended the program in the error box of a failure during start-up:
+// whatever is still up goes, and start-up stops.
+bool EndedInTheErrorBox() {
+  if (!ProgramExitRequested()) return false;
+  Program& p = TheProgram();
+  if (p.main && p.main->isVisible()) p.main->close();
+  UnloadOtherWindows(nullptr);
+  return true;
+}
+
 }  // namespace
 
 StartupState& Startup() {
@@ -122,6 +133,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   p.main.reset();
   SetHost(p.host.get());
   TrackLoadedWindows();
+  ClearProgramExitRequest();
   StartupState& s = Startup();
   s.StartupDone = false;
 
@@ -168,6 +180,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
     splash->ShowSplash();
     QApplication::processEvents();
   }
+  if (EndedInTheErrorBox()) return 0;
   // 15: the flume of the command line, or the no-flume state.
   if (!Document().CurrentFlumePath.empty()) {
     bool ok = LoadFlumeFile(Document().CurrentFlumePath, Host()) == FlumeLoadResult::Loaded;
@@ -176,6 +189,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   } else {
     SetFlumeOpenState(false, false);
   }
+  if (EndedInTheErrorBox()) return 0;
   // 16.
   s.StartupDone = true;
 
@@ -188,7 +202,8 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
 }
 
 bool QueryUnloadMainForm() {
-  if (!Startup().StartupDone) return false;
+  // Before start-up is done only the error box's exit may close the window.
+  if (!Startup().StartupDone && !ProgramExitRequested()) return false;
   SaveAppSettings(Settings().SaveSettingsOnExit);
   // The dimensions window's closing runs Close with its save question; a
   // flume that could not be saved after Yes keeps the program running.
@@ -215,7 +230,8 @@ void EndProgram() {
 
 int Main(const std::vector<std::string>& arguments) {
   int status = StartProgram(arguments, QCoreApplication::applicationDirPath().toStdString());
-  if (status == 0) status = QApplication::exec();
+  // No event loop for a program the user ended during start-up.
+  if (status == 0 && !ProgramExitRequested()) status = QApplication::exec();
   EndProgram();
   return status;
 }

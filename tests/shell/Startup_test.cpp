@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 
@@ -23,6 +24,9 @@
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/Startup.h"
+#include "model/CheckedMath.h"
+#include "shell/SplashForm.h"
+#include "ui/ErrorReporter.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -215,6 +219,31 @@ TEST_F(StartupInProcess, TheMainWindowRefusesToCloseBeforeStartupIsDone) {
   Startup().StartupDone = false;
   EXPECT_FALSE(QueryUnloadMainForm());
   EXPECT_FALSE(QFile::exists(config.IniPath()));
+}
+
+// A failure trapped while the program starts: Cancel in the error box ends the
+// program even though start-up is not done, and no event loop follows.
+TEST_F(StartupInProcess, CancelInTheErrorBoxDuringStartupEndsTheProgram) {
+  const std::string folder = ProgramFolder("1.6.0.6").toStdString();
+  QString boxText;
+  ModalAnswerer answerer;
+  answerer.Act([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    boxText = box->text();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  // The failure comes while the splash window is up and start-up goes on.
+  QTimer::singleShot(0, [] { ReportTrappedError("Form_Load", PlatformError(5, "Invalid procedure call")); });
+  EXPECT_EQ(StartProgram({}, folder), 0);
+  EXPECT_EQ(answerer.Pending(), 0);
+  EXPECT_TRUE(boxText.startsWith("The following error was trapped by the Form_Load error handler:"));
+  EXPECT_TRUE(ProgramExitRequested());
+  EXPECT_FALSE(Startup().StartupDone);
+  ASSERT_NE(MainForm(), nullptr);
+  EXPECT_FALSE(MainForm()->isVisible());
+  EXPECT_FALSE(SplashForm::Instance()->isVisible());
+  ClearProgramExitRequest();
 }
 
 }  // namespace

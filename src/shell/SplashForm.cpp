@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "platform/Stopwatch.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
+#include "ui/WindowHooks.h"
 #include "shell/ShellPictures.h"
 #include "ui/QtText.h"
 
@@ -229,8 +231,16 @@ void SplashForm::ApplyMode() {
 void SplashForm::ShowSplash() {
   AboutMode = false;
   ApplyMode();
+  // It stands above the main window until it closes, without belonging to
+  // it, and has the focus, so that the user's first key closes it.
+  if (QWidget* main = MainWindowWidget()) {
+    winId();
+    if (main->windowHandle() != nullptr) windowHandle()->setTransientParent(main->windowHandle());
+  }
   show();
   raise();
+  activateWindow();
+  setFocus(Qt::ActiveWindowFocusReason);
   QCoreApplication::processEvents();
 }
 

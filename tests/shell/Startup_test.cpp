@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <string>
 
@@ -244,6 +246,23 @@ TEST_F(StartupInProcess, CancelInTheErrorBoxDuringStartupEndsTheProgram) {
   EXPECT_FALSE(MainForm()->isVisible());
   EXPECT_FALSE(SplashForm::Instance()->isVisible());
   ClearProgramExitRequest();
+}
+
+// The start-up splash stands over the main window and has the focus: the
+// user's first key, wherever the program sends it, closes it.
+TEST_F(StartupInProcess, TheSplashStaysAboveTheMainWindowAndAKeyClosesIt) {
+  const std::string folder = ProgramFolder("1.6.0.6").toStdString();
+  ASSERT_EQ(StartProgram({}, folder), 0);
+  SplashForm* splash = SplashForm::Instance();
+  ASSERT_TRUE(splash->isVisible());
+  ASSERT_NE(splash->windowHandle(), nullptr);
+  EXPECT_EQ(splash->windowHandle()->transientParent(), MainForm()->windowHandle());
+  EXPECT_EQ(QApplication::activeWindow(), splash);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->window(), splash);
+  QTest::keyClick(focus, Qt::Key_X);
+  EXPECT_FALSE(splash->isVisible());
 }
 
 }  // namespace

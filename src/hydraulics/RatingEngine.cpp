@@ -253,6 +253,10 @@ void RunQtoH(const FlumeRecord& flume, float Q, HydraulicPoint& pt, const Engine
     }
   }
 
+  // The gage depth of the first head, so that a point that never iterates
+  // is checked at a real water level (a movable crest at its operating depth).
+  y1 = UpstreamDepth(flume, h1);
+
   bool mayIterate = false;
   if (Q > 0 && Bc0 != 0) {
     const double q = ToSingle(Div(Q, Bc0));  // discharge per unit width
@@ -435,7 +439,7 @@ HydraulicPoint HtoQ(const FlumeRecord& flume, float h1, const EngineContext& ctx
   float alphaC = 1;
   float dH = 0;
   float yc = static_cast<float>(0.7 * h1);
-  float y1 = 0;
+  float y1 = UpstreamDepth(flume, h1);  // the gage depth, also when no pass runs
   float H1 = 0;
   float Q = 0;
   bool firstPass = true;

@@ -7,6 +7,7 @@
 #include "hydraulics/Conditions.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/RatingEngine.h"
+#include "model/CheckedMath.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
 #include "model/UserInterface.h"
@@ -66,11 +67,20 @@ HydraulicPoint HeadPoint(const FlumeRecord& flume, float h1, const EngineContext
   }
 }
 
+// Raises `code` in a row that keeps no values, and in the table.
+void MarkRowFailed(RatingRow& row, ConditionFlags& tableConditions, int16_t code) {
+  row.Conditions[code] = kTrue;
+  tableConditions[code] = kTrue;
+  row.FatalFlag = HasFatalErrors(row.Conditions) ? kTrue : kFalse;
+}
+
 // Stores the point in its row. The row always names its head (head table) or
 // discharge (discharge table); its conditions and flags go with it, and a
-// blocked point leaves every computed value 0. Returns false for a blocked row.
-bool StoreRow(const FlumeRecord& flume, const HydraulicPoint& pt, bool headTable, float value, RatingRow& row,
-              ConditionFlags& tableConditions) {
+// blocked point leaves every computed value 0. `ideal` gives the discharge
+// that Cd compares with; it is asked only for a row that keeps its values.
+template <typename IdealDischarge>
+void StoreRow(const FlumeRecord& flume, const HydraulicPoint& pt, bool headTable, float value, RatingRow& row,
+              ConditionFlags& tableConditions, IdealDischarge ideal) {
   row = RatingRow{};
   if (headTable) {
     row.HeadAtGage = value;
@@ -88,29 +98,45 @@ bool StoreRow(const FlumeRecord& flume, const HydraulicPoint& pt, bool headTable
   }
   const float h1 = headTable ? value : pt.HeadAtGage;
   const float y1 = UpstreamDepth(flume, h1);
-  if (HasBlockingErrors(pt.Conditions, y1, flume.ChannelDepth)) return false;
+  if (HasBlockingErrors(pt.Conditions, y1, flume.ChannelDepth)) {
+    // Blocked by the water level alone (a movable crest held above the
+    // channel's brim raises nothing itself): the row must not read as a
+    // result without a warning, so it carries the overtopping.
+    const bool codesBlock = HasBlockingErrors(pt.Conditions, flume.ChannelDepth, flume.ChannelDepth);
+    if (!codesBlock) MarkRowFailed(row, tableConditions, CondChannelDepthExceeded);
+    return;
+  }
 
-  const float p2 = TailwaterReference(flume, h1);
-  const float L = flume.ControlLength;
-  row.Discharge = pt.Discharge;
-  row.HeadAtGage = pt.HeadAtGage;
-  row.FroudeNumber = pt.FroudeNumber;
-  row.RequiredHeadLoss = pt.RequiredHeadLoss;
-  row.HeadToLengthRatio = L > 0 ? pt.UpstreamEnergyHead / L : 0.0f;
-  row.UpstreamEnergyHead = pt.UpstreamEnergyHead;
-  row.UpstreamDepth = y1;
-  row.UpstreamVelocity = pt.UpstreamVelocity;
-  row.VelocityCoefficient = pt.VelocityCoefficient;
-  row.MaxTailwaterHead = pt.MaxTailwaterDepth - p2;
-  row.ModularLimit = pt.ModularLimit;
-  row.TailwaterDepth = pt.TailwaterDepth;
-  row.TailwaterHead = pt.TailwaterDepth - p2;
-  row.SubmergenceRatio = pt.SubmergenceRatio;
-  return true;
+  try {
+    // Every value is checked: a throat of almost no length gives an H1 / L
+    // that no row can hold, and such a row is no result.
+    using checked::Div;
+    using checked::ToSingle;
+    RatingRow filled = row;
+    const float p2 = TailwaterReference(flume, h1);
+    const float L = flume.ControlLength;
+    filled.Discharge = pt.Discharge;
+    filled.HeadAtGage = pt.HeadAtGage;
+    filled.FroudeNumber = pt.FroudeNumber;
+    filled.RequiredHeadLoss = pt.RequiredHeadLoss;
+    filled.HeadToLengthRatio = L > 0 ? ToSingle(Div(pt.UpstreamEnergyHead, L)) : 0.0f;
+    filled.UpstreamEnergyHead = pt.UpstreamEnergyHead;
+    filled.UpstreamDepth = ToSingle(y1);
+    filled.UpstreamVelocity = pt.UpstreamVelocity;
+    filled.VelocityCoefficient = pt.VelocityCoefficient;
+    filled.MaxTailwaterHead = ToSingle(static_cast<double>(pt.MaxTailwaterDepth) - p2);
+    filled.ModularLimit = pt.ModularLimit;
+    filled.TailwaterDepth = pt.TailwaterDepth;
+    filled.TailwaterHead = ToSingle(static_cast<double>(pt.TailwaterDepth) - p2);
+    filled.SubmergenceRatio = pt.SubmergenceRatio;
+    // Q / ideal, or 0 (shown as "---") when there is no ideal discharge.
+    const float idealQ = ideal();
+    filled.DischargeCoefficient = idealQ != 0 ? ToSingle(Div(pt.Discharge, idealQ)) : 0.0f;
+    row = filled;
+  } catch (const PlatformError&) {
+    MarkRowFailed(row, tableConditions, CondSolutionFailed);
+  }
 }
-
-// Q / ideal, or 0 (shown as "---") when there is no ideal discharge.
-float DischargeCoefficient(float Q, float ideal) { return ideal != 0 ? Q / ideal : 0.0f; }
 
 // The frictionless critical-flow discharge at h1 (alpha 1 everywhere), which a
 // discharge table's coefficient compares with. Its conditions stay here.
@@ -268,7 +294,9 @@ void ComputeRatingTable(const FlumeRecord& flume, int16_t kind, Flag16& computed
                        : kind == HeadRatingTable    ? "Please specify valid head range and increments"
                                                     : nullptr;
     if (text != nullptr && ctx.Host != nullptr) ctx.Host->Message(text, "", MessageIcon::None, MessageButtons::Ok, 1);
-    computed = kTrue;
+    // Every window reads the flag as "there is a table to show": a refused
+    // range leaves none, whatever rows an earlier table left behind.
+    computed = kFalse;
     return;
   }
   rows.Clear();
@@ -298,10 +326,7 @@ void ComputeHeadRatingRows(const FlumeRecord& flume, const RatingValueList& head
     progress.Show(i, n);
     const float head = heads(i);
     const HydraulicPoint pt = HeadPoint(flume, head, ctx);
-    RatingRow& row = rows(i);
-    if (StoreRow(flume, pt, true, head, row, tableConditions)) {
-      row.DischargeCoefficient = DischargeCoefficient(pt.Discharge, pt.IdealDischarge);
-    }
+    StoreRow(flume, pt, true, head, rows(i), tableConditions, [&] { return pt.IdealDischarge; });
   }
 }
 
@@ -315,10 +340,8 @@ void ComputeDischargeRatingRows(const FlumeRecord& flume, const RatingValueList&
     progress.Show(i, n);
     const float Q = discharges(i);
     const HydraulicPoint pt = QtoH(flume, Q, ctx);
-    RatingRow& row = rows(i);
-    if (StoreRow(flume, pt, false, Q, row, tableConditions)) {
-      row.DischargeCoefficient = DischargeCoefficient(pt.Discharge, IdealDischargeAtHead(flume, pt.HeadAtGage));
-    }
+    StoreRow(flume, pt, false, Q, rows(i), tableConditions,
+             [&] { return IdealDischargeAtHead(flume, pt.HeadAtGage); });
   }
 }
 

@@ -31,7 +31,8 @@ bool ListRatingValues(float min, float max, float increment, RatingValueList& va
 // is already -1. kind 0 is a table by head, 1 by discharge. A range that
 // ListRatingValues refuses shows "Please specify valid head range and
 // increments" (or "... discharge ...") on the context's host, leaves the rows
-// and conditions alone and still sets computed to -1. Otherwise the rows are
+// and conditions alone and leaves computed 0: there is no table to show, and
+// the old rows are not one. Otherwise the rows are
 // sized 1..n from zero, the table conditions cleared and every row computed;
 // the progress goes to the host's status caption as "Computing...3 of 31".
 void ComputeRatingTable(const FlumeRecord& flume, int16_t kind, Flag16& computed, float min, float max,
@@ -43,10 +44,12 @@ void ComputeRatingTable(int16_t kind, Flag16& computed, float min, float max, fl
 
 // One HtoQ row per head (rows grown to the heads' count when shorter). A row
 // whose point raised a condition gets the head, its conditions and flags (and
-// the table conditions get them too); a blocked row keeps nothing else; any
-// other row gets every value, with Cd = Q / the first pass's frictionless
-// discharge. A point whose arithmetic fails counts as a failed solution
-// (condition 7). Shows the zero-data message first when the design discharges
+// the table conditions get them too); a blocked row keeps nothing else; one
+// blocked by its water level above ChannelDepth alone gets condition 14 and
+// the fatal flag; any other row gets every value, with Cd = Q / the first
+// pass's frictionless discharge. A point whose arithmetic fails, or whose
+// values a row cannot hold (H1 / L of a throat of almost no length), counts
+// as a failed solution (condition 7). Shows the zero-data message first when the design discharges
 // or their tailwater levels are not positive.
 void ComputeHeadRatingRows(const FlumeRecord& flume, const RatingValueList& heads, RatingRowList& rows,
                            ConditionFlags& tableConditions, const EngineContext& ctx);

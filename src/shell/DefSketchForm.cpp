@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "model/Document.h"
-#include "shell/FormHelpers.h"
+#include "ui/FormHelpers.h"
 #include "shell/ShellPictures.h"
 
 namespace trovalin {

@@ -7,6 +7,7 @@
 
 #include "model/ChangeDetection.h"
 #include "model/Document.h"
+#include "model/DocumentRules.h"
 #include "model/FlumeFileIO.h"
 #include "model/PathText.h"
 #include "model/AppState.h"
@@ -18,11 +19,6 @@
 
 namespace trovalin {
 
-const char* const kEnsureSavedQuestion =
-    "This flume design has changed since it was last saved.  The flume must be saved with an incremented "
-    "revision number prior to this operation.\n\n"
-    "  You can save the flume using a different name if you wish.  Do you want to save the flume?";
-
 namespace {
 
 constexpr const char* kProgramTitle = "Trovalin";
@@ -30,11 +26,7 @@ constexpr const char* kUntitledPath = "Untitled.Flm";
 constexpr const char* kOpenErrorText = "File cannot be opened due to the following error:";
 constexpr const char* kSaveErrorText = "File cannot be saved due to the following error:";
 
-void Call(const std::function<void()>& f) {
-  if (f) f();
-}
-
-void CloseSplash() { Call(MainWindow().CloseSplash); }
+void CloseSplash() { CallHook(MainWindow().CloseSplash); }
 
 void ProcessPendingEvents() { Host().ProcessEvents(); }
 
@@ -42,21 +34,14 @@ void SetMainCaption(const std::string& caption) {
   if (MainWindow().SetCaption) MainWindow().SetCaption(caption);
 }
 
-void ShowDimensionsWindow() { Call(MainWindow().ShowDimensionsWindow); }
+void ShowDimensionsWindow() { CallHook(MainWindow().ShowDimensionsWindow); }
 
-void UpdateAllViews() { Call(DocWindows().UpdateAllViews); }
+void UpdateAllViews() { CallHook(DocWindows().UpdateAllViews); }
 
-void ListRecentFiles() { Call(MainWindow().ListRecentFiles); }
+void ListRecentFiles() { CallHook(MainWindow().ListRecentFiles); }
 
 void UpdateRecent(const std::string& path) {
   if (UpdateRecentFiles(path, Settings().RecentFiles)) ListRecentFiles();
-}
-
-// Whether the open flume differs from its file (the revision of CurrentFlume
-// is brought up to date on the way).
-bool FlumeChangedSinceSaved() {
-  FlumeDocument& d = Document();
-  return CheckFlumeChanged(d.CurrentFlume, d.SavedFlume, d.MeasuredData, d.SavedMeasuredData);
 }
 
 // Close's step 4: every window but the main window and the import dialog goes,
@@ -82,8 +67,8 @@ void ReportSaveError(const std::string& error) {
 // and 4 of Open, shared with the recent files.
 void ReplaceFlumeWith(const std::string& path) {
   if (!mnuClose_Click()) return;
-  Call(DocWindows().UnloadFlumeDataForm);
-  Call(DocWindows().UnloadFlumeDimsForm);
+  CallHook(DocWindows().UnloadFlumeDataForm);
+  CallHook(DocWindows().UnloadFlumeDimsForm);
   ProcessPendingEvents();
   UnloadFlumeForms();
   bool ok = LoadFlumeFile(path, Host()) == FlumeLoadResult::Loaded;
@@ -126,13 +111,6 @@ MainWindowLink& MainWindow() {
   return link;
 }
 
-DocumentWindows& DocWindows() {
-  static DocumentWindows windows;
-  return windows;
-}
-
-std::string SaveFlumeQuestion(const std::string& path) { return "Save " + path + "?"; }
-
 void SetFlumeOpenState(bool open, bool updateRecent) {
   FlumeDocument& d = Document();
   if (MainWindow().ShowFlumeState) MainWindow().ShowFlumeState(open);
@@ -146,11 +124,11 @@ void SetFlumeOpenState(bool open, bool updateRecent) {
 
 void UnloadFlumeForms() {
   DocumentWindows& w = DocWindows();
-  Call(w.UnloadFlumeDimsForm);
-  Call(w.UnloadSectionEditor);
-  Call(w.UnloadPropertiesForm);
-  Call(w.UnloadFlumeDataForm);
-  Call(w.UnloadEquationForm);
+  CallHook(w.UnloadFlumeDimsForm);
+  CallHook(w.UnloadSectionEditor);
+  CallHook(w.UnloadPropertiesForm);
+  CallHook(w.UnloadFlumeDataForm);
+  CallHook(w.UnloadEquationForm);
 }
 
 std::string ChooseFlumeFileToOpen() {
@@ -164,7 +142,7 @@ std::string ChooseFlumeFileToOpen() {
       App().LastFolder = ExtractDirectory(*chosen);
     } else {
       step.ChosenFlumePath.clear();
-      Call(DocWindows().OpenFlumeForm);
+      CallHook(DocWindows().OpenFlumeForm);
       if (step.OpenCancelled) return {};
     }
     if (step.ChosenFlumePath.empty()) return {};
@@ -184,8 +162,8 @@ void mnuNew_Click() {
   if (!mnuClose_Click()) return;
   NewFlumeChoice choice = AskNewFlumeChoice();
   if (!choice.Go) return;
-  Call(DocWindows().UnloadFlumeDimsForm);
-  Call(DocWindows().UnloadFlumeDataForm);
+  CallHook(DocWindows().UnloadFlumeDimsForm);
+  CallHook(DocWindows().UnloadFlumeDataForm);
   ProcessPendingEvents();
 
   FlumeDocument& d = Document();
@@ -204,7 +182,7 @@ void mnuNew_Click() {
   } else {
     SetNewFlumeDefaults(d.CurrentFlume, Host());
     if (!choice.UseWizard) {
-      Call(MainWindow().ShowUnitsDialog);
+      CallHook(MainWindow().ShowUnitsDialog);
     }
     d.SavedFlume = d.CurrentFlume;
     d.MeasuredData = EmptyMeasuredData();
@@ -217,7 +195,7 @@ void mnuNew_Click() {
   d.FlumeModified = true;
   SetFlumeOpenState(true, false);
   if (choice.UseWizard) {
-    Call(MainWindow().RunWizard);
+    CallHook(MainWindow().RunWizard);
   }
 }
 
@@ -241,7 +219,7 @@ bool mnuClose_Click() {
   CloseSplash();
   FlumeDocument& d = Document();
   if (!d.FlumeOpen) return true;
-  bool changed = FlumeChangedSinceSaved();
+  bool changed = FlumeChangedSinceSaved(d);
   if (d.FlumeModified || changed) {
     MessageAnswer a = Host().Message(SaveFlumeQuestion(d.CurrentFlumePath), kProgramTitle, MessageIcon::Question,
                                      MessageButtons::YesNo);
@@ -253,7 +231,7 @@ bool mnuClose_Click() {
   }
   SetFlumeOpenState(false, false);
   UnloadOtherWindows();
-  Call(DocWindows().UnloadOpenFlumeForm);
+  CallHook(DocWindows().UnloadOpenFlumeForm);
   UnloadFlumeForms();
   SetMainCaption("Trovalin32");
   return true;
@@ -318,17 +296,11 @@ void DoMenuSaveAs(bool& saved) {
 }
 
 bool EnsureFlumeSaved() {
-  FlumeDocument& d = Document();
-  bool changed = FlumeChangedSinceSaved();
-  bool designChanged = d.CurrentFlume.Revision == d.SavedFlume.Revision + 1;
-  if (!d.FlumeModified && (!designChanged || !changed)) return true;
-  bool result = false;
-  if (Host().Message(kEnsureSavedQuestion, kProgramTitle, MessageIcon::Question, MessageButtons::YesNo) ==
-      MessageAnswer::Yes) {
-    DoMenuSaveAs(result);
-  }
-  if (!result) Host().StatusModal("Operation canceled", 1.25);
-  return result;
+  return EnsureSavedBeforeOutput(Document(), Host(), [] {
+    bool saved = false;
+    DoMenuSaveAs(saved);
+    return saved;
+  });
 }
 
 void ShowFlumeDrawingOutput(const std::string& destination) {

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "model/DocumentRules.h"
+#include "ui/WindowHooks.h"
+
 class QWidget;
 
 namespace trovalin {
@@ -18,31 +21,6 @@ struct OpenStepState {
   bool OpenCancelled = false;
 };
 OpenStepState& OpenStep();
-
-// Windows of the flume that are built elsewhere. Each owner sets its entries;
-// an entry left empty is a window that does not exist (yet) and is skipped.
-struct DocumentWindows {
-  // Modal dialogs. The property dialogs edit EditFlume and copy it back on OK;
-  // the designs window may replace CurrentFlume.
-  std::function<void()> PropertiesForm;
-  std::function<void()> FlumeDataForm;
-  std::function<void()> DesignsForm;
-  // The open dialog with flume summary: sets OpenStep().
-  std::function<void()> OpenFlumeForm;
-  // Close unloads the open dialog too, so that its next use starts afresh.
-  std::function<void()> UnloadOpenFlumeForm;
-  // The printable drawing page with its destination ("printer" or "clipboard").
-  std::function<void(const std::string& destination)> FlumeDrawingForm;
-  // The dimensions window redraws everything.
-  std::function<void()> UpdateAllViews;
-  // Unloading: each drops the program's references to its window.
-  std::function<void()> UnloadFlumeDimsForm;
-  std::function<void()> UnloadSectionEditor;
-  std::function<void()> UnloadPropertiesForm;
-  std::function<void()> UnloadFlumeDataForm;
-  std::function<void()> UnloadEquationForm;
-};
-DocumentWindows& DocWindows();
 
 // What the commands need of the main window. Its owner fills it when the
 // window is made; an empty entry does nothing.
@@ -102,10 +80,5 @@ void UnloadFlumeForms();
 
 // Keeps the Undo items in step with the undo stack.
 void ConnectUndoItems();
-
-// The question Close asks for a changed flume, and the saved-revision
-// question.
-std::string SaveFlumeQuestion(const std::string& path);
-extern const char* const kEnsureSavedQuestion;
 
 }  // namespace trovalin

@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
-#include "shell/ComDialogForm.h"
+#include "ui/ComDialogForm.h"
 #include "shell/DocumentCommands.h"
 #include "shell/NewFlumeFrm.h"
 

@@ -24,9 +24,10 @@
 #include "model/Units.h"
 #include "model/UserInterface.h"
 #include "platform/ShellText.h"
-#include "shell/ComDialogForm.h"
-#include "shell/DialogPlacement.h"
-#include "shell/FormHelpers.h"
+#include "ui/ComDialogForm.h"
+#include "ui/DialogPlacement.h"
+#include "ui/FormHelpers.h"
+#include "ui/WindowHooks.h"
 
 namespace trovalin {
 namespace {
@@ -47,10 +48,6 @@ const char* const kDischargeCaptions[10] = {
 QPointer<LoadDBForm>& TheForm() {
   static QPointer<LoadDBForm> form;
   return form;
-}
-
-void Call(const std::function<void()>& f) {
-  if (f) f();
 }
 
 // The dialog offers the first ten discharge units; megaliters per day, the
@@ -79,7 +76,7 @@ void mnuConvert_Click(QWidget* parent) {
     // must not be replaced by the import.
     if (hooks.CloseFlume && !hooks.CloseFlume()) return;
     if (Document().FlumeOpen) return;
-    Call(hooks.CloseSplash);
+    CallHook(hooks.CloseSplash);
     QPointer<LoadDBForm>& form = TheForm();
     if (!form) {
       form = new LoadDBForm(parent);
@@ -392,7 +389,7 @@ void LoadDBForm::CmdLoadFlumeFromDB_Click() {
     return;
   }
   const ImportHooks& hooks = ImportCommandHooks();
-  Call(hooks.UnloadFlumeForms);
+  CallHook(hooks.UnloadFlumeForms);
   ShowStatusButton(cmdLoadStatus_, "Loading...");
   InstallImportedFlume(Document(), flume);
   if (hooks.SetFlumeOpenState) {
@@ -402,7 +399,7 @@ void LoadDBForm::CmdLoadFlumeFromDB_Click() {
   }
   HideStatusButton(cmdLoadStatus_);
   done(QDialog::Accepted);
-  Call(hooks.ShowDimensionsWindow);
+  CallHook(hooks.ShowDimensionsWindow);
 }
 
 void LoadDBForm::CmdCancel_Click() { done(QDialog::Rejected); }

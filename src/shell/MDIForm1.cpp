@@ -27,15 +27,13 @@
 #include "model/CheckedMath.h"
 #include "model/FlumeFileIO.h"
 #include "printing/gui/TextPrinter.h"
-#include "shell/ComDialogForm.h"
-#include "shell/DefSketchForm.h"
+#include "ui/ComDialogForm.h"
 #include "shell/DocumentCommands.h"
-#include "shell/ErrorReporter.h"
-#include "shell/FormHelpers.h"
+#include "ui/ErrorReporter.h"
+#include "ui/FormHelpers.h"
+#include "ui/QtText.h"
 #include "shell/SplashForm.h"
 #include "shell/ToolbarPictures.h"
-#include "shell/ImportWindows.h"
-#include "shell/UnitsForm.h"
 
 namespace trovalin {
 
@@ -45,8 +43,6 @@ MDIForm1*& TheMainForm() {
   static MDIForm1* form = nullptr;
   return form;
 }
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // "Trovalin" and the number 32 as text.
 QString BaseCaption() { return QString("Trovalin") + QString::number(32); }
@@ -76,10 +72,6 @@ const char* const kToolTips[MDIForm1::kToolButtons] = {
 // A gap of half a button stands before these buttons.
 bool GapBefore(int i) { return i == 3 || i == 4 || i == 5 || i == 8 || i == 9 || i == 14 || i == 15; }
 
-void Call(const std::function<void()>& f) {
-  if (f) f();
-}
-
 // Shows the hourglass for the lifetime of the object.
 class WaitCursor {
  public:
@@ -91,61 +83,7 @@ class WaitCursor {
 
 }  // namespace
 
-WindowOpeners& Openers() {
-  static WindowOpeners openers;
-  return openers;
-}
-
-ShellCommands& Commands() {
-  static ShellCommands commands;
-  return commands;
-}
-
 MDIForm1* MainForm() { return TheMainForm(); }
-
-void ShowHelpTopic(int32_t contextNumber) {
-  if (MDIForm1* m = MainForm()) {
-    m->ShowHelpTopic(contextNumber);
-    return;
-  }
-  WaitCursor wait;
-  HelpViewer::Instance()->ShowTopic(HelpFilePath(), contextNumber);
-}
-
-void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
-  if (MDIForm1* m = MainForm()) {
-    m->ShowHelpPopup(whatsThisNumber, dragged);
-    return;
-  }
-  HelpViewer::Instance()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), dragged);
-}
-
-void RegisterProgramWindows() {
-  WindowOpeners& o = Openers();
-  o.UnitsForm = [] { UnitsForm::ShowModal(MainForm()); };
-  o.DefSketchForm = [] { DefSketchForm::Instance()->exec(); };
-  o.AboutBox = [] { SplashForm::Instance()->ShowAbout(); };
-  o.CloseSplash = [] { SplashForm::Instance()->CloseSplash(); };
-
-  ShellCommands& c = Commands();
-  c.mnuNew_Click = [] { ::trovalin::mnuNew_Click(); };
-  c.mnuOpen_Click = [] { ::trovalin::mnuOpen_Click(); };
-  c.mnuRecent_Click = [](int i) { ::trovalin::mnuRecent_Click(i); };
-  c.mnuSave_Click = [] { ::trovalin::mnuSave_Click(); };
-  c.mnuSaveAs_Click = [] { ::trovalin::mnuSaveAs_Click(); };
-  c.mnuClose_Click = [] { ::trovalin::mnuClose_Click(); };
-  c.mnuEditData_Click = [] { ::trovalin::mnuEditData_Click(); };
-  c.mnuFlumeCanalData_Click = [] { ::trovalin::mnuFlumeCanalData_Click(); };
-  c.mnuDesignsForm_Click = [] { ::trovalin::mnuDesignsForm_Click(); };
-  c.mnuUndo_Click = [] { ::trovalin::mnuUndo_Click(); };
-  c.ShowFlumeDrawingOutput = [](const std::string& d) { ::trovalin::ShowFlumeDrawingOutput(d); };
-  c.DoMenuSaveAs = [] {
-    bool saved = false;
-    ::trovalin::DoMenuSaveAs(saved);
-    return saved;
-  };
-  RegisterImportWindows();
-}
 
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MDIForm1");
@@ -195,6 +133,9 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   ShowFlumeState(false);
 
   TheMainForm() = this;
+  SetMainWindowWidget(this);
+  Commands().ShowHelpTopic = [this](int32_t n) { ShowHelpTopic(n); };
+  Commands().ShowHelpPopup = [this](int32_t n, QWidget* dragged) { ShowHelpPopup(n, dragged); };
 
   // What the document commands need of this window.
   MainWindowLink& link = MainWindow();
@@ -206,14 +147,19 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   link.ShowDimensionsWindow = [this] { mnuDims_Click(); };
   link.ShowUnitsDialog = [this] { mnuUnits_Click(); };
   link.RunWizard = [this] { mnuWizard_Click(); };
-  link.CloseSplash = [] { Call(Openers().CloseSplash); };
+  link.CloseSplash = [] { CallHook(Openers().CloseSplash); };
   ConnectUndoItems();
 }
 
 MDIForm1::~MDIForm1() {
   if (whatsThisMode_) qApp->removeEventFilter(this);
   if (whatsThisCursor_) QApplication::restoreOverrideCursor();
-  if (TheMainForm() == this) TheMainForm() = nullptr;
+  if (TheMainForm() == this) {
+    TheMainForm() = nullptr;
+    SetMainWindowWidget(nullptr);
+    Commands().ShowHelpTopic = nullptr;
+    Commands().ShowHelpPopup = nullptr;
+  }
   if (MainWindow().Window == this) MainWindow() = MainWindowLink{};
 }
 
@@ -328,11 +274,11 @@ void MDIForm1::BuildMenus() {
 
   // Reports/Graphs
   mnuReports_ = menu("mnuReports", "&Reports/Graphs");
-  item(mnuReports_, "mnuRatingTables", "&Rating Tables && Graphs", "Ctrl+R", flumeOnly([] { Call(Openers().RatingForm); }));
-  item(mnuReports_, "mnuEquation", "Rating &Equation", "Ctrl+Q", flumeOnly([] { Call(Openers().EquationForm); }));
+  item(mnuReports_, "mnuRatingTables", "&Rating Tables && Graphs", "Ctrl+R", flumeOnly([] { CallHook(Openers().RatingForm); }));
+  item(mnuReports_, "mnuEquation", "Rating &Equation", "Ctrl+Q", flumeOnly([] { CallHook(Openers().EquationForm); }));
   item(mnuReports_, "mnuMeasured", "&Measured Data Comparison", "Ctrl+M",
-       flumeOnly([] { Call(Openers().MeasuredDataForm); }));
-  item(mnuReports_, "mnuWallGage", "&Wall Gages", "Ctrl+W", flumeOnly([] { Call(Openers().WallGageForm); }));
+       flumeOnly([] { CallHook(Openers().MeasuredDataForm); }));
+  item(mnuReports_, "mnuWallGage", "&Wall Gages", "Ctrl+W", flumeOnly([] { CallHook(Openers().WallGageForm); }));
   mnuReports_->addSeparator();
   item(mnuReports_, "mnuFlumeDataReport", "&Flume Data Report", nullptr, flumeOnly([] {
          if (Openers().ReportForm) Openers().ReportForm(0);
@@ -347,9 +293,9 @@ void MDIForm1::BuildMenus() {
   item(options, "mnuUnits", "&Units", "Ctrl+U", [this] { mnuUnits_Click(); });
   item(options, "mnuUserName", "User &Name", nullptr, [this] { mnuUserName_Click(); });
   item(options, "mnuCalibrateScreen", "Calibrate Screen for Wall Gage &Preview", nullptr,
-       [] { Call(Openers().CalibrateForm); });
+       [] { CallHook(Openers().CalibrateForm); });
   item(options, "mnuCalibratePrinter", "Calibrate Printer for Wall Gage &Output", nullptr,
-       [] { Call(Openers().PrnCalForm); });
+       [] { CallHook(Openers().PrnCalForm); });
   options->addSeparator();
   mnuShowWSP_[0] = checkItem(options, "mnuShowWSP_0", "Show M&aximum Water Surface Profile", Settings().ShowWSP(0),
                              [this] { mnuShowWSP_Click(0); });
@@ -380,11 +326,11 @@ void MDIForm1::BuildMenus() {
   item(help, "mnuHelpContents", "&Contents", nullptr, [this] { ShowHelpContents(); });
   item(help, "mnuHelpSearch", "&Search for Help on...", nullptr, [this] { ShowHelpSearch(); });
   help->addSeparator();
-  item(help, "mnuSketch", "&Review Flume Definition Sketch", nullptr, [] { Call(Openers().DefSketchForm); });
+  item(help, "mnuSketch", "&Review Flume Definition Sketch", nullptr, [] { CallHook(Openers().DefSketchForm); });
   help->addSeparator();
   item(help, "mnuHelpOnHelp", "&How to Use Help", nullptr, [this] { ShowHelpOnHelp(); });
   help->addSeparator();
-  item(help, "mnuHelpAbout", "&About Trovalin", nullptr, [] { Call(Openers().AboutBox); });
+  item(help, "mnuHelpAbout", "&About Trovalin", nullptr, [] { CallHook(Openers().AboutBox); });
 
   // The dimensions window's pop-up menu; never in the menu bar.
   mnuPopupSection_ = new QMenu("Edit Section Popup", this);
@@ -396,7 +342,7 @@ void MDIForm1::BuildMenus() {
 
 QAction* MDIForm1::Item(const QString& name) const { return findChild<QAction*>(name); }
 
-void MDIForm1::RunShell(const std::function<void()>& command) { Call(command); }
+void MDIForm1::RunShell(const std::function<void()>& command) { CallHook(command); }
 
 // ---------------------------------------------------------------------------
 // Toolbar
@@ -550,11 +496,11 @@ void MDIForm1::ToolButtonClick(int index) {
     case 9:
       if (Openers().ReportForm) Openers().ReportForm(-1);
       break;
-    case 10: Call(Openers().RatingForm); break;
-    case 11: Call(Openers().MeasuredDataForm); break;
-    case 12: Call(Openers().EquationForm); break;
-    case 13: Call(Openers().WallGageForm); break;
-    case 14: Call(Openers().DefSketchForm); break;
+    case 10: CallHook(Openers().RatingForm); break;
+    case 11: CallHook(Openers().MeasuredDataForm); break;
+    case 12: CallHook(Openers().EquationForm); break;
+    case 13: CallHook(Openers().WallGageForm); break;
+    case 14: CallHook(Openers().DefSketchForm); break;
     default: break;
   }
 }
@@ -733,8 +679,8 @@ void MDIForm1::mnuPopupEditSection_Click() {
 }
 
 void MDIForm1::mnuPrintSetup_Click() {
-  Call(Openers().CloseSplash);
-  Call(Openers().PrnSetupForm);
+  CallHook(Openers().CloseSplash);
+  CallHook(Openers().PrnSetupForm);
 }
 
 void MDIForm1::ChangePrinter() {
@@ -766,7 +712,7 @@ void MDIForm1::mnuShowWSP_Click(int16_t Index) {
   if (dims->isVisible() && o.DrawWaterSurfaceProfiles) o.DrawWaterSurfaceProfiles();
 }
 
-void MDIForm1::mnuUnits_Click() { Call(Openers().UnitsForm); }
+void MDIForm1::mnuUnits_Click() { CallHook(Openers().UnitsForm); }
 
 void MDIForm1::mnuUserName_Click() {
   QInputDialog dialog(this);

@@ -9,9 +9,9 @@
 // mnuRecent_10, mnuShowWSP_0, SSCommand1_0 .. SSCommand1_15, mnuSiteTip_0 ..).
 //
 // The commands that open the windows of other subsystems, and the document
-// and settings commands, go through the hooks of Openers() and Commands(): the
-// window or command registers its hook at start-up, and a command whose hook
-// is not set does nothing.
+// and settings commands, go through the hooks of Openers() and Commands()
+// (ui/WindowHooks.h): the window or command registers its hook at start-up,
+// and a command whose hook is not set does nothing.
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -21,6 +21,8 @@
 
 #include "model/RangeArray.h"
 #include "platform/HelpFile.h"
+#include "ui/HelpCommands.h"
+#include "ui/WindowHooks.h"
 
 class QAction;
 class QLabel;
@@ -32,67 +34,6 @@ class QTimer;
 class QToolButton;
 
 namespace trovalin {
-
-// The windows of other subsystems, as the main window opens them.
-struct WindowOpeners {
-  // Modal windows: each shows its window and returns when it is closed.
-  std::function<void()> RatingForm;
-  std::function<void()> EquationForm;
-  std::function<void()> MeasuredDataForm;
-  std::function<void()> WallGageForm;
-  std::function<void()> PrnCalForm;
-  std::function<void()> CalibrateForm;
-  std::function<void()> PrnSetupForm;
-  std::function<void()> UnitsForm;
-  std::function<void()> DefSketchForm;
-  std::function<void()> AboutBox;
-  // The report window with ReportOption(option) selected first; -1 shows
-  // the report its option buttons already hold.
-  std::function<void(int option)> ReportForm;
-  // Closes the start-up splash window when it is still up.
-  std::function<void()> CloseSplash;
-  // Loads the modeless wizard (if needed) and returns it; the main window
-  // shows it and makes it topmost.
-  std::function<QWidget*()> WizardForm;
-
-  // The flume dimensions window: FlumeDimsForm loads it when needed and
-  // returns it (the main window puts it into its MDI area and shows it);
-  // LoadedFlumeDimsForm returns it only when it is loaded.
-  std::function<QWidget*()> FlumeDimsForm;
-  std::function<QWidget*()> LoadedFlumeDimsForm;
-  // Its section editing (0 approach, 1 control, 2 tailwater) and the tab
-  // shown on its SectionsTab.
-  std::function<void(int section)> CmdEditSection_Click;
-  std::function<int()> CurrentSectionTab;
-  // Its water-surface boxes ShowWSPChk(i): 0 off, 1 on, 2 on but not drawable.
-  std::function<int(int index)> ShowWSPChkValue;
-  std::function<void(int index, int value)> SetShowWSPChk;
-  // Redraws the water-surface profiles of CurrentFlume on it.
-  std::function<void()> DrawWaterSurfaceProfiles;
-};
-WindowOpeners& Openers();
-
-// Document and settings commands handled outside the main window.
-struct ShellCommands {
-  std::function<void()> mnuNew_Click;
-  std::function<void()> mnuOpen_Click;
-  std::function<void()> mnuConvert_Click;
-  std::function<void(int index)> mnuRecent_Click;
-  std::function<void()> mnuSave_Click;
-  std::function<void()> mnuSaveAs_Click;
-  std::function<void()> mnuClose_Click;
-  std::function<void()> mnuEditData_Click;
-  std::function<void()> mnuFlumeCanalData_Click;
-  std::function<void()> mnuDesignsForm_Click;
-  std::function<void()> mnuUndo_Click;  // both Undo items
-  // "printer" or "clipboard"
-  std::function<void(const std::string& destination)> ShowFlumeDrawingOutput;
-  std::function<bool()> DoMenuSaveAs;  // true when the flume was saved
-  // The window's request to close: false refuses it (start-up not done).
-  // Runs before any child window is closed.
-  std::function<bool()> QueryUnload;
-};
-ShellCommands& Commands();
 
 class MDIForm1 : public QMainWindow {
   Q_OBJECT
@@ -242,13 +183,8 @@ class MDIForm1 : public QMainWindow {
 // The main window while it exists, else null.
 MDIForm1* MainForm();
 
-// Fills Openers() with the windows the program has; called once at start-up.
+// Every subsystem registers its windows and commands into the hooks (each
+// Register...Windows routine once); called once at start-up.
 void RegisterProgramWindows();
-
-// The help routines for any window: a topic by its context number (with the
-// hourglass), and the pop-up of a what's-this number where the mouse is,
-// ending a what's-this drag of `dragged`.
-void ShowHelpTopic(int32_t contextNumber);
-void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged);
 
 }  // namespace trovalin

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "shell/FormHelpers.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 

@@ -25,8 +25,8 @@
 #include "model/FlumeSummary.h"
 #include "model/UserInterface.h"
 #include "platform/ShellText.h"
-#include "shell/DialogPlacement.h"
-#include "shell/FormHelpers.h"
+#include "ui/DialogPlacement.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 namespace {

@@ -18,9 +18,10 @@
 #include "platform/Installation.h"
 #include "platform/ShellMessages.h"
 #include "platform/Stopwatch.h"
-#include "shell/ErrorReporter.h"
-#include "shell/FormHelpers.h"
+#include "ui/ErrorReporter.h"
+#include "ui/FormHelpers.h"
 #include "shell/ShellPictures.h"
+#include "ui/QtText.h"
 
 namespace trovalin {
 
@@ -45,7 +46,6 @@ std::function<double()>& Clock() {
   return clock;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

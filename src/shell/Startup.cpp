@@ -27,7 +27,7 @@
 #include "platform/ShellText.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
-#include "shell/QtUserInterface.h"
+#include "ui/QtUserInterface.h"
 #include "shell/SplashForm.h"
 #include "platform/gui/HelpViewer.h"
 
@@ -156,7 +156,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   SetUnitFactors(0, 0, 0);
   // 8: the main window.
   p.main = std::make_unique<MDIForm1>();
-  LinkDocumentCommands(*p.main);
+  LinkDocumentCommands();
   p.main->MDIForm_Load();
   // 9, 10: settings and recent files.
   p.main->LoadAppSettings();
@@ -168,8 +168,6 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   AboutMode = false;
   SplashForm* splash = SplashForm::Instance();
   splash->VersionLabel->setText(QString::fromStdString(App().VersionCaption));
-  MainWindow().CloseSplash = [] { SplashForm::Instance()->CloseSplash(); };
-  Openers().CloseSplash = MainWindow().CloseSplash;
   if (line.empty()) {
     splash->ShowSplash();
     QApplication::processEvents();
@@ -204,39 +202,8 @@ bool QueryUnloadMainForm() {
   return true;
 }
 
-void LinkDocumentCommands(MDIForm1& main) {
-  MainWindowLink& link = MainWindow();
-  MDIForm1* m = &main;
-  link.Window = m;
-  // The undo stack is emptied by the commands themselves; the window switches
-  // its menus, toolbar and caption.
-  link.ShowFlumeState = [m](bool open) { m->ShowFlumeState(open); };
-  link.SetCaption = [m](const std::string& c) { m->setWindowTitle(QString::fromStdString(c)); };
-  link.SetUndoItems = [m](const std::string& c) { m->SetUndoItems(c); };
-  link.ListRecentFiles = [m] { m->ListRecentFiles(Settings().RecentFiles); };
-  link.ShowDimensionsWindow = [m] { m->mnuDims_Click(); };
-  link.ShowUnitsDialog = [m] { m->mnuUnits_Click(); };
-  link.RunWizard = [m] { m->mnuWizard_Click(); };
-  ConnectUndoItems();
-
-  ShellCommands& c = Commands();
-  c.mnuNew_Click = [] { mnuNew_Click(); };
-  c.mnuOpen_Click = [] { mnuOpen_Click(); };
-  c.mnuRecent_Click = [](int i) { mnuRecent_Click(i); };
-  c.mnuSave_Click = [] { mnuSave_Click(); };
-  c.mnuSaveAs_Click = [] { mnuSaveAs_Click(); };
-  c.mnuClose_Click = [] { mnuClose_Click(); };
-  c.mnuEditData_Click = [] { mnuEditData_Click(); };
-  c.mnuFlumeCanalData_Click = [] { mnuFlumeCanalData_Click(); };
-  c.mnuDesignsForm_Click = [] { mnuDesignsForm_Click(); };
-  c.mnuUndo_Click = [] { mnuUndo_Click(); };
-  c.ShowFlumeDrawingOutput = [](const std::string& d) { ShowFlumeDrawingOutput(d); };
-  c.DoMenuSaveAs = [] {
-    bool saved = false;
-    DoMenuSaveAs(saved);
-    return saved;
-  };
-  c.QueryUnload = [] { return QueryUnloadMainForm(); };
+void LinkDocumentCommands() {
+  Commands().QueryUnload = [] { return QueryUnloadMainForm(); };
 }
 
 void EndProgram() {

@@ -62,10 +62,10 @@ int Main(const std::vector<std::string>& arguments);
 // the flume, the help viewer and every other window.
 bool QueryUnloadMainForm();
 
-class MDIForm1;
-// Hands the document commands to the main window's menus and the window's
-// parts to the commands.
-void LinkDocumentCommands(MDIForm1& main);
+// The main window's request to close goes to QueryUnloadMainForm. (The window
+// links its own parts to the document commands when it is made, and the
+// commands are registered with every other window's.)
+void LinkDocumentCommands();
 
 // Releases what StartProgram made (the main window and the host).
 void EndProgram();

@@ -14,7 +14,7 @@
 #include "model/Document.h"
 #include "model/Units.h"
 #include "model/UserInterface.h"
-#include "shell/DialogPlacement.h"
+#include "ui/DialogPlacement.h"
 
 namespace trovalin {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "model/AppState.h"
 #include "platform/AppSettings.h"
-#include "shell/FormHelpers.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 

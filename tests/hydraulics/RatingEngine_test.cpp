@@ -344,6 +344,24 @@ TEST(RatingPointEdgeTest, ZeroDischargeGivesTheFirstHeadAndNothingElse) {
   }
 }
 
+TEST(RatingPointEdgeTest, NoFlowOverAMovableCrestIsCheckedAtTheOperatingDepth) {
+  // With nothing flowing the head stays far below the sill's limit: only the
+  // zero input is wrong, not the sill.
+  const EngineContext ctx = Quiet();
+  FlumeRecord flume = DefaultFlume();
+  flume.CrestType = MovableCrest;
+  flume.OperatingDepth = 0.8f;
+  flume.SillRadius = 0.2f;
+  const HydraulicPoint still = QtoH(flume, 0, ctx);
+  EXPECT_TRUE(Has(still, CondZeroDischarge)) << Codes(still);
+  EXPECT_FALSE(Has(still, CondMovableSillTooLow)) << Codes(still);
+  const HydraulicPoint dry = HtoQ(flume, 0, ctx);
+  EXPECT_TRUE(Has(dry, CondZeroHead)) << Codes(dry);
+  EXPECT_FALSE(Has(dry, CondMovableSillTooLow)) << Codes(dry);
+  // The sill check still works when the head does pass the limit.
+  EXPECT_TRUE(Has(HtoQ(flume, 0.65f, ctx), CondMovableSillTooLow));
+}
+
 TEST(RatingPointEdgeTest, PointedControlWithoutAFirstGuessStillCarriesTheFlow) {
   // Without a channel depth the search for the first head has nowhere to
   // start: the first head is 0, and a V has no width there. That must not

@@ -64,6 +64,16 @@ bool AllComputedValuesZero(const RatingRow& r) {
          r.TailwaterHead == 0 && r.SubmergenceRatio == 0;
 }
 
+// A table computed quietly from scratch.
+struct QuietTable {
+  RatingRowList rows;
+  ConditionFlags conditions{};
+  QuietTable(const FlumeRecord& flume, int16_t kind, float min, float max, float increment) {
+    Flag16 computed = kFalse;
+    ComputeRatingTable(flume, kind, computed, min, max, increment, rows, conditions, Quiet());
+  }
+};
+
 // ---------------------------------------------------------------- the list of values
 
 TEST(RatingValuesTest, AccumulatesInSinglePrecisionUpToTheCap) {
@@ -139,7 +149,7 @@ TEST(RatingTableTest, ComputedTableIsLeftAlone) {
   EXPECT_TRUE(ui.events.empty());
 }
 
-TEST(RatingTableTest, InvalidRangeShowsItsMessageAndMarksTheTableComputed) {
+TEST(RatingTableTest, InvalidRangeShowsItsMessageAndLeavesTheTableNotComputed) {
   struct Case {
     int16_t kind;
     float min, max, increment;
@@ -160,7 +170,8 @@ TEST(RatingTableTest, InvalidRangeShowsItsMessageAndMarksTheTableComputed) {
     conditions[3] = kTrue;
     Flag16 computed = kFalse;
     ComputeRatingTable(CompleteFlume(), c.kind, computed, c.min, c.max, c.increment, rows, conditions, Shown(ui));
-    EXPECT_EQ(computed, kTrue);
+    // The old rows stay, but no window may show them as this range's table.
+    EXPECT_EQ(computed, kFalse);
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{c.message});
     EXPECT_EQ(rows.Count(), 2);
     EXPECT_EQ(rows(1).HeadAtGage, 9);
@@ -256,6 +267,72 @@ TEST(RatingTableTest, BlockedRowsKeepTheirHeadFlagsAndConditionsOnly) {
   }
   EXPECT_EQ(blocked, 2);  // 0.8 and 0.9 m overtop the channel
   EXPECT_EQ(conditions[CondChannelDepthExceeded], kTrue);
+}
+
+TEST(RatingTableTest, RowsAboveTheBrimOfAMovableCrestAreFatalAndSayWhy) {
+  // The gate holds the water 0.2 m above the channel's brim: every point is
+  // computed without a condition of its own, yet none is a result.
+  FlumeRecord flume = CompleteFlume();
+  flume.CrestType = MovableCrest;
+  flume.ChannelDepth = 1.0f;
+  flume.OperatingDepth = 1.2f;
+  flume.SillRadius = 0.2f;
+  for (int16_t kind : {HeadRatingTable, DischargeRatingTable}) {
+    SCOPED_TRACE(kind);
+    const QuietTable table(flume, kind, 0.1f, 0.4f, 0.1f);
+    const RatingRowList& rows = table.rows;
+    ASSERT_EQ(rows.Count(), 4);
+    for (int i = 1; i <= rows.Count(); ++i) {
+      const RatingRow& r = rows(i);
+      const float value = 0.1f * i;
+      EXPECT_FLOAT_EQ(kind == HeadRatingTable ? r.HeadAtGage : r.Discharge, value);
+      EXPECT_EQ(kind == HeadRatingTable ? r.Discharge : r.HeadAtGage, 0);
+      EXPECT_TRUE(AllComputedValuesZero(r));
+      EXPECT_EQ(r.FatalFlag, kTrue);
+      EXPECT_EQ(r.Conditions[CondChannelDepthExceeded], kTrue);
+      std::string text, heading;
+      int16_t lines = 0;
+      BuildWarningText(static_cast<int16_t>(i), rows, table.conditions, text, heading, lines, Quiet());
+      EXPECT_EQ(heading, "Warning messages for this row");
+      EXPECT_NE(text.find("14 - "), std::string::npos) << text;
+    }
+    EXPECT_EQ(table.conditions[CondChannelDepthExceeded], kTrue);
+  }
+  // Lowered below the brim, the same gate gives results again.
+  flume.OperatingDepth = 0.95f;
+  const QuietTable lowered(flume, HeadRatingTable, 0.1f, 0.4f, 0.1f);
+  ASSERT_EQ(lowered.rows.Count(), 4);
+  EXPECT_GT(lowered.rows(1).Discharge, 0);
+  EXPECT_EQ(lowered.rows(1).Conditions[CondChannelDepthExceeded], kFalse);
+}
+
+TEST(RatingTableTest, ThroatOfAlmostNoLengthGivesNoInfiniteRatio) {
+  // The smallest positive float as control length: H1 / L lies beyond the
+  // float range, so the rows are failed solutions that keep their value.
+  FlumeRecord flume = CompleteFlume();
+  flume.ControlLength = std::numeric_limits<float>::denorm_min();
+  for (int16_t kind : {HeadRatingTable, DischargeRatingTable}) {
+    SCOPED_TRACE(kind);
+    const QuietTable table(flume, kind, 0.1f, 0.5f, 0.1f);
+    const RatingRowList& rows = table.rows;
+    ASSERT_EQ(rows.Count(), 5);
+    for (int i = 1; i <= rows.Count(); ++i) {
+      const RatingRow& r = rows(i);
+      ExpectFinite(r);
+      EXPECT_FLOAT_EQ(kind == HeadRatingTable ? r.HeadAtGage : r.Discharge, 0.1f * i);
+      EXPECT_EQ(r.Conditions[CondSolutionFailed], kTrue);
+      EXPECT_EQ(r.FatalFlag, kTrue);
+      EXPECT_TRUE(AllComputedValuesZero(r));
+    }
+    EXPECT_EQ(table.conditions[CondSolutionFailed], kTrue);
+  }
+  // A short throat whose ratio a float holds keeps its values.
+  flume.ControlLength = 1e-30f;
+  const QuietTable shortThroat(flume, HeadRatingTable, 0.1f, 0.2f, 0.1f);
+  ASSERT_EQ(shortThroat.rows.Count(), 2);
+  const RatingRow& first = shortThroat.rows(1);
+  EXPECT_EQ(first.Conditions[CondSolutionFailed], kFalse);
+  EXPECT_NEAR(first.HeadToLengthRatio, first.UpstreamEnergyHead / 1e-30, 1e24);
 }
 
 TEST(RatingTableTest, DischargeTableOfANearlyIdealFlumeGivesTheWeirHeads) {

@@ -32,9 +32,9 @@
 #include "shell/DocumentCommands.h"
 #include <QMainWindow>
 #include <map>
-#include "shell/QtUserInterface.h"
+#include "ui/QtUserInterface.h"
 #include "shell/NewFlumeFrm.h"
-#include "shell/StatusForm.h"
+#include "ui/StatusForm.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;

@@ -34,7 +34,7 @@
 #include "platform/gui/HelpViewer.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
-#include "shell/QtUserInterface.h"
+#include "ui/QtUserInterface.h"
 #include "shell/Startup.h"
 #include "support/gui/ModalAnswerer.h"
 
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, UndoStackAndDocumentCommandsDriveTheWindow) {
 
   // So is the window's own, also with the link the start-up makes, whose
   // state callback comes back to the window's switch.
-  LinkDocumentCommands(*form);
+  LinkDocumentCommands();
   form->SetFlumeOpenState(false, false);
   EXPECT_FALSE(Document().FlumeOpen);
   EXPECT_FALSE(form->Item("mnuReports")->isVisible());

@@ -19,7 +19,7 @@
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "platform/TempFolder.h"
-#include "shell/ComDialogForm.h"
+#include "ui/ComDialogForm.h"
 #include "shell/DefSketchForm.h"
 #include "shell/NewFlumeFrm.h"
 #include "shell/UserNameInput.h"

@@ -28,7 +28,6 @@ QPointer<HelpViewer>& TheViewer() {
   return viewer;
 }
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 constexpr int kTopicRole = Qt::UserRole + 1;
 
@@ -163,7 +162,8 @@ bool HelpViewer::EnsureLoaded(const std::string& path) {
   if (!loaded) {
     QWidget* parent = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Warning, "Trovalin Help",
-                    QString("The help file %1 cannot be opened:\n\n%2").arg(Q(path.empty() ? kHelpFileName : path), Q(error)),
+                    QString("The help file %1 cannot be opened:\n\n%2")
+                        .arg(QString::fromStdString(path.empty() ? kHelpFileName : path), QString::fromStdString(error)),
                     QMessageBox::Ok, parent);
     box.setObjectName("HelpFileMessage");
     ArrowWhileAsking arrow;
@@ -177,8 +177,8 @@ bool HelpViewer::EnsureLoaded(const std::string& path) {
   backButton_->setEnabled(false);
   currentIndex_ = -1;
   currentNumber_ = -1;
-  if (!file_->DocumentTitle().empty()) setWindowTitle(Q(file_->DocumentTitle()));
-  browser_->document()->setDefaultStyleSheet(Q(file_->StyleSheet()));
+  if (!file_->DocumentTitle().empty()) setWindowTitle(QString::fromStdString(file_->DocumentTitle()));
+  browser_->document()->setDefaultStyleSheet(QString::fromStdString(file_->StyleSheet()));
   FillContents();
   FillSearchResults(searchText_->text());
   return true;
@@ -193,7 +193,7 @@ void HelpViewer::FillContents() {
   for (int i = 0; i < static_cast<int>(topics.size()); ++i) {
     const int level = std::clamp(topics[static_cast<std::size_t>(i)].Level, 1, 3);
     auto* item = new QTreeWidgetItem;
-    item->setText(0, Q(topics[static_cast<std::size_t>(i)].Title));
+    item->setText(0, QString::fromStdString(topics[static_cast<std::size_t>(i)].Title));
     item->setData(0, kTopicRole, i);
     QTreeWidgetItem* parent = nullptr;
     for (int l = level - 1; l >= 1 && parent == nullptr; --l) parent = parents[l];
@@ -214,7 +214,7 @@ void HelpViewer::FillSearchResults(const QString& query) {
   if (!file_) return;
   const auto& topics = file_->Topics();
   for (const HelpTopic* t : file_->Search(query.toStdString())) {
-    auto* item = new QListWidgetItem(Q(t->Title));
+    auto* item = new QListWidgetItem(QString::fromStdString(t->Title));
     item->setData(kTopicRole, static_cast<int>(t - topics.data()));
     searchResults_->addItem(item);
   }
@@ -233,7 +233,7 @@ void HelpViewer::ShowTopicAt(int index, bool remember) {
   const HelpTopic& t = file_->Topics()[static_cast<std::size_t>(index)];
   currentIndex_ = index;
   currentNumber_ = t.ContextNumber;
-  ShowHtml(Q(t.Title), Q(t.BodyHtml));
+  ShowHtml(QString::fromStdString(t.Title), QString::fromStdString(t.BodyHtml));
   // Keep the contents in step with the topic shown.
   const QList<QTreeWidgetItem*> all = contentsTree_->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive);
   for (QTreeWidgetItem* item : all) {
@@ -320,14 +320,14 @@ bool HelpViewer::ShowSearch(const std::string& path) {
 bool HelpViewer::ShowPopup(const std::string& path, int32_t contextNumber, QPoint globalPos, QWidget* over) {
   if (!EnsureLoaded(path)) return false;
   const HelpTopic* t = file_->FindTopic(contextNumber);
-  lastPopupHtml_ = t != nullptr ? Q(t->PopupHtml) : QString("No help is available for this item.");
+  lastPopupHtml_ = t != nullptr ? QString::fromStdString(t->PopupHtml) : QString("No help is available for this item.");
   QWhatsThis::showText(globalPos, lastPopupHtml_, over);
   return t != nullptr;
 }
 
 QString HelpViewer::CurrentTitle() const {
   if (currentIndex_ < 0 || !file_) return currentIndex_ == -2 ? QString("How to Use Help") : QString();
-  return Q(file_->Topics()[static_cast<std::size_t>(currentIndex_)].Title);
+  return QString::fromStdString(file_->Topics()[static_cast<std::size_t>(currentIndex_)].Title);
 }
 
 QString HelpViewer::HelpOnHelpHtml() {

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "printing/ReportFiles.h"
-#include "shell/FormHelpers.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 

@@ -17,9 +17,9 @@
 #include "platform/gui/GraphWidget.h"
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
-#include "shell/ComDialogForm.h"
-#include "shell/DocumentCommands.h"
-#include "shell/FormHelpers.h"
+#include "ui/ComDialogForm.h"
+#include "ui/FormHelpers.h"
+#include "ui/WindowHooks.h"
 
 namespace trovalin {
 namespace {
@@ -144,7 +144,7 @@ void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
 void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton) {
   if (graph == nullptr || mode < kPrintGraph || mode > kCopyGraph) return;
   // Every output shows the revision of a stored file.
-  if (!EnsureFlumeSaved()) return;
+  if (!FlumeSavedForOutput()) return;
   switch (mode) {
     case kPrintGraph:
       PrintGraph(graph, statusButton);

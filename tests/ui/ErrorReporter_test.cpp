@@ -1,4 +1,4 @@
-#include "shell/ErrorReporter.h"
+#include "ui/ErrorReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "model/AppState.h"
 #include "model/CheckedMath.h"
 #include "model/Document.h"
-#include "shell/QtUserInterface.h"
+#include "ui/QtUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {

@@ -1,4 +1,4 @@
-#include "shell/StatusForm.h"
+#include "ui/StatusForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/QtUserInterface.h"
+#include "ui/QtUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "shell/FormHelpers.h"
-#include "shell/StatusForm.h"
+#include "ui/FormHelpers.h"
+#include "ui/StatusForm.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {

@@ -1,9 +1,9 @@
-#include "shell/DialogPlacement.h"
+#include "ui/DialogPlacement.h"
 
 #include <QWidget>
 #include <algorithm>
 
-#include "shell/FormHelpers.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 

@@ -1,4 +1,4 @@
-#include "shell/FormHelpers.h"
+#include "ui/FormHelpers.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

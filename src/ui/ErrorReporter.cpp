@@ -1,4 +1,4 @@
-#include "shell/ErrorReporter.h"
+#include "ui/ErrorReporter.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,6 +8,7 @@
 #include "model/CheckedMath.h"
 #include "model/Document.h"
 #include "platform/ShellMessages.h"
+#include "ui/QtText.h"
 
 namespace trovalin {
 
@@ -17,7 +18,6 @@ ErrorReporterHooks& Hooks() {
   return hooks;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 void SetErrorReporterHooks(ErrorReporterHooks hooks) { Hooks() = std::move(hooks); }

@@ -1,4 +1,4 @@
-#include "shell/QtUserInterface.h"
+#include "ui/QtUserInterface.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,15 +6,15 @@
 #include <QMessageBox>
 #include <vector>
 
-#include "shell/ErrorReporter.h"
-#include "shell/FormHelpers.h"
-#include "shell/StatusForm.h"
+#include "ui/ErrorReporter.h"
+#include "ui/FormHelpers.h"
+#include "ui/StatusForm.h"
+#include "ui/QtText.h"
 
 namespace trovalin {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QString TitleOrProgram(std::string_view title) { return title.empty() ? QStringLiteral("Trovalin") : Q(title); }
 

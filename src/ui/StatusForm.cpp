@@ -1,4 +1,4 @@
-#include "shell/StatusForm.h"
+#include "ui/StatusForm.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -10,7 +10,7 @@
 
 #include "model/NumberFormat.h"
 #include "platform/ShellText.h"
-#include "shell/FormHelpers.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 

@@ -1,4 +1,4 @@
-#include "shell/ComDialogForm.h"
+#include "ui/ComDialogForm.h"
 
 #include <QApplication>
 #include <QDir>

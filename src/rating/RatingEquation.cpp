@@ -39,8 +39,11 @@ double FitPowerLaw(float K2, float& K1, float& u, const std::vector<float>& head
   const double cxy = sxy - sx * sy / dn;
   const double cxx = sxx - sx * sx / dn;
   const double cyy = syy - sy * sy / dn;
-  // Equal heads or equal discharges leave nothing to fit.
-  if (!(cxx > 0) || !(cyy > 0) || !std::isfinite(cxy)) return fail();
+  // Equal heads or equal discharges leave nothing to fit (what is left of the
+  // sums is rounding).
+  if (!(cxx > 1e-12 * std::max(1.0, sxx)) || !(cyy > 1e-12 * std::max(1.0, syy)) || !std::isfinite(cxy)) {
+    return fail();
+  }
   const double slope = cxy / cxx;
   if (!std::isfinite(slope) || std::fabs(slope) > 3.0e38) return fail();
   u = static_cast<float>(slope);

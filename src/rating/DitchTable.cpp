@@ -387,24 +387,9 @@ std::string BuildDitchTableTabText(const DitchTableData& d, const FlumeRecord& f
 
 std::vector<std::vector<std::string>> PaginateDitchTable(const DitchTableData& d, const FlumeRecord& flume,
                                                          int linesPerPage, bool landscape, std::time_t printedAt) {
-  const std::vector<std::string> header = SplitLines(BuildReportHeader(flume, "Ditchrider's Rating Table", printedAt));
-  const std::vector<std::string> columnHeads = DitchHeadLines(d, kFixedWidthText);
   TablePrintPlan plan;
-  plan.PageHead = [=](int page) {
-    std::vector<std::string> lines(landscape ? 5 : 2);
-    lines.insert(lines.end(), header.begin(), header.end());
-    lines.push_back("Page " + std::to_string(page));
-    lines.emplace_back();
-    lines.insert(lines.end(), columnHeads.begin(), columnHeads.end());
-    return lines;
-  };
-  plan.SummaryPageHead = [=](int page) {
-    std::vector<std::string> lines(2);
-    lines.insert(lines.end(), header.begin(), header.end());
-    lines.push_back("Page " + std::to_string(page));
-    lines.emplace_back();
-    return lines;
-  };
+  SetReportPageHeads(plan, BuildReportHeader(flume, "Ditchrider's Rating Table", printedAt),
+                     DitchHeadLines(d, kFixedWidthText), landscape ? 3 : 0);
   plan.Rows = DitchRowLines(d, kFixedWidthText);
   int16_t count = 0;
   const std::string warnings = TableWarnings(d, count);

@@ -15,6 +15,7 @@ GraphStyle EquationGraphStyle() {
   s.Pass2Patterns = {5, 2};
   s.GridPattern = 2;
   s.Pass2MinorTicks = false;
+  s.Pass2PlainAxes = true;
   s.FrameShowWhat = 262;
   s.FrameShowHow = 8220;
   s.Pass1ShowWhat = 6;
@@ -43,6 +44,43 @@ GraphStyle MeasuredGraphStyle() {
   s.Pass2ShowWhat = 6;
   s.Pass2ShowHow = 4096;
   return s;
+}
+
+void DrawTwoSeriesGraph(GraphPicture& view, const GraphStyle& style, const TwoSeriesGraph& g, bool printing) {
+  const auto pass = [&](bool first) {
+    GraphKit kit;
+    BeginGraphPass(kit, view, first);
+    kit.AGAmp(g.Slots, 2, g.Y);
+    kit.AGDist(2 * g.Slots, g.X);
+    kit.AGAux(2 * g.Slots, first ? g.Pass1 : g.Pass2);
+    kit.AGSym(2, style.Symbols);
+    kit.AGClr(2, style.Colours);
+    const std::vector<int>& patterns = first ? style.Pass1Patterns : style.Pass2Patterns;
+    if (!patterns.empty()) kit.AGPatt(2, patterns);
+    SendGraphTexts(kit, g.Legend, g.Title, g.XTitle, g.YTitle, printing);
+    kit.GSSizeSymbol(style.SymbolSize);
+    const int32_t axisStyle = !first && style.Pass2PlainAxes ? kAxisStylePlain : kAxisStyleWithGrid;
+    kit.AGXAxisStyle(axisStyle, g.XDivisions, 0, g.XMax, g.XMin);
+    kit.AGYAxisStyle(axisStyle, g.YDivisions, 0, g.YMax, g.YMin);
+    if (first || style.Pass2MinorTicks) {
+      kit.AGAxisMinorTicks(kGraphAxisX, kMinorTicks);
+      kit.AGAxisMinorTicks(kGraphAxisY, kMinorTicks);
+    }
+    if (first) {
+      kit.AGGridStyle(kGraphAxisX, 0, style.GridPattern);
+      kit.AGGridStyle(kGraphAxisY, 0, style.GridPattern);
+      kit.AGFGColor(kGraphForeground, kGraphForeground);
+      kit.AGShow(style.FrameShowWhat, style.FrameShowHow, 0);
+      kit.AGShow(style.Pass1ShowWhat, style.Pass1ShowHow, 0);
+    } else {
+      kit.AGShow(style.Pass2FrameShowWhat, style.Pass2FrameShowHow, 0);
+      kit.AGShow(style.Pass2ShowWhat, style.Pass2ShowHow, 0);
+    }
+    kit.AGClose();
+  };
+  if (g.Slots <= 0) return;
+  pass(true);
+  if (g.SecondPass) pass(false);
 }
 
 int32_t GraphFontScale(bool printing) { return printing ? 125 : 100; }

@@ -34,6 +34,7 @@ struct GraphStyle {
   std::vector<int> Pass2Patterns;
   int GridPattern = 2;              // of the first pass
   bool Pass2MinorTicks = true;
+  bool Pass2PlainAxes = false;      // the second pass draws its axes without grid
   int32_t Pass1ShowWhat = 6, Pass1ShowHow = 16396;  // one AGShow (after the frame call, when there is one)
   int32_t FrameShowWhat = 0, FrameShowHow = 0;      // 0: no separate frame call
   int32_t Pass2FrameShowWhat = 0, Pass2FrameShowHow = 0;
@@ -44,6 +45,21 @@ GraphStyle MeasuredGraphStyle();
 // The rating graph's own rules depend on its series (see RatingGraph.h); its
 // fixed values are these.
 inline constexpr double kRatingSymbolSize = 12.0;
+
+// The data of a graph of two series over one set of slots (the equation and
+// measured-data graphs): heads series after series, discharges two per slot.
+struct TwoSeriesGraph {
+  int Slots = 0;
+  std::vector<double> Y, X;
+  std::vector<int> Pass1, Pass2;  // one flag per X value
+  std::vector<std::string> Legend;
+  std::string Title, XTitle, YTitle;
+  float XMin = 0, XMax = 1, YMin = 0, YMax = 1;
+  int16_t XDivisions = 1, YDivisions = 1;
+  bool SecondPass = false;
+};
+// Draws it in its one or two passes with the style's kit parameters.
+void DrawTwoSeriesGraph(GraphPicture& view, const GraphStyle& style, const TwoSeriesGraph& graph, bool printing);
 
 // Per cent size of the graph texts: 125 on a printed page, 100 on the screen.
 int32_t GraphFontScale(bool printing);

@@ -251,21 +251,8 @@ std::string BuildMeasuredTableText(const MeasuredView& view, const FlumeRecord& 
 
 std::vector<std::vector<std::string>> PaginateMeasuredTable(const MeasuredView& view, const FlumeRecord& flume,
                                                             int linesPerPage, std::time_t printedAt) {
-  const std::vector<std::string> header = SplitLines(BuildReportHeader(flume, "Measured Data Table", printedAt));
-  const std::vector<std::string> head = TableHead(view);
   TablePrintPlan plan;
-  plan.SummaryPageHead = [=](int page) {
-    std::vector<std::string> lines(2);
-    lines.insert(lines.end(), header.begin(), header.end());
-    lines.push_back("Page " + std::to_string(page));
-    lines.emplace_back();
-    return lines;
-  };
-  plan.PageHead = [=](int page) {
-    std::vector<std::string> lines = plan.SummaryPageHead(page);
-    lines.insert(lines.end(), head.begin(), head.end());
-    return lines;
-  };
+  SetReportPageHeads(plan, BuildReportHeader(flume, "Measured Data Table", printedAt), TableHead(view));
   for (int i = 1; i <= view.Points->Count() && i <= view.Comparison->PointRows.Count(); ++i) {
     plan.Rows.push_back(FormatComparisonRow(view, 1, i));
   }
@@ -286,7 +273,6 @@ GraphResult BuildMeasuredGraph(GraphPicture& view, const FlumeRecord& flume, con
   const int n = points.Count();
   const int m = cmp.CurveRows.Count();
   if (m == 0) return GraphResult::NotDrawn;
-  const GraphStyle style = MeasuredGraphStyle();
   const float lf = Units().LengthFactor, df = Units().DischargeFactor;
   const auto M = static_cast<std::size_t>(m);
   std::vector<double> y(2 * M), x(2 * M);
@@ -320,43 +306,20 @@ GraphResult BuildMeasuredGraph(GraphPicture& view, const FlumeRecord& flume, con
     f1[2 * i + 1] = curve1[i];
     f2[2 * i + 1] = curve2[i];
   }
-  float xAxisMin = 0, xAxisMax = 0, yAxisMin = 0, yAxisMax = 0;
-  int16_t xk = 1, yk = 1;
-  ScaleAxis(0, xMax, xAxisMin, xAxisMax, xk);
-  ScaleAxis(yMin, yMax, yAxisMin, yAxisMax, yk);
-  const std::vector<std::string> legend = {"Measured data",
-                                           "Rating curve computed\nby Trovalin from\nhydraulic theory"};
-  const std::string xTitle = "Discharge, " + Tables().DischargeUnitNames[Units().DischargeUnit];
-  const std::string yTitle = "Head, " + LengthAbbrev();
-  const auto pass = [&](bool first) {
-    GraphKit kit;
-    BeginGraphPass(kit, view, first);
-    kit.AGAmp(m, 2, y);
-    kit.AGDist(2 * m, x);
-    kit.AGAux(2 * m, first ? f1 : f2);
-    kit.AGSym(2, style.Symbols);
-    kit.AGClr(2, style.Colours);
-    if (!first) kit.AGPatt(2, style.Pass2Patterns);
-    SendGraphTexts(kit, legend, GraphTitle(flume), xTitle, yTitle, printing);
-    kit.GSSizeSymbol(style.SymbolSize);
-    kit.AGXAxisStyle(kAxisStyleWithGrid, xk, 0, xAxisMax, xAxisMin);
-    kit.AGYAxisStyle(kAxisStyleWithGrid, yk, 0, yAxisMax, yAxisMin);
-    kit.AGAxisMinorTicks(kGraphAxisX, kMinorTicks);
-    kit.AGAxisMinorTicks(kGraphAxisY, kMinorTicks);
-    if (first) {
-      kit.AGGridStyle(kGraphAxisX, 0, style.GridPattern);
-      kit.AGGridStyle(kGraphAxisY, 0, style.GridPattern);
-      kit.AGFGColor(kGraphForeground, kGraphForeground);
-      kit.AGShow(style.FrameShowWhat, style.FrameShowHow, 0);
-      kit.AGShow(style.Pass1ShowWhat, style.Pass1ShowHow, 0);
-    } else {
-      kit.AGShow(style.Pass2FrameShowWhat, style.Pass2FrameShowHow, 0);
-      kit.AGShow(style.Pass2ShowWhat, style.Pass2ShowHow, 0);
-    }
-    kit.AGClose();
-  };
-  pass(true);
-  if (flagged) pass(false);
+  TwoSeriesGraph g;
+  g.Slots = m;
+  g.Y = std::move(y);
+  g.X = std::move(x);
+  g.Pass1 = std::move(f1);
+  g.Pass2 = std::move(f2);
+  g.Legend = {"Measured data", "Rating curve computed\nby Trovalin from\nhydraulic theory"};
+  g.Title = GraphTitle(flume);
+  g.XTitle = "Discharge, " + Tables().DischargeUnitNames[Units().DischargeUnit];
+  g.YTitle = "Head, " + LengthAbbrev();
+  ScaleAxis(0, xMax, g.XMin, g.XMax, g.XDivisions);
+  ScaleAxis(yMin, yMax, g.YMin, g.YMax, g.YDivisions);
+  g.SecondPass = flagged;
+  DrawTwoSeriesGraph(view, MeasuredGraphStyle(), g, printing);
   return GraphResult::Drawn;
 }
 

@@ -348,21 +348,8 @@ std::string BuildEquationReport(const EquationView& view, const FlumeRecord& flu
 
 std::vector<std::vector<std::string>> PaginateEquationReport(const EquationView& view, const FlumeRecord& flume,
                                                              int linesPerPage, std::time_t printedAt) {
-  const std::vector<std::string> header = SplitLines(BuildReportHeader(flume, "Rating Equation Report", printedAt));
-  const std::vector<std::string> table = EquationTableLines();
   TablePrintPlan plan;
-  plan.SummaryPageHead = [=](int page) {
-    std::vector<std::string> lines(2);
-    lines.insert(lines.end(), header.begin(), header.end());
-    lines.push_back("Page " + std::to_string(page));
-    lines.emplace_back();
-    return lines;
-  };
-  plan.PageHead = [=](int page) {
-    std::vector<std::string> lines = plan.SummaryPageHead(page);
-    lines.insert(lines.end(), table.begin(), table.end());
-    return lines;
-  };
+  SetReportPageHeads(plan, BuildReportHeader(flume, "Rating Equation Report", printedAt), EquationTableLines());
   // The page head is counted as 13 lines, as the equation printout always has.
   plan.PageHeadCount = 13;
   for (int i = 1; i <= view.Rows->Count(); ++i) plan.Rows.push_back(FormatEquationRow(view, 1, i));
@@ -379,7 +366,6 @@ std::vector<std::vector<std::string>> PaginateEquationReport(const EquationView&
 void BuildEquationGraph(GraphPicture& view, const FlumeRecord& flume, const EquationView& eq, bool printing) {
   const RatingRowList& rows = *eq.Rows;
   const int n = rows.Count();
-  const GraphStyle style = EquationGraphStyle();
   std::vector<double> y(static_cast<std::size_t>(2 * n)), x(static_cast<std::size_t>(2 * n));
   std::vector<int> f1(static_cast<std::size_t>(2 * n)), f2(static_cast<std::size_t>(2 * n));
   std::vector<int> fit1(static_cast<std::size_t>(n)), fit2(static_cast<std::size_t>(n));
@@ -418,43 +404,20 @@ void BuildEquationGraph(GraphPicture& view, const FlumeRecord& flume, const Equa
   const std::vector<std::string> legend = {
       "Computed by Trovalin\nfrom hydraulic theory",
       "Curve-fitted equation\nQ = " + fmt(eq.Fit.K1) + " * (h1 + " + fmt(eq.Fit.K2) + ") ^ " + fmt(eq.Fit.u)};
-  const std::string xTitle = "Discharge, " + DischargeName();
-  const std::string yTitle = "Head, " + LengthAbbrev();
-  float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-  int16_t xk = 1, yk = 1;
-  ScaleAxis(0, static_cast<float>(lastFit), xMin, xMax, xk);
-  ScaleAxis(hMin, hMax, yMin, yMax, yk);
-  const auto pass = [&](bool first) {
-    GraphKit kit;
-    BeginGraphPass(kit, view, first);
-    kit.AGAmp(n, 2, y);
-    kit.AGDist(2 * n, x);
-    kit.AGAux(2 * n, first ? f1 : f2);
-    kit.AGSym(2, style.Symbols);
-    kit.AGClr(2, style.Colours);
-    kit.AGPatt(2, first ? style.Pass1Patterns : style.Pass2Patterns);
-    SendGraphTexts(kit, legend, GraphTitle(flume), xTitle, yTitle, printing);
-    kit.GSSizeSymbol(style.SymbolSize);
-    const int32_t axisStyle = first ? kAxisStyleWithGrid : kAxisStylePlain;
-    kit.AGXAxisStyle(axisStyle, xk, 0, xMax, xMin);
-    kit.AGYAxisStyle(axisStyle, yk, 0, yMax, yMin);
-    if (first) {
-      kit.AGAxisMinorTicks(kGraphAxisX, kMinorTicks);
-      kit.AGAxisMinorTicks(kGraphAxisY, kMinorTicks);
-      kit.AGGridStyle(kGraphAxisX, 0, style.GridPattern);
-      kit.AGGridStyle(kGraphAxisY, 0, style.GridPattern);
-      kit.AGFGColor(kGraphForeground, kGraphForeground);
-      kit.AGShow(style.FrameShowWhat, style.FrameShowHow, 0);
-      kit.AGShow(style.Pass1ShowWhat, style.Pass1ShowHow, 0);
-    } else {
-      kit.AGShow(style.Pass2FrameShowWhat, style.Pass2FrameShowHow, 0);
-      kit.AGShow(style.Pass2ShowWhat, style.Pass2ShowHow, 0);
-    }
-    kit.AGClose();
-  };
-  if (n == 0) return;
-  pass(true);
-  if (flaggedAny) pass(false);
+  TwoSeriesGraph g;
+  g.Slots = n;
+  g.Y = std::move(y);
+  g.X = std::move(x);
+  g.Pass1 = std::move(f1);
+  g.Pass2 = std::move(f2);
+  g.Legend = legend;
+  g.Title = GraphTitle(flume);
+  g.XTitle = "Discharge, " + DischargeName();
+  g.YTitle = "Head, " + LengthAbbrev();
+  ScaleAxis(0, static_cast<float>(lastFit), g.XMin, g.XMax, g.XDivisions);
+  ScaleAxis(hMin, hMax, g.YMin, g.YMax, g.YDivisions);
+  g.SecondPass = flaggedAny;
+  DrawTwoSeriesGraph(view, EquationGraphStyle(), g, printing);
 }
 
 }  // namespace trovalin

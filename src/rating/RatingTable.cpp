@@ -223,21 +223,8 @@ std::vector<std::vector<std::string>> PaginateRatingTable(const RatingTableView&
   std::string l1, l2, l3;
   BuildRatingTableHeader(view, kFixedWidthText, l1, l2, l3);
   const std::string rule(static_cast<std::size_t>(TextLength(l1)), '-');
-  const std::vector<std::string> header = SplitLines(BuildReportHeader(flume, "Flume Rating Table", printedAt));
-  const auto summaryHead = [header](int page) {
-    std::vector<std::string> lines{"", ""};
-    lines.insert(lines.end(), header.begin(), header.end());
-    lines.push_back("Page " + std::to_string(page));
-    lines.emplace_back();
-    return lines;
-  };
   TablePrintPlan plan;
-  plan.SummaryPageHead = summaryHead;
-  plan.PageHead = [=](int page) {
-    std::vector<std::string> lines = summaryHead(page);
-    lines.insert(lines.end(), {rule, l1, l2, l3, rule});
-    return lines;
-  };
+  SetReportPageHeads(plan, BuildReportHeader(flume, "Flume Rating Table", printedAt), {rule, l1, l2, l3, rule});
   for (int i = 1; i <= view.Rows->Count(); ++i) plan.Rows.push_back(FormatRatingRow(view, kFixedWidthText, i));
   std::string text, heading;
   int16_t count = 0;

@@ -16,6 +16,24 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+void SetReportPageHeads(TablePrintPlan& plan, const std::string& reportHeader,
+                        const std::vector<std::string>& columnHeads, int extraBlankLines) {
+  const std::vector<std::string> header = SplitLines(reportHeader);
+  const auto head = [header](int page, int blanks) {
+    std::vector<std::string> lines(static_cast<std::size_t>(2 + blanks));
+    lines.insert(lines.end(), header.begin(), header.end());
+    lines.push_back("Page " + std::to_string(page));
+    lines.emplace_back();
+    return lines;
+  };
+  plan.SummaryPageHead = [head](int page) { return head(page, 0); };
+  plan.PageHead = [head, columnHeads, extraBlankLines](int page) {
+    std::vector<std::string> lines = head(page, extraBlankLines);
+    lines.insert(lines.end(), columnHeads.begin(), columnHeads.end());
+    return lines;
+  };
+}
+
 std::vector<std::vector<std::string>> PaginateTable(const TablePrintPlan& plan, int linesPerPage) {
   std::vector<std::vector<std::string>> pages;
   int page = 0;

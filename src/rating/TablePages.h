@@ -24,6 +24,13 @@ struct TablePrintPlan {
   int SummaryMargin = 3;
 };
 
+// The heads of a report printout: two empty lines (and `extraBlankLines` more),
+// the report header, "Page n", an empty line, then the column heads; a page
+// that only carries the summary has the same head without column heads and
+// extra blank lines.
+void SetReportPageHeads(TablePrintPlan& plan, const std::string& reportHeader,
+                        const std::vector<std::string>& columnHeads, int extraBlankLines = 0);
+
 // A page is full when its line count reaches linesPerPage - 4; every page
 // carries at least one row, so no row is ever lost to a short page, and the
 // table always ends (a page too short for its head still takes one row).

@@ -48,6 +48,8 @@ class LookupTable : public ::testing::TestWithParam<char> {
   void TearDown() override {
     InitGlobalTables('.');
     SetUnitFactors(0, 0, 0);
+    Units().LengthUnit = 0;
+    Units().DischargeUnit = 0;
   }
   // "1.5" written with the separator in force.
   static std::string N(const char* text) { return WithDecimalSeparator(text); }
@@ -72,6 +74,8 @@ TEST_P(LookupTable, CellTextsAndHeaders) {
 
   // In feet and cubic feet per second: 1 m3/s is 35.315 cfs, 0.5 m is 1.64 ft.
   SetUnitFactors(1, 1, 2);
+  Units().LengthUnit = 1;
+  Units().DischargeUnit = 2;
   EXPECT_EQ(FormatLookupRow(MakeRow({1, 0.5f, false, false})), N("35.315") + "\t" + N("1.64"));
   EXPECT_EQ(LookupHeaderText(0), "Discharge\r\n" + Tables().DischargeUnitNames[2]);
   EXPECT_EQ(LookupHeaderText(1), "Tailwater Level\r\ny2, " + Tables().LengthUnitNames[1]);

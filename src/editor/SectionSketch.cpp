@@ -1,0 +1,905 @@
+#include "editor/SectionSketch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "editor/SectionEditorIndicators.h"
+#include "hydraulics/Geometry.h"
+#include "model/CheckedMath.h"
+#include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
+#include "model/Units.h"
+
+namespace trovalin {
+
+namespace {
+
+bool IsCompound(int shape) { return shape > 6; }
+
+float Sqrt(float x) { return static_cast<float>(checked::Sqrt(x)); }
+float Div(float a, float b) { return static_cast<float>(checked::Div(a, b)); }
+
+PrimitiveKey DimText(int block, int i) { return {Part::SecDimTxt, 8 * block + i}; }
+PrimitiveKey BlockPart(Part p, int block) { return {p, block}; }
+const PrimitiveKey kDummyTxt{Part::DummyTxt, 0};
+const PrimitiveKey kDummyLine{Part::DummyLine, 0};
+
+std::string LengthText(float metres) {
+  return FormatNumberTrimmed(metres * Units().LengthFactor, Tables().DefaultNumberFormat);
+}
+std::string RatioText(float ratio) { return FormatNumberTrimmed(ratio, Tables().DefaultNumberFormat); }
+
+// The eleven shape parts in the order of the visibility texts.
+constexpr Part kShapeParts[] = {Part::BlankBox,   Part::BottomLine,      Part::LeftSlopeLine, Part::RightSlopeLine,
+                                Part::CircleShape, Part::Parabola,       Part::InnerBottomLine, Part::LeftZ1Line,
+                                Part::RightZ1Line, Part::LeftZ2Line,     Part::RightZ2Line};
+
+const char* ShapePartsText(int shape) {
+  switch (shape) {
+    case 1:
+    case 2:
+      return "FTTTFFFFFFF";
+    case 3:
+      return "FFTTFFFFFFF";
+    case 4:
+      return "TFFFTFFFFFF";
+    case 5:
+      return "TFTTTFFFFFF";
+    case 6:
+      return "TFFFFTFFFFF";
+    case 7:
+      return "FTTTFFTTTTT";
+    case 8:
+      return "TTTTTFFFFFF";
+    case 9:
+      return "TTTTTFFTTFF";
+    case 10:
+      return "TTTTFTFFFFF";
+    case 11:
+    case 12:
+      return "TTFFTFFFFFF";
+    case 13:
+      return "TTFFFTFFFFF";
+    case 14:
+      return "FTTTFFFTTFF";
+    default:
+      return "FFFFFFFFFFF";
+  }
+}
+
+// One cross-section drawing: the symbols and placements the shapes share.
+struct SectionDrawing {
+  SketchWindow& win;
+  SketchScene& sc;
+  int b;
+  SketchMode mode;
+  const CrossSection& s;
+  const FlumeRecord& flume;
+  float Bw, z1, z2, z3, D, Bo, d1, d2, Hw;
+  float w = 0, h = 0;
+  float W0 = 0, H0 = 0, G = 0, R = 0;
+
+  SectionDrawing(SketchWindow& window, SketchScene& scene, int block, SketchMode m, const CrossSection& section,
+                 const FlumeRecord& f, float wallHeight)
+      : win(window), sc(scene), b(block), mode(m), s(section), flume(f), Bw(section.BottomWidth), z1(section.Z1),
+        z2(section.Z2), z3(section.Z3), D(section.DiameterOrFocus), Bo(section.OuterWidth), d1(section.D1),
+        d2(section.D2), Hw(wallHeight) {}
+
+  bool Editor() const { return mode == SketchMode::Editor; }
+  bool Dimensioned() const { return mode == SketchMode::Dimensioned; }
+  PrimitiveKey P(Part p) const { return BlockPart(p, b); }
+  PrimitiveKey Text(int i) const { return DimText(b, i); }
+
+  void Segment(Part line, float x1, float x2, float y, int i, int16_t anchor) {
+    PlaceSectionSegment(sc, P(line), x1, x2, y, true, win, b, i, anchor, mode);
+  }
+  void BareSegment(Part line, float x1, float x2, float y) {
+    PlaceSectionSegment(sc, P(line), x1, x2, y, false, win, b, 0, AnchorCentre, mode);
+  }
+  void LabelledPair(Part right, Part left, float x1, float y1, float x2, float y2, int i, int j, int16_t dir) {
+    PlaceSectionSegmentPair(sc, x1, y1, x2, y2, P(right), P(left), mode, j, win, b, i, dir);
+  }
+  void PlainPair(Part right, Part left, float x1, float y1, float x2, float y2) {
+    PlaceSectionSegmentPair(sc, x1, y1, x2, y2, P(right), P(left), SketchMode::EndView, 0, win, b, 0, 0);
+  }
+  void Park(int i) { PlaceSectionDimBox(win, b, i, mode); }
+  void Hide(Part p) { sc.SetVisible(P(p), false); }
+  void D1Indicator(float bx, float by, float x, float y) {
+    if (Editor()) PositionD1Indicator(sc, bx, by, x, y, R, Text(6));
+  }
+  void D2Indicator(float x1, float y1, float x2, float y2) {
+    if (Editor()) PositionD2Indicator(sc, x1, y1, x2, y2, R, Text(7));
+  }
+  void BottomText(PrimitiveKey item, int n) {
+    if (!Dimensioned()) return;
+    sc.SetVisible(item, true);
+    sc.Move(item, sc.Frame().Left, sc.FrameBottom() + static_cast<float>(n) * sc.Height(item));
+  }
+  void Circle() { sc.SetBox(P(Part::CircleShape), -D / 2, D, D, D); }
+  // The mask that hides a circle above `lowerEdge`.
+  void CircleMask(float lowerEdge) { sc.SetBox(P(Part::BlankBox), -0.55f * D, lowerEdge + 0.7f * D, 1.1f * D, 0.7f * D); }
+  void CentreLine() {
+    if (Editor()) PlaceSectionSegment(sc, {Part::Centerline, 0}, -D / 2, D / 2, D / 2, true, win, b, 2, AnchorCentre, mode);
+  }
+  void FocusCross() {
+    if (!Editor()) return;
+    sc.PlaceLine({Part::FocusLineV, 0}, 0, D / 2 + G, 0, D / 2 - G);
+    sc.PlaceLine({Part::FocusLineH, 0}, -G, D / 2, G, D / 2);
+  }
+  void PrefixText2(const char* prefix) { sc.SetCaption(Text(2), prefix + sc.Caption(Text(2))); }
+  // Text 2 centred on the centreline at the given height, never above the
+  // channel depth. It is centred on its own width rather than on the standard
+  // text width: a caption such as "Diameter = 1.2" would otherwise run from the
+  // centre across the outline on the right.
+  float Text2Left() const { return -sc.Width(Text(2)) / 2; }
+  void MoveText2(float top) { sc.Move(Text(2), Text2Left(), std::min(top, flume.ChannelDepth)); }
+  // The focal-distance text just above the focus; in the editor only where
+  // the box fits inside the scene, else parked.
+  void PlaceFocusText(bool fitTest) {
+    const float top = D / 2 + H0 + G;
+    if (Editor() && fitTest) {
+      const float bh = sc.Height(Text(2));
+      if (top <= sc.Frame().Top && top - bh >= sc.FrameBottom())
+        sc.Move(Text(2), Text2Left(), top);
+      else
+        AlignTextBoxToLabel(sc, Text(2), {Part::DimValLbl, 2});
+    } else {
+      sc.Move(Text(2), Text2Left(), top);
+    }
+  }
+
+  // The parabola as the lower part of an ellipse through its top corners.
+  float E = 0;
+  void EllipseSteps() {
+    const float Wp = GetSectionSketchWidth(s, Hw);
+    E = Wp / 0.74536f;
+    Hide(Part::Parabola);
+    win.LetEventsRun();
+    Hide(Part::BlankBox);
+    sc.SetBox(P(Part::BlankBox), -0.55f * E, 7 * Hw, 1.1f * E, 6 * Hw);
+    sc.SetBox(P(Part::Parabola), -E / 2, 6 * Hw, E, 6 * Hw);
+    sc.SetVisible(P(Part::BlankBox), true);
+    win.LetEventsRun();
+    sc.SetVisible(P(Part::Parabola), true);
+  }
+  // Half-width of the drawn ellipse at height y.
+  float EllipseHalfWidth(float y) const {
+    const float t = Div(y - 3 * Hw, 3 * Hw);
+    return E / 2 * Sqrt(1 - t * t);
+  }
+
+  // Where the line x = Bw/2 + z1 (y - d1) leaves the circle of diameter D
+  // standing on the invert (the crossing with the larger x).
+  void CircleCrossing(float& x, float& y) const {
+    const float a = Bw / 2 - z1 * d1;
+    const float A = z1 * z1 + 1;
+    const float B = 2 * a * z1 - D;
+    const float C = a * a;
+    const float root = Sqrt(B * B - 4 * A * C);
+    y = Div(-B + root, 2 * A);
+    x = a + z1 * y;
+  }
+
+  void Shape1();
+  void Shape2();
+  void Shape3();
+  void Shape4();
+  void Shape5();
+  void Shape6();
+  bool Shape7();  // false: the drawing ends after the outer outline
+  void Shape8();
+  void Shape9();
+  void Shape10();
+  void Shape11();
+  void Shape12();
+  void Shape13();
+  void Shape14();
+};
+
+void SectionDrawing::Shape1() {
+  LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bw / 2, 0, Bw / 2 + z1 * Hw, Hw, 1, 0, 0);
+  Segment(Part::BottomLine, -Bw / 2, Bw / 2, 0, 0, AnchorBelow);
+  if (!Editor()) return;
+  const FlumeRecord& current = win.Current();
+  const PrimitiveKey button{Part::CmdMatchWidth, 0};
+  if (current.CrestType == StationaryCrest && win.EditorSectionNumber == ControlSection) {
+    int16_t flag = 0;
+    const float Wa = ComputeTopWidth(current.SillHeight, flume.Sections[ApproachSection], flag);
+    if (std::fabs(Bw - Wa) > 0.001f * Wa) {
+      const PrimitiveKey label{Part::SectionLabel, 0};
+      sc.Move(button, -sc.Width(button) / 2, sc.Top(label) - 1.2f * sc.Height(label));
+      sc.SetVisible(button, true);
+      return;
+    }
+  }
+  sc.SetVisible(button, false);
+}
+
+void SectionDrawing::Shape2() {
+  PlainPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bw / 2, 0, Bw / 2, Hw);
+  Segment(Part::BottomLine, -Bw / 2, Bw / 2, 0, 0, AnchorBelow);
+}
+
+void SectionDrawing::Shape3() {
+  LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, 0, 0, z1 * Hw, Hw, 1, 0, 0);
+}
+
+void SectionDrawing::Shape4() {
+  Circle();
+  sc.SetBox(P(Part::BlankBox), -0.55f * D, Hw + 0.7f * D, 1.1f * D, 0.7f * D);
+  CentreLine();
+  if (Dimensioned()) {
+    PrefixText2("Diameter = ");
+    MoveText2(D / 2 + sc.Height(Text(2)) / 2);
+  }
+}
+
+void SectionDrawing::Shape5() {
+  Circle();
+  CircleMask(std::min(D / 2, Hw));
+  if (Hw > D / 2) {
+    PlainPair(Part::RightSlopeLine, Part::LeftSlopeLine, D / 2, D / 2, D / 2, Hw);
+  } else {
+    Hide(Part::RightSlopeLine);
+    Hide(Part::LeftSlopeLine);
+  }
+  CentreLine();
+  if (Dimensioned()) MoveText2(D / 2 + sc.Height(Text(2)) / 2);
+}
+
+void SectionDrawing::Shape6() {
+  EllipseSteps();
+  if (mode != SketchMode::EndView) {
+    if (Dimensioned()) PrefixText2("Focal length = ");
+    PlaceFocusText(true);
+  }
+  FocusCross();
+}
+
+bool SectionDrawing::Shape7() {
+  R = Bo / 2 + z3 * Hw;
+  Segment(Part::BottomLine, -Bo / 2, Bo / 2, 0, 3, AnchorBelow);
+  LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bo / 2, 0, Bo / 2 + z3 * Hw, Hw, 5, 0, 0);
+  if (d1 > Hw) {
+    for (Part p : {Part::InnerBottomLine, Part::LeftZ1Line, Part::RightZ1Line, Part::LeftZ2Line, Part::RightZ2Line})
+      Hide(p);
+    for (int i : {0, 1, 4, 6, 7}) Park(i);
+    return false;
+  }
+  if (Dimensioned()) sc.SetVisible(Text(7), false);
+  if (Bw > Bo + 2 * d1 * z3) {
+    Segment(Part::InnerBottomLine, -Bo / 2 - d1 * z3, Bo / 2 + d1 * z3, d1, 0, AnchorAbove);
+    D1Indicator(Bo / 2, 0, Bo / 2 + d1 * z3, d1);
+    BottomText(Text(6), 1);
+    for (Part p : {Part::LeftZ1Line, Part::RightZ1Line, Part::LeftZ2Line, Part::RightZ2Line}) Hide(p);
+    for (int i : {1, 4, 7}) Park(i);
+    return true;
+  }
+  Segment(Part::InnerBottomLine, -Bw / 2, Bw / 2, d1, 0, AnchorAbove);
+  D1Indicator(Bo / 2, 0, Bw / 2, d1);
+  BottomText(Text(6), 2);
+  BottomText(Text(7), 1);
+  const float F = d1 + d2;
+  auto meetsOuter = [&] { return Div(z1 * d1 + Bo / 2 - Bw / 2, z1 - z3); };
+  if (F >= Hw) {
+    float x = 0, y = 0;
+    if (z1 <= z3) {
+      x = Bw / 2 + z1 * (Hw - d1);
+      y = Hw;
+    } else {
+      y = std::min(meetsOuter(), Hw);
+      x = Bw / 2 + z1 * (y - d1);
+    }
+    LabelledPair(Part::RightZ1Line, Part::LeftZ1Line, Bw / 2, d1, x, y, 1, 1, 1);
+    Hide(Part::RightZ2Line);
+    Hide(Part::LeftZ2Line);
+    Park(4);
+    D2Indicator(Bw / 2, d1, x, F);
+  } else if (Bw + 2 * d2 * z1 > Bo + 2 * z3 * F) {
+    const float y = meetsOuter();
+    LabelledPair(Part::RightZ1Line, Part::LeftZ1Line, Bw / 2, d1, Bw / 2 + z1 * (y - d1), y, 1, 1, 1);
+    Hide(Part::RightZ2Line);
+    Hide(Part::LeftZ2Line);
+    Park(4);
+    Park(7);
+  } else {
+    const float xm = Bw / 2 + z1 * d2, ym = F;
+    LabelledPair(Part::RightZ1Line, Part::LeftZ1Line, Bw / 2, d1, xm, ym, 1, 1, 0);
+    D2Indicator(Bw / 2, d1, xm, ym);
+    float xe = 0, ye = 0;
+    if (Bw + 2 * z1 * d2 + 2 * z2 * (Hw - d1 - d2) > Bo + 2 * z3 * Hw) {
+      ye = Div(z2 * ym + Bo / 2 - xm, z2 - z3);
+      xe = xm + z2 * (ye - ym);
+    } else {
+      xe = xm + z2 * (Hw - d1 - d2);
+      ye = Hw;
+    }
+    LabelledPair(Part::RightZ2Line, Part::LeftZ2Line, xm, ym, xe, ye, 4, 2, 1);
+  }
+  return true;
+}
+
+void SectionDrawing::Shape8() {
+  Circle();
+  CentreLine();
+  if (Dimensioned()) {
+    PrefixText2("Diameter = ");
+    MoveText2(D / 2);
+  }
+  sc.SetBox(P(Part::BlankBox), -0.75f * D, Hw + 1.25f * D, 1.5f * D, 1.25f * D);
+  if (d1 > 0 && d1 < D) {
+    const float c = Sqrt(D * D / 4 - (D / 2 - d1) * (D / 2 - d1));
+    if (Bw > 2 * c) {
+      Segment(Part::BottomLine, -c, c, d1, 0, AnchorBelow);
+      D1Indicator(0, 0, c, d1);
+      BottomText(Text(6), 1);
+      Hide(Part::RightSlopeLine);
+      Hide(Part::LeftSlopeLine);
+      Park(0);
+      Park(1);
+      return;
+    }
+    Segment(Part::BottomLine, -Bw / 2, Bw / 2, d1, 0, AnchorBelow);
+    float x = 0, y = 0;
+    if (z1 == 0) {
+      x = Bw / 2;
+      y = D / 2 + Sqrt(D * D / 4 - Bw * Bw / 4);
+    } else {
+      CircleCrossing(x, y);
+      if (y > Hw) {
+        y = Hw;
+        x = Bw / 2 + z1 * (Hw - d1);
+      }
+    }
+    LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bw / 2, d1, x, y, 1, 0, 0);
+    D1Indicator(0, 0, Bw / 2, d1);
+    BottomText(Text(6), 1);
+    return;
+  }
+  for (Part p : {Part::BottomLine, Part::LeftSlopeLine, Part::RightSlopeLine}) Hide(p);
+  for (int i : {0, 1, 6}) Park(i);
+}
+
+void SectionDrawing::Shape9() {
+  Circle();
+  CircleMask(std::min(D / 2, Hw));
+  if (Hw > D / 2) {
+    PlainPair(Part::RightZ1Line, Part::LeftZ1Line, D / 2, D / 2, D / 2, Hw);
+  } else {
+    Hide(Part::RightZ1Line);
+    Hide(Part::LeftZ1Line);
+  }
+  CentreLine();
+  if (Dimensioned()) MoveText2(D / 2);
+  if (!(d1 > 0 && d1 < Hw)) {
+    for (Part p : {Part::BottomLine, Part::LeftSlopeLine, Part::RightSlopeLine}) Hide(p);
+    for (int i : {0, 1, 6}) Park(i);
+    return;
+  }
+  if (d1 < D / 2) {
+    const float c = Sqrt(D * D / 4 - (D / 2 - d1) * (D / 2 - d1));
+    if (Bw > 2 * c) {
+      Segment(Part::BottomLine, -c, c, d1, 0, AnchorBelow);
+      Hide(Part::RightSlopeLine);
+      Hide(Part::LeftSlopeLine);
+      Park(1);
+      D1Indicator(0, 0, c, d1);
+      BottomText(Text(6), 1);
+      return;
+    }
+    Segment(Part::BottomLine, -Bw / 2, Bw / 2, d1, 0, AnchorBelow);
+    float x = Bw / 2, y = Hw;
+    if (z1 != 0) {
+      CircleCrossing(x, y);
+      if (y > D / 2 && z1 > 0) {
+        x = D / 2;
+        y = d1 + Div(D / 2 - Bw / 2, z1);
+      }
+      if (y > Hw) {
+        y = Hw;
+        x = Bw / 2 + z1 * (Hw - d1);
+      }
+    }
+    LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bw / 2, d1, x, y, 1, 0, 0);
+    D1Indicator(0, 0, Bw / 2, d1);
+    BottomText(Text(6), 1);
+    return;
+  }
+  if (D < Bw) {
+    Hide(Part::RightSlopeLine);
+    Hide(Part::LeftSlopeLine);
+    Park(1);
+    Segment(Part::BottomLine, -D / 2, D / 2, d1, 0, AnchorBelow);
+  } else {
+    Segment(Part::BottomLine, -Bw / 2, Bw / 2, d1, 0, AnchorBelow);
+    float xu = D / 2;
+    float yu = z1 == 0 ? Hw : d1 + Div(D / 2 - Bw / 2, z1);
+    if (yu >= Hw) {
+      xu = Bw / 2 + z1 * (Hw - d1);
+      yu = Hw;
+    }
+    LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, xu, yu, Bw / 2, d1, 1, 0, 0);
+  }
+  const LineEnds bottom = sc.Line(P(Part::BottomLine));
+  D1Indicator(0, 0, bottom.X2, bottom.Y2);
+  BottomText(Text(6), 1);
+}
+
+void SectionDrawing::Shape10() {
+  EllipseSteps();
+  if (mode != SketchMode::EndView) PlaceFocusText(false);
+  FocusCross();
+  if (!(d1 > 0 && d1 < Hw)) {
+    for (Part p : {Part::BottomLine, Part::LeftSlopeLine, Part::RightSlopeLine}) Hide(p);
+    for (int i : {0, 1, 6}) Park(i);
+    return;
+  }
+  const float g = Sqrt(2 * D * d1);
+  float xl = 0, xr = 0;
+  if (2 * g > Bw) {
+    const float a = z1 * z1;
+    const float bq = 2 * z1 * (Bw / 2 - z1 * d1) - 2 * D;
+    const float cq = (Bw / 2 - z1 * d1) * (Bw / 2 - z1 * d1);
+    const float disc = bq * bq - 4 * a * cq;
+    const float yx = (disc < 0 || a == 0) ? Hw + 1 : Div(Sqrt(disc) - bq, 2 * a);
+    float x = 0, y = 0;
+    if (yx <= Hw) {
+      x = EllipseHalfWidth(yx);
+      y = yx;
+    } else {
+      x = Bw / 2 + z1 * (Hw - d1);
+      y = Hw;
+    }
+    LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bw / 2, d1, x, y, 1, 0, 0);
+    xl = -Bw / 2;
+    xr = Bw / 2;
+  } else {
+    Hide(Part::LeftSlopeLine);
+    Hide(Part::RightSlopeLine);
+    Park(1);
+    xr = EllipseHalfWidth(d1);
+    xl = -xr;
+  }
+  Segment(Part::BottomLine, xl, xr, d1, 0, AnchorBelow);
+  D1Indicator(0, 0, xr, d1);
+  if (Dimensioned()) {
+    // With the inner trapezoid drawn around the focus, the focal length joins
+    // the texts at the lower left, where it cannot run into the inner walls
+    // and their slope label.
+    PrefixText2("Focal length = ");
+    BottomText(Text(6), 1);
+    BottomText(Text(2), 2);
+  }
+  FocusCross();
+}
+
+void SectionDrawing::Shape11() {
+  Circle();
+  CentreLine();
+  if (Dimensioned()) {
+    MoveText2(D / 2);
+    PrefixText2("Diameter = ");
+  }
+  if (d1 > D) {
+    Hide(Part::BottomLine);
+    Park(6);
+  } else {
+    const float c = Sqrt(D * D / 4 - (D / 2 - d1) * (D / 2 - d1));
+    BareSegment(Part::BottomLine, -c, c, d1);
+    D1Indicator(0, 0, c, d1);
+    BottomText(Text(6), 2);
+    BottomText(P(Part::SillWidthLabel), 1);
+  }
+  CircleMask(Hw);
+}
+
+void SectionDrawing::Shape12() {
+  Circle();
+  CircleMask(std::min(D / 2, Hw));
+  // The U's straight walls, as shape 9 draws them.
+  if (Hw > D / 2) {
+    PlainPair(Part::RightZ1Line, Part::LeftZ1Line, D / 2, D / 2, D / 2, Hw);
+  } else {
+    Hide(Part::RightZ1Line);
+    Hide(Part::LeftZ1Line);
+  }
+  const float half = d1 >= D / 2 ? D / 2 : Sqrt(D * D / 4 - (D / 2 - d1) * (D / 2 - d1));
+  BareSegment(Part::BottomLine, -half, half, d1);
+  D1Indicator(0, 0, half, d1);
+  CentreLine();
+  if (Dimensioned()) {
+    MoveText2(D / 2);
+    BottomText(Text(6), 2);
+    BottomText(P(Part::SillWidthLabel), 1);
+  }
+}
+
+void SectionDrawing::Shape13() {
+  EllipseSteps();
+  const float half = EllipseHalfWidth(d1);
+  BareSegment(Part::BottomLine, -half, half, d1);
+  D1Indicator(0, 0, half, d1);
+  if (Editor()) PlaceFocusText(true);
+  FocusCross();
+  if (Dimensioned()) {
+    PrefixText2("Focal length = ");
+    BottomText(Text(6), 2);
+    BottomText(P(Part::SillWidthLabel), 1);
+    MoveText2(D / 2 + H0 + G);
+  }
+}
+
+void SectionDrawing::Shape14() {
+  PlainPair(Part::RightZ1Line, Part::LeftZ1Line, Bw / 2, 0, Bw / 2, Hw);
+  Segment(Part::BottomLine, Bw / 2, -Bw / 2, 0, 0, AnchorBelow);
+  float x = 0, y = 0;
+  if (2 * (Hw - d1) * z1 > Bw) {
+    x = Bw / 2;
+    y = d1 + Div(Bw / 2, z1);
+  } else {
+    x = (Hw - d1) * z1;
+    y = Hw;
+  }
+  LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, 0, d1, x, y, 1, 0, 0);
+  D1Indicator(Bw / 2, 0, 0, d1);
+  BottomText(Text(6), 1);
+}
+
+// Steps before the shape from the frame on; false when the frame is refused.
+void PrepareBlock(SectionDrawing& d, const CrossSection& section, float T, float Y0, float width, float height,
+                  bool showDims) {
+  SketchScene& sc = d.sc;
+  float w = width, h = height;
+  const float left = -w / 2;
+  if (d.Editor()) {
+    w = w / 0.77f;
+    h = h / 0.77f;
+  }
+  sc.SetFrame(left, (T + h) / 2 - Y0, w, h);
+  d.w = w;
+  d.h = h;
+  ShowSectionShapeParts(section, d.win, d.b);
+  if (showDims) ShowSectionDimFields(section, d.win, d.b);
+  if (d.Editor()) HideAllSlopeIndicators(sc);
+  if (d.Dimensioned()) {
+    for (int j = 0; j < 3; ++j) sc.SetVisible({Part::SlopeLeader, 3 * d.b + j}, false);
+    sc.SetVisible(d.P(Part::SillWidthLabel), false);
+  }
+  // The standard text size is that of the window's first dimension text.
+  const PrimitiveKey first = DimText(0, 0);
+  SketchScene& holder = d.win.HasScene(PicChannel0) && d.win.Scene(PicChannel0).Has(first) ? d.win.Scene(PicChannel0) : sc;
+  if (holder.Has(first)) {
+    const Primitive& p = holder.Get(first);
+    d.W0 = sc.FromSurfaceWidth(p.Width);
+    d.H0 = sc.FromSurfaceHeight(p.Height);
+  }
+  d.R = w / 2 - 1.5f * d.W0;
+  d.G = 0.1f * d.W0;
+  if (d.Dimensioned() && showDims) sc.SetVisible(d.Text(6), false);
+  if (d.Editor() && section.ShapeCode != ShapeSimpleTrapezoid) sc.SetVisible({Part::CmdMatchWidth, 0}, false);
+  if (d.Editor()) {
+    const PrimitiveKey label{Part::SectionLabel, 0};
+    sc.Move(label, -sc.Width(label) / 2, -1.5f * d.H0);
+  }
+}
+
+// Steps after the shape: texts pulled inside the scene, the editor's units label.
+void FinishBlock(SectionDrawing& d) {
+  SketchScene& sc = d.sc;
+  d.win.LetEventsRun();
+  if (d.mode != SketchMode::EndView) {
+    const float top = sc.Frame().Top, bottom = sc.FrameBottom();
+    for (int i = 0; i < 8; ++i) {
+      const PrimitiveKey t = d.Text(i);
+      const BoxPlace box = sc.Box(t);
+      if (box.Top > top)
+        sc.SetTop(t, top);
+      else if (box.Top - box.Height < bottom)
+        sc.SetTop(t, bottom + box.Height);
+    }
+  }
+  if (d.Editor()) {
+    const PrimitiveKey units{Part::UnitsAbbrevLabel, 0};
+    sc.SetCaption(units, Tables().LengthUnitAbbrevs[Units().LengthUnit]);
+    // A shape with neither a bottom width nor a diameter (the V) has no length
+    // box to stand beside: the label would float beside a hidden box.
+    const bool beside0 = sc.Visible(d.Text(0));
+    sc.SetVisible(units, beside0 || sc.Visible(d.Text(2)));
+    const PrimitiveKey anchor = beside0 ? d.Text(0) : d.Text(2);
+    const BoxPlace a = sc.Box(anchor);
+    const BoxPlace u = sc.Box(units);
+    sc.Move(units, a.Left + a.Width + 0.02f * u.Width, a.Top - 0.2f * u.Height);
+  }
+}
+
+}  // namespace
+
+// ---- heights, widths and fits ----
+
+float GetSectionWallHeight(int k, const CrossSection& section, const FlumeRecord& flume) {
+  switch (k) {
+    case 0:
+      return flume.ChannelDepth;
+    case 1: {
+      float h = flume.ChannelDepth - flume.SillHeight;
+      if (IsCompound(section.ShapeCode)) h = h + section.D1;
+      return h;
+    }
+    case 2:
+      return flume.ChannelDepth + flume.BedDrop;
+    default:
+      return 0;
+  }
+}
+
+float GetSectionInvertOffset(int k, const CrossSection& section, const FlumeRecord& flume) {
+  switch (k) {
+    case 0:
+      return flume.BedDrop;
+    case 1: {
+      float y = flume.BedDrop + flume.SillHeight;
+      if (IsCompound(section.ShapeCode)) y = y - section.D1;
+      return y;
+    }
+    default:
+      return 0;
+  }
+}
+
+float GetSectionDrawingHeight(const FlumeRecord& flume, const CrossSection& section, int k) {
+  const float total = flume.ChannelDepth + flume.BedDrop;
+  if (k == 1 && IsCompound(section.ShapeCode))
+    return std::max(total, flume.ChannelDepth - flume.SillHeight + section.D1);
+  return total;
+}
+
+float GetSectionSketchWidth(const CrossSection& s, float y) {
+  switch (s.ShapeCode) {
+    case 1:
+      return s.BottomWidth + 2 * s.Z1 * y;
+    case 2:
+    case 14:
+      return s.BottomWidth;
+    case 3:
+      return 2 * s.Z1 * y;
+    case 4:
+    case 5:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+      return s.DiameterOrFocus;
+    case 6:
+    case 10:
+    case 13: {
+      const float inside = 2 * s.DiameterOrFocus * y;
+      return inside > 0 ? 2 * std::sqrt(inside) : 0;
+    }
+    case 7:
+      return s.OuterWidth + 2 * s.Z3 * y;
+    default:
+      return 0;
+  }
+}
+
+void FitSectionPicture(const FlumeRecord& flume, const CrossSection& section, int k, const SketchScene& scene,
+                       float widthFactor, float heightFactor, float& width, float& height) {
+  height = heightFactor * GetSectionDrawingHeight(flume, section, k);
+  width = widthFactor * GetSectionSketchWidth(section, GetSectionWallHeight(k, section, flume));
+  if (width == 0 || !std::isfinite(width) || !std::isfinite(height)) {
+    if (!std::isfinite(width)) width = 0;
+    if (!std::isfinite(height)) height = 0;
+    return;
+  }
+  const float r = scene.SurfaceHeight() / scene.SurfaceWidth();
+  if (height / width > r)
+    width = height / r;
+  else
+    height = width * r;
+}
+
+void FitSectionPictures(const FlumeRecord& flume, const SketchScene& scene, float widthFactor, float heightFactor,
+                        float& width, float& height) {
+  width = 0;
+  height = 0;
+  for (int k = 0; k < 3; ++k) {
+    float w = 0, h = 0;
+    FitSectionPicture(flume, flume.Sections[k], k, scene, widthFactor, heightFactor, w, h);
+    width = std::max(width, w);
+    height = std::max(height, h);
+  }
+}
+
+// ---- the helpers ----
+
+void ShowSectionShapeParts(const CrossSection& section, SketchWindow& window, int block) {
+  SketchScene& sc = window.SceneOfBlock(block);
+  const char* shown = ShapePartsText(section.ShapeCode);
+  for (int i = 0; i < 11; ++i) sc.SetVisible(BlockPart(kShapeParts[i], block), shown[i] == 'T');
+}
+
+void ShowSectionDimFields(const CrossSection& section, SketchWindow& window, int block) {
+  SketchScene& sc = window.SceneOfBlock(block);
+  const bool editor = window.Kind == SketchWindowKind::SectionEditor;
+  for (int i = 0; i < 8; ++i) {
+    const bool used = ShapeUsesValue(section.ShapeCode, static_cast<SectionValue>(i));
+    sc.SetVisible(DimText(block, i), used);
+    if (editor) {
+      sc.SetVisible({Part::SecDimLbl, i}, used);
+      sc.SetVisible({Part::DimValLbl, i}, used);
+    }
+  }
+}
+
+void ShowSectionDimensions(SketchWindow& window, const CrossSection& s, SketchMode mode, bool showDims, int block) {
+  SketchScene& sc = window.SceneOfBlock(block);
+  if (showDims) {
+    const bool dims = mode == SketchMode::Dimensioned;
+    const char* ratio = dims ? ":1" : "";
+    const std::string texts[8] = {
+        LengthText(s.BottomWidth),
+        RatioText(s.Z1) + ratio,
+        LengthText(s.DiameterOrFocus),
+        LengthText(s.OuterWidth),
+        RatioText(s.Z2) + ratio,
+        RatioText(s.Z3) + ratio,
+        (dims ? "D1, Inner Sill Height = " : "") + LengthText(s.D1),
+        (dims ? "D2, Inner Channel Depth = " : "") + LengthText(s.D2),
+    };
+    for (int i = 0; i < 8; ++i) sc.SetCaption(DimText(block, i), texts[i]);
+    if (dims) {
+      int16_t flag = 0;
+      sc.SetCaption({Part::SillWidthLabel, block}, "Sill width = " + LengthText(ComputeTopWidth(0, s, flag)));
+    }
+  }
+  if (window.Kind == SketchWindowKind::SectionEditor) {
+    sc.SetCaption({Part::SecDimLbl, 1}, s.ShapeCode == ShapeComplexTrapezoid ? "&Z1 = " : "&Z = ");
+    switch (s.ShapeCode) {
+      case 4:
+      case 5:
+      case 8:
+      case 9:
+      case 11:
+      case 12:
+        sc.SetCaption({Part::SecDimLbl, 2}, "Di&ameter = ");
+        break;
+      case 6:
+      case 10:
+      case 13:
+        sc.SetCaption({Part::SecDimLbl, 2}, "Foc&al Distance, 2f = ");
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void AlignTextBoxToLabel(SketchScene& scene, PrimitiveKey box, PrimitiveKey label) {
+  const BoxPlace l = scene.Box(label);
+  const BoxPlace b = scene.Box(box);
+  scene.Move(box, l.Left, l.Top - std::fabs(l.Height) / 2 + std::fabs(b.Height) / 1.6f);
+}
+
+void PlaceSectionDimBox(SketchWindow& window, int block, int dimIndex, SketchMode mode) {
+  SketchScene& sc = window.SceneOfBlock(block);
+  if (mode == SketchMode::Editor)
+    AlignTextBoxToLabel(sc, DimText(block, dimIndex), {Part::DimValLbl, dimIndex});
+  else if (mode == SketchMode::Dimensioned)
+    sc.SetVisible(DimText(block, dimIndex), false);
+}
+
+void PlaceSectionSegment(SketchScene& scene, PrimitiveKey line, float x1, float x2, float y, bool showDims,
+                         SketchWindow& /*window*/, int block, int dimIndex, int16_t anchor, SketchMode mode) {
+  PrimitiveKey text = kDummyTxt, companion = kDummyTxt;
+  if (mode == SketchMode::Editor) {
+    text = DimText(block, dimIndex);
+    companion = {Part::DimValLbl, dimIndex};
+  } else if (mode == SketchMode::Dimensioned) {
+    text = DimText(block, dimIndex);
+  }
+  scene.PlaceLine(line, x1, y, x2, y);
+  if (mode == SketchMode::EndView || !showDims) return;
+  const BoxPlace t = scene.Box(text);
+  float top = y + t.Height / 2;
+  if (anchor == AnchorAbove)
+    top = y + 1.1f * t.Height;
+  else if (anchor == AnchorBelow)
+    top = y - 0.1f * t.Height;
+  const float left = (x1 + x2 - t.Width) / 2;
+  if (mode == SketchMode::Dimensioned) {
+    scene.Move(text, left, top);
+    return;
+  }
+  if (y >= scene.FrameBottom() && y <= scene.Frame().Top)
+    scene.Move(text, left, top);
+  else
+    AlignTextBoxToLabel(scene, text, companion);
+}
+
+void PlaceSlopeLabel(SketchScene& scene, PrimitiveKey label, PrimitiveKey leader, PrimitiveKey slopeLine,
+                     int16_t side) {
+  const LineEnds s = scene.Line(slopeLine);
+  const BoxPlace l = scene.Box(label);
+  const float mid = (s.X1 + s.X2) / 2;
+  const float left = side == 1 ? mid - 1.5f * l.Width : mid;
+  const float top = s.Y1 + 0.2f * (s.Y2 - s.Y1);
+  scene.Move(label, left, top);
+  const float fromX = side == 1 ? left + l.Width : left;
+  scene.PlaceLine(leader, fromX, top - l.Height / 3, s.X1 + 0.3f * (s.X2 - s.X1), s.Y1 + 0.3f * (s.Y2 - s.Y1));
+}
+
+void PlaceSectionSegmentPair(SketchScene& scene, float x1, float y1, float x2, float y2, PrimitiveKey right,
+                             PrimitiveKey left, SketchMode mode, int slopeIndex, SketchWindow& /*window*/, int block,
+                             int dimIndex, int16_t direction) {
+  PrimitiveKey leader = kDummyLine, text = kDummyTxt;
+  if (mode == SketchMode::Editor) {
+    text = DimText(block, dimIndex);
+  } else if (mode == SketchMode::Dimensioned) {
+    leader = {Part::SlopeLeader, 3 * block + slopeIndex};
+    text = DimText(block, dimIndex);
+  }
+  scene.PlaceLine(right, x1, y1, x2, y2);
+  scene.PlaceLine(left, -x1, y1, -x2, y2);
+  if (direction != 0 && direction != 1) return;
+  const PrimitiveKey labelled = direction == 0 ? right : left;
+  if (mode == SketchMode::Editor) {
+    PositionSlopeIndicator(scene, {Part::SlopeExtLineH, slopeIndex}, {Part::SlopeExtLineV, slopeIndex},
+                           {Part::SlopeText1, slopeIndex}, text, labelled, direction);
+  } else if (mode == SketchMode::Dimensioned) {
+    PlaceSlopeLabel(scene, text, leader, labelled, direction);
+  }
+}
+
+// ---- drawing ----
+
+void DrawSectionView(const CrossSection& section, SketchWindow& window, int k, int block, SketchScene& scene,
+                     float width, float height, bool showDims, SketchMode mode, const FlumeRecord& flume) {
+  const FlumeRecord& current = window.Current();
+  const float T = mode == SketchMode::Editor ? GetSectionDrawingHeight(current, section, k)
+                                             : flume.ChannelDepth + flume.BedDrop;
+  const float Hw = GetSectionWallHeight(k, section, current);
+  const float Y0 = GetSectionInvertOffset(k, section, current);
+  DrawCrossSection(section, T, Hw, Y0, window, block, scene, width, height, showDims, mode, flume);
+}
+
+void DrawCrossSection(const CrossSection& section, float totalHeight, float wallHeight, float invertOffset,
+                      SketchWindow& window, int block, SketchScene& scene, float width, float height, bool showDims,
+                      SketchMode mode, const FlumeRecord& flume) {
+  Sketches().DrawingInProgress = kTrue;
+  try {
+    window.LetEventsRun();
+    SectionDrawing d(window, scene, block, mode, section, flume, wallHeight);
+    if (d.Editor()) {
+      for (Part p : {Part::Centerline, Part::FocusLineH, Part::FocusLineV}) scene.SetVisible({p, 0}, false);
+      HideD1D2Indicators(scene);
+    }
+    ShowSectionDimensions(window, section, mode, showDims, block);
+    PrepareBlock(d, section, totalHeight, invertOffset, width, height, showDims);
+    bool finish = true;
+    switch (section.ShapeCode) {
+      case 1: d.Shape1(); break;
+      case 2: d.Shape2(); break;
+      case 3: d.Shape3(); break;
+      case 4: d.Shape4(); break;
+      case 5: d.Shape5(); break;
+      case 6: d.Shape6(); break;
+      case 7: finish = d.Shape7(); break;
+      case 8: d.Shape8(); break;
+      case 9: d.Shape9(); break;
+      case 10: d.Shape10(); break;
+      case 11: d.Shape11(); break;
+      case 12: d.Shape12(); break;
+      case 13: d.Shape13(); break;
+      case 14: d.Shape14(); break;
+      default: break;
+    }
+    if (finish) FinishBlock(d);
+  } catch (const std::exception&) {
+    // A failure ends the drawing where it happened; what was placed stays.
+  }
+  Sketches().DrawingInProgress = kFalse;
+}
+
+}  // namespace trovalin

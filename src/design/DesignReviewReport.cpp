@@ -4,7 +4,6 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <limits>
 
@@ -41,9 +40,7 @@ int TimeUnitOf(int16_t code) { return Tables().TimeUnitSeconds.Contains(code) ? 
 // A plain number in its shortest general form, at most seven significant
 // digits, with the program's separator.
 std::string GeneralNumber(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  std::string s(buf);
+  std::string s = FormatSignificantDigits(v, 7);
   for (char& c : s) {
     if (c == '.') c = Tables().DecimalSeparator;
     if (c == 'e') c = 'E';

@@ -1,7 +1,7 @@
 #include "model/FlumeSummary.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <string>
 
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
@@ -26,9 +26,10 @@ std::optional<float> SectionKeyDimension(int shapeCode, float bottomWidth, float
   }
   // The summaries have always shown the dimension's short text read back as a
   // number, so keep its rounding to the 7 digits of that text.
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
-  return std::strtof(text, nullptr);
+  const std::string text = FormatSignificantDigits(value, 7);
+  float rounded = value;
+  std::from_chars(text.data(), text.data() + text.size(), rounded);
+  return rounded;
 }
 
 std::string SummarySectionText(int shapeCode, float keyDimensionMetres, int lengthUnit) {

@@ -1,11 +1,10 @@
 #include "model/NumberFormat.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <system_error>
 
 #include "model/GlobalTables.h"
 
@@ -54,13 +53,18 @@ DigitPattern ParsePattern(std::string_view p) {
 // The digits of |value| rounded half away from zero to `decimals` places, from
 // its 15-significant-digit decimal form: integer digits and decimal digits.
 void RoundedDigits(double value, int decimals, std::string& intPart, std::string& fracPart) {
+  // The C library's conversions follow its numeric locale, which the window
+  // system sets from the user's; these never do.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
   // buf: d.dddddddddddddde[+-]xx
   std::string digits;
   digits += buf[0];
   digits.append(buf + 2, 14);
-  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  const char* e = std::find(buf, written.ptr, 'e') + 1;
+  if (*e == '+') ++e;
+  int exponent = 0;
+  std::from_chars(e, written.ptr, exponent);
   // value = 0.digits x 10^(exponent + 1); point sits after `pointPos` digits.
   int pointPos = exponent + 1;
   if (pointPos < 0) {
@@ -160,10 +164,13 @@ bool TryParseDouble(std::string_view text, double& value) {
     }
   }
   if (!digits || (exponent && !expDigits)) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end == nullptr || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  // from_chars reads "." whatever the C library's locale; it takes no "+".
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  if (*first == '+') ++first;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
+  if (ec != std::errc() || end != last || !std::isfinite(v)) return false;
   value = v;
   return true;
 }
@@ -235,6 +242,12 @@ void ScaleAxis(float dataMin, float dataMax, float& axisMin, float& axisMax, int
   }
   axisMin = static_cast<float>(mn);
   axisMax = static_cast<float>(mx);
+}
+
+std::string FormatSignificantDigits(double value, int digits) {
+  char buf[64];
+  const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+  return std::string(buf, written.ptr);
 }
 
 std::string WithDecimalSeparator(std::string_view text) {

@@ -43,6 +43,10 @@ inline float MaxSingle(float a, float b) { return a > b ? a : b; }
 inline double MinDouble(double a, double b) { return a < b ? a : b; }
 inline double MaxDouble(double a, double b) { return a > b ? a : b; }
 
+// The value rounded to `digits` significant digits in the C library's "%.*g"
+// form ("1.5e+07", "0.125"), with a point whatever the C library's locale.
+std::string FormatSignificantDigits(double value, int digits);
+
 // Replaces every "." of a text by the decimal separator (for texts built with a point).
 std::string WithDecimalSeparator(std::string_view text);
 

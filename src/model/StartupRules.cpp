@@ -36,8 +36,12 @@ std::optional<FileVersion> ParseFileVersion(std::string_view text) {
 }
 
 std::string FormatLibraryVersion(const FileVersion& v) {
-  std::string low = std::to_string(v.Third) + std::to_string(v.Fourth);
-  return std::to_string(v.Major) + "." + FormatNumber(v.Minor, "00") + "." + FormatNumber(std::stod(low), "###0");
+  // The last two parts are shown as the digits of one written behind the other.
+  const std::string low = std::to_string(v.Third) + std::to_string(v.Fourth);
+  unsigned long long joined = 0;
+  std::from_chars(low.data(), low.data() + low.size(), joined);
+  return std::to_string(v.Major) + "." + FormatNumber(v.Minor, "00") + "." +
+         FormatNumber(static_cast<double>(joined), "###0");
 }
 
 bool VersionAtLeast(const FileVersion& file, const FileVersion& minimum) {

@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -95,11 +94,11 @@ std::string GetSectionKeyDimension(int16_t shapeCode, float bottomWidth, float d
 
 std::string FormatGeneral(float value) {
   if (!std::isfinite(value)) return Tables().MissingValueText;
-  char buf[48];
-  // %G writes an exponent below 1E-04 and from 1E+07 on, as the general form
-  // does; 7 significant digits is what a 32-bit float holds.
-  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
-  std::string text(buf);
+  // The %G form writes an exponent below 1E-04 and from 1E+07 on, as the
+  // general form does; 7 significant digits is what a 32-bit float holds.
+  std::string text = FormatSignificantDigits(value, 7);
+  for (char& c : text)
+    if (c == 'e') c = 'E';
   if (text == "-0") text = "0";
   return WithDecimalSeparator(text);
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "design/DesignFixtures.h"
@@ -16,6 +16,13 @@ namespace {
 using designtest::DefaultFlume;
 using designtest::SilentContext;
 using test::Section;
+
+// A percentage as the report writes it, "1.9", whatever the C library's locale.
+std::string OneDecimal(double v) {
+  char buf[32];
+  const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+  return std::string(buf, written.ptr);
+}
 
 class DesignReviewReportTest : public ::testing::Test {
  protected:
@@ -161,8 +168,8 @@ TEST_F(DesignReviewReportTest, TotalizedUncertaintyOverTheReadings) {
     return std::sqrt(xc * xc + std::pow(100 * 0.005 * u / h, 2) / 96);
   };
   const double expected = (x(e.HeadQmin, e.ExponentQmin, 0.1f) * 0.1 + x(e.HeadQmax, e.ExponentQmax, 1) * 1) / 1.1;
-  char line[128];
-  std::snprintf(line, sizeof line, "the estimated uncertainty of totalized or averaged flow is \u00B1%.1f%%\r\n", expected);
+  const std::string line =
+      "the estimated uncertainty of totalized or averaged flow is \u00B1" + OneDecimal(expected) + "%\r\n";
   EXPECT_NE(text.find(line), std::string::npos) << line;
   EXPECT_GT(expected, 1.9);
   EXPECT_LT(expected, 2.2);
@@ -203,8 +210,7 @@ TEST_F(DesignReviewReportTest, ReadingCountsBeyondSixteenBitsAndBelowOne) {
   one.TotalizingDurationUnit = 1;
   const DesignEvaluation e = EvaluateDesign(one, SilentContext(), 0).Evaluation;
   const double single = (e.UncertaintyQmin * 0.1 + e.UncertaintyQmax * 1.0) / 1.1;
-  char line[96];
-  std::snprintf(line, sizeof line, "flow is \u00B1%.1f%%", single);
+  const std::string line = "flow is \u00B1" + OneDecimal(single) + "%";
   EXPECT_NE(Report(one).find(line), std::string::npos) << line;
 }
 

@@ -3,6 +3,7 @@
 // records their .expected files say the reader must make of them.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -92,7 +93,8 @@ inline void ExpectRecordMatches(FlumeRecord record, const ExpectedFlume& e) {
         EXPECT_EQ(*s->i32(record), std::atol(f.value.c_str())) << f.name;
         break;
       case FieldKind::F32: {
-        const double want = std::strtod(f.value.c_str(), nullptr);
+        double want = 0;
+        std::from_chars(f.value.data(), f.value.data() + f.value.size(), want);
         if (f.approximate) {
           EXPECT_NEAR(*s->f32(record), want, 1e-5) << f.name;
         } else {

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -441,12 +443,12 @@ TEST_F(FlumeFileIOTest, FailedSaveKeepsTheOldFileAndTheSavedCopies) {
       {"a value that is not a number", [&] { doc.CurrentFlume.SillHeight = std::nanf(""); },
        "The flume record holds a number that is not finite"},
       {"a folder that does not exist", [&] { doc.CurrentFlumePath = folder_ + "/gone/kept.flm"; },
-       "No such file or directory"},
+       std::strerror(ENOENT)},
       {"a folder in place of the file", [&] {
          fs::create_directory(PathOf("folder.flm"));
          doc.CurrentFlumePath = PathOf("folder.flm");
        },
-       "Is a directory"},
+       std::strerror(EISDIR)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -496,7 +498,7 @@ TEST_F(FlumeFileIOTest, ReadFileBytesReportsTheSystemError) {
     ADD_FAILURE() << "read a missing file";
   } catch (const FlumeFileError& e) {
     EXPECT_EQ(e.Number(), FileErrNotFound);
-    EXPECT_STREQ(e.what(), "No such file or directory");
+    EXPECT_STREQ(e.what(), std::strerror(ENOENT));
   }
 }
 

@@ -183,7 +183,7 @@ TEST(SectionKeyDimension, FollowsTheShapeAndKeepsSevenDigits) {
   };
   for (const auto& c : cases) EXPECT_EQ(SectionKeyDimension(c.shape, bw, dia, d1), c.key) << c.shape;
   // Through its short text: 0.123456789 reads back as 0.1234568.
-  EXPECT_EQ(SectionKeyDimension(2, 0.123456789f, 0, 0), std::strtof("0.1234568", nullptr));
+  EXPECT_EQ(SectionKeyDimension(2, 0.123456789f, 0, 0), 0.1234568f);
   EXPECT_EQ(SectionKeyDimension(2, 1234567.0f, 0, 0), 1234567.0f);
 }
 

@@ -7,6 +7,7 @@
 #include "model/Cp1252.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
+#include "support/ScopedLocale.h"
 
 using namespace trovalin;
 
@@ -86,6 +87,22 @@ TEST_P(NumberTextTest, ParseSingleReadsTheLocalSeparatorAndThePoint) {
   EXPECT_FALSE(TryParseDouble("   ", v));
   EXPECT_TRUE(TryParseDouble(Local("3.25"), v));
   EXPECT_EQ(v, 3.25);
+}
+
+TEST_P(NumberTextTest, TheCLibrarysCommaLocaleChangesNoNumber) {
+  test::ScopedLocale comma(test::kCommaLocale);
+  ASSERT_TRUE(comma.WritesComma()) << test::kCommaLocale << " is missing: scripts/install-deps generates it";
+  EXPECT_EQ(ParseSingle(Local("1.25")), 1.25f);
+  EXPECT_EQ(ParseSingle("1.25"), 1.25f);
+  EXPECT_EQ(ParseSingle(Local("-3.5e2")), -350);
+  EXPECT_EQ(ParseSingle(Local("+.5")), 0.5f);
+  EXPECT_EQ(ParseSingle("1,2,5"), 0);
+  EXPECT_EQ(FormatNumber(1234.5678, "######0.00"), Local("1234.57"));
+  EXPECT_EQ(FormatNumber(0.1f, "0.0000000000"), Local("0.1000000015"));
+  EXPECT_EQ(FormatNumberTrimmed(0.00015, "#####0.####"), Local("0.0002"));
+  EXPECT_EQ(FormatSignificantDigits(1.5e7, 7), "1.5e+07");
+  EXPECT_EQ(FormatSignificantDigits(0.1f, 7), "0.1");
+  EXPECT_EQ(FormatSignificantDigits(-1.0 / 3, 4), "-0.3333");
 }
 
 TEST_P(NumberTextTest, KeyFilter) {

@@ -34,7 +34,7 @@ add_executable(test_model_flumefile_asan
   ${FLM_DIR}/FlumeFile_test.cpp ${FLM_DIR}/FlumeFileVersions_test.cpp ${FLM_DIR}/FlumeFileIO_test.cpp
   ${FLM_DIR}/ChangeDetection_test.cpp)
 target_include_directories(test_model_flumefile_asan PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(test_model_flumefile_asan PRIVATE trovalin_core_asan trovalin_test_support GTest::gtest_main)
+target_link_libraries(test_model_flumefile_asan PRIVATE trovalin_core_asan trovalin_test_support trovalin_core_test_main)
 add_test(NAME test_model_flumefile_asan COMMAND test_model_flumefile_asan)
 set_tests_properties(test_model_flumefile_asan PROPERTIES TIMEOUT 600)
 

@@ -10,6 +10,7 @@
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "platform/TempFolder.h"
+#include "support/ScopedLocale.h"
 
 namespace trovalin {
 namespace {
@@ -145,6 +146,43 @@ TEST_F(AppSettingsTest, ASecondRunReadsBackEveryChangedValue) {
   EXPECT_EQ(Tables().PrinterCalibrationRatios, ratios);
   EXPECT_EQ(r.ActivePrinterRatio, ratios[19]);
   EXPECT_EQ(r.RecentFiles, before.RecentFiles);
+}
+
+// The window system puts the C library in the user's locale; a German user's
+// calibrations must survive every exit unchanged, with either separator.
+TEST_F(AppSettingsTest, AFileWrittenInACommaLocaleReadsBackUnchanged) {
+  for (const char separator : {'.', ','}) {
+    SCOPED_TRACE(std::string("separator ") + separator);
+    InitGlobalTables(separator);
+    SetDefaultAppSettings();
+    for (int i = 0; i < 20; ++i) Tables().PrinterCalibrationRatios[i] = static_cast<float>(0.9 + 0.0125 * i);
+    Tables().PrinterCalibrationRatios[7] = 1.2345f;
+    Settings().PrinterChoice = 7;
+    Units().DischargeUnit = 3;
+    const auto ratios = Tables().PrinterCalibrationRatios;
+
+    std::string plain;
+    {
+      test::ScopedLocale c("C");
+      ASSERT_TRUE(SaveAppSettings(true, Store()));
+      plain = ReadText(Store().Path());
+    }
+    test::ScopedLocale comma(test::kCommaLocale);
+    ASSERT_TRUE(comma.WritesComma()) << test::kCommaLocale << " is missing: scripts/install-deps generates it";
+    ASSERT_TRUE(SaveAppSettings(true, Store()));
+    const std::string written = ReadText(Store().Path());
+    EXPECT_EQ(written, plain);
+    const std::string ratio7 = separator == ',' ? "PrnCfgVal7=1,2345\n" : "PrnCfgVal7=1.2345\n";
+    EXPECT_NE(written.find(ratio7), std::string::npos) << written;
+
+    SetDefaultAppSettings();
+    LoadAppSettings(Store(), ExistsExcept());
+    EXPECT_EQ(Tables().PrinterCalibrationRatios, ratios);
+    EXPECT_EQ(Settings().ActivePrinterRatio, 1.2345f);
+    EXPECT_EQ(Units().DischargeUnit, 3);
+    ASSERT_TRUE(SaveAppSettings(Settings().SaveSettingsOnExit, Store()));  // the next exit
+    EXPECT_EQ(ReadText(Store().Path()), written);
+  }
 }
 
 TEST_F(AppSettingsTest, GarbageInEveryKeyGivesTheDefaults) {

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -191,9 +193,10 @@ TEST(HelpFileLoadTest, ReadsAFileAndRefusesWhatIsNotOne) {
     std::string error;
   };
   const Case cases[] = {
-      {(dir / "missing.Hlp").string(), "No such file or directory"},
-      {dir.string(), "Is a directory"},
-      {"", "No such file or directory"},
+      // The system's own texts, in the user's language.
+      {(dir / "missing.Hlp").string(), std::strerror(ENOENT)},
+      {dir.string(), std::strerror(EISDIR)},
+      {"", std::strerror(ENOENT)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

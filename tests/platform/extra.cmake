@@ -48,7 +48,7 @@ endif()
 # its tests also run on the reader instrumented for memory faults.
 if(TARGET trovalin_core_asan)
   add_executable(test_flume_summary_asan ${CMAKE_CURRENT_SOURCE_DIR}/model/FlumeSummary_test.cpp)
-  target_link_libraries(test_flume_summary_asan PRIVATE trovalin_core_asan trovalin_test_support GTest::gtest_main)
+  target_link_libraries(test_flume_summary_asan PRIVATE trovalin_core_asan trovalin_test_support trovalin_core_test_main)
   add_test(NAME test_flume_summary_asan COMMAND test_flume_summary_asan)
   set_tests_properties(test_flume_summary_asan PROPERTIES TIMEOUT 600)
 endif()

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,13 @@
 using namespace trovalin;
 
 namespace {
+
+// A font size as the printer calls record it, "9.8", whatever the C library's locale.
+std::string OneDecimal(double size) {
+  char buf[32];
+  const auto written = std::to_chars(buf, buf + sizeof buf, size, std::chars_format::fixed, 1);
+  return std::string(buf, written.ptr);
+}
 
 // A page of a given printable size with a fixed-pitch font whose characters
 // are 0.6 em wide, as the reports font is: a line of n characters at s points
@@ -43,9 +50,7 @@ class ModelPrinter : public ReportPrinter {
   float FontSize() const override { return size_; }
   void SetFontSize(float s) override {
     size_ = s;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "size %.1f", s);
-    calls.push_back(buf);
+    calls.push_back("size " + OneDecimal(s));
   }
   std::vector<std::string> InstalledFontNames() const override { return {"Courier New", "Arial", "Times New Roman"}; }
   void Print(std::string_view t) override {
@@ -87,9 +92,7 @@ std::string ExpectedSize(int n, double room) {
   for (int i = 0; i <= 21; ++i) {
     const double s = 10 - 0.2 * i;
     if (n * 0.6 * s * 20 <= room + 1e-6 || i == 21) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%.1f", s);
-      return buf;
+      return OneDecimal(s);
     }
   }
   return "";

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -119,7 +121,7 @@ TEST_F(ReportFilesTest, FailuresThrowTheFileErrorAndKeepTheOldFile) {
     FAIL() << "no error";
   } catch (const PlatformError& e) {
     EXPECT_EQ(e.Number(), 76);
-    EXPECT_STREQ(e.what(), "No such file or directory");
+    EXPECT_STREQ(e.what(), std::strerror(ENOENT));
   }
   EXPECT_FALSE(file.IsOpen());
 

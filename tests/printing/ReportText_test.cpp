@@ -11,6 +11,7 @@
 #include "model/Units.h"
 #include "platform/ShellText.h"
 #include "printing/ReportText.h"
+#include "support/ScopedLocale.h"
 #include "support/ScriptedUserInterface.h"
 
 using namespace trovalin;
@@ -65,6 +66,7 @@ struct HeaderCase {
 
 TEST(ReportHeader, GivesTheFourLines) {
   UtcClock utc;
+  test::ScopedLocale plainDates("C", LC_TIME);  // the date is in the user's form; these are the C library's own
   App().VersionCaption = "Trovalin 1.06.0006";
   const HeaderCase cases[] = {
       {"unknown", "  C:\\Flumes\\Test.Flm   ", 3, "", "", 0,

@@ -20,7 +20,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -1018,7 +1020,7 @@ TEST_F(MainWindowTest, AMissingHelpFileIsReportedAndTheProgramGoesOn) {
   ASSERT_EQ(answer.texts.size(), 2);
   for (const QString& t : answer.texts) {
     EXPECT_TRUE(t.contains("/nonexistent/folder/Trovalin.Hlp")) << t.toStdString();
-    EXPECT_TRUE(t.contains("No such file or directory")) << t.toStdString();
+    EXPECT_TRUE(t.contains(std::strerror(ENOENT))) << t.toStdString();
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // Help on help needs no file; and once the file is there, help works.

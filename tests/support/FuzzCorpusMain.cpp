@@ -1,5 +1,6 @@
 // Runs a fuzz entry (LLVMFuzzerTestOneInput) on every file of the given folders,
 // so a saved corpus stays tested in every build, with or without libFuzzer.
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s folder...\n", argv[0]);
     return 2;
   }
+  std::setlocale(LC_ALL, "");  // as the program's window system does
   int files = 0;
   for (int i = 1; i < argc; ++i) {
     for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {

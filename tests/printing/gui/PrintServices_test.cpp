@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -363,7 +365,7 @@ TEST_F(GraphOutputTest, AFailedSaveSaysSoAndKeepsNothingHalfWritten) {
   OutputGraph(kSaveGraph, w.graph, w.status);
   ASSERT_EQ(ui.events.size(), 1u);
   EXPECT_EQ(ui.events[0].text,
-            "Could not save file " + path.toStdString() + "\nNo such file or directory -- Error Code 76");
+            "Could not save file " + path.toStdString() + "\n" + std::strerror(ENOENT) + " -- Error Code 76");
   EXPECT_EQ(ui.events[0].title, "File Save Error");
   EXPECT_EQ(ui.events[0].icon, MessageIcon::Information);
   ExpectCalmAfterwards(w);

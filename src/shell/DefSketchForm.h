@@ -1,7 +1,7 @@
 #pragma once
 // The definition sketch of the open flume's type: a labelled side view of a
-// stationary-crest flume (Picture1(0)) or of a movable-crest flume
-// (Picture1(1)), chosen by CurrentFlume's crest type each time the window is
+// stationary-crest flume (Picture1_0) or of a movable-crest flume
+// (Picture1_1), chosen by CurrentFlume's crest type each time the window is
 // shown. Shown modal: DefSketchForm::Instance()->exec().
 #include <QDialog>
 #include <QWidget>
@@ -12,7 +12,8 @@ class QPushButton;
 
 namespace trovalin {
 
-// A picture box that holds one of the two sketches and is the size of it.
+// A picture box that holds one of the two sketches: at least the sketch's own
+// size, and larger in proportion when its window grows.
 class SketchPicture : public QWidget {
  public:
   SketchPicture(bool movableCrest, QWidget* parent);

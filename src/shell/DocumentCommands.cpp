@@ -16,6 +16,7 @@
 #include "platform/AppSettings.h"
 #include "platform/ShellText.h"
 #include "shell/DocumentDialogs.h"
+#include "ui/ErrorReporter.h"
 
 namespace trovalin {
 
@@ -23,8 +24,6 @@ namespace {
 
 constexpr const char* kProgramTitle = "Trovalin";
 constexpr const char* kUntitledPath = "Untitled.Flm";
-constexpr const char* kOpenErrorText = "File cannot be opened due to the following error:";
-constexpr const char* kSaveErrorText = "File cannot be saved due to the following error:";
 
 void CloseSplash() { CallHook(MainWindow().CloseSplash); }
 
@@ -57,10 +56,6 @@ void UnloadOtherWindows() {
     if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
     w->close();
   }
-}
-
-void ReportSaveError(const std::string& error) {
-  Host().Message(std::string(kSaveErrorText) + "\n\n" + error, kProgramTitle, MessageIcon::Exclamation);
 }
 
 // Loads `path` as the open flume after the current one was closed: steps 3
@@ -150,7 +145,7 @@ std::string ChooseFlumeFileToOpen() {
     return {};
   } catch (const std::exception& e) {
     if (!step.OpenCancelled) {
-      Host().Message(std::string(kOpenErrorText) + "\n\n" + e.what(), kProgramTitle, MessageIcon::Exclamation);
+      ReportFileError(FileAction::Open, e.what());
     }
     step.OpenCancelled = true;
     return {};
@@ -256,7 +251,7 @@ void DoMenuSave(bool& saved) {
   }
   std::string error;
   if (!WriteFlumeFile(error, Host())) {
-    ReportSaveError(error);
+    ReportFileError(FileAction::Save, error);
     return;
   }
   SetMainCaption(FlumeWindowCaption(d.CurrentFlume));
@@ -270,7 +265,7 @@ void DoMenuSaveAs(bool& saved) {
   try {
     chosen = ChooseSaveFlumeDialog(App().LastFolder, d.CurrentFlumePath);
   } catch (const std::exception& e) {
-    ReportSaveError(e.what());
+    ReportFileError(FileAction::Save, e.what());
     return;
   }
   if (!chosen) return;  // Cancel: nothing to say
@@ -286,7 +281,7 @@ void DoMenuSaveAs(bool& saved) {
   if (!WriteFlumeFile(error, Host())) {
     d.CurrentFlumePath = oldPath;
     d.CurrentFlume.FlumeName = oldName;
-    ReportSaveError(error);
+    ReportFileError(FileAction::Save, error);
     return;
   }
   SetMainCaption(FlumeWindowCaption(d.CurrentFlume));

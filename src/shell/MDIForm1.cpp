@@ -29,11 +29,11 @@
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ToolbarPictures.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 #include "shell/SplashForm.h"
-#include "shell/ToolbarPictures.h"
 
 namespace trovalin {
 
@@ -46,31 +46,6 @@ MDIForm1*& TheMainForm() {
 
 // "Trovalin" and the number 32 as text.
 QString BaseCaption() { return QString("Trovalin") + QString::number(32); }
-
-constexpr int kButton0Left = 8;  // 120 twips
-constexpr int kButton0Top = 1;   // 12 twips, to the nearest pixel
-
-const char* const kToolTips[MDIForm1::kToolButtons] = {
-    "Create a new flume  ",
-    "Open an existing flume  ",
-    "Save the current flume  ",
-    "Print flume drawing  ",
-    "Flume wizard  ",
-    "Edit flume and canal dimensions  ",
-    "Edit cross sections  ",
-    "Edit flume properties, canal and tailwater data, and design requirements  ",
-    "Evaluate alternative flume designs  ",
-    "Flume data report or design review report  ",
-    "Generate rating tables and curves  ",
-    "Compare to measured data  ",
-    "Use curve-fitting to generate a flume rating equation  ",
-    "Construct flume wall gages  ",
-    "Show a definition sketch for this flume  ",
-    "",
-};
-
-// A gap of half a button stands before these buttons.
-bool GapBefore(int i) { return i == 3 || i == 4 || i == 5 || i == 8 || i == 9 || i == 14 || i == 15; }
 
 // Shows the hourglass for the lifetime of the object.
 class WaitCursor {
@@ -95,38 +70,21 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  toolBarPic_ = new QWidget(central);
-  toolBarPic_->setObjectName("ToolBarPic");
-  toolBarPic_->setFixedHeight(kToolBarHeight);
-  toolBarPic_->setAutoFillBackground(true);
-  QPalette pal = toolBarPic_->palette();
-  pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-  toolBarPic_->setPalette(pal);
-  toolBarPic_->setMouseTracking(true);
-  toolBarPic_->installEventFilter(this);
+  toolBar_ = new MainToolBar(central);
+  connect(toolBar_, &MainToolBar::ButtonClicked, this, &MDIForm1::ToolButtonClick);
+  whatsThis_ = new WhatsThisDrag(toolBar_->SSCommand1(MainToolBar::kWhatsThisButton), this);
+  connect(toolBar_, &MainToolBar::WhatsThisPressed, this, [this] { whatsThis_->Press(); });
+  connect(toolBar_, &MainToolBar::WhatsThisReleased, this, [this](QWidget* target) { whatsThis_->Drop(target); });
 
   mdiArea_ = new QMdiArea(central);
   mdiArea_->setObjectName("MDIClient");
   mdiArea_->setBackground(QApplication::palette().brush(QPalette::Dark));
 
-  layout->addWidget(toolBarPic_);
+  layout->addWidget(toolBar_);
   layout->addWidget(mdiArea_, 1);
   setCentralWidget(central);
 
   BuildMenus();
-  BuildToolbar();
-
-  // Precise timers: a coarse one may fire up to 5 % early.
-  delayTimer_ = new QTimer(this);
-  delayTimer_->setObjectName("DelayTimer");
-  delayTimer_->setTimerType(Qt::PreciseTimer);
-  delayTimer_->setInterval(500);
-  connect(delayTimer_, &QTimer::timeout, this, &MDIForm1::DelayTimer_Timer);
-  timer1_ = new QTimer(this);
-  timer1_->setObjectName("Timer1");
-  timer1_->setTimerType(Qt::PreciseTimer);
-  timer1_->setInterval(2000);
-  connect(timer1_, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
 
   // The no-flume state until start-up decides otherwise; nothing of the
   // document is touched here.
@@ -152,8 +110,6 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 MDIForm1::~MDIForm1() {
-  if (whatsThisMode_) qApp->removeEventFilter(this);
-  if (whatsThisCursor_) QApplication::restoreOverrideCursor();
   if (TheMainForm() == this) {
     TheMainForm() = nullptr;
     SetMainWindowWidget(nullptr);
@@ -207,17 +163,17 @@ void MDIForm1::BuildMenus() {
 
   // File
   QMenu* file = menu("mnuFile", "&File");
-  item(file, "mnuNew", "&New Flume", "Ctrl+N", [this] { RunShell(Commands().mnuNew_Click); });
-  item(file, "mnuOpen", "&Open Existing Flume File", "Ctrl+O", [this] { RunShell(Commands().mnuOpen_Click); });
+  item(file, "mnuNew", "&New Flume", "Ctrl+N", [this] { CallHook(Commands().mnuNew_Click); });
+  item(file, "mnuOpen", "&Open Existing Flume File", "Ctrl+O", [this] { CallHook(Commands().mnuOpen_Click); });
   item(file, "mnuConvert", "&Load Flume from VORDA 3.0 Database", "Shift+F3",
-       [this] { RunShell(Commands().mnuConvert_Click); });
+       [this] { CallHook(Commands().mnuConvert_Click); });
   file->addSeparator();
   flumeItems_.push_back(item(file, "mnuWizard", "Review Data for Current Flume Using the Flume Wi&zard", "Ctrl+Z",
                              [this] { mnuWizard_Click(); }));
   file->addSeparator();
   flumeItems_.push_back(item(file, "mnuSave", "&Save Flume", "Ctrl+S", [this] { mnuSave_Click(); }));
   flumeItems_.push_back(
-      item(file, "mnuSaveAs", "Save Flume &As...", "Ctrl+A", [this] { RunShell(Commands().mnuSaveAs_Click); }));
+      item(file, "mnuSaveAs", "Save Flume &As...", "Ctrl+A", [this] { CallHook(Commands().mnuSaveAs_Click); }));
   file->addSeparator();
   item(file, "mnuPrintSetup", "P&rinter Setup", nullptr, [this] { mnuPrintSetup_Click(); });
   flumeItems_.push_back(
@@ -245,7 +201,7 @@ void MDIForm1::BuildMenus() {
   item(mnuDefine_, "mnuEditData", "Flume &Properties && Canal Data", nullptr, flumeOnly([this] { mnuEditData_Click(); }));
   mnuEditDims_ = item(mnuDefine_, "mnuEditDims", "&Dimensions", nullptr, flumeOnly([this] { mnuDims_Click(); }));
   mnuDefine_->addSeparator();
-  mnuUndoDefine_ = item(mnuDefine_, "mnuUndoDefine", "&Undo", nullptr, flumeOnly([this] { RunShell(Commands().mnuUndo_Click); }));
+  mnuUndoDefine_ = item(mnuDefine_, "mnuUndoDefine", "&Undo", nullptr, flumeOnly([this] { CallHook(Commands().mnuUndo_Click); }));
   mnuUndoDefine_->setEnabled(false);
 
   // Design
@@ -267,9 +223,9 @@ void MDIForm1::BuildMenus() {
   mnuDesign_->addSeparator();
   item(mnuDesign_, "mnuDesignReview", "&Review Current Design", "Ctrl+D", flumeOnly([this] { mnuDesignReview_Click(); }));
   item(mnuDesign_, "mnuDesignsForm", "Evaluate &Alternative Designs", "Ctrl+E",
-       flumeOnly([this] { RunShell(Commands().mnuDesignsForm_Click); }));
+       flumeOnly([this] { CallHook(Commands().mnuDesignsForm_Click); }));
   mnuDesign_->addSeparator();
-  mnuUndo_ = item(mnuDesign_, "mnuUndo", "&Undo", nullptr, flumeOnly([this] { RunShell(Commands().mnuUndo_Click); }));
+  mnuUndo_ = item(mnuDesign_, "mnuUndo", "&Undo", nullptr, flumeOnly([this] { CallHook(Commands().mnuUndo_Click); }));
   mnuUndo_->setEnabled(false);
 
   // Reports/Graphs
@@ -342,81 +298,9 @@ void MDIForm1::BuildMenus() {
 
 QAction* MDIForm1::Item(const QString& name) const { return findChild<QAction*>(name); }
 
-void MDIForm1::RunShell(const std::function<void()>& command) { CallHook(command); }
-
-// ---------------------------------------------------------------------------
-// Toolbar
-
-void MDIForm1::BuildToolbar() {
-  for (int i = 0; i < kToolButtons; ++i) {
-    auto* b = new QToolButton(toolBarPic_);
-    b->setObjectName(QString("SSCommand1_%1").arg(i));
-    b->setIcon(QIcon(ToolbarPicture(i)));
-    b->setIconSize(ToolbarPictureSize(i));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(false);
-    b->setMouseTracking(true);
-    b->setProperty("Tag", QString(kToolTips[i]));
-    b->setProperty("WhatsThisHelpID", kToolHelpBase + i);
-    b->setAccessibleName(QString(kToolTips[i]).trimmed());
-    b->installEventFilter(this);
-    buttonTags_[static_cast<std::size_t>(i)] = kToolTips[i];
-    buttons_[static_cast<std::size_t>(i)] = b;
-    if (i != 15) {
-      connect(b, &QToolButton::clicked, this, [this, i] { ToolButtonClick(i); });
-    }
-  }
-  buttons_[15]->setCursor(Qt::WhatsThisCursor);
-
-  // The tooltip box and the label that measures its text.
-  toolTipTxt_ = new QLineEdit(toolBarPic_);
-  toolTipTxt_->setObjectName("ToolTipTxt");
-  toolTipTxt_->setReadOnly(true);
-  toolTipTxt_->setFocusPolicy(Qt::NoFocus);
-  QFont tipFont("Arial");
-  tipFont.setPointSizeF(7.5);
-  toolTipTxt_->setFont(tipFont);
-  toolTipTxt_->setFrame(false);
-  toolTipTxt_->setStyleSheet("QLineEdit { background: #ffffe1; color: black; border: 1px solid #404040; padding: 0px 1px; }");
-  toolTipTxt_->hide();
-
-  phantomToolTipTxt_ = new QLabel(toolBarPic_);
-  phantomToolTipTxt_->setObjectName("PhantomToolTipTxt");
-  phantomToolTipTxt_->setFont(tipFont);
-  phantomToolTipTxt_->setFrameShape(QFrame::Box);
-  phantomToolTipTxt_->hide();
-
-  // Designed places until the window's load lays the row out.
-  for (int i = 0; i < kToolButtons; ++i) {
-    QToolButton* b = buttons_[static_cast<std::size_t>(i)];
-    b->setGeometry(kButton0Left + i * kButtonWidth, kButton0Top, i == 14 ? kWideButtonWidth : kButtonWidth,
-                   kButtonHeight);
-    buttonLeft_[static_cast<std::size_t>(i)] = b->x();
-  }
-}
-
-void MDIForm1::PositionToolButton(int index, bool noGap) {
-  const std::size_t i = static_cast<std::size_t>(index);
-  const QToolButton* prev = buttons_[i - 1];
-  const QToolButton* first = buttons_[0];
-  double left = buttonLeft_[i - 1] + prev->width() - 1;
-  if (!noGap) left += first->width() / 2.0;
-  buttonLeft_[i] = left;
-  QToolButton* b = buttons_[i];
-  b->setGeometry(static_cast<int>(std::lround(left)), first->y(), b->width(), first->height());
-}
-
 void MDIForm1::MDIForm_Load() {
   setWindowTitle(BaseCaption());
-  toolBarPic_->setFixedHeight(kToolBarHeight);
-  buttons_[0]->setGeometry(kButton0Left, kButton0Top, kButtonWidth, kButtonHeight);
-  buttonLeft_[0] = kButton0Left;
-  for (int i = 0; i < kToolButtons; ++i) {
-    QToolButton* b = buttons_[static_cast<std::size_t>(i)];
-    b->resize(i == 14 ? kWideButtonWidth : kButtonWidth, kButtonHeight);
-  }
-  for (int i = 1; i < kToolButtons; ++i) PositionToolButton(i, !GapBefore(i));
-  toolTipArmed_ = true;
+  toolBar_->LayOut();
   ShowOptionChecks();
   // The error reporter's Cancel saves through Save As and then ends the
   // program the normal way, through this window.
@@ -429,70 +313,23 @@ void MDIForm1::MDIForm_Load() {
 }
 
 // ---------------------------------------------------------------------------
-// Tooltips
+// Toolbar and help
 
-void MDIForm1::PositionToolTip(QToolButton* button) {
-  const double w0 = buttons_[0]->width();
-  const double s = button->width() + 0.75 * w0;
-  const int boxWidth = toolTipTxt_->width();
-  double left = button->x() + s;
-  // The box is a child of the toolbar: placed to the right it must fit
-  // inside it whole, or its text would be cut off; otherwise it goes left.
-  if (left + boxWidth > toolBarPic_->width()) left = std::max(0.0, button->x() - s - boxWidth);
-  toolTipTxt_->move(static_cast<int>(std::lround(left)), buttons_[0]->y());
-}
-
-void MDIForm1::ToolButtonMouseMove(int index) {
-  if (index != lastToolButton_) toolTipArmed_ = true;
-  lastToolButton_ = static_cast<int16_t>(index);
-  if (!toolTipArmed_) return;
-  const QString& tag = buttonTags_[static_cast<std::size_t>(index)];
-  phantomToolTipTxt_->setText(tag);
-  phantomToolTipTxt_->adjustSize();
-  toolTipTxt_->setText(tag);
-  toolTipTxt_->setCursorPosition(0);
-  toolTipTxt_->resize(phantomToolTipTxt_->width(), phantomToolTipTxt_->height() + 2);
-  PositionToolTip(buttons_[static_cast<std::size_t>(index)]);
-  if (toolTipTxt_->isVisible()) {
-    timer1_->stop();
-    timer1_->start();
-  } else if (!delayTimer_->isActive()) {
-    delayTimer_->start();
-  }
-}
-
-void MDIForm1::DelayTimer_Timer() {
-  toolTipTxt_->show();
-  toolTipTxt_->raise();
-  timer1_->start();
-  delayTimer_->stop();
-}
-
-void MDIForm1::Timer1_Timer() {
-  toolTipTxt_->hide();
-  timer1_->stop();
-  toolTipArmed_ = false;
-}
-
-void MDIForm1::HideToolTip() {
-  delayTimer_->stop();
-  Timer1_Timer();
-  toolTipArmed_ = true;
-}
+void MDIForm1::HideToolTip() { toolBar_->HideToolTip(); }
 
 void MDIForm1::ToolButtonClick(int index) {
   HideToolTip();
   QCoreApplication::processEvents();
   switch (index) {
-    case 0: RunShell(Commands().mnuNew_Click); break;
-    case 1: RunShell(Commands().mnuOpen_Click); break;
+    case 0: CallHook(Commands().mnuNew_Click); break;
+    case 1: CallHook(Commands().mnuOpen_Click); break;
     case 2: mnuSave_Click(); break;
     case 3: FlumeDrawingOutput("printer"); break;
     case 4: mnuWizard_Click(); break;
     case 5: mnuDims_Click(); break;
     case 6: mnuPopupEditSection_Click(); break;
     case 7: mnuFlumeCanalData_Click(); break;
-    case 8: RunShell(Commands().mnuDesignsForm_Click); break;
+    case 8: CallHook(Commands().mnuDesignsForm_Click); break;
     case 9:
       if (Openers().ReportForm) Openers().ReportForm(-1);
       break;
@@ -508,58 +345,8 @@ void MDIForm1::ToolButtonClick(int index) {
 // ---------------------------------------------------------------------------
 // What's-this help
 
-int MDIForm1::HelpNumberOf(QWidget* w) const {
-  for (; w != nullptr; w = w->parentWidget()) {
-    bool ok = false;
-    const int n = w->property("WhatsThisHelpID").toInt(&ok);
-    if (ok && n > 0) return n;
-    if (w->isWindow()) break;
-  }
-  return 0;
-}
-
-void MDIForm1::DropWhatsThisOn(QWidget* target, QWidget* dragged) {
-  QToolButton* help = buttons_[15];
-  if (target == help) {
-    BeginWhatsThisDrag(help);
-    return;
-  }
-  const int number = HelpNumberOf(target);
-  if (number > 0) {
-    ShowHelpPopup(number, dragged);
-  } else {
-    EndWhatsThisDrag(dragged);
-  }
-}
-
-void MDIForm1::BeginWhatsThisDrag(QWidget* control) {
-  if (whatsThisMode_) {
-    ShowHelpPopup(HelpNumberOf(buttons_[15]), control);
-    return;
-  }
-  whatsThisMode_ = true;
-  if (!whatsThisCursor_) {
-    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
-    whatsThisCursor_ = true;
-  }
-  // The next click anywhere is the drop.
-  qApp->installEventFilter(this);
-}
-
-void MDIForm1::EndWhatsThisDrag(QWidget*) {
-  if (whatsThisMode_) qApp->removeEventFilter(this);
-  whatsThisMode_ = false;
-  whatsThisDragging_ = false;
-  if (whatsThisCursor_) {
-    QApplication::restoreOverrideCursor();
-    whatsThisCursor_ = false;
-  }
-}
-
 void MDIForm1::ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
-  // End the drag first, so the pop-up's own click is not taken for a drop.
-  EndWhatsThisDrag(dragged);
-  HelpViewer::Instance()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), this);
+  whatsThis_->ShowPopup(whatsThisNumber, dragged);
 }
 
 void MDIForm1::ShowHelpTopic(int32_t contextNumber) {
@@ -582,60 +369,6 @@ void MDIForm1::ShowHelpOnHelp() {
   HelpViewer::Instance()->ShowHelpOnHelp();
 }
 
-bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-
-  // While a manual what's-this drag is under way, the next click anywhere drops it.
-  if (whatsThisMode_ && watched->isWidgetType()) {
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-      // The receiver of the press is the control under the mouse.
-      DropWhatsThisOn(static_cast<QWidget*>(watched), buttons_[15]);
-      return true;
-    }
-    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      EndWhatsThisDrag(buttons_[15]);
-      return true;
-    }
-  }
-
-  if (watched == toolBarPic_) {
-    if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
-      // Only the background counts: a button, or the tooltip box itself,
-      // passes on the moves it does not use, and those must not hide the tip.
-      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-      QWidget* under = toolBarPic_->childAt(at);
-      const bool overControl = under != nullptr;
-      if (!overControl) HideToolTip();
-    }
-    return false;
-  }
-
-  for (int i = 0; i < kToolButtons; ++i) {
-    if (watched != buttons_[static_cast<std::size_t>(i)]) continue;
-    if (type == QEvent::MouseMove || type == QEvent::Enter) ToolButtonMouseMove(i);
-    if (i == 15 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
-      // The what's-this button is dragged as soon as it is pressed; where the
-      // mouse is released is the drop.
-      auto* me = static_cast<QMouseEvent*>(event);
-      if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-        HideToolTip();
-        whatsThisDragging_ = true;
-        if (!whatsThisCursor_) {
-          QApplication::setOverrideCursor(Qt::WhatsThisCursor);
-          whatsThisCursor_ = true;
-        }
-      } else if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && whatsThisDragging_) {
-        whatsThisDragging_ = false;
-        QWidget* target = QApplication::widgetAt(me->globalPosition().toPoint());
-        if (target == nullptr && buttons_[15]->rect().contains(me->position().toPoint())) target = buttons_[15];
-        DropWhatsThisOn(target, buttons_[15]);
-      }
-    }
-    break;
-  }
-  return false;
-}
-
 // ---------------------------------------------------------------------------
 // Commands
 
@@ -645,7 +378,7 @@ void MDIForm1::FlumeDrawingOutput(const char* destination) {
   if (Commands().ShowFlumeDrawingOutput) Commands().ShowFlumeDrawingOutput(destination);
 }
 
-void MDIForm1::mnuClose_Click() { RunShell(Commands().mnuClose_Click); }
+void MDIForm1::mnuClose_Click() { CallHook(Commands().mnuClose_Click); }
 
 void MDIForm1::mnuDesignReview_Click() {
   if (Openers().ReportForm) Openers().ReportForm(1);
@@ -669,9 +402,9 @@ void MDIForm1::ShowDimsWindow() {
   mdiArea_->setActiveSubWindow(dimsSubWindow_);
 }
 
-void MDIForm1::mnuEditData_Click() { RunShell(Commands().mnuEditData_Click); }
+void MDIForm1::mnuEditData_Click() { CallHook(Commands().mnuEditData_Click); }
 
-void MDIForm1::mnuFlumeCanalData_Click() { RunShell(Commands().mnuFlumeCanalData_Click); }
+void MDIForm1::mnuFlumeCanalData_Click() { CallHook(Commands().mnuFlumeCanalData_Click); }
 
 void MDIForm1::mnuPopupEditSection_Click() {
   if (!Openers().CmdEditSection_Click || !Openers().CurrentSectionTab) return;
@@ -690,12 +423,11 @@ void MDIForm1::ChangePrinter() {
     ComDialogForm::ShowPrinterDialog(Printer().Device(), this);
     QCoreApplication::processEvents();
   } catch (const std::exception& e) {
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "",
-                   MessageIcon::Exclamation, MessageButtons::Ok);
+    ReportFailure(e);
   }
 }
 
-void MDIForm1::mnuSave_Click() { RunShell(Commands().mnuSave_Click); }
+void MDIForm1::mnuSave_Click() { CallHook(Commands().mnuSave_Click); }
 
 void MDIForm1::mnuShowWSP_Click(int16_t Index) {
   if (Index < 0 || Index > 1) return;
@@ -750,9 +482,7 @@ void MDIForm1::ShowOptionChecks() {
 void MDIForm1::mnuSaveSettingsNow_Click() {
   if (SaveAppSettings(true)) return;
   // The user asked for the save: a failed one must not pass for done.
-  Host().Message("File cannot be saved due to the following error:\n\nThe settings file " +
-                     UserSettingsStore().Path() + " could not be written.",
-                 "", MessageIcon::Exclamation, MessageButtons::Ok);
+  ReportFileError(FileAction::Save, "The settings file " + UserSettingsStore().Path() + " could not be written.");
 }
 
 void MDIForm1::UpdateRecentFiles(const std::string& NewFile, RangeArray<std::string, 1, 10>& Files) {
@@ -799,9 +529,7 @@ void MDIForm1::ShowFlumeState(bool open) {
   mnuDesign_->menuAction()->setVisible(open);
   mnuReports_->menuAction()->setVisible(open);
   for (QAction* a : flumeItems_) a->setEnabled(open);
-  // Button 5 stays hidden in both states; its place in the row stays empty.
-  for (int i = 2; i < kToolButtons; ++i) buttons_[static_cast<std::size_t>(i)]->setVisible(open && i != 5);
-  HideToolTip();
+  toolBar_->ShowFlumeState(open);
   if (!open) setWindowTitle(BaseCaption());
 }
 

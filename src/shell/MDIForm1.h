@@ -21,16 +21,15 @@
 
 #include "model/RangeArray.h"
 #include "platform/HelpFile.h"
+#include "shell/MainToolBar.h"
+#include "shell/WhatsThisDrag.h"
 #include "ui/HelpCommands.h"
 #include "ui/WindowHooks.h"
 
 class QAction;
-class QLabel;
-class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QTimer;
 class QToolButton;
 
 namespace trovalin {
@@ -39,15 +38,8 @@ class MDIForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  static constexpr int kToolButtons = 16;
+  static constexpr int kToolButtons = MainToolBar::kToolButtons;
   static constexpr int kRecentFiles = 10;
-  // What's-this number of toolbar button i: kToolHelpBase + i.
-  static constexpr int kToolHelpBase = help::kToolbarButtons;
-  // Geometry of the toolbar, in pixels.
-  static constexpr int kToolBarHeight = 28;
-  static constexpr int kButtonWidth = 25;
-  static constexpr int kButtonHeight = 24;
-  static constexpr int kWideButtonWidth = 89;  // button 14: 1332 twips
 
   explicit MDIForm1(QWidget* parent = nullptr);
   ~MDIForm1() override;
@@ -97,9 +89,9 @@ class MDIForm1 : public QMainWindow {
   // Help.
   void ShowHelpTopic(int32_t contextNumber);
   void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged);
-  void BeginWhatsThisDrag(QWidget* control);
-  void EndWhatsThisDrag(QWidget* control);
-  bool WhatsThisMode() const { return whatsThisMode_; }
+  void BeginWhatsThisDrag(QWidget* control) { whatsThis_->Begin(control); }
+  void EndWhatsThisDrag(QWidget* control) { whatsThis_->End(control); }
+  bool WhatsThisMode() const { return whatsThis_->Mode(); }
 
   // Controls that other windows reach.
   QAction* Item(const QString& name) const;  // any menu item by name
@@ -110,37 +102,19 @@ class MDIForm1 : public QMainWindow {
   QAction* mnuExplorerDialog(int i) const { return mnuExplorerDialog_.at(static_cast<std::size_t>(i)); }
   QAction* mnuSaveSettingsOnExit() const { return mnuSaveSettingsOnExit_; }
   QMenu* mnuPopupSection() const { return mnuPopupSection_; }
-  QToolButton* SSCommand1(int i) const { return buttons_.at(static_cast<std::size_t>(i)); }
-  QWidget* ToolBarPic() const { return toolBarPic_; }
-  QLineEdit* ToolTipTxt() const { return toolTipTxt_; }
-  QTimer* DelayTimer() const { return delayTimer_; }
-  QTimer* Timer1() const { return timer1_; }
+  MainToolBar* ToolBarPic() const { return toolBar_; }
+  QToolButton* SSCommand1(int i) const { return toolBar_->SSCommand1(i); }
   QMdiArea* MdiArea() const { return mdiArea_; }
 
-  bool ToolTipArmed() const { return toolTipArmed_; }
-  int16_t LastToolButton() const { return lastToolButton_; }
-  // Left edge of toolbar button i as laid out, in (fractional) pixels.
-  double ToolButtonLeft(int i) const { return buttonLeft_.at(static_cast<std::size_t>(i)); }
-
-  // The tooltip steps, as the mouse and the timers drive them.
-  void ToolButtonMouseMove(int index);
-  void DelayTimer_Timer();
-  void Timer1_Timer();
+  // The command of toolbar button i.
   void ToolButtonClick(int index);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
-  void BuildToolbar();
-  void PositionToolButton(int index, bool noGap);
-  void PositionToolTip(QToolButton* button);
   void ShowDimsWindow();
-  void DropWhatsThisOn(QWidget* target, QWidget* dragged);
-  int HelpNumberOf(QWidget* w) const;
-  void RunShell(const std::function<void()>& command);
   void FlumeDrawingOutput(const char* destination);
   void ShowHelpContents();
   void ShowHelpSearch();
@@ -148,14 +122,8 @@ class MDIForm1 : public QMainWindow {
 
   QMdiArea* mdiArea_ = nullptr;
   QPointer<QMdiSubWindow> dimsSubWindow_;
-  QWidget* toolBarPic_ = nullptr;
-  QLineEdit* toolTipTxt_ = nullptr;
-  QLabel* phantomToolTipTxt_ = nullptr;
-  QTimer* delayTimer_ = nullptr;
-  QTimer* timer1_ = nullptr;
-  std::array<QToolButton*, kToolButtons> buttons_{};
-  std::array<double, kToolButtons> buttonLeft_{};
-  std::array<QString, kToolButtons> buttonTags_;
+  MainToolBar* toolBar_ = nullptr;
+  WhatsThisDrag* whatsThis_ = nullptr;
 
   QMenu* mnuDefine_ = nullptr;
   QMenu* mnuDesign_ = nullptr;
@@ -172,11 +140,6 @@ class MDIForm1 : public QMainWindow {
   std::array<QAction*, kRecentFiles> mnuRecent_{};
   std::vector<QAction*> flumeItems_;  // enabled only while a flume is open
 
-  bool toolTipArmed_ = true;
-  int16_t lastToolButton_ = -1;
-  bool whatsThisMode_ = false;
-  bool whatsThisCursor_ = false;
-  bool whatsThisDragging_ = false;
   bool switchingState_ = false;
 };
 

@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
-#include "ui/FormHelpers.h"
+#include "ui/DialogPlacement.h"
 
 namespace trovalin {
 
@@ -38,23 +40,22 @@ NewFlumeFrm::NewFlumeFrm(QWidget* parent)
   QFont bold = Frame1->font();
   bold.setBold(true);
   Frame1->setFont(bold);
-  PlaceInTwips(Frame1, 180, 120, 4116, 1260);
-
   OptionStartingFlume[0] = new QRadioButton("Use a Copy of an &Existing Flume", Frame1);
-  OptionStartingFlume[0]->setObjectName("OptionStartingFlume(0)");
-  PlaceInTwips(OptionStartingFlume[0], 240, 360, 3720, 330);
+  OptionStartingFlume[0]->setObjectName("OptionStartingFlume_0");
   OptionStartingFlume[1] = new QRadioButton("Start with the Built-In &Default Flume", Frame1);
-  OptionStartingFlume[1]->setObjectName("OptionStartingFlume(1)");
-  PlaceInTwips(OptionStartingFlume[1], 240, 780, 3720, 330);
+  OptionStartingFlume[1]->setObjectName("OptionStartingFlume_1");
   OptionStartingFlume[1]->setChecked(true);
+  auto* options = new QVBoxLayout(Frame1);
+  options->addWidget(OptionStartingFlume[0]);
+  options->addWidget(OptionStartingFlume[1]);
 
   Frame2 = new QGroupBox("Flume Wizard", this);
   Frame2->setObjectName("Frame2");
   Frame2->setFont(bold);
-  PlaceInTwips(Frame2, 180, 1500, 4116, 780);
   CheckUseWizard = new QCheckBox("Use the Step-by-Step Flume &Wizard", Frame2);
   CheckUseWizard->setObjectName("CheckUseWizard");
-  PlaceInTwips(CheckUseWizard, 240, 330, 3720, 330);
+  auto* wizard = new QVBoxLayout(Frame2);
+  wizard->addWidget(CheckUseWizard);
 
   for (QWidget* w : {static_cast<QWidget*>(OptionStartingFlume[0]), static_cast<QWidget*>(OptionStartingFlume[1]),
                      static_cast<QWidget*>(CheckUseWizard)}) {
@@ -64,23 +65,31 @@ NewFlumeFrm::NewFlumeFrm(QWidget* parent)
   CmdGo = new QPushButton("Create &Flume", this);
   CmdGo->setObjectName("CmdGo");
   CmdGo->setDefault(true);
-  PlaceInTwips(CmdGo, 480, 2520, 1620, 420);
   CmdCancel = new QPushButton("&Cancel", this);
   CmdCancel->setObjectName("CmdCancel");
   CmdCancel->setAutoDefault(false);
-  PlaceInTwips(CmdCancel, 2376, 2520, 1620, 420);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(CmdGo);
+  buttons->addWidget(CmdCancel);
+  buttons->addStretch(1);
 
   CheckGo = new QCheckBox(this);
   CheckGo->setObjectName("CheckGo");
   CheckGo->setVisible(false);
 
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Frame1);
+  layout->addWidget(Frame2);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+
   connect(CmdGo, &QPushButton::clicked, this, &NewFlumeFrm::CmdGo_Click);
   connect(CmdCancel, &QPushButton::clicked, this, &NewFlumeFrm::CmdCancel_Click);
 
-  resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
-  FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, false, true);
-  setFixedSize(size());
-  CenterForm(this);
+  // The design size fitted to the screen (never enlarged), and room for the
+  // texts in this system's fonts; centred.
+  PlaceDialog(this, kDesignWidth, kDesignHeight, false, false);
 }
 
 void NewFlumeFrm::CmdGo_Click() {

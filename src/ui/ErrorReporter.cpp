@@ -7,6 +7,7 @@
 #include "model/AppState.h"
 #include "model/CheckedMath.h"
 #include "model/Document.h"
+#include "model/UserInterface.h"
 #include "platform/ShellMessages.h"
 #include "ui/QtText.h"
 
@@ -42,6 +43,24 @@ void ReportTrappedError(std::string_view handlerName, int errorNumber, std::stri
     QApplication::closeAllWindows();
     QCoreApplication::quit();
   }
+}
+
+std::string ErrorWithCode(const std::exception& e) {
+  return std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e));
+}
+
+void ReportFailure(const std::exception& e) {
+  Host().Message(ErrorWithCode(e), "Trovalin", MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+std::string FileErrorMessage(FileAction action, std::string_view reason) {
+  const char* lead = action == FileAction::Open ? "File cannot be opened due to the following error:"
+                                                : "File cannot be saved due to the following error:";
+  return std::string(lead) + "\n\n" + std::string(reason);
+}
+
+void ReportFileError(FileAction action, std::string_view reason) {
+  Host().Message(FileErrorMessage(action, reason), "Trovalin", MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void PromptSaveBeforeExit() {

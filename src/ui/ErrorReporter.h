@@ -7,6 +7,7 @@
 // program down through the main window.
 #include <exception>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace trovalin {
@@ -22,6 +23,20 @@ void SetErrorReporterHooks(ErrorReporterHooks hooks);
 // failure of our own.
 void ReportTrappedError(std::string_view handlerName, const std::exception& e);
 void ReportTrappedError(std::string_view handlerName, int errorNumber, std::string_view errorText);
+
+// A failure as the program's boxes name it: its text, " -- Error Code " and
+// its platform error number.
+std::string ErrorWithCode(const std::exception& e);
+// A failure a command reports and then goes on: an exclamation box with
+// ErrorWithCode.
+void ReportFailure(const std::exception& e);
+
+// A file that could not be opened or saved: the program's own line ("File
+// cannot be opened due to the following error:"), a blank line and the reason
+// (the system's error text or the reader's description).
+enum class FileAction { Open, Save };
+std::string FileErrorMessage(FileAction action, std::string_view reason);
+void ReportFileError(FileAction action, std::string_view reason);
 
 // The save offer before a shut-down: Yes runs Save As. Shown only while a
 // flume is open, as there is nothing to save otherwise.

@@ -1,10 +1,12 @@
 #include "ui/StatusForm.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -29,11 +31,17 @@ StatusForm* StatusForm::Instance() {
 }
 
 StatusForm::StatusForm(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
   setObjectName("StatusForm");
+  // The caption names the window to the window system; it has no title bar
+  // to show it, only its raised border.
   setWindowTitle("Trovalin Status");
 
-  StatusLabel = new QLabel(this);
+  auto* border = new QFrame(this);
+  border->setObjectName("StatusBorder");
+  border->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  border->setLineWidth(2);
+  StatusLabel = new QLabel(border);
   StatusLabel->setObjectName("StatusLabel");
   StatusLabel->setAlignment(Qt::AlignCenter);
   StatusLabel->setWordWrap(true);
@@ -41,9 +49,16 @@ StatusForm::StatusForm(QWidget* parent)
   font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial"});
   font.setPointSizeF(9.75);
   StatusLabel->setFont(font);
-  PlaceInTwips(StatusLabel, 120, 120, kDesignWidth - 240, kDesignHeight - 240);
   // Clicks on the message are clicks on the window.
   StatusLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  border->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* inner = new QVBoxLayout(border);
+  const QRect margin = TwipsToPixels(0, 0, 120, 120);
+  inner->setContentsMargins(margin.width(), margin.height(), margin.width(), margin.height());
+  inner->addWidget(StatusLabel);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(border);
 
   DisplayTime = new QLabel(this);
   DisplayTime->setObjectName("DisplayTime");
@@ -57,10 +72,20 @@ StatusForm::StatusForm(QWidget* parent)
 
   resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
   FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
-  setFixedSize(size());
+  designSize_ = size();
+}
+
+void StatusForm::FitText() {
+  // The design size at least; a longer message makes the window taller (and
+  // wider for a word longer than the line), never larger than the screen.
+  const QRect screen = AvailableScreenArea(this);
+  const int width = std::min(screen.width(), std::max(designSize_.width(), layout()->minimumSize().width()));
+  const int height = std::min(screen.height(), std::max(designSize_.height(), layout()->totalHeightForWidth(width)));
+  setFixedSize(width, height);
 }
 
 void StatusForm::Activate() {
+  FitText();
   CenterForm(this);
   const double seconds = std::clamp(static_cast<double>(ParseSingle(DisplayTime->text().toStdString())), 0.0,
                                     kMaxSeconds);

@@ -1,7 +1,8 @@
 #pragma once
-// The status window: a short message that hides itself after a given number of
-// seconds ("Loading flume" 5 s, "Flume Saved" 0.5 s, "Operation canceled"
-// 1.25 s). One window for the whole program; a click on it hides it at once.
+// The status window: a short message in a raised border without a title bar,
+// as large as its design and its text need, that hides itself after a given
+// number of seconds ("Loading flume" 5 s, "Flume Saved" 0.5 s, "Operation
+// canceled" 1.25 s). One window for the whole program; a click on it hides it at once.
 //
 //   StatusForm::Instance()->ShowMessage("Flume Saved", 0.5, true);   // waits
 //   StatusForm::Instance()->ShowMessage("Loading flume", 5, false);  // goes on
@@ -41,8 +42,10 @@ class StatusForm : public QDialog {
  private:
   explicit StatusForm(QWidget* parent = nullptr);
   void Activate();
+  void FitText();
   void Timer1_Timer();
   bool runningModal_ = false;
+  QSize designSize_;
 };
 
 }  // namespace trovalin

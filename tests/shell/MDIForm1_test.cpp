@@ -381,7 +381,7 @@ TEST_F(MainWindowTest, ToolbarButtonsKeepTheirPlacesAndTheHiddenOneItsGap) {
   for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(i);
     QToolButton* b = Button(i);
-    EXPECT_DOUBLE_EQ(form->ToolButtonLeft(i), expectedLeft[i]);
+    EXPECT_DOUBLE_EQ(form->ToolBarPic()->ToolButtonLeft(i), expectedLeft[i]);
     EXPECT_EQ(b->x(), static_cast<int>(std::lround(expectedLeft[i])));
     EXPECT_EQ(b->y(), 1);
     EXPECT_EQ(b->height(), 24);
@@ -390,7 +390,7 @@ TEST_F(MainWindowTest, ToolbarButtonsKeepTheirPlacesAndTheHiddenOneItsGap) {
     EXPECT_EQ(b->property("WhatsThisHelpID").toInt(), 100 + i);
   }
   // Button 5's place stays empty: 4 and 6 stand two buttons and a half apart.
-  EXPECT_DOUBLE_EQ(form->ToolButtonLeft(6) - form->ToolButtonLeft(4), 2 * 24 + 12.5);
+  EXPECT_DOUBLE_EQ(form->ToolBarPic()->ToolButtonLeft(6) - form->ToolBarPic()->ToolButtonLeft(4), 2 * 24 + 12.5);
   SaveScreenshot(form.get(), "MDIForm1_FlumeOpen");
   // The button pictures, three times their size, to judge them.
   const QPixmap row = bar->grab(QRect(0, 0, 560, 28));
@@ -544,11 +544,11 @@ TEST_F(MainWindowTest, ShortcutsOfTheFlumeMenusRunOnlyWhileAFlumeIsOpen) {
 TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   Open();
   QCoreApplication::processEvents();
-  QLineEdit* tip = form->ToolTipTxt();
-  EXPECT_EQ(form->DelayTimer()->interval(), 500);
-  EXPECT_EQ(form->Timer1()->interval(), 2000);
-  EXPECT_FALSE(form->DelayTimer()->isActive());
-  EXPECT_FALSE(form->Timer1()->isActive());
+  QLineEdit* tip = form->ToolBarPic()->ToolTipTxt();
+  EXPECT_EQ(form->ToolBarPic()->DelayTimer()->interval(), 500);
+  EXPECT_EQ(form->ToolBarPic()->Timer1()->interval(), 2000);
+  EXPECT_FALSE(form->ToolBarPic()->DelayTimer()->isActive());
+  EXPECT_FALSE(form->ToolBarPic()->Timer1()->isActive());
   EXPECT_EQ(tip->font().family(), "Arial");
   EXPECT_DOUBLE_EQ(tip->font().pointSizeF(), 7.5);
 
@@ -556,37 +556,37 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   QElapsedTimer clock;
   qint64 shownAt = -1;
   qint64 hiddenAt = -1;
-  QObject::connect(form->DelayTimer(), &QTimer::timeout, [&] { shownAt = clock.elapsed(); });
-  QObject::connect(form->Timer1(), &QTimer::timeout, [&] { hiddenAt = clock.elapsed(); });
+  QObject::connect(form->ToolBarPic()->DelayTimer(), &QTimer::timeout, [&] { shownAt = clock.elapsed(); });
+  QObject::connect(form->ToolBarPic()->Timer1(), &QTimer::timeout, [&] { hiddenAt = clock.elapsed(); });
   clock.start();
   QTest::mouseMove(Button(10), CenterOf(Button(10)));
-  EXPECT_EQ(form->LastToolButton(), 10);
-  EXPECT_TRUE(form->DelayTimer()->isActive());
+  EXPECT_EQ(form->ToolBarPic()->LastToolButton(), 10);
+  EXPECT_TRUE(form->ToolBarPic()->DelayTimer()->isActive());
   EXPECT_FALSE(tip->isVisible());
 
   QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
   EXPECT_GE(shownAt, 500);
   EXPECT_LT(shownAt, 1500);
   EXPECT_EQ(tip->text(), "Generate rating tables and curves  ");
-  EXPECT_FALSE(form->DelayTimer()->isActive());
-  EXPECT_TRUE(form->Timer1()->isActive());
+  EXPECT_FALSE(form->ToolBarPic()->DelayTimer()->isActive());
+  EXPECT_TRUE(form->ToolBarPic()->Timer1()->isActive());
   SaveScreenshot(form->ToolBarPic(), "MDIForm1_ToolTip");
 
   QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 5000);
   EXPECT_GE(hiddenAt, 2500);
   EXPECT_GE(hiddenAt - shownAt, 2000);
   EXPECT_LT(hiddenAt - shownAt, 3000);
-  EXPECT_FALSE(form->ToolTipArmed());
+  EXPECT_FALSE(form->ToolBarPic()->ToolTipArmed());
 
   // Still on the same button: no tooltip again.
   QTest::mouseMove(Button(10), CenterOf(Button(10)) + QPoint(2, 1));
-  EXPECT_FALSE(form->DelayTimer()->isActive());
+  EXPECT_FALSE(form->ToolBarPic()->DelayTimer()->isActive());
   QTest::qWait(700);
   EXPECT_FALSE(tip->isVisible());
 
   // Another button arms it again, and so does a move back after it.
   QTest::mouseMove(Button(11), CenterOf(Button(11)));
-  EXPECT_TRUE(form->ToolTipArmed());
+  EXPECT_TRUE(form->ToolBarPic()->ToolTipArmed());
   QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
   EXPECT_EQ(tip->text(), "Compare to measured data  ");
 
@@ -596,8 +596,8 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   QTest::mouseMove(Button(12), CenterOf(Button(12)));
   EXPECT_TRUE(tip->isVisible());
   EXPECT_EQ(tip->text(), "Use curve-fitting to generate a flume rating equation  ");
-  EXPECT_TRUE(form->Timer1()->isActive());
-  EXPECT_GT(form->Timer1()->remainingTime(), 1800);
+  EXPECT_TRUE(form->ToolBarPic()->Timer1()->isActive());
+  EXPECT_GT(form->ToolBarPic()->Timer1()->remainingTime(), 1800);
 
   // Over the tooltip box itself it stays.
   QTest::mouseMove(tip, QPoint(tip->width() / 2, tip->height() / 2));
@@ -606,14 +606,14 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   // The toolbar's background hides it at once and arms it again.
   QTest::mouseMove(form->ToolBarPic(), QPoint(form->ToolBarPic()->width() - 5, 14));
   EXPECT_FALSE(tip->isVisible());
-  EXPECT_FALSE(form->Timer1()->isActive());
-  EXPECT_TRUE(form->ToolTipArmed());
+  EXPECT_FALSE(form->ToolBarPic()->Timer1()->isActive());
+  EXPECT_TRUE(form->ToolBarPic()->ToolTipArmed());
 }
 
 TEST_F(MainWindowTest, TooltipStandsRightOfItsButtonOrLeftWhenItWouldNotFit) {
   Open();
   form->showNormal();
-  QLineEdit* tip = form->ToolTipTxt();
+  QLineEdit* tip = form->ToolBarPic()->ToolTipTxt();
   struct Case {
     int windowWidth;
     int button;
@@ -628,8 +628,8 @@ TEST_F(MainWindowTest, TooltipStandsRightOfItsButtonOrLeftWhenItWouldNotFit) {
     form->resize(c.windowWidth, 400);
     QCoreApplication::processEvents();
     form->HideToolTip();
-    form->ToolButtonMouseMove(c.button);
-    form->DelayTimer_Timer();
+    form->ToolBarPic()->ToolButtonMouseMove(c.button);
+    form->ToolBarPic()->DelayTimer_Timer();
     QToolButton* b = Button(c.button);
     const double s = b->width() + 0.75 * 25;
     const int expectedLeft = static_cast<int>(std::lround(c.right ? b->x() + s : b->x() - s - tip->width()));

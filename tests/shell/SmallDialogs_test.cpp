@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ TEST(NewFlumeFrm, StartsWithTheDefaultFlumeAndKeepsTheLastChoices) {
   EXPECT_TRUE(d->CmdGo->isDefault());
   EXPECT_TRUE(d->OptionStartingFlume[1]->isChecked());
   EXPECT_FALSE(d->CheckUseWizard->isChecked());
-  EXPECT_EQ(d->findChild<QRadioButton*>("OptionStartingFlume(0)"), d->OptionStartingFlume[0]);
+  EXPECT_EQ(d->findChild<QRadioButton*>("OptionStartingFlume_0"), d->OptionStartingFlume[0]);
 
   // Choose a copy with the wizard, and create.
   test::ModalAnswerer answerer;
@@ -106,12 +107,14 @@ TEST(DefSketchForm, ShowsThePictureOfTheFlumesCrestType) {
     Document().CurrentFlume.CrestType = c.crest;
     test::ModalAnswerer answerer;
     bool stationary = false, movable = false;
-    QPoint place0, place1;
+    QRect shownAt, place;
     answerer.Act([&](QWidget*) {
       stationary = f->Picture1[0]->isVisible();
       movable = f->Picture1[1]->isVisible();
-      place0 = f->Picture1[0]->pos();
-      place1 = f->Picture1[1]->pos();
+      // Both pictures stand in the one place the window keeps for them.
+      place = static_cast<QGridLayout*>(f->layout())->cellRect(0, 0);
+      if (stationary) shownAt = f->Picture1[0]->geometry();
+      if (movable) shownAt = f->Picture1[1]->geometry();
       if (c.shot) test::SaveScreenshot(f, c.shot);
       QTest::keyClick(f, c.crest == 3 ? Qt::Key_Escape : Qt::Key_Return);
     });
@@ -119,8 +122,11 @@ TEST(DefSketchForm, ShowsThePictureOfTheFlumesCrestType) {
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(stationary, c.stationary) << c.crest;
     EXPECT_EQ(movable, c.movable) << c.crest;
-    EXPECT_EQ(place0, place1);
-    EXPECT_TRUE(f->rect().contains(QRect(place0, f->Picture1[0]->size())));
+    EXPECT_GE(place.width(), 720) << c.crest;  // the room stays when no picture shows
+    EXPECT_GE(place.height(), 360) << c.crest;
+    if (c.stationary || c.movable) {
+      EXPECT_EQ(shownAt, place) << c.crest;
+    }
   }
   Document().CurrentFlume.CrestType = saved;
 }

@@ -10,6 +10,7 @@
 #include "model/CheckedMath.h"
 #include "model/Document.h"
 #include "ui/QtUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
@@ -124,6 +125,29 @@ TEST_F(ErrorReporterTest, TheHostReportsThroughTheSameBox) {
   AnswerErrorBox(QMessageBox::Ok);
   ReportTrappedError("LoadFlumeFile", std::runtime_error("file ends inside the flume record"));
   EXPECT_TRUE(seen.text.contains("file ends inside the flume record -- Error Code 0\n\n")) << seen.text.toStdString();
+}
+
+// The failures a command reports and goes on after, and the file errors, all
+// in the program's own words, whoever reports them.
+TEST(FailureTexts, NameTheErrorAndItsNumber) {
+  EXPECT_EQ(ErrorWithCode(PlatformError(482, "Printer error")), "Printer error -- Error Code 482");
+  EXPECT_EQ(ErrorWithCode(std::runtime_error("disk full")), "disk full -- Error Code 0");
+  EXPECT_EQ(FileErrorMessage(FileAction::Open, "file ends inside the flume record"),
+            "File cannot be opened due to the following error:\n\nfile ends inside the flume record");
+  EXPECT_EQ(FileErrorMessage(FileAction::Save, "Permission denied"),
+            "File cannot be saved due to the following error:\n\nPermission denied");
+
+  test::ScriptedUserInterface ui;
+  ReportFailure(PlatformError(28, "Out of stack space"));
+  ReportFileError(FileAction::Save, "Read-only file system");
+  ASSERT_EQ(ui.events.size(), 2u);
+  for (const auto& e : ui.events) {
+    EXPECT_EQ(e.icon, MessageIcon::Exclamation);
+    EXPECT_EQ(e.buttons, MessageButtons::Ok);
+    EXPECT_EQ(e.title, "Trovalin");
+  }
+  EXPECT_EQ(ui.events[0].text, "Out of stack space -- Error Code 28");
+  EXPECT_EQ(ui.events[1].text, "File cannot be saved due to the following error:\n\nRead-only file system");
 }
 
 }  // namespace

@@ -18,17 +18,11 @@
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
+#include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
-namespace {
-
-std::string ErrorLine(const std::exception& e) {
-  return std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e));
-}
-
-}  // namespace
 
 bool OpenTextReportFile(TextReportFile& file) {
   // No replace question of the dialog's own: the "File Exists" dialog asks instead.
@@ -95,13 +89,13 @@ void PrintGraph(GraphWidget* graph, QAbstractButton* statusButton) {
   } catch (const std::exception& e) {
     printer.KillDoc();
     HideStatusButton(statusButton);
-    Host().Message(ErrorLine(e), "Printer error", MessageIcon::Information);
+    Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Information);
   }
   graph->resize(remembered);
   try {
     RedrawGraph(graph, false);
   } catch (const std::exception& e) {
-    Host().Message(ErrorLine(e), "Printer error", MessageIcon::Information);
+    Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Information);
   }
 }
 
@@ -113,7 +107,7 @@ void SaveGraph(GraphWidget* graph, QAbstractButton* statusButton, const std::str
     HideStatusButton(statusButton);
   } catch (const std::exception& e) {
     HideStatusButton(statusButton);
-    Host().Message("Could not save file " + fileName + "\n" + ErrorLine(e), "File Save Error",
+    Host().Message("Could not save file " + fileName + "\n" + ErrorWithCode(e), "File Save Error",
                    MessageIcon::Information);
   }
 }
@@ -134,7 +128,7 @@ void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
     HideStatusButton(statusButton);
   } catch (const std::exception& e) {
     HideStatusButton(statusButton);
-    Host().Message("The graph could not be copied to the clipboard.\n" + ErrorLine(e), "Clipboard Error",
+    Host().Message("The graph could not be copied to the clipboard.\n" + ErrorWithCode(e), "Clipboard Error",
                    MessageIcon::Information);
   }
 }

@@ -169,8 +169,6 @@ EquationForm::EquationForm(QWidget* parent) : QDialog(parent) {
   auto* rl = new QVBoxLayout(Picture1[1]);
   EquationGrid = new QTableWidget(Picture1[1]);
   EquationGrid->setObjectName("EquationGrid");
-  EquationGrid->setFont(QFont("Courier New", font().pointSize()));
-  EquationGrid->horizontalHeader()->setFont(font());
   EquationGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   EquationGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   connect(EquationGrid, &QTableWidget::customContextMenuRequested, this,

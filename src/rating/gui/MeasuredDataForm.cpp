@@ -220,8 +220,6 @@ MeasuredDataForm::MeasuredDataForm(QWidget* parent) : QDialog(parent) {
   auto* tl = new QVBoxLayout(Picture1[1]);
   MeasuredGrid = new QTableWidget(Picture1[1]);
   MeasuredGrid->setObjectName("MeasuredGrid");
-  MeasuredGrid->setFont(QFont("Courier New", font().pointSize()));
-  MeasuredGrid->horizontalHeader()->setFont(font());
   MeasuredGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   MeasuredGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(MeasuredGrid, &QTableWidget::customContextMenuRequested, this,

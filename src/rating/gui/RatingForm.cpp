@@ -270,8 +270,6 @@ void RatingForm::BuildTablePage(QWidget* page) {
   auto* l = new QVBoxLayout(page);
   ResultGrid = new QTableWidget(page);
   ResultGrid->setObjectName("ResultGrid");
-  ResultGrid->setFont(QFont("Courier New", font().pointSize()));
-  ResultGrid->horizontalHeader()->setFont(font());
   ResultGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   ResultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   connect(ResultGrid, &QTableWidget::customContextMenuRequested, this,
@@ -445,8 +443,6 @@ void RatingForm::BuildDitchPage(QWidget* page) {
   l->addWidget(DitchTableHeadingLbl);
   DitchGrid = new QTableWidget(page);
   DitchGrid->setObjectName("DitchGrid");
-  DitchGrid->setFont(QFont("Courier New", font().pointSize()));
-  DitchGrid->horizontalHeader()->setFont(font());
   DitchGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   DitchGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   connect(DitchGrid, &QTableWidget::customContextMenuRequested, this,
@@ -759,9 +755,8 @@ void RatingForm::FillDitchGrid() {
   const int lines = d.SlopeLines() ? 3 : 2;
   const int headerHeight = std::max(static_cast<int>(std::lround((d.SlopeLines() ? 2.9 : 1.5) * LabelHeight(Label1))),
                                     lines * QFontMetrics(DitchGrid->horizontalHeader()->font()).lineSpacing() + 8);
-  FillResultGrid(DitchGrid, header, rows, 1, 0, headerHeight);
   const int width = std::max(40, static_cast<int>(std::lround(DitchGrid->viewport()->width() / 11.75)));
-  for (int c = 0; c <= 10; ++c) DitchGrid->setColumnWidth(c, width);
+  FillResultGrid(DitchGrid, header, rows, 1, width, headerHeight);
   DitchTableHeadingLbl->setVisible(true);
   DitchGrid->setVisible(true);
   if (DitchGrid->rowCount() > 0) DitchGrid->setCurrentCell(0, 1);

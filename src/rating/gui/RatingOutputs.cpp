@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "model/CheckedMath.h"
@@ -92,10 +93,14 @@ void FillResultGrid(QTableWidget* grid, const std::string& header, const std::ve
   grid->setHorizontalHeaderLabels(heads);
   grid->verticalHeader()->setVisible(false);
   const QBrush fixedBrush = grid->palette().button();
+  // Numbers line up on their decimal points with the blanks the cell texts carry.
+  QFont mono(QStringLiteral("Courier New"));
+  mono.setPointSizeF(grid->font().pointSizeF());
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const QStringList cells = Q(rows[static_cast<std::size_t>(r)]).split(QLatin1Char('\t'));
     for (int c = 0; c < cells.size() && c < heads.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
+      item->setFont(mono);
       item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
       if (c < fixedColumns) {
         item->setTextAlignment(Qt::AlignCenter);
@@ -107,7 +112,21 @@ void FillResultGrid(QTableWidget* grid, const std::string& header, const std::ve
     }
   }
   if (columnWidth > 0) {
-    for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnWidth(c, columnWidth);
+    // Never narrower than the column's header words or its widest cell.
+    const QFontMetrics headFont(grid->horizontalHeader()->font());
+    const QFontMetrics cellFont(mono);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      int width = columnWidth;
+      for (const QString& line : heads[c].split(QLatin1Char('\n'))) {
+        width = std::max(width, headFont.horizontalAdvance(line) + 14);
+      }
+      for (int r = 0; r < grid->rowCount() && r < 200; ++r) {
+        if (const QTableWidgetItem* item = grid->item(r, c)) {
+          width = std::max(width, cellFont.horizontalAdvance(item->text()) + 10);
+        }
+      }
+      grid->setColumnWidth(c, width);
+    }
   }
   if (headerHeight > 0) grid->horizontalHeader()->setMinimumHeight(headerHeight);
   grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);

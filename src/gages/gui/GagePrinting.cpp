@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "gages/PrinterCalibration.h"
 #include "model/Document.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
@@ -114,7 +115,9 @@ bool PrintWallGage(int g, int reference, float z, int decimals, const RatingRowL
   in.Marks.SillHeight = flume.SillHeight;
   in.Marks.LengthFactor = u.LengthFactor;
   in.Marks.DischargeFactor = u.DischargeFactor;
-  in.Marks.Ratio = s.ActivePrinterRatio;
+  // A ratio outside the calibration's limits (a damaged settings file) would
+  // shrink or stretch every mark; such a printer prints uncorrected.
+  in.Marks.Ratio = IsAcceptableRatio(s.ActivePrinterRatio) ? s.ActivePrinterRatio : 1.0f;
   in.TicksPerLabel = ticksPerLabel;
   in.FirstLabelTick = firstLabelTick;
   in.LabelSizeFactor = flume.WallGageLabelSizeFactor[g == 0 ? 0 : 1];

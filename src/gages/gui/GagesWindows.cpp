@@ -1,10 +1,21 @@
 // The windows of this subsystem, registered into the hooks at start-up:
 // the wall-gage, calibration, printer-setup and report windows.
-// Each window adds its own line to RegisterGagesWindows; see ui/WindowHooks.h.
+#include "gages/PrinterCalibration.h"
+#include "gages/gui/CalibrateForm.h"
+#include "gages/gui/PrnCalForm.h"
+#include "gages/gui/PrnSetupForm.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 
-void RegisterGagesWindows() {}
+void RegisterGagesWindows() {
+  WindowOpeners& o = Openers();
+  o.PrnCalForm = [] {
+    RepairPrinterCalibrations();
+    PrnCalForm::ShowModal(MainWindowWidget());
+  };
+  o.PrnSetupForm = [] { PrnSetupForm::ShowModal(MainWindowWidget()); };
+  o.CalibrateForm = [] { CalibrateForm::ShowModal(MainWindowWidget()); };
+}
 
 }  // namespace trovalin

@@ -1,0 +1,316 @@
+#include "gages/gui/PrnCalForm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gages/gui/GagePrinting.h"
+#include "model/CheckedMath.h"
+#include "model/UserInterface.h"
+#include "platform/ShellText.h"
+#include "printing/gui/TextPrinter.h"
+#include "ui/ComDialogForm.h"
+#include "ui/FormHelpers.h"
+#include "ui/QtText.h"
+
+namespace trovalin {
+namespace {
+
+constexpr int kDesignWidth = 8388;
+constexpr int kDesignHeight = 6636;
+
+const char* const kNotes =
+    "This form is used to calibrate the output of your printer so that it produces accurately scaled wall gages.  "
+    "The scaling of your printed output may vary with each different type of paper, paper orientation, etc., and "
+    "may also change following any maintenance of your printer, such as replacing toner cartridges.  Trovalin can "
+    "save 20 different printer configurations.";
+
+QString Instructions() {
+  const QString rule = QString(87, QLatin1Char('-')) + QStringLiteral("\n");
+  return QStringLiteral(
+             "\u00bb\u00bb Confirm that you have selected and properly configured the correct printer driver.\n") +
+         rule +
+         QStringLiteral("\u00bb\u00bb Choose a named calibration that you wish to update or change from the 'Name' "
+                        "list box.\n") +
+         rule + QStringLiteral("\u00bb\u00bb Edit the name of the calibration, if you wish.\n") + rule +
+         QStringLiteral(
+             "\u00bb\u00bb Click the 'Calibrate This Printer' button.  A test line of a specified length will be "
+             "printed.  Carefully measure the length of the test line and enter that length when prompted.  A new "
+             "calibration ratio will be computed and automatically saved by Trovalin.  This is the ratio by which "
+             "Trovalin will distort your wall gage printouts to produce an accurately scaled gage.  If the printed "
+             "test line is too short, the ratio will be greater than 1; if the test line is too long, the ratio will "
+             "be less than 1. \n") +
+         QString(50, QLatin1Char('=')) + QStringLiteral("\n") +
+         QStringLiteral("If you wish to manually enter a calibration ratio, you may do so.  In this case, be sure to "
+                        "manually save your changes using the 'Save Printer Calibration' button before exiting this "
+                        "form.\n");
+}
+
+QPlainTextEdit* LockedBox(const char* name, const QString& text) {
+  auto* box = new QPlainTextEdit(text);
+  box->setObjectName(name);
+  box->setReadOnly(true);
+  return box;
+}
+
+QPointer<PrnCalForm>& TheForm() {
+  static QPointer<PrnCalForm> form;
+  return form;
+}
+
+}  // namespace
+
+QString PrinterDeviceName() {
+  const QString name = Printer().Device().printerName();
+  return name.isEmpty() ? QStringLiteral("PDF file") : name;
+}
+
+PrnCalForm::PrnCalForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("PrnCalForm");
+  setWindowTitle("Printer Calibration");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  notes_ = LockedBox("Text1_0", QString::fromUtf8(kNotes));
+  instructions_ = LockedBox("Text1_1", Instructions());
+  auto* notesLabel = new QLabel("Notes Regarding Printer Calibration");
+  auto* instructionsLabel = new QLabel("Instructions");
+
+  auto* driver = new QGroupBox("Current Printer Driver");
+  prnLabel_ = new QLabel;
+  prnLabel_->setObjectName("PrnLabel");
+  auto* prnSetup = new QPushButton("Select && Configure &Printer Driver");
+  prnSetup->setObjectName("CmdPrnSetup");
+  auto* driverLayout = new QHBoxLayout(driver);
+  driverLayout->addWidget(prnLabel_, 1);
+  driverLayout->addWidget(prnSetup);
+
+  auto* named = new QGroupBox("Named Printer Calibrations");
+  list_ = new QComboBox;
+  list_->setObjectName("PrnCfgList");
+  list_->setEditable(true);
+  list_->setInsertPolicy(QComboBox::NoInsert);
+  ratio_ = new QLineEdit;
+  ratio_->setObjectName("PrnCfgValTxt");
+  auto* nameLabel = new QLabel("&Name");
+  nameLabel->setBuddy(list_);
+  auto* ratioLabel = new QLabel("Scale &Ratio");
+  ratioLabel->setBuddy(ratio_);
+  auto* test = new QPushButton("&Calibrate This Printer");
+  test->setObjectName("CmdTestPrinter");
+  save_ = new QPushButton("&Save Printer Calibration");
+  save_->setObjectName("CmdSavePrnCfg");
+  save_->setEnabled(false);
+  auto* namedLayout = new QGridLayout(named);
+  namedLayout->addWidget(nameLabel, 0, 0);
+  namedLayout->addWidget(ratioLabel, 0, 1);
+  namedLayout->addWidget(list_, 1, 0);
+  namedLayout->addWidget(ratio_, 1, 1);
+  namedLayout->addWidget(test, 2, 0);
+  namedLayout->addWidget(save_, 2, 1);
+  namedLayout->setColumnStretch(0, 3);
+  namedLayout->setColumnStretch(1, 1);
+
+  auto* cancel = new QPushButton("Canc&el");
+  cancel->setObjectName("CmdCancel");
+  auto* ok = new QPushButton("&OK");
+  ok->setObjectName("CmdOK");
+  for (QPushButton* b : {prnSetup, test, save_, cancel, ok}) b->setAutoDefault(false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  auto* all = new QVBoxLayout(this);
+  all->addWidget(notesLabel);
+  all->addWidget(notes_, 1);
+  all->addWidget(instructionsLabel);
+  all->addWidget(instructions_, 3);
+  all->addWidget(driver);
+  all->addWidget(named);
+  all->addLayout(buttons);
+
+  connect(prnSetup, &QPushButton::clicked, this, &PrnCalForm::CmdPrnSetup_Click);
+  connect(test, &QPushButton::clicked, this, &PrnCalForm::CmdTestPrinter_Click);
+  connect(save_, &QPushButton::clicked, this, &PrnCalForm::CmdSavePrnCfg_Click);
+  connect(ok, &QPushButton::clicked, this, &PrnCalForm::CmdOK_Click);
+  connect(cancel, &QPushButton::clicked, this, &PrnCalForm::CmdCancel_Click);
+  connect(list_, qOverload<int>(&QComboBox::activated), this, &PrnCalForm::PrnCfgList_Click);
+  connect(ratio_, &QLineEdit::textEdited, this, [this] {
+    c_.KeyTyped();
+    save_->setEnabled(true);
+  });
+  connect(list_->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    c_.KeyTyped();
+    save_->setEnabled(true);
+  });
+  ratio_->installEventFilter(this);
+  list_->lineEdit()->installEventFilter(this);
+  list_->installEventFilter(this);
+  SelectAllTextOnFocus(ratio_);
+}
+
+void PrnCalForm::ShowModal(QWidget* parent) {
+  QPointer<PrnCalForm>& form = TheForm();
+  if (!form) form = new PrnCalForm(parent);
+  form->exec();
+}
+
+bool PrnCalForm::eventFilter(QObject* watched, QEvent* event) {
+  const bool isRatio = watched == ratio_;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      if (isRatio) {
+        CommitRatio();
+      } else {
+        CommitName();
+      }
+      return true;  // Enter commits and goes no further
+    }
+  } else if (event->type() == QEvent::FocusOut && !filling_) {
+    if (isRatio) {
+      CommitRatio();
+    } else if (watched == list_->lineEdit()) {
+      CommitName();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void PrnCalForm::showEvent(QShowEvent* e) {
+  if (!loaded_) {
+    loaded_ = true;
+    resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
+    FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
+    CenterForm(this);
+  }
+  QDialog::showEvent(e);
+  ShowPrinterName();
+  LoadPrinterCalibrations();
+}
+
+void PrnCalForm::ShowPrinterName() { prnLabel_->setText(PrinterDeviceName()); }
+
+void PrnCalForm::LoadPrinterCalibrations() {
+  filling_ = true;
+  list_->clear();
+  c_.LoadPrinterCalibrations();
+  for (const std::string& name : c_.WorkingCalibrationNames) list_->addItem(Q(name));
+  filling_ = false;
+  ShowState();
+}
+
+void PrnCalForm::ShowState() {
+  filling_ = true;
+  list_->setItemText(c_.WorkingPrinterChoice, Q(c_.NameText));
+  list_->setCurrentIndex(c_.WorkingPrinterChoice);
+  list_->setEditText(Q(c_.NameText));
+  ratio_->setText(Q(c_.RatioText));
+  save_->setEnabled(c_.SaveEnabled);
+  filling_ = false;
+}
+
+void PrnCalForm::PrnCfgList_Click(int index) {
+  if (index < 0) return;
+  c_.SelectCalibration(index);
+  ShowState();
+}
+
+void PrnCalForm::CommitName() {
+  c_.CommitName(S(list_->currentText()));
+  ShowState();
+}
+
+void PrnCalForm::CommitRatio() {
+  c_.CommitRatio(S(ratio_->text()));
+  ShowState();
+}
+
+void PrnCalForm::CmdSavePrnCfg_Click() {
+  c_.NameText = S(list_->currentText());
+  c_.RatioText = S(ratio_->text());
+  c_.Save();
+  ShowState();
+}
+
+void PrnCalForm::CmdTestPrinter_Click() {
+  float nominal = 0;
+  try {
+    nominal = PrintPrinterTest();
+  } catch (const std::exception& e) {
+    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "Printer error",
+                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+    return;
+  }
+  const std::string cm = FormatGeneral(nominal * 100);
+  const std::optional<std::string> answer = Host().InputBox(
+      "A test line with a nominal length of " + cm +
+          " centimeters has just been printed.  Please measure the actual length of the printed line (in "
+          "centimeters) and enter it into the box below.",
+      "Printer Calibration", cm);
+  if (!answer || answer->empty()) return;
+  c_.RatioText = S(ratio_->text());
+  if (!c_.TakeMeasuredLength(nominal, *answer)) {
+    Host().Message("The measured length must be a number of centimeters greater than 0.", "Printer Calibration",
+                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+  }
+  ShowState();
+}
+
+void PrnCalForm::CmdPrnSetup_Click() {
+  try {
+    ComDialogForm::ShowPrinterDialog(Printer().Device(), this);
+    QCoreApplication::processEvents();
+  } catch (const std::exception& e) {
+    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "",
+                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+  }
+  ShowPrinterName();
+}
+
+void PrnCalForm::CmdOK_Click() {
+  c_.NameText = S(list_->currentText());
+  c_.RatioText = S(ratio_->text());
+  c_.Ok();
+  done(QDialog::Accepted);
+}
+
+void PrnCalForm::CmdCancel_Click() {
+  c_.NameText = S(list_->currentText());
+  c_.RatioText = S(ratio_->text());
+  c_.Cancel();
+  done(QDialog::Rejected);
+}
+
+void PrnCalForm::reject() { CmdCancel_Click(); }
+
+void PrnCalForm::closeEvent(QCloseEvent* e) {
+  c_.NameText = S(list_->currentText());
+  c_.RatioText = S(ratio_->text());
+  c_.Save();
+  if (QCoreApplication::closingDown() || !c_.DiffersFromSettings()) {
+    e->accept();
+    return;
+  }
+  const MessageAnswer a =
+      Host().Message("Do you want to discard your changes?", "", MessageIcon::None, MessageButtons::YesNo, 2);
+  if (a == MessageAnswer::Yes) {
+    e->accept();
+  } else {
+    ShowState();
+    e->ignore();
+  }
+}
+
+}  // namespace trovalin

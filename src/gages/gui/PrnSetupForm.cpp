@@ -1,0 +1,174 @@
+#include "gages/gui/PrnSetupForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gages/gui/PrnCalForm.h"
+#include "model/CheckedMath.h"
+#include "model/UserInterface.h"
+#include "printing/gui/TextPrinter.h"
+#include "ui/ComDialogForm.h"
+#include "ui/FormHelpers.h"
+#include "ui/QtText.h"
+
+namespace trovalin {
+namespace {
+
+constexpr int kDesignWidth = 7000;
+constexpr int kDesignHeight = 4380;
+
+QPointer<PrnSetupForm>& TheForm() {
+  static QPointer<PrnSetupForm> form;
+  return form;
+}
+
+}  // namespace
+
+PrnSetupForm::PrnSetupForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("PrnSetupForm");
+  setWindowTitle("Printer Setup");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  auto* printer = new QGroupBox("Printer");
+  printerLabel_ = new QLabel;
+  printerLabel_->setObjectName("PrinterLabel");
+  auto* change = new QPushButton("Change &Printer");
+  change->setObjectName("CmdChangePrinter");
+  auto* printerLayout = new QHBoxLayout(printer);
+  printerLayout->addWidget(printerLabel_, 1);
+  printerLayout->addWidget(change);
+
+  blackWhite_ = new QCheckBox("Print Control Section and Water Surface Profiles in &Black and White");
+  blackWhite_->setObjectName("CheckBlackWhite");
+
+  auto* fonts = new QGroupBox("Fonts");
+  auto* grid = new QGridLayout(fonts);
+  const char* rows[3] = {"Wall Gage Labels", "Wall Gage Annotations", "Reports, Rating Tables, etc."};
+  const char* buttons[3] = {"Change &Font", "Change Fo&nt", "Change Fon&t"};
+  for (int i = 0; i < 3; ++i) {
+    grid->addWidget(new QLabel(rows[i]), i, 0);
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("FontLabel_%1").arg(i));
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(160);
+    fontLabels_[static_cast<std::size_t>(i)] = label;
+    grid->addWidget(label, i, 1);
+    auto* b = new QPushButton(buttons[i]);
+    b->setObjectName(QStringLiteral("CmdFontChange_%1").arg(i));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, i] { CmdFontChange_Click(i); });
+    grid->addWidget(b, i, 2);
+  }
+  grid->setColumnStretch(1, 1);
+
+  auto* cancel = new QPushButton("Cancel");
+  cancel->setObjectName("CmdCancel");
+  cancel->setAutoDefault(false);
+  auto* ok = new QPushButton("&OK");
+  ok->setObjectName("CmdOK");
+  ok->setDefault(true);
+  change->setAutoDefault(false);
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addStretch(1);
+  buttonRow->addWidget(cancel);
+  buttonRow->addWidget(ok);
+  auto* all = new QVBoxLayout(this);
+  all->addWidget(printer);
+  all->addWidget(blackWhite_);
+  all->addWidget(fonts);
+  all->addStretch(1);
+  all->addLayout(buttonRow);
+
+  connect(change, &QPushButton::clicked, this, &PrnSetupForm::CmdChangePrinter_Click);
+  connect(ok, &QPushButton::clicked, this, &PrnSetupForm::CmdOK_Click);
+  connect(cancel, &QPushButton::clicked, this, &PrnSetupForm::CmdCancel_Click);
+}
+
+void PrnSetupForm::ShowModal(QWidget* parent) {
+  QPointer<PrnSetupForm>& form = TheForm();
+  if (!form) form = new PrnSetupForm(parent);
+  form->exec();
+}
+
+void PrnSetupForm::showEvent(QShowEvent* e) {
+  if (!loaded_) {
+    loaded_ = true;
+    resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
+    FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
+    CenterForm(this);
+  }
+  QDialog::showEvent(e);
+  const PrinterSetupChoice current = CurrentPrinterSetup();
+  for (int i = 0; i < 3; ++i) fontLabels_[static_cast<std::size_t>(i)]->setText(Q(current.FontLabels[static_cast<std::size_t>(i)]));
+  printerLabel_->setText(PrinterDeviceName());
+  blackWhite_->setChecked(current.BlackAndWhite);
+}
+
+PrinterSetupChoice PrnSetupForm::Shown() const {
+  PrinterSetupChoice c;
+  for (int i = 0; i < 3; ++i) c.FontLabels[static_cast<std::size_t>(i)] = S(fontLabels_[static_cast<std::size_t>(i)]->text());
+  c.BlackAndWhite = blackWhite_->isChecked();
+  return c;
+}
+
+void PrnSetupForm::CmdChangePrinter_Click() {
+  try {
+    ComDialogForm::ShowPrinterDialog(Printer().Device(), this);
+  } catch (const std::exception& e) {
+    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "",
+                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+  }
+  QCoreApplication::processEvents();
+  printerLabel_->setText(PrinterDeviceName());
+}
+
+void PrnSetupForm::CmdFontChange_Click(int row) {
+  QLabel* label = fontLabels_[static_cast<std::size_t>(row)];
+  QFont start(label->text());
+  start.setPointSize(18);
+  // Only scalable faces; reports line up their columns, so they take fixed-pitch faces only.
+  QFontDialog dialog(start, this);
+  dialog.setObjectName("ComDialogPrinter");
+  QFontDialog::FontDialogOptions options = QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts;
+  if (row == 2) options |= QFontDialog::MonospacedFonts;
+  dialog.setOptions(options);
+  if (dialog.exec() != QDialog::Accepted) return;
+  label->setText(dialog.selectedFont().family());
+}
+
+void PrnSetupForm::CmdOK_Click() {
+  if (!ApplyPrinterSetup(Shown())) {
+    Host().Message("The settings could not be saved.", "", MessageIcon::Exclamation, MessageButtons::Ok, 1);
+  }
+  done(QDialog::Accepted);
+}
+
+void PrnSetupForm::CmdCancel_Click() { done(QDialog::Rejected); }
+
+void PrnSetupForm::reject() { CmdCancel_Click(); }
+
+void PrnSetupForm::closeEvent(QCloseEvent* e) {
+  if (QCoreApplication::closingDown() || !FontsDifferFromSettings(Shown())) {
+    e->accept();
+    return;
+  }
+  const MessageAnswer a =
+      Host().Message("Do you want to discard your changes?", "", MessageIcon::None, MessageButtons::YesNo, 2);
+  if (a == MessageAnswer::Yes) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+}  // namespace trovalin

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gages/gui/CalibrateForm.h"
+#include "gages/gui/PrnCalForm.h"
+#include "gages/gui/PrnSetupForm.h"
+#include "model/GlobalTables.h"
+#include "platform/AppSettings.h"
+#include "printing/gui/PdfText.h"
+#include "printing/gui/TextPrinter.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+
+using namespace trovalin;
+
+namespace {
+
+class PrinterDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDefaultAppSettings();
+    QFile::remove(QString::fromStdString(UserSettingsStore().Path()));
+    Printer().UsePdfFile(dir_.filePath(QStringLiteral("test.pdf")));
+    Printer().Device().setPageSize(QPageSize(QPageSize::A4));
+    Printer().Device().setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+  }
+  void TearDown() override { SetDefaultAppSettings(); }
+  static QString SettingsText() {
+    QFile f(QString::fromStdString(UserSettingsStore().Path()));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  QTemporaryDir dir_;
+};
+
+template <class T>
+T* Child(QWidget* w, const char* name) {
+  T* c = w->findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+TEST_F(PrinterDialogsTest, CalibrationFromATestLineAndOkIntoTheSettings) {
+  test::ScriptedUserInterface ui;
+  PrnCalForm form;
+  form.show();
+  QApplication::processEvents();
+  auto* list = Child<QComboBox>(&form, "PrnCfgList");
+  auto* ratio = Child<QLineEdit>(&form, "PrnCfgValTxt");
+  ASSERT_EQ(list->count(), 20);
+  EXPECT_EQ(list->itemText(19), QStringLiteral("Default Printer Calibration 20"));
+  EXPECT_EQ(ratio->text(), QStringLiteral("1.0000"));
+  EXPECT_EQ(Child<QLabel>(&form, "PrnLabel")->text(), QStringLiteral("PDF file"));
+  test::SaveScreenshot(&form, QStringLiteral("PrnCalForm"));
+
+  // Typing enables the save button; Enter commits with four decimals.
+  ratio->setFocus();
+  ratio->selectAll();
+  QTest::keyClicks(ratio, QStringLiteral("1.02"));
+  EXPECT_TRUE(Child<QPushButton>(&form, "CmdSavePrnCfg")->isEnabled());
+  QTest::keyClick(ratio, Qt::Key_Return);
+  EXPECT_EQ(ratio->text(), QStringLiteral("1.0200"));
+  EXPECT_FALSE(Child<QPushButton>(&form, "CmdSavePrnCfg")->isEnabled());
+
+  // The test line, measured 24.8 cm long.
+  ui.AnswerInput(std::string("24.8"));
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdTestPrinter"), Qt::LeftButton);
+  ASSERT_FALSE(ui.events.empty());
+  EXPECT_EQ(ratio->text(), QStringLiteral("1.0081"));
+  EXPECT_TRUE(test::PdfPages(dir_.filePath(QStringLiteral("test.pdf"))).join(QString()).contains(
+      QStringLiteral("should be 25 centimeters long.")));
+  // A length of 0 gives no ratio and says so.
+  ui.AnswerInput(std::string("0"));
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdTestPrinter"), Qt::LeftButton);
+  EXPECT_EQ(ratio->text(), QStringLiteral("1.0081"));
+  EXPECT_EQ(ui.Messages().size(), 1u);
+
+  // Rename the third calibration, choose it, OK.
+  list->setCurrentIndex(2);
+  form.PrnCfgList_Click(2);
+  list->setEditText(QStringLiteral("Office laser"));
+  form.CommitName();
+  EXPECT_EQ(list->itemText(2), QStringLiteral("Office laser"));
+  ratio->setText(QStringLiteral("1.03"));
+  form.CommitRatio();
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdOK"), Qt::LeftButton);
+  EXPECT_EQ(Settings().PrinterChoice, 2);
+  EXPECT_FLOAT_EQ(Settings().ActivePrinterRatio, 1.03f);
+  EXPECT_FLOAT_EQ(Tables().PrinterCalibrationRatios[0], 1.0081f);
+  EXPECT_EQ(Tables().PrinterCalibrationNames[2], "Office laser");
+  ASSERT_TRUE(SaveAppSettings(false));
+  const QString ini = SettingsText();
+  EXPECT_TRUE(ini.contains(QStringLiteral("PrnCfgName2=Office laser"))) << ini.toStdString();
+  EXPECT_TRUE(ini.contains(QStringLiteral("PrnCfgVal0=1.0081")));
+  EXPECT_TRUE(ini.contains(QStringLiteral("PrinterChoice=2")));
+}
+
+TEST_F(PrinterDialogsTest, CancelLeavesTheSettingsAsTheyWere) {
+  test::ScriptedUserInterface ui;
+  PrnCalForm form;
+  form.show();
+  QApplication::processEvents();
+  auto* ratio = Child<QLineEdit>(&form, "PrnCfgValTxt");
+  ratio->setText(QStringLiteral("1.2"));
+  form.CommitRatio();
+  form.PrnCfgList_Click(5);
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdCancel"), Qt::LeftButton);
+  EXPECT_EQ(Settings().PrinterChoice, 0);
+  EXPECT_FLOAT_EQ(Tables().PrinterCalibrationRatios[0], 1);
+  EXPECT_FLOAT_EQ(Settings().ActivePrinterRatio, 1);
+  form.show();  // the next showing starts from the settings again
+  QApplication::processEvents();
+  EXPECT_EQ(ratio->text(), QStringLiteral("1.0000"));
+  EXPECT_EQ(Child<QComboBox>(&form, "PrnCfgList")->currentIndex(), 0);
+  form.close();
+  EXPECT_TRUE(ui.Messages().empty());  // nothing changed: the close box does not ask
+}
+
+TEST_F(PrinterDialogsTest, SetupOkWritesItsFontsAndRemovesTheOldKeys) {
+  test::ScriptedUserInterface ui;
+  ASSERT_TRUE(UserSettingsStore().SaveSetting("Startup", "GaugeNotesFont", "Times"));
+  PrnSetupForm form;
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(Child<QLabel>(&form, "FontLabel_2")->text(), QStringLiteral("Courier New"));
+  EXPECT_EQ(Child<QLabel>(&form, "PrinterLabel")->text(), QStringLiteral("PDF file"));
+  test::SaveScreenshot(&form, QStringLiteral("PrnSetupForm"));
+  Child<QLabel>(&form, "FontLabel_0")->setText(QStringLiteral("Liberation Serif"));
+  // A changed font asks before the close box drops it; No keeps the window.
+  ui.Answer(MessageAnswer::No);
+  form.close();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"Do you want to discard your changes?"}));
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdOK"), Qt::LeftButton);
+  EXPECT_EQ(Settings().GageLabelsFont, "Liberation Serif");
+  const QString ini = SettingsText();
+  EXPECT_TRUE(ini.contains(QStringLiteral("GageLabelsFont=Liberation Serif")));
+  EXPECT_TRUE(ini.contains(QStringLiteral("GageNotesFont=Arial")));
+  EXPECT_TRUE(ini.contains(QStringLiteral("ReportsFont=Courier New")));
+  EXPECT_FALSE(ini.contains(QStringLiteral("Gauge")));
+}
+
+TEST_F(PrinterDialogsTest, ScreenCalibrationFrom86LargerTwiceGives88) {
+  test::ScriptedUserInterface ui;
+  ASSERT_TRUE(UserSettingsStore().SaveSetting("Startup", "WallGaugeTextSizeFactor", "90"));
+  CalibrateForm form;
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(form.WorkingSize(), 86);
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdSizeText_0"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdSizeText_0"), Qt::LeftButton);
+  test::SaveScreenshot(&form, QStringLiteral("CalibrateForm"));
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdOK"), Qt::LeftButton);
+  EXPECT_EQ(Settings().WallGageTextSizeFactor, 88);
+  const QString ini = SettingsText();
+  EXPECT_TRUE(ini.contains(QStringLiteral("WallGageTextSizeFactor=88")));
+  EXPECT_FALSE(ini.contains(QStringLiteral("Gauge")));
+  // Cancel keeps the stored size; the next showing starts from it.
+  form.show();
+  QApplication::processEvents();
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdSizeText_1"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdCancel"), Qt::LeftButton);
+  EXPECT_EQ(Settings().WallGageTextSizeFactor, 88);
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(form.WorkingSize(), 88);
+  form.done(0);
+}
+
+}  // namespace

@@ -35,51 +35,15 @@ namespace trovalin {
 
 namespace {
 
-QPointer<EquationForm>& TheForm() {
-  static QPointer<EquationForm> form;
-  return form;
-}
-
 QString Lines(const std::string& s) {
   QString t = Q(s);
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return t;
 }
 
-QPlainTextEdit* ReadOnlyBox(QWidget* parent, const char* name, int lines) {
-  auto* box = new QPlainTextEdit(parent);
-  box->setObjectName(name);
-  box->setReadOnly(true);
-  box->setFixedHeight(QFontMetrics(box->font()).lineSpacing() * lines + 12);
-  return box;
-}
-
 }  // namespace
 
-EquationForm* EquationForm::Instance() {
-  if (!TheForm()) TheForm() = new EquationForm(MainWindowWidget());
-  return TheForm();
-}
-
-void EquationForm::Unload() {
-  if (TheForm()) {
-    EquationForm* f = TheForm();
-    TheForm() = nullptr;
-    f->hide();
-    delete f;
-  }
-}
-
-void EquationForm::ShowModal() {
-  EquationForm* f = Instance();
-  f->Activate();
-  f->exec();
-}
-
-EquationForm::EquationForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("EquationForm");
-  setWindowTitle("Equation");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+EquationForm::EquationForm(QWidget* parent) : RatingWindow(parent, "EquationForm", "Equation") {
   rules_ = std::make_unique<EquationFormRules>(Document().CurrentFlume, MakeEngineContext());
   auto* layout = new QVBoxLayout(this);
   SSTab1 = new QTabWidget(this);
@@ -182,15 +146,7 @@ EquationForm::EquationForm(QWidget* parent) : QDialog(parent) {
   mono.setPointSizeF(10.5);
   EqResultsTxt->setFont(mono);
   rl->addWidget(EqResultsTxt, 2);
-  ErrDescriptionTxt[0] = new QLabel("E&rrors", Picture1[1]);
-  ErrDescriptionTxt[0]->setObjectName("ErrDescriptionTxt_0");
-  QFont bold = ErrDescriptionTxt[0]->font();
-  bold.setBold(true);
-  ErrDescriptionTxt[0]->setFont(bold);
-  rl->addWidget(ErrDescriptionTxt[0]);
-  ErrorMsgs[0] = ReadOnlyBox(Picture1[1], "ErrorMsgs_0", 2);
-  ErrDescriptionTxt[0]->setBuddy(ErrorMsgs[0]);
-  rl->addWidget(ErrorMsgs[0]);
+  ErrDescriptionTxt[0] = AddWarnings(rl, Picture1[1], "ErrDescriptionTxt_0", "E&rrors", "ErrorMsgs_0", ErrorMsgs[0]);
   Label1 = ErrDescriptionTxt[0];
 
   // Graph.
@@ -203,34 +159,10 @@ EquationForm::EquationForm(QWidget* parent) : QDialog(parent) {
     if (button == 2) mnuPopupGraph->popup(EquationGraph->mapToGlobal(at));
   });
   gl->addWidget(EquationGraph, 1);
-  ErrDescriptionTxt[1] = new QLabel("Errors", Picture1[2]);
-  ErrDescriptionTxt[1]->setObjectName("ErrDescriptionTxt_1");
-  ErrDescriptionTxt[1]->setFont(bold);
-  gl->addWidget(ErrDescriptionTxt[1]);
-  ErrorMsgs[1] = ReadOnlyBox(Picture1[2], "ErrorMsgs_1", 2);
-  gl->addWidget(ErrorMsgs[1]);
+  ErrDescriptionTxt[1] = AddWarnings(gl, Picture1[2], "ErrDescriptionTxt_1", "Errors", "ErrorMsgs_1", ErrorMsgs[1]);
 
   // Buttons.
-  auto* row = new QHBoxLayout;
-  const auto button = [&](const char* caption, const char* name) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-  };
-  CmdPrintSetup = button("Prin&ter Setup", "CmdPrintSetup");
-  row->addStretch(1);
-  CmdSaveGraph = button("&Save Graph", "CmdSaveGraph");
-  CmdClipboard = button("&Copy to Clipboard", "CmdClipboard");
-  CmdPrintToDisk = button("Print to &Disk", "CmdPrintToDisk");
-  CmdPrint = button("&Print", "CmdPrint");
-  CmdClose = button("&Close", "CmdClose");
-  for (QPushButton* b : {CmdPrintSetup, CmdSaveGraph, CmdClipboard, CmdPrintToDisk, CmdPrint}) b->setVisible(false);
-  layout->addLayout(row);
-  StatusButton = new QPushButton(this);
-  StatusButton->setObjectName("StatusButton");
-  StatusButton->setVisible(false);
+  AddOutputButtons(layout);
   connect(CmdPrintSetup, &QPushButton::clicked, this, [this] {
     CallHook(Commands().mnuPrintSetup_Click);
     Activate();
@@ -239,7 +171,6 @@ EquationForm::EquationForm(QWidget* parent) : QDialog(parent) {
   connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
   connect(CmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
   connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  connect(CmdClose, &QPushButton::clicked, this, [this] { reject(); });
 
   mnuPopupGrid = new QMenu("PopupGrid", this);
   mnuPopupGrid->setObjectName("mnuPopupGrid");
@@ -301,11 +232,7 @@ void EquationForm::TabClick(int tab) {
   try {
     for (int i = 0; i < 3; ++i) Picture1[static_cast<std::size_t>(i)]->setEnabled(i == tab);
     QApplication::processEvents();
-    CmdPrint->setVisible(tab != 0);
-    CmdClipboard->setVisible(tab != 0);
-    CmdPrintSetup->setVisible(tab != 0);
-    CmdPrintToDisk->setVisible(tab == 1);
-    CmdSaveGraph->setVisible(tab == 2);
+    ShowOutputButtons(tab != 0, tab == 1, tab == 2);
     if (tab == 0) return;
     SetBusyPointer(true);
     ShowStatusButton(StatusButton, "Computing...");
@@ -355,8 +282,7 @@ void EquationForm::ShowRowWarnings() {
   int16_t count = 0;
   BuildWarningText(static_cast<int16_t>(row > 32767 ? 0 : row), r.EquationRows, r.EquationTableConditions, text,
                    heading, count);
-  ErrDescriptionTxt[0]->setText(Q(heading));
-  ErrorMsgs[0]->setPlainText(Lines(text));
+  ShowWarnings(ErrDescriptionTxt[0], ErrorMsgs[0], heading, text);
 }
 
 void EquationForm::GraphEquation(bool forced, bool printing) {
@@ -368,8 +294,7 @@ void EquationForm::GraphEquation(bool forced, bool printing) {
   std::string text, heading;
   int16_t count = 0;
   BuildWarningText(0, r.EquationRows, r.EquationTableConditions, text, heading, count);
-  ErrDescriptionTxt[1]->setText(Q(heading));
-  ErrorMsgs[1]->setPlainText(Lines(text));
+  ShowWarnings(ErrDescriptionTxt[1], ErrorMsgs[1], heading, text);
   r.EquationGraphDrawn = true;
 }
 
@@ -408,15 +333,6 @@ void EquationForm::CmdPrintToDisk_Click() {
   ShowStatusButton(StatusButton, "Printing to disk...");
   WriteReportToDisk(text, "PrintEquationToDisk");
   HideStatusButton(StatusButton);
-}
-
-void EquationForm::closeEvent(QCloseEvent* event) {
-  if (event->spontaneous()) {
-    event->ignore();
-    reject();
-    return;
-  }
-  QDialog::closeEvent(event);
 }
 
 void EquationForm::reject() {

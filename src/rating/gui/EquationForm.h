@@ -3,12 +3,11 @@
 // choice and a comment; the equation report (table and results) and the graph
 // of the theoretical points against the fitted curve. Hidden by Close,
 // unloaded with the flume.
-#include <QDialog>
-#include <QPointer>
 #include <array>
 #include <memory>
 
 #include "rating/EquationFormRules.h"
+#include "rating/gui/RatingWindow.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,14 +23,10 @@ namespace trovalin {
 
 class GraphWidget;
 
-class EquationForm : public QDialog {
+class EquationForm : public RatingWindow, public FlumeWindow<EquationForm> {
   Q_OBJECT
 
  public:
-  static EquationForm* Instance();
-  static void Unload();
-  static void ShowModal();
-
   explicit EquationForm(QWidget* parent = nullptr);
   ~EquationForm() override;
 
@@ -44,7 +39,6 @@ class EquationForm : public QDialog {
   void CmdPrintToDisk_Click();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
  private:
@@ -70,13 +64,6 @@ class EquationForm : public QDialog {
   std::array<QPlainTextEdit*, 2> ErrorMsgs{};
   GraphWidget* EquationGraph = nullptr;
   QLabel* Label1 = nullptr;
-  QPushButton* CmdPrintSetup = nullptr;
-  QPushButton* CmdSaveGraph = nullptr;
-  QPushButton* CmdClipboard = nullptr;
-  QPushButton* CmdPrintToDisk = nullptr;
-  QPushButton* CmdPrint = nullptr;
-  QPushButton* CmdClose = nullptr;
-  QPushButton* StatusButton = nullptr;
   QMenu* mnuPopupGrid = nullptr;
   QMenu* mnuPopupGraph = nullptr;
 };

@@ -44,47 +44,13 @@ namespace trovalin {
 
 namespace {
 
-QPointer<MeasuredDataForm>& TheForm() {
-  static QPointer<MeasuredDataForm> form;
-  return form;
-}
-
-QString Lines(const std::string& s) {
-  QString t = Q(s);
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-
 MeasuredPointList& Points() { return Document().MeasuredData; }
 
 QString PointText(float shown) { return Q(FormatNumberTrimmed(shown, "###0.###")); }
 
 }  // namespace
 
-MeasuredDataForm* MeasuredDataForm::Instance() {
-  if (!TheForm()) TheForm() = new MeasuredDataForm(MainWindowWidget());
-  return TheForm();
-}
-
-void MeasuredDataForm::Unload() {
-  if (TheForm()) {
-    MeasuredDataForm* f = TheForm();
-    TheForm() = nullptr;
-    f->hide();
-    delete f;
-  }
-}
-
-void MeasuredDataForm::ShowModal() {
-  MeasuredDataForm* f = Instance();
-  f->Activate();
-  f->exec();
-}
-
-MeasuredDataForm::MeasuredDataForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("MeasuredDataForm");
-  setWindowTitle("Measured Data Comparison");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+MeasuredDataForm::MeasuredDataForm(QWidget* parent) : RatingWindow(parent, "MeasuredDataForm", "Measured Data Comparison") {
   auto* layout = new QVBoxLayout(this);
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName("SSTab1");
@@ -240,46 +206,18 @@ MeasuredDataForm::MeasuredDataForm(QWidget* parent) : QDialog(parent) {
       gl->addWidget(MeasuredGraph, 1);
     }
     auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
-    ErrDescriptionTxt[static_cast<std::size_t>(i)] = new QLabel("Err&ors", page);
-    ErrDescriptionTxt[static_cast<std::size_t>(i)]->setObjectName(QString("ErrDescriptionTxt_%1").arg(i));
-    ErrDescriptionTxt[static_cast<std::size_t>(i)]->setFont(bold);
-    pageLayout->addWidget(ErrDescriptionTxt[static_cast<std::size_t>(i)]);
-    auto* box = new QPlainTextEdit(page);
-    box->setObjectName(QString("ErrorMsgs_%1").arg(i));
-    box->setReadOnly(true);
-    box->setFixedHeight(QFontMetrics(box->font()).lineSpacing() * 2 + 12);
-    ErrDescriptionTxt[static_cast<std::size_t>(i)]->setBuddy(box);
-    ErrorMsgs[static_cast<std::size_t>(i)] = box;
-    pageLayout->addWidget(box);
+    ErrDescriptionTxt[static_cast<std::size_t>(i)] =
+        AddWarnings(pageLayout, page, QString("ErrDescriptionTxt_%1").arg(i), "Err&ors", QString("ErrorMsgs_%1").arg(i),
+                    ErrorMsgs[static_cast<std::size_t>(i)]);
   }
 
   // Buttons.
-  auto* row = new QHBoxLayout;
-  const auto button = [&](const char* caption, const char* name) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-  };
-  CmdPrintSetup = button("Prin&ter Setup", "CmdPrintSetup");
-  row->addStretch(1);
-  CmdSaveGraph = button("&Save Graph", "CmdSaveGraph");
-  CmdClipboard = button("&Copy to Clipboard", "CmdClipboard");
-  CmdPrintToDisk = button("Print to &Disk", "CmdPrintToDisk");
-  CmdPrint = button("&Print", "CmdPrint");
-  CmdClose = button("&Close", "CmdClose");
-  for (QPushButton* b : {CmdPrintSetup, CmdSaveGraph, CmdClipboard, CmdPrintToDisk, CmdPrint}) b->hide();
-  layout->addLayout(row);
-  StatusButton = new QPushButton(this);
-  StatusButton->setObjectName("StatusButton");
-  StatusButton->hide();
+  AddOutputButtons(layout);
   connect(CmdPrintSetup, &QPushButton::clicked, this, [this] { CallHook(Commands().mnuPrintSetup_Click); });
   connect(CmdSaveGraph, &QPushButton::clicked, this, [this] { OutputGraph(kSaveGraph, MeasuredGraph, StatusButton); });
   connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
   connect(CmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
   connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  connect(CmdClose, &QPushButton::clicked, this, [this] { reject(); });
   mnuPopupGrid = new QMenu("PopupGrid", this);
   mnuPopupGrid->setObjectName("mnuPopupGrid");
   mnuPopupGrid->addAction("&Print Table", this, [this] { CmdPrint_Click(); });
@@ -579,11 +517,7 @@ void MeasuredDataForm::TabClick(int tab) {
       SortMeasuredData(Points());
       Activate();
     }
-    CmdPrint->setVisible(tab != 0);
-    CmdClipboard->setVisible(tab != 0);
-    CmdPrintSetup->setVisible(tab != 0);
-    CmdPrintToDisk->setVisible(tab == 1);
-    CmdSaveGraph->setVisible(tab == 2);
+    ShowOutputButtons(tab != 0, tab == 1, tab == 2);
     if (tab == 0) return;
     SetBusyPointer(true);
     ComputeComparison();
@@ -638,8 +572,7 @@ void MeasuredDataForm::ShowPointWarnings(bool fresh) {
   int16_t count = 0;
   BuildWarningText(static_cast<int16_t>(row > 32767 ? 0 : row), cmp_.PointRows, cmp_.PointConditions, text, heading,
                    count);
-  ErrDescriptionTxt[0]->setText(Q(heading));
-  ErrorMsgs[0]->setPlainText(Lines(text));
+  ShowWarnings(ErrDescriptionTxt[0], ErrorMsgs[0], heading, text);
 }
 
 void MeasuredDataForm::GraphCompareTable(bool forced, bool printing) {
@@ -654,16 +587,14 @@ void MeasuredDataForm::GraphCompareTable(bool forced, bool printing) {
     MeasuredGraph->SetDrawingDone(1);
     // The box tells which points are fatal rather than keeping earlier warnings.
     BuildWarningText(0, cmp_.PointRows, cmp_.PointConditions, text, heading, count);
-    ErrDescriptionTxt[1]->setText(Q(heading));
-    ErrorMsgs[1]->setPlainText(Lines(text));
+    ShowWarnings(ErrDescriptionTxt[1], ErrorMsgs[1], heading, text);
     return;
   }
   MeasuredGraph->SetStandInText("");
   MeasuredGraph->SetDrawingDone(1);
   if (result != GraphResult::Drawn) return;
   BuildWarningText(0, cmp_.CurveRows, cmp_.CurveConditions, text, heading, count);
-  ErrDescriptionTxt[1]->setText(Q(heading));
-  ErrorMsgs[1]->setPlainText(Lines(text));
+  ShowWarnings(ErrDescriptionTxt[1], ErrorMsgs[1], heading, text);
   cmp_.ComparisonGraphDrawn = true;
 }
 
@@ -703,15 +634,6 @@ void MeasuredDataForm::CmdPrintToDisk_Click() {
   ShowStatusButton(StatusButton, "Printing...");
   WriteReportToDisk(text, "PrintMeasuredTableToDisk");
   HideStatusButton(StatusButton);
-}
-
-void MeasuredDataForm::closeEvent(QCloseEvent* event) {
-  if (event->spontaneous()) {
-    event->ignore();
-    reject();
-    return;
-  }
-  QDialog::closeEvent(event);
 }
 
 void MeasuredDataForm::reject() {

@@ -3,11 +3,10 @@
 // open flume typed into a grid, the comparison table against the theoretical
 // rating at the measured heads, and the graph of the points over the rating
 // curve. The points are the flume's: every edit changes MeasuredData at once.
-#include <QDialog>
-#include <QPointer>
 #include <array>
 
 #include "rating/MeasuredComparison.h"
+#include "rating/gui/RatingWindow.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,14 +22,10 @@ namespace trovalin {
 
 class GraphWidget;
 
-class MeasuredDataForm : public QDialog {
+class MeasuredDataForm : public RatingWindow, public FlumeWindow<MeasuredDataForm> {
   Q_OBJECT
 
  public:
-  static MeasuredDataForm* Instance();
-  static void Unload();
-  static void ShowModal();
-
   explicit MeasuredDataForm(QWidget* parent = nullptr);
   ~MeasuredDataForm() override;
 
@@ -47,7 +42,6 @@ class MeasuredDataForm : public QDialog {
   const MeasuredComparison& Comparison() const { return cmp_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -90,13 +84,6 @@ class MeasuredDataForm : public QDialog {
   std::array<QLabel*, 2> ErrDescriptionTxt{};
   std::array<QPlainTextEdit*, 2> ErrorMsgs{};
   GraphWidget* MeasuredGraph = nullptr;
-  QPushButton* CmdPrintSetup = nullptr;
-  QPushButton* CmdSaveGraph = nullptr;
-  QPushButton* CmdClipboard = nullptr;
-  QPushButton* CmdPrintToDisk = nullptr;
-  QPushButton* CmdPrint = nullptr;
-  QPushButton* CmdClose = nullptr;
-  QPushButton* StatusButton = nullptr;
   QMenu* mnuPopupGrid = nullptr;
   QMenu* mnuPopupGraph = nullptr;
 };

@@ -45,17 +45,6 @@ namespace trovalin {
 
 namespace {
 
-QPointer<RatingForm>& TheForm() {
-  static QPointer<RatingForm> form;
-  return form;
-}
-
-QString Lines(const std::string& s) {
-  QString t = Q(s);
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-
 // Runs a handler, passing a run-time failure to the error reporter under its name.
 template <class F>
 void Trapped(const char* handler, F&& f) {
@@ -87,32 +76,7 @@ class RightClickFilter : public QObject {
 
 }  // namespace
 
-RatingForm* RatingForm::Instance() {
-  if (!TheForm()) TheForm() = new RatingForm(MainWindowWidget());
-  return TheForm();
-}
-
-RatingForm* RatingForm::Loaded() { return TheForm(); }
-
-void RatingForm::Unload() {
-  if (TheForm()) {
-    RatingForm* f = TheForm();
-    TheForm() = nullptr;
-    f->hide();
-    delete f;
-  }
-}
-
-void RatingForm::ShowModal() {
-  RatingForm* f = Instance();
-  f->Activate();
-  f->exec();
-}
-
-RatingForm::RatingForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("RatingForm");
-  setWindowTitle("Rating Tables");
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+RatingForm::RatingForm(QWidget* parent) : RatingWindow(parent, "RatingForm", "Rating Tables") {
   auto* layout = new QVBoxLayout(this);
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName("SSTab1");
@@ -276,18 +240,7 @@ void RatingForm::BuildTablePage(QWidget* page) {
           [this](const QPoint& p) { mnuPopupGrid->popup(ResultGrid->viewport()->mapToGlobal(p)); });
   connect(ResultGrid, &QTableWidget::currentCellChanged, this, [this] { ShowRowWarnings(); });
   l->addWidget(ResultGrid, 1);
-  ErrDescriptionTxt[0] = new QLabel("Err&ors", page);
-  ErrDescriptionTxt[0]->setObjectName("ErrDescriptionTxt_0");
-  QFont bold = ErrDescriptionTxt[0]->font();
-  bold.setBold(true);
-  ErrDescriptionTxt[0]->setFont(bold);
-  l->addWidget(ErrDescriptionTxt[0]);
-  ErrorMsgs[0] = new QPlainTextEdit(page);
-  ErrorMsgs[0]->setObjectName("ErrorMsgs_0");
-  ErrorMsgs[0]->setReadOnly(true);
-  ErrorMsgs[0]->setFixedHeight(QFontMetrics(ErrorMsgs[0]->font()).lineSpacing() * 2 + 12);
-  ErrDescriptionTxt[0]->setBuddy(ErrorMsgs[0]);
-  l->addWidget(ErrorMsgs[0]);
+  ErrDescriptionTxt[0] = AddWarnings(l, page, "ErrDescriptionTxt_0", "Err&ors", "ErrorMsgs_0", ErrorMsgs[0]);
   Label1 = ErrDescriptionTxt[0];
 }
 
@@ -325,16 +278,7 @@ void RatingForm::BuildGraphPage(QWidget* page) {
     if (button == 2) mnuPopupGraph->popup(RatingGraph->mapToGlobal(at));
   });
   l->addWidget(RatingGraph, 1);
-  ErrDescriptionTxt[1] = new QLabel("Err&ors", page);
-  ErrDescriptionTxt[1]->setObjectName("ErrDescriptionTxt_1");
-  ErrDescriptionTxt[1]->setFont(ErrDescriptionTxt[0]->font());
-  l->addWidget(ErrDescriptionTxt[1]);
-  ErrorMsgs[1] = new QPlainTextEdit(page);
-  ErrorMsgs[1]->setObjectName("ErrorMsgs_1");
-  ErrorMsgs[1]->setReadOnly(true);
-  ErrorMsgs[1]->setFixedHeight(QFontMetrics(ErrorMsgs[1]->font()).lineSpacing() * 2 + 12);
-  ErrDescriptionTxt[1]->setBuddy(ErrorMsgs[1]);
-  l->addWidget(ErrorMsgs[1]);
+  ErrDescriptionTxt[1] = AddWarnings(l, page, "ErrDescriptionTxt_1", "Err&ors", "ErrorMsgs_1", ErrorMsgs[1]);
 }
 
 void RatingForm::BuildDitchPage(QWidget* page) {
@@ -449,38 +393,11 @@ void RatingForm::BuildDitchPage(QWidget* page) {
           [this](const QPoint& p) { mnuPopupGrid->popup(DitchGrid->viewport()->mapToGlobal(p)); });
   connect(DitchGrid, &QTableWidget::currentCellChanged, this, [this] { ShowDitchWarnings(); });
   l->addWidget(DitchGrid, 1);
-  ErrDescriptionTxt[2] = new QLabel("Errors", page);
-  ErrDescriptionTxt[2]->setObjectName("ErrDescriptionTxt_2");
-  ErrDescriptionTxt[2]->setFont(bold);
-  l->addWidget(ErrDescriptionTxt[2]);
-  DitchErrorsTxt = new QPlainTextEdit(page);
-  DitchErrorsTxt->setObjectName("DitchErrorsTxt");
-  DitchErrorsTxt->setReadOnly(true);
-  DitchErrorsTxt->setFixedHeight(QFontMetrics(DitchErrorsTxt->font()).lineSpacing() * 2 + 12);
-  l->addWidget(DitchErrorsTxt);
+  ErrDescriptionTxt[2] = AddWarnings(l, page, "ErrDescriptionTxt_2", "Errors", "DitchErrorsTxt", DitchErrorsTxt);
 }
 
 void RatingForm::BuildButtons() {
-  auto* row = new QHBoxLayout;
-  const auto button = [&](const char* caption, const char* name) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-  };
-  CmdPrintSetup = button("Prin&ter Setup", "CmdPrintSetup");
-  row->addStretch(1);
-  CmdSaveGraph = button("&Save Graph", "CmdSaveGraph");
-  CmdClipboard = button("&Copy to Clipboard", "CmdClipboard");
-  CmdPrintToDisk = button("Print to &Disk", "CmdPrintToDisk");
-  CmdPrint = button("&Print", "CmdPrint");
-  CmdClose = button("&Close", "CmdClose");
-  for (QPushButton* b : {CmdPrintSetup, CmdSaveGraph, CmdClipboard, CmdPrintToDisk, CmdPrint}) b->setVisible(false);
-  static_cast<QVBoxLayout*>(layout())->addLayout(row);
-  StatusButton = new QPushButton(this);
-  StatusButton->setObjectName("StatusButton");
-  StatusButton->setVisible(false);
+  AddOutputButtons(static_cast<QVBoxLayout*>(layout()));
 
   connect(CmdPrintSetup, &QPushButton::clicked, this, [this] {
     CallHook(Commands().mnuPrintSetup_Click);
@@ -490,7 +407,6 @@ void RatingForm::BuildButtons() {
   connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
   connect(CmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
   connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  connect(CmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
   CmdClipboard->installEventFilter(new RightClickFilter(CmdClipboard, [this](Qt::KeyboardModifiers m) {
     const int page = CurrentPage();
     if (page != 1 && page != 3) return;
@@ -609,11 +525,7 @@ void RatingForm::TabClick(int page) {
   Trapped("RatingTabsErrorTrap", [&] {
     for (int i = 0; i < 4; ++i) Picture1[static_cast<std::size_t>(i)]->setEnabled(i == page);
     rules_->DitchPageShowing = page == 3;
-    CmdPrint->setVisible(page != 0);
-    CmdClipboard->setVisible(page != 0);
-    CmdPrintSetup->setVisible(page != 0);
-    CmdPrintToDisk->setVisible(page == 1 || page == 3);
-    CmdSaveGraph->setVisible(page == 2);
+    ShowOutputButtons(page != 0, page == 1 || page == 3, page == 2);
     if (page == 0) return;
     QApplication::processEvents();
     SetBusyPointer(true);
@@ -674,16 +586,14 @@ void RatingForm::ShowRowWarnings() {
   int16_t count = 0;
   BuildWarningText(static_cast<int16_t>(row > 32767 ? 0 : row), r.RatingRows, r.TableConditions, text, heading,
                    count);
-  ErrDescriptionTxt[0]->setText(Q(heading));
-  ErrorMsgs[0]->setPlainText(Lines(text));
+  ShowWarnings(ErrDescriptionTxt[0], ErrorMsgs[0], heading, text);
 }
 
 void RatingForm::ShowRatingWarnings(QLabel* heading, QPlainTextEdit* box) {
   std::string text, head;
   int16_t count = 0;
   BuildWarningText(0, rules_->RatingRows, rules_->TableConditions, text, head, count);
-  heading->setText(Q(head));
-  box->setPlainText(Lines(text));
+  ShowWarnings(heading, box, head, text);
 }
 
 void RatingForm::GraphRatingData(bool forced, bool printing) {
@@ -768,8 +678,7 @@ void RatingForm::ShowDitchWarnings() {
   if (!d.DitchTableComputed || DitchGrid->currentRow() < 0) return;
   std::string heading, text;
   DitchCellWarnings(d, DitchGrid->currentRow() + 1, DitchGrid->currentColumn(), heading, text);
-  ErrDescriptionTxt[2]->setText(Q(heading));
-  DitchErrorsTxt->setPlainText(Lines(text));
+  ShowWarnings(ErrDescriptionTxt[2], DitchErrorsTxt, heading, text);
 }
 
 void RatingForm::ColumnBoxClicked(int box) {
@@ -871,16 +780,6 @@ void RatingForm::CopyAsText(bool withTabs) {
 }
 
 void RatingForm::CmdClose_Click() { reject(); }
-
-void RatingForm::closeEvent(QCloseEvent* event) {
-  if (event->spontaneous()) {
-    // The close box acts as Close: the window is hidden and keeps its state.
-    event->ignore();
-    reject();
-    return;
-  }
-  QDialog::closeEvent(event);
-}
 
 void RatingForm::reject() {
   ShowPage(0);

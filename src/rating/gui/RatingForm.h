@@ -3,13 +3,12 @@
 // graph and the ditchrider's table of the open flume, with their printouts,
 // text files and clipboard copies. Hidden, not unloaded, by Close; one window
 // for each opened flume.
-#include <QDialog>
-#include <QPointer>
 #include <array>
 #include <memory>
 
 #include "rating/RatingFormRules.h"
 #include "rating/RatingGraph.h"
+#include "rating/gui/RatingWindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,18 +27,10 @@ namespace trovalin {
 
 class GraphWidget;
 
-class RatingForm : public QDialog {
+class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   Q_OBJECT
 
  public:
-  // The window of the open flume, loaded at its first use.
-  static RatingForm* Instance();
-  static RatingForm* Loaded();
-  // Drops the window (the flume was closed): the next use loads it afresh.
-  static void Unload();
-  // The main window's command: Activate, then the modal show.
-  static void ShowModal();
-
   explicit RatingForm(QWidget* parent = nullptr);
   ~RatingForm() override;
 
@@ -60,7 +51,6 @@ class RatingForm : public QDialog {
   void CmdClose_Click();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
  private:
@@ -126,13 +116,6 @@ class RatingForm : public QDialog {
   QTableWidget* DitchGrid = nullptr;
   QPlainTextEdit* DitchErrorsTxt = nullptr;
 
-  QPushButton* CmdPrintSetup = nullptr;
-  QPushButton* CmdSaveGraph = nullptr;
-  QPushButton* CmdClipboard = nullptr;
-  QPushButton* CmdPrintToDisk = nullptr;
-  QPushButton* CmdPrint = nullptr;
-  QPushButton* CmdClose = nullptr;
-  QPushButton* StatusButton = nullptr;
   QMenu* mnuPopupGrid = nullptr;
   QMenu* mnuPopupClip = nullptr;
   QMenu* mnuPopupGraph = nullptr;

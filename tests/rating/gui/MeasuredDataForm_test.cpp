@@ -16,6 +16,7 @@
 
 #include "hydraulics/RatingFixtures.h"
 #include "hydraulics/RatingTable.h"
+#include "hydraulics/Tailwater.h"
 #include "model/Document.h"
 #include "model/ChangeDetection.h"
 #include "model/FlumeFileIO.h"
@@ -183,7 +184,7 @@ TEST_F(MeasuredDataFormTest, PointsSurviveSaveAndOpen) {
   std::string error;
   ASSERT_TRUE(WriteFlumeFile(error)) << error;
   d.MeasuredData = EmptyMeasuredData();
-  ASSERT_EQ(LoadFlumeFile(path), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth), FlumeLoadResult::Loaded);
   ASSERT_EQ(d.MeasuredData.Count(), 1);
   EXPECT_EQ(d.MeasuredData(1).HeadAtGage, ParseSingle("0.25"));
   EXPECT_EQ(d.MeasuredData(1).Discharge, ParseSingle("0.125"));

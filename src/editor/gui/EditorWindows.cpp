@@ -3,6 +3,7 @@
 // and the drawing page.
 // Each window adds its own line to RegisterEditorWindows; see ui/WindowHooks.h.
 #include "editor/gui/FlumeDrawingForm.h"
+#include "editor/gui/PropertyWindows.h"
 #include "editor/gui/SectionForm.h"
 #include "ui/WindowHooks.h"
 
@@ -16,6 +17,7 @@ void RegisterEditorWindows() {
     form.SetDestination(destination);
     form.exec();
   };
+  RegisterPropertyWindows();
 }
 
 }  // namespace trovalin

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -384,6 +385,17 @@ bool SectionForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == view_ && event->type() == QEvent::MouseMove && !tipPinned_) HideHint();
+  if (watched == view_ && event->type() == QEvent::MouseButtonPress) {
+    // A click on a mirror label puts the focus in its box.
+    const QPointF at = static_cast<QMouseEvent*>(event)->position();
+    for (int i = 0; i < 8; ++i) {
+      const Primitive& mirror = Scene().Get({Part::DimValLbl, i});
+      if (mirror.Visible && QRectF(mirror.Left, mirror.Top, mirror.Width, mirror.Height).contains(at)) {
+        boxes_[i]->setFocus();
+        return true;
+      }
+    }
+  }
   return QDialog::eventFilter(watched, event);
 }
 

@@ -78,6 +78,13 @@ TEST_F(SectionFormTest, EditingTheApproachAndPressingOk) {
   EXPECT_EQ(Box(&form, 1)->text(), "1.5");
   EXPECT_FLOAT_EQ(form.Editor().Edited().Z1, 1.5f);
   SaveScreenshot(&form, "SectionForm_Approach_Trapezoid");
+  // A click on a caption or on a parked box's mirror label focuses its box.
+  QTest::mouseClick(form.findChild<QLabel*>("SecDimLbl_1"), Qt::LeftButton);
+  EXPECT_TRUE(Box(&form, 1)->hasFocus());
+  const Primitive& mirror = form.Scene().Get({Part::DimValLbl, 0});
+  QTest::mouseClick(form.findChild<QWidget*>("PicChannel_0"), Qt::LeftButton, {},
+                    QPoint(static_cast<int>(mirror.Left + 2), static_cast<int>(mirror.Top + mirror.Height / 2)));
+  EXPECT_TRUE(Box(&form, 0)->hasFocus());
   Click(&form, "CmdOK");
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_FLOAT_EQ(Document().CurrentFlume.Sections[0].BottomWidth, 2.5f);

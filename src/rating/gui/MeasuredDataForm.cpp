@@ -34,7 +34,7 @@
 #include "printing/gui/PrintServices.h"
 #include "rating/GraphConventions.h"
 #include "rating/gui/RatingOutputs.h"
-#include "ui/CellEditor.h"
+#include "ui/GridCellEditor.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"

@@ -129,6 +129,8 @@ struct DocumentWindows {
   std::function<void(const std::string& tab)> SetPropertiesFormActiveTab;
   std::function<void(const std::string& tab)> SetFlumeDataFormActiveTab;
   std::function<void()> UnloadEquationForm;
+  std::function<void()> UnloadRatingForm;
+  std::function<void()> UnloadMeasuredDataForm;
 };
 DocumentWindows& DocWindows();
 

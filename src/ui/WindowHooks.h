@@ -110,10 +110,6 @@ struct DocumentWindows {
   // the designs window may replace CurrentFlume.
   std::function<void()> PropertiesForm;
   std::function<void()> FlumeDataForm;
-  // The tab ("0" to "3") on which each property dialog opens next (its
-  // hidden ActiveTab label); the wizard sets it before it opens the dialog.
-  std::function<void(const std::string& tab)> SetPropertiesActiveTab;
-  std::function<void(const std::string& tab)> SetFlumeDataActiveTab;
   std::function<void()> DesignsForm;
   // The open dialog with flume summary: sets the open step's choice.
   std::function<void()> OpenFlumeForm;

@@ -239,9 +239,9 @@ WizardStepCommands WizardForm::Commands() {
   WizardStepCommands c;
   c.UserName = [] { CallHook(::trovalin::Commands().mnuUserName_Click); };
   c.Units = [] { CallHook(Openers().UnitsForm); };
-  c.SetPropertiesTab = [](const std::string& tab) { CallHook(DocWindows().SetPropertiesActiveTab, tab); };
+  c.SetPropertiesTab = [](const std::string& tab) { CallHook(DocWindows().SetPropertiesFormActiveTab, tab); };
   c.PropertiesDialog = [] { CallHook(::trovalin::Commands().mnuEditData_Click); };
-  c.SetFlumeDataTab = [](const std::string& tab) { CallHook(DocWindows().SetFlumeDataActiveTab, tab); };
+  c.SetFlumeDataTab = [](const std::string& tab) { CallHook(DocWindows().SetFlumeDataFormActiveTab, tab); };
   c.FlumeDataDialog = [] { CallHook(::trovalin::Commands().mnuFlumeCanalData_Click); };
   c.EditSection = [](int section) { CallHook(Openers().CmdEditSection_Click, section); };
   c.SaveAs = [] {

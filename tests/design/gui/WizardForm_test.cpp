@@ -82,8 +82,8 @@ struct PropertyDialogsStandIn {
   std::string propertiesTab = "0", flumeDataTab = "0";
   PropertyDialogsStandIn() {
     DocumentWindows& w = DocWindows();
-    w.SetPropertiesActiveTab = [this](const std::string& t) { propertiesTab = t; };
-    w.SetFlumeDataActiveTab = [this](const std::string& t) { flumeDataTab = t; };
+    w.SetPropertiesFormActiveTab = [this](const std::string& t) { propertiesTab = t; };
+    w.SetFlumeDataFormActiveTab = [this](const std::string& t) { flumeDataTab = t; };
     w.PropertiesForm = [this] { Show("properties " + propertiesTab); };
     w.FlumeDataForm = [this] { Show("flumedata " + flumeDataTab); };
   }
@@ -387,7 +387,8 @@ TEST_F(WizardFormTest, FinishSavesTheFlumeWhichReopensIdentical) {
   QPointer<WizardForm> alive(w);
   ModalAnswerer::InputSeen seen;
   answer.AnswerInput(nullptr, seen);
-  answer.Act(Reject);
+  answer.Act(Reject);  // units
+  answer.Act(Reject);  // section editor
   for (int step = 1; step < 9; ++step) Click(w, 2);
   EXPECT_EQ(answer.Pending(), 0);
   ExpectState(w, 9, {1, 2, 3, 4, 5, 6, 7, 8});
@@ -415,7 +416,9 @@ TEST_F(WizardFormTest, FinishSavesTheFlumeWhichReopensIdentical) {
   SetNewFlumeDefaults(Document().CurrentFlume, silent);
   ASSERT_NE(Document().CurrentFlume, written);
   ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, silent), FlumeLoadResult::Loaded);
-  EXPECT_EQ(Document().CurrentFlume, written);
+  // The record as read, before the reader brings its tailwater depths up to date.
+  EXPECT_EQ(Document().SavedFlume, written);
+  EXPECT_EQ(Document().CurrentFlume.SillHeight, written.SillHeight);
   EXPECT_EQ(Document().CurrentFlume.Description.Trimmed(), "Wizard check flume");
 }
 

@@ -124,6 +124,7 @@ void UnloadFlumeForms() {
   CallHook(w.UnloadPropertiesForm);
   CallHook(w.UnloadFlumeDataForm);
   CallHook(w.UnloadEquationForm);
+  CallHook(w.UnloadGageWindows);
 }
 
 std::string ChooseFlumeFileToOpen() {

@@ -124,6 +124,7 @@ struct DocumentWindows {
   std::function<void()> UnloadPropertiesForm;
   std::function<void()> UnloadFlumeDataForm;
   std::function<void()> UnloadEquationForm;
+  std::function<void()> UnloadGageWindows;  // the wall-gage and report windows
 };
 DocumentWindows& DocWindows();
 

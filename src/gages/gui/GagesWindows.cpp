@@ -4,6 +4,7 @@
 #include "gages/gui/CalibrateForm.h"
 #include "gages/gui/PrnCalForm.h"
 #include "gages/gui/PrnSetupForm.h"
+#include "gages/gui/WallGageForm.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -16,6 +17,8 @@ void RegisterGagesWindows() {
   };
   o.PrnSetupForm = [] { PrnSetupForm::ShowModal(MainWindowWidget()); };
   o.CalibrateForm = [] { CalibrateForm::ShowModal(MainWindowWidget()); };
+  o.WallGageForm = [] { WallGageForm::ShowModal(MainWindowWidget()); };
+  DocWindows().UnloadGageWindows = [] { WallGageForm::Unload(); };
 }
 
 }  // namespace trovalin

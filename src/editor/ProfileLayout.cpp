@@ -79,9 +79,12 @@ void AddProfileParts(SketchScene& scene, SketchWindowKind kind, const SketchCont
       scene.SetVisible(check, true);
     }
   }
-  scene.SetSurfacePosition({Part::Label2, 0}, pad, top);
-  top += lineHeight;
-  scene.SetSurfacePosition({Part::BPTxt, 0}, pad, top);
+  // The channel-depth caption stands left of its box, level with it, so the
+  // unit abbreviation that rises a little above the box stays clear of it.
+  const float captionWidth = scene.Get({Part::Label2, 0}).Width;
+  const float boxHeight = scene.Get({Part::BPTxt, 0}).Height;
+  scene.SetSurfacePosition({Part::Label2, 0}, pad, top + 0.2f * boxHeight + (boxHeight - lineHeight) / 2);
+  scene.SetSurfacePosition({Part::BPTxt, 0}, pad + captionWidth + pad, top + 0.2f * boxHeight);
   scene.SetVisible({Part::BPTxt, 0}, true);
 
   const PrimitiveKey frame{Part::ExpStyleFrame, 0};

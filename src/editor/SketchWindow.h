@@ -56,6 +56,9 @@ struct SketchWindow {
   int16_t EditorSectionNumber = 0;
   // Runs pending window events at the points where a long drawing lets them run.
   std::function<void()> ProcessEvents;
+  // Whether the main window's menu item of water-surface profile p (0 maximum,
+  // 1 minimum) is checked; without it both are.
+  std::function<bool(int)> WaterSurfaceMenuChecked;
 
   SketchScene& Scene(int index);
   const SketchScene& Scene(int index) const;
@@ -65,6 +68,9 @@ struct SketchWindow {
   const FlumeRecord& Current() const;
   void LetEventsRun() const {
     if (ProcessEvents) ProcessEvents();
+  }
+  bool WaterSurfaceChecked(int profile) const {
+    return WaterSurfaceMenuChecked ? WaterSurfaceMenuChecked(profile) : true;
   }
 };
 

@@ -1,6 +1,7 @@
 #include "model/DocumentRules.h"
 
 #include "model/ChangeDetection.h"
+#include "model/PathText.h"
 
 namespace trovalin {
 
@@ -30,6 +31,22 @@ bool EnsureSavedBeforeOutput(FlumeDocument& d, UserInterface& ui, const std::fun
   }
   if (!saved) ui.StatusModal("Operation canceled", 1.25);
   return saved;
+}
+
+bool SaveFlumeAs(FlumeDocument& d, const std::string& path, const std::function<bool(std::string& error)>& write,
+                 std::string& error) {
+  const std::string oldPath = d.CurrentFlumePath;
+  const FixedText<60> oldName = d.CurrentFlume.FlumeName;
+  d.CurrentFlumePath = path;
+  d.CurrentFlume.FlumeName = AbbreviatePath(d.CurrentFlumePath, 60);
+  error.clear();
+  if (!write || !write(error)) {
+    d.CurrentFlumePath = oldPath;
+    d.CurrentFlume.FlumeName = oldName;
+    return false;
+  }
+  d.FlumeUntitled = false;
+  return true;
 }
 
 }  // namespace trovalin

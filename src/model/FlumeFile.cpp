@@ -43,28 +43,12 @@ void CheckFlumeRecordValues(const FlumeRecord& r) {
   FiniteCheck finite;
   layout::VisitFlumeRecord(kFlumeFileVersion, r, finite);
 
+  // Opening a file sets the display units from these, so they must index the
+  // unit tables. Every other code is kept as stored: later versions may add
+  // codes, and each use that looks one up falls back where it lies outside.
   RequireCode(r.LengthUnitCode, 0, 4, "Length unit code");
   RequireCode(r.DischargeUnitCode, 0, 10, "Discharge unit code");
   RequireCode(r.VelocityUnitCode, 0, 1, "Velocity unit code");
-  static const char* const kSectionWhat[3] = {"Shape code of the approach section", "Shape code of the control section",
-                                              "Shape code of the tailwater section"};
-  for (int s = 0; s < 3; ++s) RequireCode(r.Sections[s].ShapeCode, kFirstShape, kLastShape, kSectionWhat[s]);
-  RequireCode(r.CrestType, 1, 2, "Crest type");
-  RequireCode(r.ContractionMethod, 1, 4, "Contraction method");
-  RequireCode(r.TailwaterMethod, 0, 4, "Tailwater method");
-  RequireCode(r.FreeboardCriterion, 1, 2, "Freeboard criterion");
-  RequireCode(r.ExpansionStyle, 0, 2, "Expansion style");
-  RequireCode(r.RatingTableKind, 0, 1, "Rating table kind");
-  RequireCode(r.EquationRangeType, 0, 1, "Equation range type");
-  RequireCode(r.WallGageReference, 0, 1, "Wall gage reference");
-  RequireCode(r.WallGageHeadLabelKind, 0, 1, "Wall gage label kind");
-  for (int g = 0; g < 2; ++g) {
-    RequireCode(r.WallGageMounting[g], 0, 1, "Wall gage mounting");
-    RequireCode(r.WallGageLabelInterval[g], 0, 4, "Wall gage label interval");
-  }
-  RequireCode(r.EvaluationIncrementUnit, -1, 4, "Design search increment unit");
-  RequireCode(r.TotalizingIntervalUnit, 0, 3, "Totalizing interval unit");
-  RequireCode(r.TotalizingDurationUnit, 0, 3, "Totalizing duration unit");
 }
 
 int16_t ReadFlumeRecord(std::span<const uint8_t> file, FlumeRecord& record, int32_t& recordLength, int16_t& version,

@@ -49,8 +49,8 @@ constexpr int16_t kNewerFlumeFile = 2;  // above 8: its first 1042 record bytes 
 // current form, into `record`. `recordLength` gets the record length of that
 // version (1042 for versions above 8), `version` the version read. `record` and
 // `recordLength` are assigned only when the whole record was read; a damaged
-// record (the file ends inside it, a code outside its table, a number that is
-// not finite) throws FlumeFileError and leaves them alone. `ui` only hears the
+// record (the file ends inside it, a unit code outside its table, a number
+// that is not finite) throws FlumeFileError and leaves them alone. `ui` only hears the
 // tailwater solver of the upgrade of versions 1 to 5.
 int16_t ReadFlumeRecord(std::span<const uint8_t> file, FlumeRecord& record, int32_t& recordLength,
                         int16_t& version, UserInterface& ui = Host());
@@ -83,13 +83,12 @@ std::vector<uint8_t> EncodeFlumeRecord(const FlumeRecord& record);
 // file that will not open.
 std::vector<uint8_t> EncodeFlumeFile(const FlumeRecord& record, const MeasuredPointList& points);
 
-// Throws FlumeFileError (9) when a code that the program uses as an index lies
-// outside its table: the unit codes, a section shape, the crest type,
-// contraction and tailwater methods, freeboard criterion, expansion style, the
-// two-way choices of the rating, equation and wall-gage settings, the label
-// intervals, the design-search unit and the time units. Codes that index
-// nothing (design strategy, decimals, first labelled tick, flags) are kept as
-// they are. Also throws (6) for a number that is not finite.
+// Throws FlumeFileError (9) when a display-unit code, which opening the file
+// looks up at once, lies outside its table, and (6) for a number that is not
+// finite. Every other code (shapes, crest type, methods, styles, wall-gage and
+// time-unit choices, flags) is kept as stored, whatever its value: the uses
+// that look one up check it there. The writer makes the same check, so it
+// saves whatever the reader opens.
 void CheckFlumeRecordValues(const FlumeRecord& record);
 
 }  // namespace trovalin

@@ -58,9 +58,9 @@ FlumeFileSummary SummarizeFlumeRecord(const FlumeRecord& flume) {
     const CrossSection& x = flume.Sections[static_cast<std::size_t>(i)];
     keys[static_cast<std::size_t>(i)] = SectionKeyDimension(x.ShapeCode, x.BottomWidth, x.DiameterOrFocus, x.D1);
   }
-  // A file's codes are outside data: one that indexes no table makes the file
-  // "not valid" rather than reaching a table.
-  if (!IsValidLengthUnit(u) || !IsValidDischargeUnit(c) || !keys[0] || !keys[1] || !keys[2]) {
+  // The reader refuses unit codes outside their tables; a record that holds
+  // one anyway is no file to summarize.
+  if (!IsValidLengthUnit(u) || !IsValidDischargeUnit(c)) {
     s.Kind = FlumeFileSummary::NotValid;
     s.Lines[SummaryDescription] = kNotValidFlumeFileText;
     return s;
@@ -69,9 +69,16 @@ FlumeFileSummary SummarizeFlumeRecord(const FlumeRecord& flume) {
   s.Lines[SummaryName] = "FLUME NAME = " + flume.FlumeName.Padded();
   s.Lines[SummaryRevision] = "Revision " + std::to_string(flume.Revision);
   s.Lines[SummaryDescription] = flume.Description.Trimmed();
-  s.Lines[SummaryApproach] = SummarySectionText(flume.Sections[ApproachSection].ShapeCode, *keys[0], u);
-  s.Lines[SummaryControl] = SummarySectionText(flume.Sections[ControlSection].ShapeCode, *keys[1], u);
-  s.Lines[SummaryTailwater] = SummarySectionText(flume.Sections[TailwaterSection].ShapeCode, *keys[2], u);
+  // A shape code outside the table (from a later version, say) has neither a
+  // name nor a key dimension: its line shows that the value does not exist.
+  auto section = [&](int i) {
+    const int16_t shape = flume.Sections[static_cast<std::size_t>(i)].ShapeCode;
+    const auto& key = keys[static_cast<std::size_t>(i)];
+    return key ? SummarySectionText(shape, *key, u) : Tables().MissingValueText;
+  };
+  s.Lines[SummaryApproach] = section(ApproachSection);
+  s.Lines[SummaryControl] = section(ControlSection);
+  s.Lines[SummaryTailwater] = section(TailwaterSection);
   s.Lines[SummarySill] = SummaryLengthText(flume.SillHeight, u);
   s.Lines[SummaryDischarge] = SummaryDischargeText(flume.Qmin, flume.Qmax, c);
   return s;

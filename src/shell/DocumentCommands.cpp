@@ -271,23 +271,16 @@ void DoMenuSaveAs(bool& saved) {
   }
   if (!chosen) return;  // Cancel: nothing to say
 
-  // A failed write must leave the flume as it was, so the old path and name
-  // are put back; only the dialog's start folder follows the user's choice.
-  const std::string oldPath = d.CurrentFlumePath;
-  const FixedText<60> oldName = d.CurrentFlume.FlumeName;
-  d.CurrentFlumePath = *chosen;
+  // Only the dialog's start folder follows the user's choice whatever comes
+  // of the write; a failed one leaves the flume as it was.
   App().LastFolder = ExtractDirectory(*chosen);
-  d.CurrentFlume.FlumeName = AbbreviatePath(d.CurrentFlumePath, 60);
   std::string error;
-  if (!WriteFlumeFile(error, Host())) {
-    d.CurrentFlumePath = oldPath;
-    d.CurrentFlume.FlumeName = oldName;
+  if (!SaveFlumeAs(d, *chosen, [](std::string& e) { return WriteFlumeFile(e, Host()); }, error)) {
     ReportFileError(FileAction::Save, error);
     return;
   }
   SetMainCaption(FlumeWindowCaption(d.CurrentFlume));
   UpdateRecent(d.CurrentFlumePath);
-  d.FlumeUntitled = false;
   saved = true;
 }
 

@@ -18,15 +18,17 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <map>
+#include <optional>
+#include <vector>
 
 #include "model/AppState.h"
 #include "model/FlumeSummary.h"
+#include "model/OpenDialogRules.h"
 #include "model/UserInterface.h"
 #include "platform/ShellText.h"
 #include "ui/DialogPlacement.h"
 #include "ui/FormHelpers.h"
+#include "ui/QtText.h"
 
 namespace trovalin {
 namespace {
@@ -41,20 +43,6 @@ constexpr int kPathRole = Qt::UserRole;
 QPointer<OpenFlumeForm>& TheForm() {
   static QPointer<OpenFlumeForm> form;
   return form;
-}
-
-// Volumes that hold no user's files.
-bool IsSystemVolume(const QStorageInfo& v) {
-  static const char* const kPseudo[] = {"proc",     "sysfs",  "devtmpfs", "devpts",     "cgroup", "cgroup2",
-                                        "securityfs", "pstore", "debugfs", "tracefs",   "mqueue", "hugetlbfs",
-                                        "configfs", "fusectl", "bpf",      "binfmt_misc", "autofs", "nsfs"};
-  const QByteArray type = v.fileSystemType();
-  for (const char* p : kPseudo) {
-    if (type == p) return true;
-  }
-  const QString root = v.rootPath();
-  return root.startsWith("/proc") || root.startsWith("/sys") || root.startsWith("/dev") ||
-         (root.startsWith("/run") && !root.startsWith("/run/media"));
 }
 
 // The folder a path names, made absolute and without a trailing "/".
@@ -74,9 +62,8 @@ void SetTextQuietly(QLineEdit* box, const QString& text) {
   if (box->text() != text) box->setText(text);
 }
 
-// The folder last shown on each volume, so a change of volume returns there.
-std::map<QString, QString>& VolumeFolders() {
-  static std::map<QString, QString> folders;
+VolumeFolderMemory& VolumeFolders() {
+  static VolumeFolderMemory folders;
   return folders;
 }
 
@@ -262,7 +249,7 @@ bool OpenFlumeForm::SetDirListPath(const QString& path) {
   labelDirValue_->setText(folder_);
   labelDirValue_->setToolTip(folder_);
   SelectDriveOfFolder();
-  if (driveList_->currentIndex() >= 0) VolumeFolders()[driveList_->currentData().toString()] = folder_;
+  if (driveList_->currentIndex() >= 0) VolumeFolders().Remember(S(driveList_->currentData().toString()), S(folder_));
   RefreshFilesList();
   return true;
 }
@@ -302,32 +289,20 @@ void OpenFlumeForm::FillDirList() {
 void OpenFlumeForm::FillDriveList() {
   filling_ = true;
   driveList_->clear();
-  QStringList roots;
+  std::vector<MountedVolume> mounted;
   for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-    if (v.isValid() && !IsSystemVolume(v)) roots << v.rootPath();
+    if (v.isValid()) mounted.push_back({S(v.rootPath()), v.fileSystemType().toStdString()});
   }
-  if (!roots.contains("/")) roots << "/";
-  roots.removeDuplicates();
-  std::sort(roots.begin(), roots.end());  // "/" sorts first
-  for (const QString& r : roots) driveList_->addItem(r, r);
+  for (const std::string& r : OfferedVolumeRoots(mounted)) driveList_->addItem(Q(r), Q(r));
   filling_ = false;
   SelectDriveOfFolder();
 }
 
 void OpenFlumeForm::SelectDriveOfFolder() {
-  // The volume of the folder: the longest listed root that holds it.
-  int best = -1;
-  int bestLength = -1;
-  for (int i = 0; i < driveList_->count(); ++i) {
-    const QString root = driveList_->itemData(i).toString();
-    const bool holds = root == "/" || folder_ == root || folder_.startsWith(root.endsWith('/') ? root : root + "/");
-    if (holds && root.size() > bestLength) {
-      best = i;
-      bestLength = static_cast<int>(root.size());
-    }
-  }
+  std::vector<std::string> roots;
+  for (int i = 0; i < driveList_->count(); ++i) roots.push_back(S(driveList_->itemData(i).toString()));
   filling_ = true;
-  driveList_->setCurrentIndex(best);
+  driveList_->setCurrentIndex(VolumeOfFolder(roots, S(folder_)));
   filling_ = false;
 }
 
@@ -361,20 +336,14 @@ void OpenFlumeForm::SetFilesPattern(const QString& pattern) {
 
 void OpenFlumeForm::TxtFileName_Change(const QString& text) {
   if (filling_) return;
-  // A bare pattern changes the list at once; a path waits until it is taken.
-  if (!text.contains('/') && (text.contains('*') || text.contains('?'))) SetFilesPattern(text);
+  if (IsBarePattern(S(text))) SetFilesPattern(text);
 }
 
 void OpenFlumeForm::TakeFileName() {
-  QString text = txtFileName_->text();
-  const int slash = static_cast<int>(text.lastIndexOf('/'));
-  if (slash >= 0) {
-    const QString part = text.left(slash + 1);
-    // A folder that is not there is passed over; the name behind it remains.
-    SetDirListPath(part.startsWith('/') ? part : FolderWithSeparator() + part);
-    text = text.mid(slash + 1);
-  }
-  SetTextQuietly(txtFileName_, text);
+  const TypedName typed = SplitTypedName(S(txtFileName_->text()), S(folder_));
+  // A folder that is not there is passed over; the name behind it remains.
+  if (!typed.Folder.empty()) SetDirListPath(Q(typed.Folder));
+  SetTextQuietly(txtFileName_, Q(typed.Name));
   ShowFlumeFileSummary((FolderWithSeparator() + txtFileName_->text()).toStdString());
 }
 
@@ -422,14 +391,14 @@ void OpenFlumeForm::DriveList_Change(int index) {
     TakeFileName();
     return;
   }
-  const auto last = VolumeFolders().find(root);
-  if (last == VolumeFolders().end() || !SetDirListPath(last->second)) SetDirListPath(root);
+  const std::optional<std::string> last = VolumeFolders().FolderOn(S(root));
+  if (!last || !SetDirListPath(Q(*last))) SetDirListPath(root);
   TakeFileName();
 }
 
 void OpenFlumeForm::ComboFileType_Click(int index) {
   if (filling_) return;
-  const QString pattern = index == 1 ? "*.*" : "*.Flm";
+  const QString pattern = Q(FileTypePattern(index));
   filling_ = true;
   txtFileName_->setText(pattern);
   filling_ = false;

@@ -4,16 +4,21 @@
 // control in proportion to another, selecting a text box's text on focus, the
 // status button of a long operation, and keeping a window above the others.
 //
-// Windows lay their controls out in twips of the design screen (PlaceInTwips);
-// each load handler then calls, in this order:
-//   PlaceInTwips / resize to the design size,
-//   FitFormToScreen(this, 0, 9600, 7200, designWidth, designHeight, enlarge, scaleText),
-//   CenterForm(this).
-// Controls inside a Qt layout keep the layout's geometry; only their fonts are
-// scaled. A control's kind is found from its class (QLabel, QLineEdit,
-// QComboBox, QTabWidget, ...) or from the dynamic property "trovalinKind"
-// ("Line", "DriveList", "Shape", "Image", "SpinButton", "DataBoundList",
-// "SimpleComboBox", "MenuOrTimer", "Other") where the class alone cannot tell.
+// Windows lay their controls out with Qt layouts, so that a longer text or a
+// larger font never clips and a window can be resized. The design's twip
+// sizes give a window its starting size only: a load handler resizes the
+// window to its design size, fits it to the screen and centres it,
+//   resize(TwipsToPixels(0, 0, designWidth, designHeight).size());
+//   FitFormToScreen(this, 0, 9600, 7200, designWidth, designHeight, enlarge, scaleText);
+//   CenterForm(this);
+// or calls PlaceDialog (ui/DialogPlacement.h), which does the same and keeps
+// the room the layout needs. Controls inside a layout keep the layout's
+// geometry; only their fonts are scaled. PlaceInTwips is for the few drawn
+// pictures (splash, about box) whose parts stand at fixed places. A control's
+// kind is found from its class (QLabel, QLineEdit, QComboBox, QTabWidget, ...)
+// or from the dynamic property "trovalinKind" ("Line", "DriveList", "Shape",
+// "Image", "SpinButton", "DataBoundList", "SimpleComboBox", "MenuOrTimer",
+// "Other") where the class alone cannot tell.
 #include <cstdint>
 
 #include <QRect>

@@ -121,6 +121,14 @@ inline void ExpectFinite(const HydraulicPoint& p) {
   EXPECT_TRUE(p.ConditionRaised == 0 || p.ConditionRaised == -1);
 }
 
+inline void ExpectFinite(const RatingRow& r) {
+  const float values[] = {r.Discharge,          r.HeadAtGage,        r.FroudeNumber,       r.RequiredHeadLoss,
+                          r.HeadToLengthRatio,  r.UpstreamEnergyHead, r.UpstreamDepth,     r.UpstreamVelocity,
+                          r.DischargeCoefficient, r.VelocityCoefficient, r.MaxTailwaterHead, r.ModularLimit,
+                          r.TailwaterDepth,     r.TailwaterHead,      r.SubmergenceRatio};
+  for (float v : values) EXPECT_TRUE(std::isfinite(v)) << v;
+}
+
 struct CriticalState {
   double Q;   // discharge
   double H;   // energy head above the crest

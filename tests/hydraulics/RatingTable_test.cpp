@@ -49,14 +49,6 @@ std::vector<std::string> BusyCaptions(const test::ScriptedUserInterface& ui) {
   return captions;
 }
 
-void ExpectFinite(const RatingRow& r) {
-  const float values[] = {r.Discharge,          r.HeadAtGage,        r.FroudeNumber,       r.RequiredHeadLoss,
-                          r.HeadToLengthRatio,  r.UpstreamEnergyHead, r.UpstreamDepth,     r.UpstreamVelocity,
-                          r.DischargeCoefficient, r.VelocityCoefficient, r.MaxTailwaterHead, r.ModularLimit,
-                          r.TailwaterDepth,     r.TailwaterHead,      r.SubmergenceRatio};
-  for (float v : values) EXPECT_TRUE(std::isfinite(v)) << v;
-}
-
 bool AllComputedValuesZero(const RatingRow& r) {
   return r.FroudeNumber == 0 && r.RequiredHeadLoss == 0 && r.HeadToLengthRatio == 0 && r.UpstreamEnergyHead == 0 &&
          r.UpstreamDepth == 0 && r.UpstreamVelocity == 0 && r.DischargeCoefficient == 0 &&

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/PathText.h"
 #include "support/ScriptedUserInterface.h"
 
 namespace trovalin {
@@ -83,6 +84,51 @@ TEST(SaveBeforeOutput, TheCheckBringsTheRevisionUpToDate) {
 
 TEST(SaveBeforeOutput, CloseNamesTheFile) {
   EXPECT_EQ(SaveFlumeQuestion("/home/eng/Canal 3.Flm"), "Save /home/eng/Canal 3.Flm?");
+}
+
+// Save As takes the new path and name for the write, and keeps them only
+// when the write succeeds.
+TEST(SaveAs, AFailedWriteLeavesTheFlumeAsItWas) {
+  for (bool writes : {true, false}) {
+    SCOPED_TRACE(writes ? "written" : "write failed");
+    FlumeDocument d = SavedDocument();
+    d.CurrentFlumePath = "Untitled.Flm";
+    d.CurrentFlume.FlumeName = "Untitled.Flm";
+    d.FlumeUntitled = true;
+    std::string nameWritten, pathWritten;
+    std::string error = "stale";
+    const bool ok = SaveFlumeAs(d, "/home/ann/canal 3.Flm", [&](std::string& e) {
+      nameWritten = d.CurrentFlume.FlumeName.Trimmed();
+      pathWritten = d.CurrentFlumePath;
+      if (!writes) e = "No space left on device";
+      return writes;
+    }, error);
+    EXPECT_EQ(ok, writes);
+    // The file is written with the new name either way.
+    EXPECT_EQ(pathWritten, "/home/ann/canal 3.Flm");
+    EXPECT_EQ(nameWritten, "/home/ann/canal 3.Flm");
+    if (writes) {
+      EXPECT_EQ(d.CurrentFlumePath, "/home/ann/canal 3.Flm");
+      EXPECT_EQ(d.CurrentFlume.FlumeName.Trimmed(), "/home/ann/canal 3.Flm");
+      EXPECT_FALSE(d.FlumeUntitled);
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_EQ(d.CurrentFlumePath, "Untitled.Flm");
+      EXPECT_EQ(d.CurrentFlume.FlumeName.Trimmed(), "Untitled.Flm");
+      EXPECT_TRUE(d.FlumeUntitled);
+      EXPECT_EQ(error, "No space left on device");
+    }
+  }
+}
+
+TEST(SaveAs, ALongPathIsShortenedInTheName) {
+  FlumeDocument d = SavedDocument();
+  const std::string path = "/home/ann/" + std::string(80, 'x') + "/canal.Flm";
+  std::string error;
+  ASSERT_TRUE(SaveFlumeAs(d, path, [](std::string&) { return true; }, error));
+  EXPECT_EQ(d.CurrentFlumePath, path);
+  EXPECT_LE(d.CurrentFlume.FlumeName.Trimmed().size(), 60u);
+  EXPECT_EQ(d.CurrentFlume.FlumeName.Trimmed(), AbbreviatePath(path, 60));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // records their .expected files say the reader must make of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -169,11 +170,55 @@ inline void ExpectFieldsAtTheirOffsets(FlumeRecord record, const std::vector<uin
 }
 
 // Every fixture the generator writes.
+// Files holding codes outside their tables, as a later version may add codes:
+// the fixture, its version, and the field with its value (see
+// make_flm_fixtures.py). The version-8 ones store the tailwater depths that
+// opening them recomputes, so saving them changes nothing but their name.
+struct KeptCodeFixture {
+  const char* fixture;
+  int version;
+  const char* field;
+  int value;
+};
+inline const std::vector<KeptCodeFixture>& KeptCodeFixtures() {
+  static const std::vector<KeptCodeFixture> fixtures = {
+      {"code_tailwater_method_5", 8, "TailwaterMethod", 5},
+      {"code_freeboard_criterion_0", 8, "FreeboardCriterion", 0},
+      {"code_expansion_style_3", 8, "ExpansionStyle", 3},
+      {"code_crest_type_0", 8, "CrestType", 0},
+      {"code_mounting_minus_1", 8, "WallGageMounting(0)", -1},
+      {"code_approach_shape_0", 8, "Sections(0).ShapeCode", 0},
+      {"code_control_shape_15", 8, "Sections(1).ShapeCode", 15},
+      {"code_contraction_method_5", 8, "ContractionMethod", 5},
+      {"code_rating_table_kind_2", 8, "RatingTableKind", 2},
+      {"code_equation_range_type_2", 8, "EquationRangeType", 2},
+      {"code_wall_gage_reference_2", 8, "WallGageReference", 2},
+      {"code_label_interval_5", 8, "WallGageLabelInterval(1)", 5},
+      {"code_head_label_kind_2", 8, "WallGageHeadLabelKind", 2},
+      {"code_evaluation_unit_5", 8, "EvaluationIncrementUnit", 5},
+      {"code_interval_unit_4", 8, "TotalizingIntervalUnit", 4},
+      {"code_duration_unit_minus_1", 8, "TotalizingDurationUnit", -1},
+      {"v3_new_codes", 3, "TailwaterMethod", 5},
+      {"v3_new_codes", 3, "CrestType", 0},
+      {"v3_new_codes", 3, "ExpansionStyle", 3},
+      {"v9_new_codes", 9, "TailwaterMethod", 6},
+      {"v9_new_codes", 9, "FreeboardCriterion", 3},
+      {"v9_new_codes", 9, "Sections(2).ShapeCode", 16},
+  };
+  return fixtures;
+}
+
 inline const std::vector<std::string>& FlmFixtureNames() {
   static const std::vector<std::string> names = {
       "v1_movable", "v1_stationary", "v2_label_sizes", "v3_method3",    "v4_lookup",
       "v5_manning", "v6_two_points", "v7_count",       "v8_all_fields", "v9_grown_record"};
-  return names;
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> v = names;
+    for (const KeptCodeFixture& k : KeptCodeFixtures())
+      if (std::find(v.begin(), v.end(), k.fixture) == v.end()) v.push_back(k.fixture);
+    return v;
+  }();
+  return all;
 }
 
 }  // namespace trovalin::test

@@ -20,9 +20,11 @@ struct FieldSlot {
   FieldKind kind = FieldKind::F32;
   int offset = 0;  // within the record; add 2 for the file
   int size = 0;
-  // Valid codes the reader accepts (I16 only); lo > hi means any value.
+  // The table a code indexes (I16 only); lo > hi means it indexes none.
   int lo = 1;
   int hi = 0;
+  // Codes the reader refuses outside their table: those it looks up itself.
+  bool refusedOutside = false;
   std::function<int16_t*(FlumeRecord&)> i16;
   std::function<int32_t*(FlumeRecord&)> i32;
   std::function<float*(FlumeRecord&)> f32;
@@ -115,9 +117,11 @@ inline std::vector<FieldSlot> FlumeFieldSlots() {
   s.push_back(TV_F32(AllowableUncertaintyAtQmin, 590));
   s.push_back(TV_I16(ContractionMethod, 594, 1, 4));
   s.push_back(TV_I16(DesignStrategy, 596));
-  s.push_back(TV_I16(LengthUnitCode, 598, 0, 4));
-  s.push_back(TV_I16(DischargeUnitCode, 600, 0, 10));
-  s.push_back(TV_I16(VelocityUnitCode, 602, 0, 1));
+  for (auto unit : {TV_I16(LengthUnitCode, 598, 0, 4), TV_I16(DischargeUnitCode, 600, 0, 10),
+                    TV_I16(VelocityUnitCode, 602, 0, 1)}) {
+    unit.refusedOutside = true;
+    s.push_back(unit);
+  }
   s.push_back(TV_I16(ExpansionStyle, 604, 0, 2));
   s.push_back(TV_F32(ManningN, 606));
   s.push_back(TV_F32(BedSlope, 610));

@@ -188,13 +188,13 @@ TEST_F(FlumeFileIOTest, DamagedFilesGiveTheTwoLoadErrorMessages) {
          return b;
        },
        "error # 62  File ends inside the measured points: 100000000 announced, room for 2"},
-      {"shape code 0",
+      {"length unit 5",
        [&] {
          auto b = good;
-         PutI16(b, 2 + 394 + 34, 0);
+         PutI16(b, 2 + 598, 5);
          return b;
        },
-       "error # 9  Shape code of the control section 0 is outside 1 to 14"},
+       "error # 9  Length unit code 5 is outside 0 to 4"},
       {"not a number",
        [&] {
          auto b = good;
@@ -301,6 +301,46 @@ TEST_F(FlumeFileIOTest, OldVersionOpensUnchanged) {
   EXPECT_EQ(doc.CurrentFlume.TailwaterMethod, 2);
   EXPECT_FALSE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
   EXPECT_EQ(doc.CurrentFlume.Revision, 17);
+}
+
+// A file with a code outside its table opens with the code kept, saves it
+// back, and what the save wrote opens and saves again to the same bytes. A
+// version-8 file comes back as it was but for the name, which is the path.
+TEST_F(FlumeFileIOTest, CodesOutsideTheirTablesOpenAndSaveBack) {
+  const auto slots = FlumeFieldSlots();
+  for (const KeptCodeFixture& k : KeptCodeFixtures()) {
+    SCOPED_TRACE(std::string(k.fixture) + ", " + k.field);
+    const FieldSlot* slot = FindSlot(slots, k.field);
+    ASSERT_NE(slot, nullptr);
+    const std::string path = PathOf(std::string(k.fixture) + ".flm");
+    fs::remove(path);
+    fs::copy_file(FlmFixturePath(k.fixture), path);
+    const std::vector<uint8_t> original = ReadBytes(path);
+
+    RecordingUi ui;
+    ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded) << testing::PrintToString(ui.Messages());
+    EXPECT_EQ(ui.Messages().size(), k.version > 8 ? 1u : 0u);  // only the newer-version notice
+    FlumeDocument& doc = Document();
+    EXPECT_EQ(*slot->i16(doc.CurrentFlume), k.value);
+
+    std::string error;
+    ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+    const std::vector<uint8_t> saved = ReadBytes(path);
+    FlumeRecord reread = DecodeFlumeFile(saved).Record;
+    EXPECT_EQ(*slot->i16(reread), k.value);
+    if (k.version == 8) {
+      ASSERT_EQ(saved.size(), original.size());
+      std::string name = AbbreviatePath(path, 60);
+      name.resize(60, ' ');
+      EXPECT_EQ(std::string(saved.begin() + 2, saved.begin() + 62), name);
+      EXPECT_TRUE(std::equal(saved.begin() + 62, saved.end(), original.begin() + 62))
+          << "the save changed more than the name";
+    }
+
+    ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+    ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+    EXPECT_EQ(ReadBytes(path), saved);
+  }
 }
 
 void StartNewFlume(const std::string& path) {

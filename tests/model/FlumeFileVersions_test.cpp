@@ -170,32 +170,45 @@ TEST(FlumeFileVersions, ShortOldRecordsAreRefused) {
   }
 }
 
-TEST(FlumeFileVersions, BadCodesInOldRecordsAreRefusedBeforeTheUpgrade) {
+// In old layouts too, only unit codes outside their tables are refused, and
+// before the upgrade; every other code is taken over as stored.
+TEST(FlumeFileVersions, OnlyBadUnitCodesInOldRecordsAreRefused) {
   struct Case {
     const char* fixture;
     std::size_t offset;  // within the record, from the version's own table
     int16_t value;
+    const char* field;   // where the upgraded record keeps it; none when refused
   };
   const std::vector<Case> cases = {
-      {"v3_method3", 386 + 2 * 34, 0},        // shape code of the tailwater section
-      {"v3_method3", 630, 5},                 // tailwater method
-      {"v1_movable", 590, 5},                 // length unit
-      {"v5_manning", 372, 3},                 // crest type
-      {"v4_lookup", 742, -2},                 // design-search increment unit
-      {"v7_count", 1016, 2},                  // equation range type
-      {"v2_label_sizes", 704, 5},             // label interval of the head gage
+      {"v1_movable", 590, 5, nullptr},        // length unit
+      {"v5_manning", 596, 11, nullptr},       // discharge unit
+      {"v7_count", 602, -1, nullptr},         // velocity unit
+      {"v3_method3", 386 + 2 * 34, 0, "Sections(2).ShapeCode"},
+      {"v1_stationary", 630, 5, "TailwaterMethod"},
+      {"v5_manning", 372, 3, "CrestType"},
+      {"v4_lookup", 742, -2, "EvaluationIncrementUnit"},
+      {"v7_count", 1016, 2, "EquationRangeType"},
+      {"v2_label_sizes", 704, 5, "WallGageLabelInterval(0)"},
   };
+  const auto slots = FlumeFieldSlots();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " at " + std::to_string(c.offset));
     std::vector<uint8_t> file = ReadBytes(FlmFixturePath(c.fixture));
     file.at(2 + c.offset) = static_cast<uint8_t>(static_cast<uint16_t>(c.value) & 0xFF);
     file.at(3 + c.offset) = static_cast<uint8_t>(static_cast<uint16_t>(c.value) >> 8);
-    try {
-      DecodeFlumeFile(file);
-      ADD_FAILURE() << "accepted";
-    } catch (const FlumeFileError& e) {
-      EXPECT_EQ(e.Number(), ErrSubscript) << e.what();
+    if (c.field == nullptr) {
+      try {
+        DecodeFlumeFile(file);
+        ADD_FAILURE() << "accepted";
+      } catch (const FlumeFileError& e) {
+        EXPECT_EQ(e.Number(), ErrSubscript) << e.what();
+      }
+      continue;
     }
+    FlumeRecord r = DecodeFlumeFile(file).Record;
+    const FieldSlot* slot = FindSlot(slots, c.field);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(*slot->i16(r), c.value);
   }
 }
 

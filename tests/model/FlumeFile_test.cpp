@@ -181,7 +181,9 @@ TEST(FlumeFileReader, CountsThatDoNotFitTheFileAreRefused) {
   }
 }
 
-TEST(FlumeFileReader, CodesOutsideTheirTablesAreRefused) {
+// Only the unit codes, which opening a file looks up at once, must lie in
+// their tables; any other code is kept as stored and written back as it was.
+TEST(FlumeFileReader, OnlyUnitCodesOutsideTheirTablesAreRefused) {
   const auto slots = FlumeFieldSlots();
   for (const auto& s : slots) {
     if (!s.IsCode()) continue;
@@ -189,12 +191,17 @@ TEST(FlumeFileReader, CodesOutsideTheirTablesAreRefused) {
       SCOPED_TRACE(s.name + " = " + std::to_string(value));
       std::vector<uint8_t> file = EncodeFlumeFile(DistinctRecord(), SomePoints(1));
       PutI16(file, 2 + static_cast<std::size_t>(s.offset), static_cast<int16_t>(value));
-      const bool valid = value >= s.lo && value <= s.hi;
+      const bool refused = s.refusedOutside && (value < s.lo || value > s.hi);
       std::string text;
-      EXPECT_EQ(ErrorNumberOfDecoding(file, &text), valid ? 0 : ErrSubscript) << text;
-      if (!valid) {
+      EXPECT_EQ(ErrorNumberOfDecoding(file, &text), refused ? ErrSubscript : 0) << text;
+      if (refused) {
         EXPECT_NE(text.find(std::to_string(value)), std::string::npos) << text;
+        continue;
       }
+      const FlumeFileContents read = DecodeFlumeFile(file);
+      FlumeRecord kept = read.Record;
+      EXPECT_EQ(*s.i16(kept), value);
+      EXPECT_EQ(EncodeFlumeFile(read.Record, read.Points), file);
     }
   }
 }
@@ -322,7 +329,7 @@ TEST(FlumeFileWriter, RecordsThatCouldNotBeReadBackAreNotEncoded) {
   EXPECT_THROW(EncodeFlumeFile(nan, SomePoints(1)), FlumeFileError);
 
   FlumeRecord badCode = DistinctRecord();
-  badCode.Sections[2].ShapeCode = 15;
+  badCode.DischargeUnitCode = 11;
   EXPECT_THROW(EncodeFlumeFile(badCode, SomePoints(1)), FlumeFileError);
 
   MeasuredPointList infinitePoint = SomePoints(2);

@@ -75,14 +75,34 @@ TEST_F(FlumeSummaryTest, FlumeSavedInMetresShowsMetres) {
   EXPECT_EQ(s.Lines[SummaryDischarge], "50 - 1500 liters/s");
 }
 
-TEST_F(FlumeSummaryTest, CodesThatIndexNothingMakeTheFileNotValid) {
+// The reader keeps shape codes it does not know; their sections have no name
+// and no key dimension, and the rest of the summary stands.
+TEST_F(FlumeSummaryTest, AShapeOutsideTheTableShowsItsSectionAsMissing) {
+  const struct {
+    const char* what;
+    void (*change)(FlumeRecord&);
+    int line;
+  } cases[] = {
+      {"approach shape 0", [](FlumeRecord& f) { f.Sections[0].ShapeCode = 0; }, SummaryApproach},
+      {"control shape 15", [](FlumeRecord& f) { f.Sections[1].ShapeCode = 15; }, SummaryControl},
+      {"tailwater shape -3", [](FlumeRecord& f) { f.Sections[2].ShapeCode = -3; }, SummaryTailwater},
+  };
+  const FlumeFileSummary usual = SummarizeFlumeRecord(FeetFlume());
+  for (const auto& c : cases) {
+    FlumeRecord f = FeetFlume();
+    c.change(f);
+    const FlumeFileSummary s = SummarizeFlumeRecord(f);
+    ASSERT_EQ(s.Kind, FlumeFileSummary::Shown) << c.what;
+    for (int line = 0; line < static_cast<int>(s.Lines.size()); ++line)
+      EXPECT_EQ(s.Lines[line], line == c.line ? "---" : usual.Lines[line]) << c.what << ", line " << line;
+  }
+}
+
+TEST_F(FlumeSummaryTest, UnitCodesThatIndexNothingMakeTheFileNotValid) {
   const struct {
     const char* what;
     void (*damage)(FlumeRecord&);
   } cases[] = {
-      {"approach shape 0", [](FlumeRecord& f) { f.Sections[0].ShapeCode = 0; }},
-      {"control shape 15", [](FlumeRecord& f) { f.Sections[1].ShapeCode = 15; }},
-      {"tailwater shape -3", [](FlumeRecord& f) { f.Sections[2].ShapeCode = -3; }},
       {"length unit 5", [](FlumeRecord& f) { f.LengthUnitCode = 5; }},
       {"length unit -1", [](FlumeRecord& f) { f.LengthUnitCode = -1; }},
       {"discharge unit 11", [](FlumeRecord& f) { f.DischargeUnitCode = 11; }},
@@ -156,7 +176,7 @@ TEST_F(FlumeSummaryTest, FilesThatAreNotFlumesOrNotThereAreToldApart) {
     FlumeFileSummary::State kind;
   } cases[] = {
       {"version0.Flm", FlumeFileSummary::NotValid},  {"negative.Flm", FlumeFileSummary::NotValid},
-      {"cut.Flm", FlumeFileSummary::NotValid},       {"badshape.Flm", FlumeFileSummary::NotValid},
+      {"cut.Flm", FlumeFileSummary::NotValid},       {"badshape.Flm", FlumeFileSummary::Shown},
       {"empty.Flm", FlumeFileSummary::NotValid},     {"readme.txt", FlumeFileSummary::NotValid},
       {"no-such.Flm", FlumeFileSummary::Hidden},     {"", FlumeFileSummary::Hidden},
   };
@@ -167,6 +187,10 @@ TEST_F(FlumeSummaryTest, FilesThatAreNotFlumesOrNotThereAreToldApart) {
       EXPECT_EQ(s.Lines[SummaryDescription], "Not a valid flume file") << c.file;
     }
   }
+  // A tailwater shape of 15 opens; only its section has nothing to show.
+  const FlumeFileSummary bad = ReadFlumeFileSummary(SummaryFixture("badshape.Flm"));
+  EXPECT_EQ(bad.Lines[SummaryTailwater], "---");
+  EXPECT_EQ(bad.Lines[SummaryApproach], "Rectangular, 3 ft");
   EXPECT_EQ(ReadFlumeFileSummary("").Kind, FlumeFileSummary::Hidden);
   EXPECT_EQ(ReadFlumeFileSummary(std::string(TROVALIN_FIXTURES_DIR)).Kind, FlumeFileSummary::Hidden);  // a folder
 }

@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
 
 #include "editor/EndViews.h"
+#include "editor/ProfileSketch.h"
 #include "editor/SectionSketch.h"
 #include "editor/SketchFixtures.h"
 #include "editor/gui/SketchView.h"
@@ -202,6 +204,50 @@ TEST_F(SketchViewTest, PrintsTheSceneToAPage) {
   for (int y = 0; y < big.height(); ++y)
     for (int x = 0; x < big.width(); ++x) dark += qGray(big.pixel(x, y)) < 128 ? 1 : 0;
   EXPECT_GT(dark, 500);
+}
+
+TEST_F(SketchViewTest, ProfilesWithBothWaterSurfaces) {
+  SketchSurfaceSizes surfaces;
+  surfaces.ProfileWidth = 900;
+  surfaces.ProfileHeight = 270;
+  SketchControlSizes sizes;
+  sizes.ValueBoxWidth = 52;
+  sizes.ValueBoxHeight = QLineEdit().sizeHint().height();
+  sizes.OptionWidth = QRadioButton("Gradua&l Expansion").sizeHint().width();
+  sizes.OptionHeight = QRadioButton("Gradua&l Expansion").sizeHint().height();
+  sizes.CheckBoxWidth = QCheckBox("Ma&x WSP").sizeHint().width();
+  sizes.CheckBoxHeight = QCheckBox("Ma&x WSP").sizeHint().height();
+  SketchWindow dims = MakeFlumeDimsSketch(measurer.get(), surfaces, sizes);
+  dims.CurrentFlume = &flume;
+  SketchScene& scene = dims.Scene(PicProfile);
+  SketchView view(&scene);
+  for (int i = 0; i <= 9; ++i) view.Attach({Part::BPTxt, i}, new QLineEdit);
+  for (int p = 0; p < 2; ++p) view.Attach({Part::ShowWSPChk, p}, new QCheckBox);
+  for (int i = 0; i < 3; ++i) view.Attach({Part::RampStyleOption, i}, new QRadioButton);
+  view.resize(900, 270);
+  view.show();
+  QCoreApplication::processEvents();
+  // A tailwater curve through 0.3 m at 0.1 m3/s and 0.72 m at 1 m3/s.
+  flume.TailwaterMethod = 2;
+  flume.TailwaterPointFlows[1] = 0.1f;
+  flume.TailwaterPointLevels[1] = 0.3f;
+  flume.TailwaterPointFlows[2] = 1;
+  flume.TailwaterPointLevels[2] = 0.72f;
+  const struct {
+    const char* name;
+    int16_t crest;
+  } cases[] = {{"Stationary", StationaryCrest}, {"Movable", MovableCrest}};
+  for (const auto& c : cases) {
+    flume.CrestType = c.crest;
+    flume.Sections[1] = c.crest == MovableCrest ? test::Rectangle(1) : test::Trapezoid(1, 1);
+    DrawFlumeProfile(dims, flume);
+    QCoreApplication::processEvents();
+    for (int p = 0; p < 2; ++p) EXPECT_TRUE(scene.Visible({Part::WaterLine, 11 * p})) << c.name << p;
+    EXPECT_EQ(view.findChild<QLineEdit*>("BPTxt_0")->text(), "1");
+    EXPECT_EQ(view.findChild<QCheckBox*>("ShowWSPChk_1")->checkState(), Qt::Checked);
+    ExpectTextsLegible(scene, c.name);
+    ASSERT_TRUE(view.grab().save(ScreenshotPath(QString("Profile_") + c.name)));
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "platform/gui/GraphRenderer.h"
 #include "platform/gui/GraphWidget.h"
-#include "platform/gui/TestGraph.h"
+#include "platform/TestGraph.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;

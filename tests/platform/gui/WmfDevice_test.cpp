@@ -10,7 +10,7 @@
 #include "platform/gui/GraphRenderer.h"
 #include "platform/gui/GraphWidget.h"
 #include "platform/gui/SvgReadBack.h"
-#include "platform/gui/TestGraph.h"
+#include "platform/TestGraph.h"
 #include "platform/gui/WmfDevice.h"
 
 using namespace trovalin;

@@ -24,7 +24,7 @@
 #include "model/Document.h"
 #include "platform/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
-#include "platform/gui/TestGraph.h"
+#include "platform/TestGraph.h"
 #include "platform/gui/WmfDevice.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/OverWriteForm.h"

@@ -6,7 +6,7 @@
 #include "model/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "platform/GraphKit.h"
-#include "platform/gui/TestGraph.h"
+#include "platform/TestGraph.h"
 
 using namespace trovalin;
 

@@ -1,0 +1,156 @@
+#include "ui/ComDialogForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/TempFolder.h"
+#include "support/gui/ModalAnswerer.h"
+
+namespace trovalin {
+namespace {
+
+class FileDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("canal.flm", "x");
+    dir.Write("Other.FLM", "x");
+    dir.Write("notes.txt", "x");
+    dir.Write("README", "x");
+  }
+  // Names the dialog lists under its current filter.
+  static QStringList Listed(QFileDialog* d) {
+    QStringList names;
+    auto* view = d->findChild<QAbstractItemView*>("listView");
+    if (view == nullptr) return names;
+    QTest::qWait(300);  // the file system model fills in the background
+    for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+      names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+    }
+    names.sort();
+    return names;
+  }
+  test::TempFolder dir;
+};
+
+TEST_F(FileDialogs, EachComponentHasItsTitleAndFilters) {
+  struct Case {
+    FileDialogComponent c;
+    const char* title;
+    QStringList shownFilters;
+  };
+  const Case cases[] = {
+      {FileDialogComponent::CMDialogFLMFileOpen, "Open Flume", {"Flume Files (*.Flm)", "All Files (*.*)"}},
+      {FileDialogComponent::CMDialogFileSave, "Save Flume", {"Flume Files (*.Flm)", "All Files (*.*)"}},
+      {FileDialogComponent::CMDlgFLMDBF, "Open VORDA 3.0 Database", {"VORDA 3.0 Databases (*.Dbf)", "All Files (*.*)"}},
+      {FileDialogComponent::ComDlgSaveTxt, "Save Rating Table", {"Text Files (*.Txt;*.Prn;*.Dat)", "All Files (*.*)"}},
+      {FileDialogComponent::ComDialogWMF, "Save WMF Graph", {"Windows Metafiles (*.Wmf)", "All Files (*.*)"}},
+  };
+  for (const Case& c : cases) {
+    test::ModalAnswerer answerer;
+    QString title;
+    QStringList shown;
+    answerer.Act([&](QWidget* w) {
+      title = w->windowTitle();
+      auto* combo = w->findChild<QComboBox*>("fileTypeCombo");
+      ASSERT_NE(combo, nullptr);
+      for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    // Cancel is a quiet empty result.
+    EXPECT_EQ(ComDialogForm::ShowFileDialog(c.c, 0x280004, dir.Path(), ""), std::nullopt) << c.title;
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(shown, c.shownFilters) << c.title;
+  }
+}
+
+TEST_F(FileDialogs, OpenListsFlumesInAnyCaseAndGivesTheChosenPath) {
+  test::ModalAnswerer answerer;
+  QStringList flumes, all;
+  answerer.Act([&](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(d, nullptr);
+    flumes = Listed(d);
+    d->selectNameFilter(d->nameFilters().at(1));
+    all = Listed(d);
+    d->selectNameFilter(d->nameFilters().at(0));
+    test::SaveScreenshot(d, "OpenFlumeDialog");
+    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText("Other.FLM");
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  const auto path = ComDialogForm::ShowFileDialog(FileDialogComponent::CMDialogFLMFileOpen, 0x281004, dir.Path(), "");
+  EXPECT_EQ(flumes, (QStringList{"Other.FLM", "canal.flm"}));
+  EXPECT_EQ(all, (QStringList{"Other.FLM", "README", "canal.flm", "notes.txt"}));
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(*path, dir.File("Other.FLM"));
+}
+
+TEST_F(FileDialogs, SaveProposesTheNameAndAsksBeforeReplacingWhenTold) {
+  // A full path proposes its folder and name; with the overwrite flag an
+  // existing file needs a Yes first.
+  test::ModalAnswerer answerer;
+  QString proposed;
+  answerer.Act([&](QWidget* w) {
+    auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    proposed = name->text();
+    // Later, so that the replace question is a modal of its own for the answerer.
+    QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+  });
+  answerer.AnswerMessage(QMessageBox::Yes);  // "already exists. Do you want to replace it?"
+  const auto path = ComDialogForm::ShowFileDialog(FileDialogComponent::CMDialogFileSave, 0x280006, "",
+                                                  dir.File("canal.flm"));
+  EXPECT_EQ(proposed, "canal.flm");
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(*path, dir.File("canal.flm"));
+  EXPECT_EQ(answerer.Pending(), 0);
+  EXPECT_EQ(answerer.texts.size(), 1);
+
+  // The text-table dialog does not ask: replacing or appending is asked later.
+  test::ModalAnswerer quiet;
+  quiet.Act([&](QWidget* w) {
+    auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+    name->setText("notes.txt");
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  const auto text = ComDialogForm::ShowFileDialog(FileDialogComponent::ComDlgSaveTxt, 0x280004, dir.Path(), "");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, dir.File("notes.txt"));
+  EXPECT_TRUE(quiet.texts.isEmpty());
+}
+
+TEST(FontDialog, GivesTheChosenFontOrNothing) {
+  test::ModalAnswerer answerer;
+  answerer.Act([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+  QFont arial("Arial", 10);
+  const auto chosen = ComDialogForm::ShowFontDialog(arial);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->pointSize(), 10);
+  answerer.Act([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(ComDialogForm::ShowFontDialog(arial), std::nullopt);
+}
+
+TEST(PrinterDialog, CancelIsAQuietFalse) {
+  QPrinter printer;
+  test::ModalAnswerer answerer;
+  QString name;
+  answerer.Act([&](QWidget* w) {
+    name = w->objectName();
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  EXPECT_FALSE(ComDialogForm::ShowPrinterDialog(printer));
+  EXPECT_EQ(name, "CMDialogPrint");
+}
+
+}  // namespace
+}  // namespace trovalin

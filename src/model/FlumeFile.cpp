@@ -52,7 +52,7 @@ void CheckFlumeRecordValues(const FlumeRecord& r) {
 }
 
 int16_t ReadFlumeRecord(std::span<const uint8_t> file, FlumeRecord& record, int32_t& recordLength, int16_t& version,
-                        UserInterface& ui) {
+                        TailwaterDepthFunction depth, UserInterface& ui) {
   version = ReadVersion(file);
   if (version <= 0) return kNotAFlumeFile;
 
@@ -67,7 +67,7 @@ int16_t ReadFlumeRecord(std::span<const uint8_t> file, FlumeRecord& record, int3
     record = read;
     recordLength = kFlumeRecordLength;
   } else {
-    record = ReadOldFlumeRecord(version, body, ui);
+    record = ReadOldFlumeRecord(version, body, depth, ui);
     recordLength = RecordLengthOfVersion(version);
   }
   return version > kFlumeFileVersion ? kNewerFlumeFile : kFlumeFileRead;
@@ -125,9 +125,9 @@ MeasuredPointList ReadMeasuredPoints(std::span<const uint8_t> file, int16_t vers
   return points;
 }
 
-FlumeFileContents DecodeFlumeFile(std::span<const uint8_t> file, UserInterface& ui) {
+FlumeFileContents DecodeFlumeFile(std::span<const uint8_t> file, TailwaterDepthFunction depth, UserInterface& ui) {
   FlumeFileContents c;
-  c.ReadResult = ReadFlumeRecord(file, c.Record, c.RecordLength, c.Version, ui);
+  c.ReadResult = ReadFlumeRecord(file, c.Record, c.RecordLength, c.Version, depth, ui);
   if (c.ReadResult != kNotAFlumeFile) c.Points = ReadMeasuredPoints(file, c.Version, c.RecordLength, c.Record);
   return c;
 }

@@ -40,6 +40,12 @@ class FlumeFileError : public PlatformError {
   using PlatformError::PlatformError;
 };
 
+// The tailwater depth y2 (m) of a flume at a discharge, which reading a file
+// recomputes (the upgrade of versions 1 to 5, and opening). It is hydraulics,
+// a layer above the model, so the reader is handed it: the program passes
+// ComputeTailwaterDepth of hydraulics/Tailwater.h.
+using TailwaterDepthFunction = float (*)(FlumeRecord& flume, float discharge, UserInterface& ui);
+
 // Results of ReadFlumeRecord.
 constexpr int16_t kNotAFlumeFile = 0;   // version 0 or below; nothing more was read
 constexpr int16_t kFlumeFileRead = -1;  // version 1 to 8
@@ -50,10 +56,11 @@ constexpr int16_t kNewerFlumeFile = 2;  // above 8: its first 1042 record bytes 
 // version (1042 for versions above 8), `version` the version read. `record` and
 // `recordLength` are assigned only when the whole record was read; a damaged
 // record (the file ends inside it, a unit code outside its table, a number
-// that is not finite) throws FlumeFileError and leaves them alone. `ui` only hears the
-// tailwater solver of the upgrade of versions 1 to 5.
+// that is not finite) throws FlumeFileError and leaves them alone. The upgrade
+// of versions 1 to 5 recomputes tailwater depths with `depth`; `ui` only hears
+// that solver.
 int16_t ReadFlumeRecord(std::span<const uint8_t> file, FlumeRecord& record, int32_t& recordLength,
-                        int16_t& version, UserInterface& ui = Host());
+                        int16_t& version, TailwaterDepthFunction depth, UserInterface& ui = Host());
 
 // The measured points behind a record that ReadFlumeRecord read from `file`:
 // at 2 + `record.RecordLength` for a version above 8 that stores a length, else
@@ -73,7 +80,8 @@ struct FlumeFileContents {
   FlumeRecord Record;
   MeasuredPointList Points;
 };
-FlumeFileContents DecodeFlumeFile(std::span<const uint8_t> file, UserInterface& ui = Host());
+FlumeFileContents DecodeFlumeFile(std::span<const uint8_t> file, TailwaterDepthFunction depth,
+                                  UserInterface& ui = Host());
 
 // The 1042 bytes of the record in the version-8 layout, RecordLength as it is.
 std::vector<uint8_t> EncodeFlumeRecord(const FlumeRecord& record);

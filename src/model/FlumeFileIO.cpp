@@ -10,7 +10,6 @@
 #include <cstring>
 #include <new>
 
-#include "hydraulics/Tailwater.h"
 #include "model/AppState.h"
 #include "model/ChangeDetection.h"
 #include "model/Document.h"
@@ -168,7 +167,7 @@ std::string FlumeWindowCaption(const FlumeRecord& flume) {
   return std::string("Trovalin") + "32" + " - " + flume.FlumeName.Trimmed();
 }
 
-FlumeLoadResult LoadFlumeFile(const std::string& path, UserInterface& ui) {
+FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction depth, UserInterface& ui) {
   if (path.empty()) return FlumeLoadResult::Cancelled;
 
   BusyScope busy(ui, "");
@@ -188,7 +187,7 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, UserInterface& ui) {
     const std::vector<uint8_t> file = ReadFileBytes(path);
     int32_t recordLength = 0;
     int16_t version = 0;
-    const int16_t result = ReadFlumeRecord(file, current, recordLength, version, ui);
+    const int16_t result = ReadFlumeRecord(file, current, recordLength, version, depth, ui);
     if (result == kNotAFlumeFile) {
       ui.HideStatus();
       ui.Message(path + " is not a valid Trovalin (*.Flm) file.", "", MessageIcon::Information, MessageButtons::Ok);
@@ -205,8 +204,8 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, UserInterface& ui) {
     // The saved copy is the file as it stands, before the depths are recomputed.
     saved = current;
     points = ReadMeasuredPoints(file, version, recordLength, current);
-    current.TailwaterAtQmin = ComputeTailwaterDepth(current, current.Qmin, ui);
-    current.TailwaterAtQmax = ComputeTailwaterDepth(current, current.Qmax, ui);
+    current.TailwaterAtQmin = depth(current, current.Qmin, ui);
+    current.TailwaterAtQmax = depth(current, current.Qmax, ui);
   } catch (const std::bad_alloc&) {
     ShowLoadError(ui, path, FileErrOutOfMemory, "Out of memory");
     return FlumeLoadResult::Refused;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/FlumeFile.h"
 #include "model/FlumeRecord.h"
 #include "model/UserInterface.h"
 
@@ -18,7 +19,8 @@ enum class FlumeLoadResult {
   Cancelled,  // no path was given (the file chooser was cancelled); nothing shown, nothing changed
 };
 
-// Makes the file at `path` the open flume. Shows the busy indicator and
+// Makes the file at `path` the open flume; the tailwater depths are
+// recomputed with `depth` (the program passes ComputeTailwaterDepth). Shows the busy indicator and
 // "Loading flume" (5 s) while it reads, and on the host every message of a
 // refusal: path + " does not exist.", path + " is not a valid Trovalin (*.Flm)
 // file.", or for a damaged file "error # " + number + two blanks + the reason,
@@ -39,7 +41,7 @@ enum class FlumeLoadResult {
 // enables the flume menus and lists the file among the recent files; after
 // Refused it keeps the program in its no-flume state. FlumeOpen is the
 // caller's to set.
-FlumeLoadResult LoadFlumeFile(const std::string& path, UserInterface& ui = Host());
+FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction depth, UserInterface& ui = Host());
 
 // Writes CurrentFlume and MeasuredData to CurrentFlumePath as a version-8
 // file. First brings the revision up to date against SavedFlume

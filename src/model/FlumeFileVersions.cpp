@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "hydraulics/Tailwater.h"
 #include "model/FlumeFile.h"
 #include "model/FlumeRecordLayout.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 // Fills what version `v` lacks. The order matters: the tailwater depths of
 // versions 1 to 5 are recomputed before the new table rows copy them.
-void UpgradeFrom(FlumeRecord& r, const FlumeRecord& stored, int v, UserInterface& ui) {
+void UpgradeFrom(FlumeRecord& r, const FlumeRecord& stored, int v, TailwaterDepthFunction depth, UserInterface& ui) {
   r = stored;
   r.RecordLength = 0;
 
@@ -40,8 +39,8 @@ void UpgradeFrom(FlumeRecord& r, const FlumeRecord& stored, int v, UserInterface
     // Methods 2 and 3 of these versions both drew a curve through points 1 and 2.
     if (r.TailwaterMethod == 2 || r.TailwaterMethod == 3) {
       r.TailwaterMethod = 2;
-      r.TailwaterAtQmin = ComputeTailwaterDepth(r, r.Qmin, ui);
-      r.TailwaterAtQmax = ComputeTailwaterDepth(r, r.Qmax, ui);
+      r.TailwaterAtQmin = depth(r, r.Qmin, ui);
+      r.TailwaterAtQmax = depth(r, r.Qmax, ui);
     }
     r.TailwaterPointLevels[3] = 0;
     r.TailwaterPointFlows[3] = 0;
@@ -68,13 +67,14 @@ void UpgradeFrom(FlumeRecord& r, const FlumeRecord& stored, int v, UserInterface
 }
 
 template <int V>
-FlumeRecord DecodeCheckUpgrade(std::span<const uint8_t> bytes, UserInterface& ui,
-                               void (*upgrade)(FlumeRecord&, const OldFlumeRecord<V>&, UserInterface&)) {
+FlumeRecord DecodeCheckUpgrade(std::span<const uint8_t> bytes, TailwaterDepthFunction depth, UserInterface& ui,
+                               void (*upgrade)(FlumeRecord&, const OldFlumeRecord<V>&, TailwaterDepthFunction,
+                                               UserInterface&)) {
   const OldFlumeRecord<V> old = DecodeOldFlumeRecord<V>(bytes);
   // Checked before the upgrade, whose tailwater computation reads the shapes.
   CheckFlumeRecordValues(old.Stored);
   FlumeRecord current;
-  upgrade(current, old, ui);
+  upgrade(current, old, depth, ui);
   return current;
 }
 
@@ -112,37 +112,45 @@ template OldFlumeRecord<5> DecodeOldFlumeRecord<5>(std::span<const uint8_t>);
 template OldFlumeRecord<6> DecodeOldFlumeRecord<6>(std::span<const uint8_t>);
 template OldFlumeRecord<7> DecodeOldFlumeRecord<7>(std::span<const uint8_t>);
 
-void UpgradeFlumeRecordV1(FlumeRecord& current, const FlumeRecordV1& old, UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 1, ui);
+void UpgradeFlumeRecordV1(FlumeRecord& current, const FlumeRecordV1& old, TailwaterDepthFunction depth,
+                          UserInterface& ui) {
+  UpgradeFrom(current, old.Stored, 1, depth, ui);
 }
-void UpgradeFlumeRecordV2(FlumeRecord& current, const FlumeRecordV2& old, UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 2, ui);
+void UpgradeFlumeRecordV2(FlumeRecord& current, const FlumeRecordV2& old, TailwaterDepthFunction depth,
+                          UserInterface& ui) {
+  UpgradeFrom(current, old.Stored, 2, depth, ui);
 }
-void UpgradeFlumeRecordV3(FlumeRecord& current, const FlumeRecordV3& old, UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 3, ui);
+void UpgradeFlumeRecordV3(FlumeRecord& current, const FlumeRecordV3& old, TailwaterDepthFunction depth,
+                          UserInterface& ui) {
+  UpgradeFrom(current, old.Stored, 3, depth, ui);
 }
-void UpgradeFlumeRecordV4(FlumeRecord& current, const FlumeRecordV4& old, UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 4, ui);
+void UpgradeFlumeRecordV4(FlumeRecord& current, const FlumeRecordV4& old, TailwaterDepthFunction depth,
+                          UserInterface& ui) {
+  UpgradeFrom(current, old.Stored, 4, depth, ui);
 }
-void UpgradeFlumeRecordV5(FlumeRecord& current, const FlumeRecordV5& old, UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 5, ui);
+void UpgradeFlumeRecordV5(FlumeRecord& current, const FlumeRecordV5& old, TailwaterDepthFunction depth,
+                          UserInterface& ui) {
+  UpgradeFrom(current, old.Stored, 5, depth, ui);
 }
-void UpgradeFlumeRecordV6(FlumeRecord& current, const FlumeRecordV6& old, UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 6, ui);
+void UpgradeFlumeRecordV6(FlumeRecord& current, const FlumeRecordV6& old, TailwaterDepthFunction depth,
+                          UserInterface& ui) {
+  UpgradeFrom(current, old.Stored, 6, depth, ui);
 }
-void UpgradeFlumeRecordV7(FlumeRecord& current, const FlumeRecordV7& old, UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 7, ui);
+void UpgradeFlumeRecordV7(FlumeRecord& current, const FlumeRecordV7& old, TailwaterDepthFunction depth,
+                          UserInterface& ui) {
+  UpgradeFrom(current, old.Stored, 7, depth, ui);
 }
 
-FlumeRecord ReadOldFlumeRecord(int version, std::span<const uint8_t> bytes, UserInterface& ui) {
+FlumeRecord ReadOldFlumeRecord(int version, std::span<const uint8_t> bytes, TailwaterDepthFunction depth,
+                               UserInterface& ui) {
   switch (version) {
-    case 1: return DecodeCheckUpgrade<1>(bytes, ui, &UpgradeFlumeRecordV1);
-    case 2: return DecodeCheckUpgrade<2>(bytes, ui, &UpgradeFlumeRecordV2);
-    case 3: return DecodeCheckUpgrade<3>(bytes, ui, &UpgradeFlumeRecordV3);
-    case 4: return DecodeCheckUpgrade<4>(bytes, ui, &UpgradeFlumeRecordV4);
-    case 5: return DecodeCheckUpgrade<5>(bytes, ui, &UpgradeFlumeRecordV5);
-    case 6: return DecodeCheckUpgrade<6>(bytes, ui, &UpgradeFlumeRecordV6);
-    case 7: return DecodeCheckUpgrade<7>(bytes, ui, &UpgradeFlumeRecordV7);
+    case 1: return DecodeCheckUpgrade<1>(bytes, depth, ui, &UpgradeFlumeRecordV1);
+    case 2: return DecodeCheckUpgrade<2>(bytes, depth, ui, &UpgradeFlumeRecordV2);
+    case 3: return DecodeCheckUpgrade<3>(bytes, depth, ui, &UpgradeFlumeRecordV3);
+    case 4: return DecodeCheckUpgrade<4>(bytes, depth, ui, &UpgradeFlumeRecordV4);
+    case 5: return DecodeCheckUpgrade<5>(bytes, depth, ui, &UpgradeFlumeRecordV5);
+    case 6: return DecodeCheckUpgrade<6>(bytes, depth, ui, &UpgradeFlumeRecordV6);
+    case 7: return DecodeCheckUpgrade<7>(bytes, depth, ui, &UpgradeFlumeRecordV7);
     default: throw std::invalid_argument("no old layout for flume file version " + std::to_string(version));
   }
 }

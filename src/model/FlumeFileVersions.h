@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "model/FlumeFile.h"
 #include "model/FlumeRecord.h"
 #include "model/UserInterface.h"
 
@@ -46,19 +47,28 @@ OldFlumeRecord<V> DecodeOldFlumeRecord(std::span<const uint8_t> bytes);
 // Turn an old record into a current one: every field the version holds is
 // copied, every later field gets the value it had when it was introduced. The
 // tailwater data of versions 1 to 5 are rebuilt from the stored method, so the
-// upgrade recomputes the two tailwater depths (`ui` hears that solver only).
+// upgrade recomputes the two tailwater depths with `depth` (`ui` hears that
+// solver only).
 // RecordLength is not taken over; it is 0 until the writer sets it.
-void UpgradeFlumeRecordV1(FlumeRecord& current, const FlumeRecordV1& old, UserInterface& ui = Host());
-void UpgradeFlumeRecordV2(FlumeRecord& current, const FlumeRecordV2& old, UserInterface& ui = Host());
-void UpgradeFlumeRecordV3(FlumeRecord& current, const FlumeRecordV3& old, UserInterface& ui = Host());
-void UpgradeFlumeRecordV4(FlumeRecord& current, const FlumeRecordV4& old, UserInterface& ui = Host());
-void UpgradeFlumeRecordV5(FlumeRecord& current, const FlumeRecordV5& old, UserInterface& ui = Host());
-void UpgradeFlumeRecordV6(FlumeRecord& current, const FlumeRecordV6& old, UserInterface& ui = Host());
-void UpgradeFlumeRecordV7(FlumeRecord& current, const FlumeRecordV7& old, UserInterface& ui = Host());
+void UpgradeFlumeRecordV1(FlumeRecord& current, const FlumeRecordV1& old, TailwaterDepthFunction depth,
+                          UserInterface& ui = Host());
+void UpgradeFlumeRecordV2(FlumeRecord& current, const FlumeRecordV2& old, TailwaterDepthFunction depth,
+                          UserInterface& ui = Host());
+void UpgradeFlumeRecordV3(FlumeRecord& current, const FlumeRecordV3& old, TailwaterDepthFunction depth,
+                          UserInterface& ui = Host());
+void UpgradeFlumeRecordV4(FlumeRecord& current, const FlumeRecordV4& old, TailwaterDepthFunction depth,
+                          UserInterface& ui = Host());
+void UpgradeFlumeRecordV5(FlumeRecord& current, const FlumeRecordV5& old, TailwaterDepthFunction depth,
+                          UserInterface& ui = Host());
+void UpgradeFlumeRecordV6(FlumeRecord& current, const FlumeRecordV6& old, TailwaterDepthFunction depth,
+                          UserInterface& ui = Host());
+void UpgradeFlumeRecordV7(FlumeRecord& current, const FlumeRecordV7& old, TailwaterDepthFunction depth,
+                          UserInterface& ui = Host());
 
 // Decodes version `version` (1..7) from `bytes`, checks its values
 // (CheckFlumeRecordValues) and upgrades it. Throws FlumeFileError for a record
 // that is short or holds a bad value, std::invalid_argument for another version.
-FlumeRecord ReadOldFlumeRecord(int version, std::span<const uint8_t> bytes, UserInterface& ui = Host());
+FlumeRecord ReadOldFlumeRecord(int version, std::span<const uint8_t> bytes, TailwaterDepthFunction depth,
+                               UserInterface& ui = Host());
 
 }  // namespace trovalin

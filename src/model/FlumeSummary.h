@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "model/FlumeFile.h"
 #include "model/FlumeRecord.h"
 
 namespace trovalin {
@@ -64,7 +65,8 @@ FlumeFileSummary SummarizeFlumeRecord(const FlumeRecord& flume);
 // scratch record (never the open flume): Hidden when no such file exists, Kept
 // when its bytes cannot be read, NotValid for a version of 0 or below or a
 // damaged record, else the record's summary (a newer version included). The
-// reader is kept silent, as the summary follows the cursor through a folder.
-FlumeFileSummary ReadFlumeFileSummary(const std::string& path);
+// reader is kept silent, as the summary follows the cursor through a folder;
+// `depth` is the tailwater step it is handed (see ReadFlumeRecord).
+FlumeFileSummary ReadFlumeFileSummary(const std::string& path, TailwaterDepthFunction depth);
 
 }  // namespace trovalin

@@ -7,7 +7,7 @@
 
 namespace trovalin {
 
-FlumeFileSummary ReadFlumeFileSummary(const std::string& path) {
+FlumeFileSummary ReadFlumeFileSummary(const std::string& path, TailwaterDepthFunction depth) {
   FlumeFileSummary s;
   if (!FileExists(path)) return s;  // Hidden
   std::vector<uint8_t> bytes;
@@ -23,7 +23,7 @@ FlumeFileSummary ReadFlumeFileSummary(const std::string& path) {
   int16_t result = kNotAFlumeFile;
   SilentUserInterface quiet;
   try {
-    result = ReadFlumeRecord(bytes, scratch, recordLength, version, quiet);
+    result = ReadFlumeRecord(bytes, scratch, recordLength, version, depth, quiet);
   } catch (const std::exception&) {
     result = kNotAFlumeFile;  // a damaged record is no flume to summarize
   }

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <exception>
 
+#include "hydraulics/Tailwater.h"
 #include "model/ChangeDetection.h"
 #include "model/Document.h"
 #include "model/DocumentRules.h"
@@ -66,7 +67,7 @@ void ReplaceFlumeWith(const std::string& path) {
   CallHook(DocWindows().UnloadFlumeDimsForm);
   ProcessPendingEvents();
   UnloadFlumeForms();
-  bool ok = LoadFlumeFile(path, Host()) == FlumeLoadResult::Loaded;
+  bool ok = LoadFlumeFile(path, ComputeTailwaterDepth, Host()) == FlumeLoadResult::Loaded;
   if (ok) ShowDimensionsWindow();
   SetFlumeOpenState(ok, true);
 }
@@ -167,7 +168,7 @@ void mnuNew_Click() {
     std::string path = ChooseFlumeFileToOpen();
     if (path.empty()) return;
     UnloadFlumeForms();
-    bool ok = LoadFlumeFile(path, Host()) == FlumeLoadResult::Loaded;
+    bool ok = LoadFlumeFile(path, ComputeTailwaterDepth, Host()) == FlumeLoadResult::Loaded;
     if (ok) ShowDimensionsWindow();
     SetFlumeOpenState(ok, false);
     if (!ok) return;

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "hydraulics/Tailwater.h"
 #include "model/AppState.h"
 #include "model/FlumeSummary.h"
 #include "model/OpenDialogRules.h"
@@ -350,7 +351,7 @@ void OpenFlumeForm::TakeFileName() {
 void OpenFlumeForm::ShowSummaryLabels(bool show) { summary_.ShowAll(show); }
 
 void OpenFlumeForm::ShowFlumeFileSummary(const std::string& path) {
-  const FlumeFileSummary s = ReadFlumeFileSummary(path);
+  const FlumeFileSummary s = ReadFlumeFileSummary(path, ComputeTailwaterDepth);
   switch (s.Kind) {
     case FlumeFileSummary::Hidden:
       ShowSummaryLabels(false);

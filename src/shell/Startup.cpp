@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "hydraulics/Tailwater.h"
 #include "model/AppState.h"
 #include "model/CommandLine.h"
 #include "model/Document.h"
@@ -174,7 +175,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   }
   // 15: the flume of the command line, or the no-flume state.
   if (!Document().CurrentFlumePath.empty()) {
-    bool ok = LoadFlumeFile(Document().CurrentFlumePath, Host()) == FlumeLoadResult::Loaded;
+    bool ok = LoadFlumeFile(Document().CurrentFlumePath, ComputeTailwaterDepth, Host()) == FlumeLoadResult::Loaded;
     if (ok) p.main->mnuDims_Click();
     SetFlumeOpenState(ok, true);
   } else {

@@ -112,7 +112,7 @@ TEST_F(PropertiesTest, OpeningAndOkLeavesEveryFixtureUnchanged) {
     for (PropertiesVariant variant : {PropertiesVariant::FlumeData, PropertiesVariant::Properties}) {
       SCOPED_TRACE(name);
       InitGlobalTables('.');
-      ASSERT_EQ(LoadFlumeFile(FixturePath(name), ui), FlumeLoadResult::Loaded);
+      ASSERT_EQ(LoadFlumeFile(FixturePath(name), ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
       FlumeDocument& d = Document();
       d.EditFlume = d.CurrentFlume;
       d.DescriptionWarningShown = true;

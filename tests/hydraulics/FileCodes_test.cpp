@@ -31,7 +31,7 @@ TEST(FileCodes, FlumesWithCodesOutsideTheirTablesRateWithoutFailing) {
   const EngineContext quiet = Quiet();
   for (const KeptCodeFixture& k : KeptCodeFixtures()) {
     SCOPED_TRACE(std::string(k.fixture) + ", " + k.field);
-    FlumeRecord flume = DecodeFlumeFile(ReadBytes(FlmFixturePath(k.fixture))).Record;
+    FlumeRecord flume = DecodeFlumeFile(ReadBytes(FlmFixturePath(k.fixture)), ComputeTailwaterDepth).Record;
     SilentUserInterface silent;
     const float y2 = ComputeTailwaterDepth(flume, flume.Qmax, silent);
     EXPECT_TRUE(std::isfinite(y2));

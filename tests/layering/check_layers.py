@@ -23,9 +23,6 @@ GUI_TOPS = {"ui", "shell", "app"}
 # Known crossings that are being taken out; each is the exact pair
 # "including file -> included header". Remove a line as soon as its include goes.
 KNOWN = {
-    # The model still reads platform texts and recomputes tailwater depths while reading.
-    "model/FlumeFileIO.cpp -> hydraulics/Tailwater.h",
-    "model/FlumeFileVersions.cpp -> hydraulics/Tailwater.h",
     # The platform stand-ins still use model helpers and state.
     "platform/AppSettings.cpp -> model/AppState.h",
     "platform/AppSettings.cpp -> model/GlobalTables.h",

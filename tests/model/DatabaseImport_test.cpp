@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "hydraulics/Tailwater.h"
 #include "model/FlumeFile.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
@@ -288,7 +289,7 @@ TEST_F(DatabaseImportTest, EveryImportedFlumeIsAValidFlumeFileRecord) {
   for (const DatabaseFlumeEntry& e : ListDatabaseFlumes(t)) {
     FlumeRecord f = BuildImportedFlume(t, e.Record, {3, 9, 1});
     f.RecordLength = kFlumeRecordLength;
-    const FlumeFileContents back = DecodeFlumeFile(EncodeFlumeFile(f, EmptyMeasuredData()));
+    const FlumeFileContents back = DecodeFlumeFile(EncodeFlumeFile(f, EmptyMeasuredData()), ComputeTailwaterDepth);
     EXPECT_EQ(back.ReadResult, kFlumeFileRead) << e.Description;
     EXPECT_TRUE(back.Record == f) << e.Description;
   }

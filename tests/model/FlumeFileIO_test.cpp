@@ -125,7 +125,7 @@ TEST_F(FlumeFileIOTest, MissingFileOrAFolderIsRefused) {
   for (const std::string& path : {PathOf("none.flm"), folder_}) {
     SCOPED_TRACE(path);
     RecordingUi ui;
-    EXPECT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Refused);
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{path + " does not exist."});
     EXPECT_EQ(ui.Icons(), std::vector<MessageIcon>{MessageIcon::Information});
     ExpectLoadingShown(ui);
@@ -135,7 +135,7 @@ TEST_F(FlumeFileIOTest, MissingFileOrAFolderIsRefused) {
 
 TEST_F(FlumeFileIOTest, EmptyPathIsACancelledChoice) {
   RecordingUi ui;
-  EXPECT_EQ(LoadFlumeFile("", ui), FlumeLoadResult::Cancelled);
+  EXPECT_EQ(LoadFlumeFile("", ComputeTailwaterDepth, ui), FlumeLoadResult::Cancelled);
   EXPECT_TRUE(ui.events.empty());
   ExpectDocumentUntouched();
 }
@@ -147,7 +147,7 @@ TEST_F(FlumeFileIOTest, VersionZeroOrBelowGivesOnlyTheNotValidMessage) {
     const std::string path = PathOf("zero.flm");
     WriteBytes(path, file);
     RecordingUi ui;
-    EXPECT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Refused);
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{path + " is not a valid Trovalin (*.Flm) file."});
     EXPECT_EQ(ui.Icons(), std::vector<MessageIcon>{MessageIcon::Information});
     ExpectLoadingShown(ui);
@@ -208,7 +208,7 @@ TEST_F(FlumeFileIOTest, DamagedFilesGiveTheTwoLoadErrorMessages) {
     const std::string path = PathOf("damaged.flm");
     WriteBytes(path, c.bytes());
     RecordingUi ui;
-    EXPECT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Refused);
     EXPECT_EQ(ui.Messages(), (std::vector<std::string>{
                                  c.firstMessage, "An error occurred while attempting to load " + path +
                                                      ".  The file does not appear to be a valid Trovalin (*.Flm) file."}));
@@ -227,7 +227,7 @@ TEST_F(FlumeFileIOTest, LoadMakesTheFileTheOpenFlume) {
   const ExpectedFlume expected = ReadExpected("v8_all_fields");
 
   RecordingUi ui;
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   EXPECT_TRUE(ui.Messages().empty());
   ExpectLoadingShown(ui);
 
@@ -269,7 +269,7 @@ TEST_F(FlumeFileIOTest, StaleStoredDepthsMakeTheOpenedFlumeChanged) {
   const std::string path = PathOf("stale.flm");
   fs::copy_file(FlmFixturePath("v8_all_fields"), path);
   RecordingUi ui;
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   FlumeDocument& doc = Document();
   ASSERT_NE(doc.CurrentFlume.TailwaterAtQmax, doc.SavedFlume.TailwaterAtQmax) << "the fixture's depth is stale";
   EXPECT_TRUE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
@@ -280,7 +280,7 @@ TEST_F(FlumeFileIOTest, NewerVersionLoadsAfterItsMessage) {
   const std::string path = PathOf("newer.flm");
   fs::copy_file(FlmFixturePath("v9_grown_record"), path);
   RecordingUi ui;
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   EXPECT_EQ(ui.Messages(),
             std::vector<std::string>{
                 path +
@@ -296,7 +296,7 @@ TEST_F(FlumeFileIOTest, OldVersionOpensUnchanged) {
   const std::string path = PathOf("old.flm");
   fs::copy_file(FlmFixturePath("v3_method3"), path);
   RecordingUi ui;
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   FlumeDocument& doc = Document();
   EXPECT_EQ(doc.CurrentFlume.TailwaterMethod, 2);
   EXPECT_FALSE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
@@ -318,7 +318,7 @@ TEST_F(FlumeFileIOTest, CodesOutsideTheirTablesOpenAndSaveBack) {
     const std::vector<uint8_t> original = ReadBytes(path);
 
     RecordingUi ui;
-    ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded) << testing::PrintToString(ui.Messages());
+    ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded) << testing::PrintToString(ui.Messages());
     EXPECT_EQ(ui.Messages().size(), k.version > 8 ? 1u : 0u);  // only the newer-version notice
     FlumeDocument& doc = Document();
     EXPECT_EQ(*slot->i16(doc.CurrentFlume), k.value);
@@ -326,7 +326,7 @@ TEST_F(FlumeFileIOTest, CodesOutsideTheirTablesOpenAndSaveBack) {
     std::string error;
     ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
     const std::vector<uint8_t> saved = ReadBytes(path);
-    FlumeRecord reread = DecodeFlumeFile(saved).Record;
+    FlumeRecord reread = DecodeFlumeFile(saved, ComputeTailwaterDepth).Record;
     EXPECT_EQ(*slot->i16(reread), k.value);
     if (k.version == 8) {
       ASSERT_EQ(saved.size(), original.size());
@@ -337,7 +337,7 @@ TEST_F(FlumeFileIOTest, CodesOutsideTheirTablesOpenAndSaveBack) {
           << "the save changed more than the name";
     }
 
-    ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+    ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
     ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
     EXPECT_EQ(ReadBytes(path), saved);
   }
@@ -420,7 +420,7 @@ TEST_F(FlumeFileIOTest, SavedFlumeReopensUnchanged) {
 
   doc.CurrentFlume = FlumeRecord{};  // as after closing
   doc.MeasuredData = EmptyMeasuredData();
-  ASSERT_EQ(LoadFlumeFile(path, ui), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
   EXPECT_TRUE(doc.CurrentFlume == written);
   EXPECT_TRUE(doc.SavedFlume == written);
   EXPECT_TRUE(doc.MeasuredData == writtenPoints);

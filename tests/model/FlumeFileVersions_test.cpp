@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hydraulics/Tailwater.h"
 #include "model/FlumeFile.h"
 #include "model/FlumeFileVersions.h"
 #include "model/FlmFixtures.h"
@@ -27,7 +28,7 @@ TEST(FlumeFileVersions, EveryGeneratedFileReadsAsExpected) {
   for (const auto& name : FlmFixtureNames()) {
     SCOPED_TRACE(name);
     const ExpectedFlume expected = ReadExpected(name);
-    const FlumeFileContents c = DecodeFlumeFile(ReadBytes(FlmFixturePath(name)));
+    const FlumeFileContents c = DecodeFlumeFile(ReadBytes(FlmFixturePath(name)), ComputeTailwaterDepth);
     EXPECT_EQ(c.Version, expected.version);
     EXPECT_EQ(c.ReadResult, expected.result);
     EXPECT_EQ(c.RecordLength, expected.recordLength);
@@ -117,7 +118,7 @@ TEST(FlumeFileVersions, UpgradeRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + ": " + c.rule);
-    const FlumeFileContents got = DecodeFlumeFile(ReadBytes(FlmFixturePath(c.fixture)));
+    const FlumeFileContents got = DecodeFlumeFile(ReadBytes(FlmFixturePath(c.fixture)), ComputeTailwaterDepth);
     c.check(got.Record);
   }
 }
@@ -126,7 +127,7 @@ TEST(FlumeFileVersions, PointsWithoutACountFillTheRestOfTheFile) {
   // 2 + 1012 + 20 bytes in version 6: two points and four bytes that are none.
   const std::vector<uint8_t> file = ReadBytes(FlmFixturePath("v6_two_points"));
   ASSERT_EQ(file.size(), 2u + 1012u + 20u);
-  EXPECT_EQ(DecodeFlumeFile(file).Points.Count(), 2);
+  EXPECT_EQ(DecodeFlumeFile(file, ComputeTailwaterDepth).Points.Count(), 2);
 
   for (const char* name : {"v1_movable", "v6_two_points"}) {
     SCOPED_TRACE(name);
@@ -137,17 +138,17 @@ TEST(FlumeFileVersions, PointsWithoutACountFillTheRestOfTheFile) {
       SCOPED_TRACE("bytes behind the record: " + std::to_string(behind));
       const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(recordEnd + behind));
       if (behind == 0) {
-        EXPECT_EQ(DecodeFlumeFile(cut).Points.Count(), 1);  // a 0/0 point
+        EXPECT_EQ(DecodeFlumeFile(cut, ComputeTailwaterDepth).Points.Count(), 1);  // a 0/0 point
       } else if (behind < 8) {
         // A count of 0 points: refused like a count of 0 in a later version.
         try {
-          DecodeFlumeFile(cut);
+          DecodeFlumeFile(cut, ComputeTailwaterDepth);
           ADD_FAILURE() << "accepted";
         } catch (const FlumeFileError& e) {
           EXPECT_EQ(e.Number(), ErrSubscript);
         }
       } else {
-        EXPECT_EQ(DecodeFlumeFile(cut).Points.Count(), static_cast<int>(behind / 8));
+        EXPECT_EQ(DecodeFlumeFile(cut, ComputeTailwaterDepth).Points.Count(), static_cast<int>(behind / 8));
       }
     }
   }
@@ -161,7 +162,7 @@ TEST(FlumeFileVersions, ShortOldRecordsAreRefused) {
     for (std::size_t len = 2; len < recordEnd; ++len) {
       const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(len));
       try {
-        DecodeFlumeFile(cut);
+        DecodeFlumeFile(cut, ComputeTailwaterDepth);
         ADD_FAILURE() << name << " cut at " << len << " was accepted";
       } catch (const FlumeFileError& e) {
         EXPECT_EQ(e.Number(), FileErrPastEnd) << name << " cut at " << len;
@@ -198,14 +199,14 @@ TEST(FlumeFileVersions, OnlyBadUnitCodesInOldRecordsAreRefused) {
     file.at(3 + c.offset) = static_cast<uint8_t>(static_cast<uint16_t>(c.value) >> 8);
     if (c.field == nullptr) {
       try {
-        DecodeFlumeFile(file);
+        DecodeFlumeFile(file, ComputeTailwaterDepth);
         ADD_FAILURE() << "accepted";
       } catch (const FlumeFileError& e) {
         EXPECT_EQ(e.Number(), ErrSubscript) << e.what();
       }
       continue;
     }
-    FlumeRecord r = DecodeFlumeFile(file).Record;
+    FlumeRecord r = DecodeFlumeFile(file, ComputeTailwaterDepth).Record;
     const FieldSlot* slot = FindSlot(slots, c.field);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(*slot->i16(r), c.value);
@@ -218,12 +219,12 @@ TEST(FlumeFileVersions, UpgradeRoutinesCanBeCalledOnTheirOwn) {
   EXPECT_EQ(old.Stored.EvaluationIncrementUnit, 3);
   FlumeRecord current;
   current.Description = "overwritten";
-  UpgradeFlumeRecordV4(current, old);
+  UpgradeFlumeRecordV4(current, old, ComputeTailwaterDepth);
   EXPECT_EQ(current.Description, old.Stored.Description);
   EXPECT_EQ(current.OperatingDepth, old.Stored.SillHeight);  // movable crest
   EXPECT_EQ(current.TailwaterMethod, 4);  // the lookup method keeps its number
   EXPECT_EQ(current.TailwaterTable[2].Discharge, current.Qmax);
-  EXPECT_THROW(ReadOldFlumeRecord(8, file), std::invalid_argument);
+  EXPECT_THROW(ReadOldFlumeRecord(8, file, ComputeTailwaterDepth), std::invalid_argument);
 }
 
 }  // namespace

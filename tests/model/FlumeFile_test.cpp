@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hydraulics/Tailwater.h"
 #include "model/Cp1252.h"
 #include "model/FlumeFile.h"
 #include "model/FlumeFields.h"
@@ -69,7 +70,7 @@ TEST(FlumeFileLayout, RoundTripOfEveryFieldIsExact) {
   const MeasuredPointList points = SomePoints(5);
 
   const std::vector<uint8_t> file = EncodeFlumeFile(record, points);
-  const FlumeFileContents back = DecodeFlumeFile(file);
+  const FlumeFileContents back = DecodeFlumeFile(file, ComputeTailwaterDepth);
   EXPECT_EQ(back.ReadResult, kFlumeFileRead);
   EXPECT_EQ(back.Version, 8);
   EXPECT_EQ(back.RecordLength, 1042);
@@ -82,7 +83,7 @@ TEST(FlumeFileLayout, RoundTripOfEveryFieldIsExact) {
 TEST(FlumeFileLayout, FileOfTheGeneratorReadsAndWritesBackByteForByte) {
   const std::vector<uint8_t> file = ReadBytes(FlmFixturePath("v8_all_fields"));
   const ExpectedFlume expected = ReadExpected("v8_all_fields");
-  const FlumeFileContents c = DecodeFlumeFile(file);
+  const FlumeFileContents c = DecodeFlumeFile(file, ComputeTailwaterDepth);
   EXPECT_EQ(c.ReadResult, kFlumeFileRead);
   ExpectRecordMatches(c.Record, expected);
   ExpectPointsMatch(c.Points, expected);
@@ -106,22 +107,22 @@ TEST(FlumeFileReader, VersionsAtOrBelowZeroAreNotFlumeFiles) {
     record.Description = "untouched";
     int32_t length = -5;
     int16_t version = 99;
-    EXPECT_EQ(ReadFlumeRecord(file, record, length, version), kNotAFlumeFile);
+    EXPECT_EQ(ReadFlumeRecord(file, record, length, version, ComputeTailwaterDepth), kNotAFlumeFile);
     EXPECT_EQ(version, v);
     EXPECT_EQ(record.Description.Trimmed(), "untouched");
-    EXPECT_EQ(DecodeFlumeFile(file).ReadResult, kNotAFlumeFile);
+    EXPECT_EQ(DecodeFlumeFile(file, ComputeTailwaterDepth).ReadResult, kNotAFlumeFile);
   }
   // Only the version number is needed to tell.
   std::vector<uint8_t> two = {0, 0};
   FlumeRecord r;
   int32_t len;
   int16_t ver;
-  EXPECT_EQ(ReadFlumeRecord(two, r, len, ver), kNotAFlumeFile);
+  EXPECT_EQ(ReadFlumeRecord(two, r, len, ver, ComputeTailwaterDepth), kNotAFlumeFile);
 }
 
 int ErrorNumberOfDecoding(const std::vector<uint8_t>& file, std::string* text = nullptr) {
   try {
-    DecodeFlumeFile(file);
+    DecodeFlumeFile(file, ComputeTailwaterDepth);
   } catch (const FlumeFileError& e) {
     if (text) *text = e.what();
     return e.Number();
@@ -140,7 +141,7 @@ TEST(FlumeFileReader, TruncatedAtEveryLength) {
     if (len == 1044) {
       // Nothing behind the record: a flume without measurements.
       EXPECT_EQ(number, 0);
-      const auto c = DecodeFlumeFile(cut);
+      const auto c = DecodeFlumeFile(cut, ComputeTailwaterDepth);
       ASSERT_EQ(c.Points.Count(), 1);
       EXPECT_EQ(c.Points(1), MeasuredPoint{});
     } else {
@@ -176,7 +177,7 @@ TEST(FlumeFileReader, CountsThatDoNotFitTheFileAreRefused) {
     PutI32(file, 1044, c.count);
     EXPECT_EQ(ErrorNumberOfDecoding(file), c.error);
     if (c.error == 0) {
-      EXPECT_EQ(DecodeFlumeFile(file).Points.Count(), c.count);
+      EXPECT_EQ(DecodeFlumeFile(file, ComputeTailwaterDepth).Points.Count(), c.count);
     }
   }
 }
@@ -198,7 +199,7 @@ TEST(FlumeFileReader, OnlyUnitCodesOutsideTheirTablesAreRefused) {
         EXPECT_NE(text.find(std::to_string(value)), std::string::npos) << text;
         continue;
       }
-      const FlumeFileContents read = DecodeFlumeFile(file);
+      const FlumeFileContents read = DecodeFlumeFile(file, ComputeTailwaterDepth);
       FlumeRecord kept = read.Record;
       EXPECT_EQ(*s.i16(kept), value);
       EXPECT_EQ(EncodeFlumeFile(read.Record, read.Points), file);
@@ -262,7 +263,7 @@ TEST(FlumeFileReader, NewerVersionsReadTheirFirstRecordBytes) {
     std::string text;
     EXPECT_EQ(ErrorNumberOfDecoding(file, &text), c.error) << text;
     if (c.error != 0) continue;
-    const FlumeFileContents got = DecodeFlumeFile(file);
+    const FlumeFileContents got = DecodeFlumeFile(file, ComputeTailwaterDepth);
     EXPECT_EQ(got.ReadResult, kNewerFlumeFile);
     EXPECT_EQ(got.Version, 12);
     EXPECT_EQ(got.RecordLength, 1042);
@@ -276,7 +277,7 @@ TEST(FlumeFileReader, NewerVersionsReadTheirFirstRecordBytes) {
 
 TEST(FlumeFileReader, GeneratedNewerVersionFile) {
   const ExpectedFlume expected = ReadExpected("v9_grown_record");
-  const FlumeFileContents c = DecodeFlumeFile(ReadBytes(FlmFixturePath("v9_grown_record")));
+  const FlumeFileContents c = DecodeFlumeFile(ReadBytes(FlmFixturePath("v9_grown_record")), ComputeTailwaterDepth);
   EXPECT_EQ(c.ReadResult, kNewerFlumeFile);
   EXPECT_EQ(c.Version, 9);
   EXPECT_EQ(c.RecordLength, 1042);
@@ -291,7 +292,7 @@ TEST(FlumeFileReader, FailedReadLeavesTheRecordAlone) {
   record.Description = "before";
   int32_t length = 77;
   int16_t version = 0;
-  EXPECT_THROW(ReadFlumeRecord(file, record, length, version), FlumeFileError);
+  EXPECT_THROW(ReadFlumeRecord(file, record, length, version, ComputeTailwaterDepth), FlumeFileError);
   EXPECT_EQ(record.Description.Trimmed(), "before");
   EXPECT_EQ(length, 77);
 }
@@ -309,7 +310,7 @@ TEST(FlumeFileReader, RandomBytesNeverCrash) {
     for (auto& b : file) b = static_cast<uint8_t>(byte(random));
     if (file.size() >= 2 && round % 4 != 0) PutI16(file, 0, versions[round % versions.size()]);
     try {
-      const FlumeFileContents c = DecodeFlumeFile(file, quiet);
+      const FlumeFileContents c = DecodeFlumeFile(file, ComputeTailwaterDepth, quiet);
       if (c.ReadResult != kNotAFlumeFile) {
         ++read;
         EXPECT_GE(c.Points.Count(), 1);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "hydraulics/Tailwater.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 
@@ -138,7 +139,7 @@ std::string SummaryFixture(const std::string& name) {
 TEST_F(FlumeSummaryTest, FilesAreSummarizedInTheirOwnUnits) {
   Units().LengthUnit = 4;
   SetUnitFactors(4, 0, 3);  // whatever the user looks at now
-  const FlumeFileSummary feet = ReadFlumeFileSummary(SummaryFixture("feet.Flm"));
+  const FlumeFileSummary feet = ReadFlumeFileSummary(SummaryFixture("feet.Flm"), ComputeTailwaterDepth);
   ASSERT_EQ(feet.Kind, FlumeFileSummary::Shown);
   const SummaryLines feetLines = {"FLUME NAME = C:\\Flumes\\Feet.Flm" + std::string(60 - 18, ' '),
                                   "Revision 4",
@@ -158,11 +159,11 @@ TEST_F(FlumeSummaryTest, FilesAreSummarizedInTheirOwnUnits) {
                                     "0.25 m",
                                     "Sill In Circle, 0.35 m",
                                     "50 - 1500 liters/s"};
-  const FlumeFileSummary metres = ReadFlumeFileSummary(SummaryFixture("metres.flm"));
+  const FlumeFileSummary metres = ReadFlumeFileSummary(SummaryFixture("metres.flm"), ComputeTailwaterDepth);
   ASSERT_EQ(metres.Kind, FlumeFileSummary::Shown);
   EXPECT_EQ(metres.Lines, metresLines);
   // A newer version is read with today's layout and still summarized.
-  const FlumeFileSummary newer = ReadFlumeFileSummary(SummaryFixture("newer.Flm"));
+  const FlumeFileSummary newer = ReadFlumeFileSummary(SummaryFixture("newer.Flm"), ComputeTailwaterDepth);
   ASSERT_EQ(newer.Kind, FlumeFileSummary::Shown);
   EXPECT_EQ(newer.Lines, metresLines);
   // The display units were not touched.
@@ -181,18 +182,18 @@ TEST_F(FlumeSummaryTest, FilesThatAreNotFlumesOrNotThereAreToldApart) {
       {"no-such.Flm", FlumeFileSummary::Hidden},     {"", FlumeFileSummary::Hidden},
   };
   for (const auto& c : cases) {
-    const FlumeFileSummary s = ReadFlumeFileSummary(SummaryFixture(c.file));
+    const FlumeFileSummary s = ReadFlumeFileSummary(SummaryFixture(c.file), ComputeTailwaterDepth);
     EXPECT_EQ(s.Kind, c.kind) << c.file;
     if (c.kind == FlumeFileSummary::NotValid) {
       EXPECT_EQ(s.Lines[SummaryDescription], "Not a valid flume file") << c.file;
     }
   }
   // A tailwater shape of 15 opens; only its section has nothing to show.
-  const FlumeFileSummary bad = ReadFlumeFileSummary(SummaryFixture("badshape.Flm"));
+  const FlumeFileSummary bad = ReadFlumeFileSummary(SummaryFixture("badshape.Flm"), ComputeTailwaterDepth);
   EXPECT_EQ(bad.Lines[SummaryTailwater], "---");
   EXPECT_EQ(bad.Lines[SummaryApproach], "Rectangular, 3 ft");
-  EXPECT_EQ(ReadFlumeFileSummary("").Kind, FlumeFileSummary::Hidden);
-  EXPECT_EQ(ReadFlumeFileSummary(std::string(TROVALIN_FIXTURES_DIR)).Kind, FlumeFileSummary::Hidden);  // a folder
+  EXPECT_EQ(ReadFlumeFileSummary("", ComputeTailwaterDepth).Kind, FlumeFileSummary::Hidden);
+  EXPECT_EQ(ReadFlumeFileSummary(std::string(TROVALIN_FIXTURES_DIR), ComputeTailwaterDepth).Kind, FlumeFileSummary::Hidden);  // a folder
 }
 
 TEST(SectionKeyDimension, FollowsTheShapeAndKeepsSevenDigits) {

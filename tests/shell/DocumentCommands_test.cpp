@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "hydraulics/Tailwater.h"
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "model/FlumeFile.h"
@@ -52,7 +53,7 @@ FlumeFileContents Decode(const QString& path) {
   QByteArray bytes = ReadAll(path);
   SilentUserInterface silent;
   return DecodeFlumeFile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                                  static_cast<size_t>(bytes.size())),
+                                                  static_cast<size_t>(bytes.size())), ComputeTailwaterDepth,
                          silent);
 }
 
@@ -70,7 +71,7 @@ void WriteFixtureFlume(const std::string& path, const std::string& description) 
   d.CurrentFlumePath = path;
   std::string error;
   ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
-  ASSERT_EQ(LoadFlumeFile(path, silent), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, silent), FlumeLoadResult::Loaded);
   ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
   d = FlumeDocument{};
 }

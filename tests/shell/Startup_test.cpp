@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "hydraulics/Tailwater.h"
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "model/FlumeFileIO.h"
@@ -41,7 +42,7 @@ void WriteFlume(const std::string& path) {
   std::string error;
   ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
   // Stored tailwater depths as a load recomputes them: the flume opens unchanged.
-  ASSERT_EQ(LoadFlumeFile(path, silent), FlumeLoadResult::Loaded);
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, silent), FlumeLoadResult::Loaded);
   ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
   d = FlumeDocument{};
 }

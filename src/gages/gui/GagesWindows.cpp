@@ -4,6 +4,7 @@
 #include "gages/gui/CalibrateForm.h"
 #include "gages/gui/PrnCalForm.h"
 #include "gages/gui/PrnSetupForm.h"
+#include "gages/gui/ReportForm.h"
 #include "gages/gui/WallGageForm.h"
 #include "ui/WindowHooks.h"
 
@@ -18,7 +19,11 @@ void RegisterGagesWindows() {
   o.PrnSetupForm = [] { PrnSetupForm::ShowModal(MainWindowWidget()); };
   o.CalibrateForm = [] { CalibrateForm::ShowModal(MainWindowWidget()); };
   o.WallGageForm = [] { WallGageForm::ShowModal(MainWindowWidget()); };
-  DocWindows().UnloadGageWindows = [] { WallGageForm::Unload(); };
+  o.ReportForm = [](int option) { ReportForm::ShowModal(MainWindowWidget(), option); };
+  DocWindows().UnloadGageWindows = [] {
+    WallGageForm::Unload();
+    ReportForm::Unload();
+  };
 }
 
 }  // namespace trovalin

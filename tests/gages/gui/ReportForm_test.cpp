@@ -40,15 +40,7 @@ class ReportFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDefaultAppSettings();
-    FlumeDocument& d = Document();
-    d.CurrentFlume = gagetest::DefaultFlume();
-    d.CurrentFlume.Revision = 1;
-    d.CurrentFlume.Description = "Report window test";
-    d.SavedFlume = d.CurrentFlume;
-    d.MeasuredData = EmptyMeasuredData();
-    d.FlumeOpen = true;
-    d.FlumeUntitled = false;
-    d.FlumeModified = false;
+    gagetest::OpenSavedDefaultFlume("Report window test");
     pdf_ = dir_.filePath(QStringLiteral("report.pdf"));
     Printer().UsePdfFile(pdf_);
     Printer().Device().setPageSize(QPageSize(QPageSize::A4));

@@ -36,17 +36,7 @@ class WallGageFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDefaultAppSettings();
-    FlumeDocument& d = Document();
-    d.CurrentFlume = gagetest::DefaultFlume();
-    d.CurrentFlume.Revision = 1;
-    d.CurrentFlume.Description = "Wall gage window test";
-    d.SavedFlume = d.CurrentFlume;
-    d.MeasuredData = EmptyMeasuredData();
-    d.SavedMeasuredData = d.MeasuredData;
-    d.CurrentFlumePath = "/tmp/flumes/Canal.Flm";
-    d.FlumeOpen = true;
-    d.FlumeUntitled = false;
-    d.FlumeModified = false;
+    gagetest::OpenSavedDefaultFlume("Wall gage window test");
     pdf_ = dir_.filePath(QStringLiteral("out.pdf"));
     Printer().UsePdfFile(pdf_);
     Printer().Device().setPageSize(QPageSize(QPageSize::A4));

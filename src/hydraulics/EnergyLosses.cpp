@@ -6,13 +6,13 @@
 #include "hydraulics/Conditions.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/HydraulicConstants.h"
-#include "model/CheckedMath.h"
+#include "hydraulics/InlineChecks.h"
 
 namespace trovalin {
 namespace {
 
-using checked::Div;
-using checked::ToSingle;
+using fast::Div;
+using fast::ToSingle;
 
 bool IsMovable(const FlumeRecord& flume) { return flume.CrestType == MovableCrest; }
 
@@ -40,34 +40,75 @@ float ComputeLaminarDragCoefficient(float Re) {
   return static_cast<float>(1.328 / std::sqrt(static_cast<double>(Re)));
 }
 
-float ComputeTurbulentDragCoefficient(float Re, float x, float k) {
-  if (!(Re > 0) || !std::isfinite(Re)) return 0;
-  float cf = 0.2f;
-  float d = 0;       // relaxation weight
-  float change = 0;  // the previous accepted change
-  for (int n = 0; n < kTurbulentDragIterationLimit; ++n) {
-    const float cfOld = cf;
-    const float cfNew = static_cast<float>((1 - d) * TurbulentDragRightHandSide(Re, x, k, cfOld) + d * cfOld);
+namespace {
+
+// The damped fixed-point iteration of the turbulent drag relation, one step
+// at a time, so that two of them can run side by side.
+class TurbulentDragIteration {
+ public:
+  TurbulentDragIteration(float Re, float x, float k) : Re_(Re), x_(x), k_(k) {
+    if (!(Re > 0) || !std::isfinite(Re)) {
+      cf_ = 0;
+      done_ = true;
+    }
+  }
+  bool Done() const { return done_; }
+  float Value() const { return cf_; }
+
+  void Step() {
+    if (++steps_ >= kTurbulentDragIterationLimit) done_ = true;
+    const float cfOld = cf_;
+    const float cfNew = static_cast<float>((1 - d_) * TurbulentDragRightHandSide(Re_, x_, k_, cfOld) + d_ * cfOld);
     if (!(cfNew > 0)) {
       // Below the root the relation has no positive value: step up and start
       // afresh. At 1 it always has one, so the doubling stops there.
-      cf = cfOld * 2 <= 1 ? cfOld * 2 : 1.0f;
-      change = 0;
-      continue;
+      cf_ = cfOld * 2 <= 1 ? cfOld * 2 : 1.0f;
+      change_ = 0;
+      return;
     }
     const float delta = cfNew - cfOld;
-    const bool reversed = (delta > 0 && change < 0) || (delta < 0 && change > 0);
-    if (reversed && std::fabs(delta) > 0.5 * std::fabs(change)) {
+    const bool reversed = (delta > 0 && change_ < 0) || (delta < 0 && change_ > 0);
+    if (reversed && std::fabs(delta) > 0.5 * std::fabs(change_)) {
       // Oscillating without halving its step: damp harder and try again.
-      d = RaiseRelaxationWeight(d);
-      cf = static_cast<float>((1 - d) * cfNew + d * cfOld);
-      continue;
+      d_ = RaiseRelaxationWeight(d_);
+      cf_ = static_cast<float>((1 - d_) * cfNew + d_ * cfOld);
+      return;
     }
-    cf = cfNew;
-    change = delta;
-    if (std::fabs(delta) / cfNew < 1e-4) break;
+    cf_ = cfNew;
+    change_ = delta;
+    if (std::fabs(delta) / cfNew < 1e-4) done_ = true;
   }
-  return cf;
+
+ private:
+  float Re_, x_, k_;
+  float cf_ = 0.2f;
+  float d_ = 0;       // relaxation weight
+  float change_ = 0;  // the previous accepted change
+  int steps_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+float ComputeTurbulentDragCoefficient(float Re, float x, float k) {
+  TurbulentDragIteration it(Re, x, k);
+  while (!it.Done()) it.Step();
+  return it.Value();
+}
+
+void ComputeTurbulentDragCoefficients(float Re1, float x1, float Re2, float x2, float k, float& cf1, float& cf2) {
+  // Each step waits on its own root, logarithm and divisions; two independent
+  // iterations interleaved keep the processor busy during those waits.
+  TurbulentDragIteration a(Re1, x1, k);
+  TurbulentDragIteration b(Re2, x2, k);
+  while (!a.Done() && !b.Done()) {
+    a.Step();
+    b.Step();
+  }
+  while (!a.Done()) a.Step();
+  while (!b.Done()) b.Step();
+  cf1 = a.Value();
+  cf2 = b.Value();
 }
 
 ThroatDrag ComputeThroatDrag(float ReL, float Rex, float x, float L, float k) {
@@ -78,8 +119,8 @@ ThroatDrag ComputeThroatDrag(float ReL, float Rex, float x, float L, float k) {
     drag.Cf = 0.005f;
     return drag;
   }
-  float cfL = ComputeTurbulentDragCoefficient(ReL, L, k);
-  float cfX = ComputeTurbulentDragCoefficient(Rex, x, k);
+  float cfL = 0, cfX = 0;
+  ComputeTurbulentDragCoefficients(ReL, L, Rex, x, k, cfL, cfX);
   if (1.01 * Rex > ReL) {
     // The transition band: blend from the laminar 0.005 to the turbulent values.
     const float w = static_cast<float>(((ReL - Rex) / Rex + 0.01) / 0.02);
@@ -95,25 +136,37 @@ ThroatDrag ComputeThroatDrag(float ReL, float Rex, float x, float L, float k) {
 
 float ComputeFrictionLoss(const FlumeRecord& flume, float Q, float yc, float h1, float& y1, float& alphaC,
                           float& alpha1) {
+  ThroatFlowMemo memo;
+  return ComputeFrictionLoss(flume, Q, yc, h1, y1, alphaC, alpha1, memo);
+}
+
+float ComputeFrictionLoss(const FlumeRecord& flume, float Q, float yc, float h1, float& y1, float& alphaC,
+                          float& alpha1, ThroatFlowMemo& memo) {
   const CrossSection& approach = flume.Sections[ApproachSection];
   const CrossSection& control = flume.Sections[ControlSection];
   int16_t geometryError = 0;  // failures show as zero areas; they are not tested here
-  const float Ac = ComputeFlowArea(yc, control, geometryError);
-  const float Bc = ComputeTopWidth(yc, control, geometryError);
-  const float Pc = ComputeWettedPerimeter(yc, control, geometryError);
+  const float L = flume.ControlLength;
+  const float k = flume.RoughnessHeight;
+  const bool known = memo.Holds(Q, yc);
+
+  // The throat at yc: its velocity and the drag of its boundary layer.
+  float Ac = 0, Bc = 0, Pc = 0;
+  ThroatFlowMemo::Throat throat = memo.Value();
+  if (!known) {
+    Ac = ComputeFlowArea(yc, control, geometryError);
+    Bc = ComputeTopWidth(yc, control, geometryError);
+    Pc = ComputeWettedPerimeter(yc, control, geometryError);
+    throat.Vc = ToSingle(Div(Q, Ac));
+    const float ReL = ToSingle(throat.Vc * L / KinematicViscosity);
+    // A wall without roughness never leaves the laminar regime in this model.
+    const float Rex = k > 0 ? ToSingle(350000 + L / k) : FLT_MAX;
+    const float x = throat.Vc > 0 && Rex < FLT_MAX ? ToSingle(Rex * KinematicViscosity / throat.Vc) : 0;
+    throat.Drag = ComputeThroatDrag(ReL, Rex, x, L, k);
+  }
+
   y1 = IsMovable(flume) ? flume.OperatingDepth : h1 + flume.SillHeight;
   const float A1 = ComputeFlowArea(y1, approach, geometryError);
   const float P1 = ComputeWettedPerimeter(y1, approach, geometryError);
-
-  const float L = flume.ControlLength;
-  const float k = flume.RoughnessHeight;
-  const float Vc = ToSingle(Div(Q, Ac));
-  const float ReL = ToSingle(Vc * L / KinematicViscosity);
-  // A wall without roughness never leaves the laminar regime in this model.
-  const float Rex = k > 0 ? ToSingle(350000 + L / k) : FLT_MAX;
-  const float x = Vc > 0 && Rex < FLT_MAX ? ToSingle(Rex * KinematicViscosity / Vc) : 0;
-  const ThroatDrag drag = ComputeThroatDrag(ReL, Rex, x, L, k);
-
   const float V1 = ToSingle(Div(Q, A1));
   const float R1 = ToSingle(Div(A1, P1));
   const float Lb = IsMovable(flume) ? flume.SillRadius : flume.ConvergingLength;
@@ -122,23 +175,29 @@ float ComputeFrictionLoss(const FlumeRecord& flume, float Q, float yc, float h1,
   const float Pm = ComputeWettedPerimeter(ym, control, geometryError);
   const float Vm = ToSingle(Div(Q, Am));
   const float Rm = ToSingle(Div(Am, Pm));
-  const float Rc = ToSingle(Div(Ac, Pc));
 
-  const double v1 = V1, vm = Vm, vc = Vc;
+  if (!known) {
+    throat.Rc = ToSingle(Div(Ac, Pc));
+    // The velocity profile of the throat: shape factor from its hydraulic
+    // depth, development with its length, and the wall drag.
+    float C = ToSingle(Div(Ac, Bc) * 1.5 / throat.Rc - 0.5);
+    C = C < 1 ? 1.0f : (C > 2 ? 2.0f : C);
+    float E = ToSingle(0.025 * L / throat.Rc - 0.05);
+    E = E < 0 ? 0.0f : (E > 1 ? 1.0f : E);
+    const float Cf = throat.Drag.Cf;
+    const float r = static_cast<float>(1.77 * std::sqrt(Cf > 0 ? static_cast<double>(Cf) : 0.0));
+    throat.AlphaC = ToSingle(1 + (3.0 * r * r - 2.0 * r * r * r) * C * E);
+  }
+
+  const double v1 = V1, vm = Vm, vc = throat.Vc;
   const double approachLoss = ReachFrictionFactor * flume.ApproachLength * v1 * v1 / (TwoGravity * R1);
   const double convergingLoss = ReachFrictionFactor * Lb * (v1 * v1 / R1 + vm * vm / Rm) / FourGravity;
-  const double throatLoss = static_cast<double>(drag.CF) * L * vc * vc / (TwoGravity * Rc);
-
-  // The velocity profile of the throat: shape factor from its hydraulic depth,
-  // development with its length, and the wall drag.
-  float C = ToSingle(Div(Ac, Bc) * 1.5 / Rc - 0.5);
-  C = C < 1 ? 1.0f : (C > 2 ? 2.0f : C);
-  float E = ToSingle(0.025 * L / Rc - 0.05);
-  E = E < 0 ? 0.0f : (E > 1 ? 1.0f : E);
-  const float r = static_cast<float>(1.77 * std::sqrt(drag.Cf > 0 ? static_cast<double>(drag.Cf) : 0.0));
-  alphaC = ToSingle(1 + (3.0 * r * r - 2.0 * r * r * r) * C * E);
+  const double throatLoss = static_cast<double>(throat.Drag.CF) * L * vc * vc / (TwoGravity * throat.Rc);
+  const float loss = ToSingle(fast::Finite(approachLoss + convergingLoss + throatLoss));
+  alphaC = throat.AlphaC;
   alpha1 = static_cast<float>(ApproachVelocityCoefficient);
-  return ToSingle(checked::Finite(approachLoss + convergingLoss + throatLoss));
+  if (!known) memo.Keep(Q, yc, throat);
+  return loss;
 }
 
 float ComputeExpansionLossCoefficient(const FlumeRecord& flume) {

@@ -8,6 +8,7 @@
 // perimeter where one is divided by (a section whose geometry failed) throws
 // PlatformError (11 division by zero); the engine traps it where it is
 // defined to. No NaN or infinity is ever returned.
+#include <bit>
 #include <cstdint>
 
 #include "hydraulics/HydraulicPoint.h"
@@ -15,19 +16,51 @@
 
 namespace trovalin {
 
-// The friction loss from the gage to the end of the throat (approach reach,
-// converging transition and throat), m. Sets y1 (h1 + sill height for a
-// stationary crest, the operating depth for a movable one), the control
-// section's velocity-distribution coefficient alphaC and alpha1 = 1.04.
-float ComputeFrictionLoss(const FlumeRecord& flume, float Q, float yc, float h1, float& y1, float& alphaC,
-                          float& alpha1);
-
 // Drag of the throat's boundary layer. CF is the mean drag coefficient over the
 // throat length; Cf the one the velocity distribution is taken from.
 struct ThroatDrag {
   float CF = 0;
   float Cf = 0;
 };
+
+// What the friction loss works out from the throat alone, for one flume: it
+// depends on Q and yc only, and the passes of a point often repeat both
+// exactly. One memo serves one point of one flume.
+class ThroatFlowMemo {
+ public:
+  struct Throat {
+    float Vc = 0;      // Q / Ac
+    ThroatDrag Drag;
+    float Rc = 0;      // hydraulic radius
+    float AlphaC = 1;  // velocity-distribution coefficient
+  };
+  bool Holds(float Q, float yc) const {
+    return valid_ && std::bit_cast<uint32_t>(Q) == q_ && std::bit_cast<uint32_t>(yc) == yc_;
+  }
+  const Throat& Value() const { return value_; }
+  void Keep(float Q, float yc, const Throat& value) {
+    valid_ = true;
+    q_ = std::bit_cast<uint32_t>(Q);
+    yc_ = std::bit_cast<uint32_t>(yc);
+    value_ = value;
+  }
+
+ private:
+  bool valid_ = false;
+  uint32_t q_ = 0, yc_ = 0;
+  Throat value_;
+};
+
+// The friction loss from the gage to the end of the throat (approach reach,
+// converging transition and throat), m. Sets y1 (h1 + sill height for a
+// stationary crest, the operating depth for a movable one), the control
+// section's velocity-distribution coefficient alphaC and alpha1 = 1.04.
+float ComputeFrictionLoss(const FlumeRecord& flume, float Q, float yc, float h1, float& y1, float& alphaC,
+                          float& alpha1);
+// The same, reusing the throat's values from `memo` when Q and yc are those
+// of its last call (the result is the same to the bit) and keeping them there.
+float ComputeFrictionLoss(const FlumeRecord& flume, float Q, float yc, float h1, float& y1, float& alphaC,
+                          float& alpha1, ThroatFlowMemo& memo);
 // ReL = Vc L / nu over the throat, Rex the transition Reynolds number reached at
 // x from the throat's start. Laminar when 0.99 Rex > ReL; blended between the
 // laminar and turbulent values up to 1.01 Rex; turbulent from there on.
@@ -42,6 +75,9 @@ float ComputeLaminarDragCoefficient(float Re);
 // bounded; at the bound the last value is returned.
 float ComputeTurbulentDragCoefficient(float Re, float x, float k);
 constexpr int kTurbulentDragIterationLimit = 1000;
+// The same for two boundary layers on one wall at once (the whole throat and
+// its laminar start), each with exactly the result of its own call above.
+void ComputeTurbulentDragCoefficients(float Re1, float x1, float Re2, float x2, float k, float& cf1, float& cf2);
 
 // The damping weight's next value, d + (0.2 + d)(0.5 - d): 0, 0.1, 0.22, 0.3376 ...
 float RaiseRelaxationWeight(float d);

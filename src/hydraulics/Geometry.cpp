@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/CheckedMath.h"
+#include "hydraulics/InlineChecks.h"
 
 namespace trovalin {
 namespace {
@@ -33,11 +33,11 @@ struct Dims {
         F(s.DiameterOrFocus) {}
 };
 
-float Single(double x) { return checked::ToSingle(x); }
+float Single(double x) { return fast::ToSingle(x); }
 
 // Half-angle at the centre of a circle of radius r subtended by the chord at
 // height h above its invert.
-float Theta(double h, double r) { return ArcCos(Single(checked::Div(r - h, r))); }
+float Theta(double h, double r) { return ArcCos(Single(fast::Div(r - h, r))); }
 
 // Circle segment area below height h.
 double SegmentArea(double h, double r) {
@@ -46,14 +46,14 @@ double SegmentArea(double h, double r) {
 }
 
 // Width of a circle of radius r at height h above its invert.
-double ChordWidth(double h, double r) { return 2 * checked::Sqrt(r * r - (h - r) * (h - r)); }
+double ChordWidth(double h, double r) { return 2 * fast::Sqrt(r * r - (h - r) * (h - r)); }
 
-double ParabolaArea(double h, double f) { return 4.0 / 3.0 * h * checked::Sqrt(2 * f * h); }
+double ParabolaArea(double h, double f) { return 4.0 / 3.0 * h * fast::Sqrt(2 * f * h); }
 
 // Wall length of a parabola from its vertex to height h, both sides together.
 double ParabolaWall(double h, double f) {
-  const double x = Single(checked::Sqrt(2 * f * h));
-  return checked::Div(x * checked::Sqrt(f * f + x * x), f) + f * ArcSinh(Single(checked::Div(x, f)));
+  const double x = Single(fast::Sqrt(2 * f * h));
+  return fast::Div(x * fast::Sqrt(f * f + x * x), f) + f * ArcSinh(Single(fast::Div(x, f)));
 }
 
 double NonNegative(double x) { return x < 0 ? 0 : x; }
@@ -100,17 +100,17 @@ double VShape(Quantity q, double y, const Dims& d) {
 // dT/dy and dP/dy of a circle of diameter D below its top; both fail at the
 // invert (and dT at the top), where the wall is horizontal.
 double CircleWidthSlope(double y, const Dims& d) {
-  return checked::Div(d.D - 2 * y, checked::Sqrt(y * (d.D - y)));
+  return fast::Div(d.D - 2 * y, fast::Sqrt(y * (d.D - y)));
 }
 double CirclePerimeterSlope(double y, const Dims& d) {
-  const double c = checked::Div(d.R - y, d.R);
-  return checked::Div(2, checked::Sqrt(1 - c * c));
+  const double c = fast::Div(d.R - y, d.R);
+  return fast::Div(2, fast::Sqrt(1 - c * c));
 }
 
 double Circle(Quantity q, double y, const Dims& d) {
   const bool full = y > d.D;
   switch (q) {
-    case Quantity::Width: return (y > 0 && y < d.D) ? 2 * checked::Sqrt(y * (d.D - y)) : 0;
+    case Quantity::Width: return (y > 0 && y < d.D) ? 2 * fast::Sqrt(y * (d.D - y)) : 0;
     case Quantity::Area: return full ? kPi * d.R * d.R : SegmentArea(y, d.R);
     case Quantity::Perimeter: return full ? kTwoPi * d.R : d.D * Theta(y, d.R);
     case Quantity::WidthSlope: return full ? 0 : CircleWidthSlope(y, d);
@@ -122,7 +122,7 @@ double Circle(Quantity q, double y, const Dims& d) {
 double UShape(Quantity q, double y, const Dims& d) {
   const bool walls = y >= d.R;
   switch (q) {
-    case Quantity::Width: return walls ? d.D : 2 * checked::Sqrt(y * (d.D - y));
+    case Quantity::Width: return walls ? d.D : 2 * fast::Sqrt(y * (d.D - y));
     case Quantity::Area: return walls ? kPi * d.R * d.R / 2 + d.D * (y - d.R) : SegmentArea(y, d.R);
     case Quantity::Perimeter: return walls ? kPi * d.R + 2 * (y - d.R) : d.D * Theta(y, d.R);
     case Quantity::WidthSlope: return walls ? 0 : CircleWidthSlope(y, d);
@@ -133,18 +133,18 @@ double UShape(Quantity q, double y, const Dims& d) {
 
 double Parabola(Quantity q, double y, const Dims& d) {
   switch (q) {
-    case Quantity::Width: return 2 * checked::Sqrt(2 * d.F * y);
+    case Quantity::Width: return 2 * fast::Sqrt(2 * d.F * y);
     case Quantity::Area: return ParabolaArea(y, d.F);
     case Quantity::Perimeter: return ParabolaWall(y, d.F);
-    case Quantity::WidthSlope: return checked::Sqrt(checked::Div(2 * d.F, y));
-    case Quantity::PerimeterSlope: return 2 * checked::Sqrt(1 + checked::Div(d.F, 2 * y));
+    case Quantity::WidthSlope: return fast::Sqrt(fast::Div(2 * d.F, y));
+    case Quantity::PerimeterSlope: return 2 * fast::Sqrt(1 + fast::Div(d.F, 2 * y));
   }
   return 0;
 }
 
 double VInRectangle(Quantity q, double y, const Dims& d) {
   if (q == Quantity::WidthSlope || q == Quantity::PerimeterSlope) return 0;
-  const double yv = Single(checked::Div(d.BW, 2 * d.Z1));
+  const double yv = Single(fast::Div(d.BW, 2 * d.Z1));
   const double wall = std::sqrt(1 + d.Z1 * d.Z1);
   const bool inV = y < yv;
   switch (q) {
@@ -256,7 +256,7 @@ double ComplexTrapezoid(Quantity q, double y, const Dims& d, int direction) {
 double SillInCircle(Quantity q, double y, const Dims& d) {
   const double h = y + d.D1;
   switch (q) {
-    case Quantity::Width: return (h > 0 && h < d.D) ? 2 * checked::Sqrt(std::fabs(d.R * d.R - (h - d.R) * (h - d.R))) : 0;
+    case Quantity::Width: return (h > 0 && h < d.D) ? 2 * fast::Sqrt(std::fabs(d.R * d.R - (h - d.R) * (h - d.R))) : 0;
     case Quantity::Area: {
       const double below = SegmentArea(d.D1, d.R);
       return h < d.D ? SegmentArea(h, d.R) - below : kPi * d.R * d.R - below;
@@ -284,7 +284,7 @@ double SillInUShape(Quantity q, double y, const Dims& d) {
   switch (q) {
     case Quantity::Width:
       if (h <= 0) return 0;
-      return h < d.R ? 2 * checked::Sqrt(std::fabs(d.R * d.R - (h - d.R) * (h - d.R))) : d.D;
+      return h < d.R ? 2 * fast::Sqrt(std::fabs(d.R * d.R - (h - d.R) * (h - d.R))) : d.D;
     case Quantity::Area: {
       const double below = SegmentArea(d.D1, d.R);
       return h <= d.R ? SegmentArea(h, d.R) - below : d.D * (h - d.R) + kPi * d.R * d.R / 2 - below;
@@ -301,10 +301,10 @@ double SillInUShape(Quantity q, double y, const Dims& d) {
 double SillInParabola(Quantity q, double y, const Dims& d) {
   const double h = y + d.D1;
   switch (q) {
-    case Quantity::Width: return h > 0 ? 2 * checked::Sqrt(2 * d.F * h) : 0;
+    case Quantity::Width: return h > 0 ? 2 * fast::Sqrt(2 * d.F * h) : 0;
     case Quantity::Area: return ParabolaArea(h, d.F) - ParabolaArea(d.D1, d.F);
     case Quantity::Perimeter:
-      return ParabolaWall(h, d.F) - ParabolaWall(d.D1, d.F) + 2 * checked::Sqrt(2 * d.F * d.D1);
+      return ParabolaWall(h, d.F) - ParabolaWall(d.D1, d.F) + 2 * fast::Sqrt(2 * d.F * d.D1);
     default: return 0;
   }
 }
@@ -317,7 +317,7 @@ double CircleMeetingHeight(const Dims& d) {
   const double t = d.BW / 2 - d.Z1 * d.D1;
   const double r = d.BW * d.Z1 - 2 * d.D1 * d.Z1 * d.Z1 - d.D;
   const double a = d.Z1 * d.Z1 + 1;
-  return Single((checked::Sqrt(r * r - 4 * a * t * t) - r) / (2 * a));
+  return Single((fast::Sqrt(r * r - 4 * a * t * t) - r) / (2 * a));
 }
 
 double InnerWidth(double y, const Dims& d) { return NonNegative(d.BW + 2 * d.Z1 * y); }
@@ -384,7 +384,7 @@ double TrapezoidInUShape(Quantity q, double y, const Dims& d) {
       default: return 0;
     }
   }
-  const double hv = Single(d.D1 + checked::Div(d.D - d.BW, 2 * d.Z1));
+  const double hv = Single(d.D1 + fast::Div(d.D - d.BW, 2 * d.Z1));
   if (h <= hv) {
     switch (q) {
       case Quantity::Width: return InnerWidth(y, d);
@@ -402,12 +402,12 @@ double TrapezoidInUShape(Quantity q, double y, const Dims& d) {
 }
 
 double TrapezoidInParabola(Quantity q, double y, const Dims& d) {
-  const double wp = Single(2 * checked::Sqrt(2 * d.F * d.D1));
+  const double wp = Single(2 * fast::Sqrt(2 * d.F * d.D1));
   if (!(d.BW <= wp)) return SillInParabola(q, y, d);
   const double o = d.D1 * d.Z1 - d.BW / 2;
   const double m = -2 * d.D1 * d.Z1 * d.Z1 + d.Z1 * d.BW - 2 * d.F;
   const double hw =
-      Single(checked::Div(checked::Sqrt(m * m - 4 * d.Z1 * d.Z1 * o * o) - m, 2 * d.Z1 * d.Z1));
+      Single(fast::Div(fast::Sqrt(m * m - 4 * d.Z1 * d.Z1 * o * o) - m, 2 * d.Z1 * d.Z1));
   const double h = y + d.D1;
   if (h <= hw) {
     switch (q) {
@@ -418,7 +418,7 @@ double TrapezoidInParabola(Quantity q, double y, const Dims& d) {
     }
   }
   switch (q) {
-    case Quantity::Width: return 2 * checked::Sqrt(2 * d.F * h);
+    case Quantity::Width: return 2 * fast::Sqrt(2 * d.F * h);
     case Quantity::Area: return InnerArea(hw - d.D1, d) - ParabolaArea(hw, d.F) + ParabolaArea(h, d.F);
     case Quantity::Perimeter:
       return InnerPerimeter(hw - d.D1, d) + ParabolaWall(h, d.F) - ParabolaWall(hw, d.F);
@@ -456,7 +456,7 @@ double Evaluate(Quantity q, double y, const CrossSection& section, int direction
 float Guarded(Quantity q, float y, const CrossSection& section, int direction, int16_t& errorFlag,
               bool raisesFlag) {
   try {
-    return checked::ToSingle(checked::Finite(Evaluate(q, y, section, direction)));
+    return fast::ToSingle(fast::Finite(Evaluate(q, y, section, direction)));
   } catch (const PlatformError&) {
     if (raisesFlag) errorFlag = -1;
     return 0;
@@ -490,12 +490,12 @@ float ArcCos(float x) {
   if (x == 1.0f) return 0.0f;
   if (x == -1.0f) return 3.1415927f;
   const double xd = x;
-  return checked::ToSingle(std::atan(checked::Div(-xd, checked::Sqrt(1 - xd * xd))) + kHalfPi);
+  return fast::ToSingle(std::atan(fast::Div(-xd, fast::Sqrt(1 - xd * xd))) + kHalfPi);
 }
 
 float ArcSinh(float x) {
   const double xd = x;
-  return checked::ToSingle(checked::Log(xd + checked::Sqrt(xd * xd + 1)));
+  return fast::ToSingle(fast::Log(xd + fast::Sqrt(xd * xd + 1)));
 }
 
 bool SectionsDiffer(const CrossSection& a, const CrossSection& b) {

@@ -10,6 +10,7 @@
 #include "hydraulics/EnergyLosses.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/HydraulicConstants.h"
+#include "hydraulics/InlineChecks.h"
 #include "hydraulics/Tailwater.h"
 #include "model/CheckedMath.h"
 #include "model/UserInterface.h"
@@ -17,31 +18,11 @@
 namespace trovalin {
 namespace {
 
-// The checked helpers, inline: the engine runs them tens of thousands of
-// times per table, and a call per division is a fifth of a point's time. Same
-// failures, same numbers as checked::.
-inline double Finite(double x) {
-  if (!std::isfinite(x)) throw PlatformError(ErrOverflow);
-  return x;
-}
-inline double Div(double a, double b) {
-  if (b == 0.0) throw PlatformError(ErrDivisionByZero);
-  return Finite(a / b);
-}
-inline double Sqrt(double x) {
-  if (!(x >= 0.0)) throw PlatformError(ErrInvalidArgument);
-  return std::sqrt(x);
-}
-inline double Pow(double base, double power) { return checked::Pow(base, power); }
-// x^(1/3) as the power routine would give it, but for the cube root's speed.
-inline double CubeRoot(double x) {
-  if (!(x >= 0.0)) throw PlatformError(ErrInvalidArgument);
-  return std::cbrt(x);
-}
-inline float ToSingle(double x) {
-  if (!(std::fabs(x) <= FLT_MAX)) throw PlatformError(ErrOverflow);
-  return static_cast<float>(x);
-}
+using fast::CubeRoot;
+using fast::Div;
+using fast::Pow;
+using fast::Sqrt;
+using fast::ToSingle;
 
 constexpr int kCriticalDepthCorrections = 100;
 constexpr int kFlowExponentRepetitions = 51;
@@ -232,6 +213,7 @@ void RunQtoH(const FlumeRecord& flume, float Q, HydraulicPoint& pt, const Engine
   u = 2;
   bool firstPass = true;
   int16_t flag = 0;  // one flag collects every area and width failure of this point
+  ThroatFlowMemo throatMemo;
 
   // A first control width, for the first guess of the critical depth.
   float Bc0 = 1;
@@ -367,7 +349,7 @@ void RunQtoH(const FlumeRecord& flume, float Q, HydraulicPoint& pt, const Engine
 
       // A pass that raised a condition may have left a head of 0 or below,
       // which the loss formulas cannot take.
-      if (raised == kFalse) dH = ComputeFrictionLoss(flume, Q, yc, h1, y1, alphaC, alpha1);
+      if (raised == kFalse) dH = ComputeFrictionLoss(flume, Q, yc, h1, y1, alphaC, alpha1, throatMemo);
 
       if (firstPass) {
         firstPass = false;
@@ -444,6 +426,7 @@ HydraulicPoint HtoQ(const FlumeRecord& flume, float h1, const EngineContext& ctx
   float Q = 0;
   bool firstPass = true;
   bool mayIterate = true;
+  ThroatFlowMemo throatMemo;
 
   // A head at or below the crest carries nothing; roots of it are undefined.
   if (h1 <= 0) RaiseCondition(raised, conditions, CondZeroHead);
@@ -477,7 +460,7 @@ HydraulicPoint HtoQ(const FlumeRecord& flume, float h1, const EngineContext& ctx
     if (Q - previousQ > 0.9 * previousStep) Q = static_cast<float>((Q + previousQ) / 2.0);
     previousStep = std::fabs(solved - previousQ);
     previousQ = Q;
-    dH = ComputeFrictionLoss(flume, Q, yc, h1, y1, alphaC, alpha1);
+    dH = ComputeFrictionLoss(flume, Q, yc, h1, y1, alphaC, alpha1, throatMemo);
   }
 
   pt.Discharge = Q;
@@ -600,7 +583,7 @@ int16_t ComputeFroudeNumberRounded(float Q, float depth, const CrossSection& sec
   const float T = ComputeTopWidth(depth, section, flag);
   if (!(T > 0)) return 99;
   const double froude = (Q / A) / std::sqrt(Gravity * A / T);
-  checked::Finite(froude);
+  fast::Finite(froude);
   // Halves go to the even neighbour.
   double r = std::floor(froude + 0.5);
   if (r - froude == 0.5 && std::fmod(r, 2.0) != 0) r -= 1;

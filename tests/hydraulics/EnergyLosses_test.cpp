@@ -217,6 +217,55 @@ TEST(FrictionLossTest, RectangularFlumeByHand) {
   }
 }
 
+TEST(DragCoefficientTest, TwoLayersAtOnceGiveExactlyTheirOwnResults) {
+  // Pairs whose iterations end after different numbers of steps, still water
+  // (no iteration at all), a smooth wall and a layer of no length.
+  struct Case {
+    float Re1, x1, Re2, x2, k;
+  };
+  const Case cases[] = {
+      {1.75e6f, 2, 363333, 0.44f, 1.5e-4f}, {3e7f, 5, 4e5f, 0.02f, 1e-3f}, {2e5f, 0.1f, 9e8f, 30, 1e-5f},
+      {0, 2, 363333, 0.44f, 1.5e-4f},       {5e6f, 1, -3, 1, 1.5e-4f},     {5e6f, 1, 4e6f, 0.7f, 0},
+      {5e6f, 0, 4e6f, 0.7f, 6e-3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Re1 << " " << c.Re2 << " " << c.k);
+    float cf1 = -1, cf2 = -1;
+    ComputeTurbulentDragCoefficients(c.Re1, c.x1, c.Re2, c.x2, c.k, cf1, cf2);
+    EXPECT_EQ(cf1, ComputeTurbulentDragCoefficient(c.Re1, c.x1, c.k));
+    EXPECT_EQ(cf2, ComputeTurbulentDragCoefficient(c.Re2, c.x2, c.k));
+  }
+}
+
+TEST(FrictionLossTest, MemoGivesTheSameLossAndKnowsWhenItMayNot) {
+  // A memo carried from call to call, as a point's passes carry it, against
+  // fresh calls: the same pass repeated, a new head at the same throat flow, a
+  // new critical depth and a new discharge.
+  const FlumeRecord f = DefaultFlume();
+  struct Call {
+    float Q, yc, h1;
+  };
+  const Call calls[] = {{0.5f, 0.3f, 0.45f}, {0.5f, 0.3f, 0.45f}, {0.5f, 0.3f, 0.47f},
+                        {0.5f, 0.31f, 0.47f}, {0.6f, 0.31f, 0.47f}, {0.6f, 0.31f, 0.47f}};
+  ThroatFlowMemo memo;
+  for (const Call& c : calls) {
+    SCOPED_TRACE(testing::Message() << c.Q << " " << c.yc << " " << c.h1);
+    float y1 = 0, aC = 0, a1 = 0, y1m = 0, aCm = 0, a1m = 0;
+    const float fresh = ComputeFrictionLoss(f, c.Q, c.yc, c.h1, y1, aC, a1);
+    const float kept = ComputeFrictionLoss(f, c.Q, c.yc, c.h1, y1m, aCm, a1m, memo);
+    EXPECT_EQ(kept, fresh);
+    EXPECT_EQ(y1m, y1);
+    EXPECT_EQ(aCm, aC);
+    EXPECT_EQ(a1m, a1);
+    EXPECT_TRUE(memo.Holds(c.Q, c.yc));
+  }
+  // A throat that fails keeps no value.
+  ThroatFlowMemo failing;
+  float y1 = 0, aC = 0, a1 = 0;
+  EXPECT_THROW(ComputeFrictionLoss(f, 0.5f, 0, 0.3f, y1, aC, a1, failing), PlatformError);
+  EXPECT_FALSE(failing.Holds(0.5f, 0));
+}
+
 TEST(FrictionLossTest, LossGrowsWithDischargeAndRoughness) {
   const FlumeRecord f = DefaultFlume();
   float y1, aC, a1;

@@ -74,6 +74,14 @@ inline FlumeRecord DefaultFlume() {
   return f;
 }
 
+// The default flume with complete design data, so tables show no data message.
+inline FlumeRecord CompleteFlume() {
+  FlumeRecord f = DefaultFlume();
+  f.TailwaterAtQmax = 0.5f;
+  f.TailwaterAtQmin = 0.2f;
+  return f;
+}
+
 // Nearly ideal flow: a throat of 10 micrometres without roughness (so no
 // friction to speak of and a uniform velocity profile, alpha_c = 1) behind a
 // 1 km wide, 1 m deep approach (no approach velocity head).

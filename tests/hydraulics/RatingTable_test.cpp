@@ -34,14 +34,6 @@ EngineContext Shown(test::ScriptedUserInterface& ui) {
   return ctx;
 }
 
-// A flume whose design data are complete, so the tables show no data message.
-FlumeRecord CompleteFlume() {
-  FlumeRecord f = DefaultFlume();
-  f.TailwaterAtQmax = 0.5f;
-  f.TailwaterAtQmin = 0.2f;
-  return f;
-}
-
 std::vector<std::string> BusyCaptions(const test::ScriptedUserInterface& ui) {
   std::vector<std::string> captions;
   for (const auto& e : ui.events)

@@ -1,0 +1,132 @@
+#include "editor/gui/FlumeDrawingForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "editor/SketchFixtures.h"
+#include "model/Document.h"
+#include "platform/AppSettings.h"
+#include "printing/gui/PdfText.h"
+#include "printing/gui/TextPrinter.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+
+using namespace trovalin;
+using namespace trovalin::sketchtest;
+
+namespace {
+
+class FlumeDrawingFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTables();
+    SetDefaultAppSettings();
+    Document().CurrentFlume = DefaultFlume();
+    Document().CurrentFlume.Description = "Main canal flume at km 4.2";
+    Document().CurrentFlume.Revision = 3;
+    Document().CurrentFlumePath = "/data/canals/km42.flm";
+    pdf_ = dir_.filePath(QStringLiteral("drawing.pdf"));
+    Printer().UsePdfFile(pdf_);
+    Printer().Device().setPageSize(QPageSize(QPageSize::Letter));
+  }
+  void TearDown() override {
+    Document() = FlumeDocument();
+    SetDefaultAppSettings();
+  }
+
+  // Shows the page for `destination` and lets its activation run.
+  void ShowFor(FlumeDrawingForm& form, const char* destination) {
+    form.SetDestination(destination);
+    form.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
+  QTemporaryDir dir_;
+  QString pdf_;
+};
+
+TEST_F(FlumeDrawingFormTest, PrinterYesPrintsOnePageWithEveryViewAndTheTitleBlock) {
+  test::ScriptedUserInterface ui;
+  ui.Answer(MessageAnswer::Yes);
+  FlumeDrawingForm form;
+  ShowFor(form, "PRINTER");
+  ASSERT_EQ(ui.Messages(), std::vector<std::string>{"Print flume drawing on printer?"});
+  EXPECT_EQ(ui.events[0].buttons, MessageButtons::YesNo);
+  QTRY_VERIFY(!form.isVisible());
+  ASSERT_TRUE(QFileInfo::exists(pdf_));
+
+  const test::PdfInfo info = test::ReadPdfInfo(pdf_);
+  EXPECT_EQ(info.pages, 1);
+  EXPECT_NEAR(info.width, 612, 1);
+  EXPECT_NEAR(info.height, 792, 1);
+  // The PDF's fonts set "fl" and "fi" as ligatures.
+  const QString text = test::PdfPages(pdf_).join(QString()).replace(QChar(0xFB02), QStringLiteral("fl")).replace(
+      QChar(0xFB01), QStringLiteral("fi"));
+  for (const char* t : {"Main canal flume at km 4.2 - Revision 3", "/data/canals/km42.flm", "Bottom Profile",
+                        "Approach Section", "Control Section", "Tailwater Section", "Upstream View",
+                        "Downstream View", "All dimensions are in"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
+  }
+  // Every word lies on the page.
+  for (const test::PdfWord& w : test::PdfWords(pdf_)) {
+    EXPECT_GE(w.xMin, 0) << w.text.toStdString();
+    EXPECT_LE(w.xMax, info.width) << w.text.toStdString();
+    EXPECT_GE(w.yMin, 0) << w.text.toStdString();
+    EXPECT_LE(w.yMax, info.height) << w.text.toStdString();
+  }
+}
+
+TEST_F(FlumeDrawingFormTest, PrinterNoPrintsNothingAndCloses) {
+  test::ScriptedUserInterface ui;
+  ui.Answer(MessageAnswer::No);
+  FlumeDrawingForm form;
+  ShowFor(form, "printer");
+  QTRY_VERIFY(!form.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(pdf_));
+}
+
+TEST_F(FlumeDrawingFormTest, BlackAndWhitePrintingLeavesTheScreenBlue) {
+  Settings().PrintBlueLines_In_BlackAndWhite = true;
+  test::ScriptedUserInterface ui;
+  ui.Answer(MessageAnswer::Yes);
+  FlumeDrawingForm form;
+  ShowFor(form, "printer");
+  QTRY_VERIFY(!form.isVisible());
+  EXPECT_TRUE(QFileInfo::exists(pdf_));
+  EXPECT_EQ(form.Sketch().Scene(PicProfile).Get({Part::WaterLine, 0}).Style.Color, 0x0000FFu);
+}
+
+TEST_F(FlumeDrawingFormTest, ClipboardShowsTheInstructionAndStays) {
+  test::ScriptedUserInterface ui;
+  FlumeDrawingForm form;
+  ShowFor(form, "Clipboard");
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0],
+            "To copy the flume drawing to the clipboard, clear this message box by clicking OK, then press "
+            "Alt-PrintScreen on your keyboard.");
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(pdf_));
+  EXPECT_EQ(form.findChild<QLabel*>("FlumeTitleLabel")->text(),
+            QStringLiteral("Main canal flume at km 4.2 - Revision 3"));
+  EXPECT_EQ(form.findChild<QLabel*>("FilenameLabel")->text(), QStringLiteral("/data/canals/km42.flm"));
+  test::SaveScreenshot(&form, QStringLiteral("FlumeDrawingForm"));
+  form.close();
+}
+
+TEST_F(FlumeDrawingFormTest, AnyOtherDestinationDoesNothing) {
+  test::ScriptedUserInterface ui;
+  FlumeDrawingForm form;
+  ShowFor(form, "plotter");
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_TRUE(form.isVisible());
+  form.close();
+}
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
+
 namespace trovalin {
 namespace {
 
@@ -19,25 +21,6 @@ std::string DirectoryOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 // 0, or the errno of the write that failed.
 int WriteAll(int fd, std::span<const uint8_t> bytes) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "model/Cp1252.h"
+#include "platform/FileDescriptor.h"
 
 namespace trovalin {
 namespace {
@@ -67,20 +68,6 @@ Header ReadHeader(std::string_view b) {
   }
   return h;
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Appends up to `count` bytes from `fd`; fewer only at the end of the file.
 void ReadInto(int fd, std::string& bytes, std::size_t count) {
@@ -156,7 +143,7 @@ DbaseTable DbaseTable::Parse(std::string_view b) {
 
 DbaseTable DbaseTable::ReadFile(const std::string& path) {
   // Without blocking, so that a named pipe chosen by mistake cannot hang the open.
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.Get() < 0) throw DbaseError(std::strerror(errno));
   struct stat st {};
   if (::fstat(file.Get(), &st) != 0) throw DbaseError(std::strerror(errno));

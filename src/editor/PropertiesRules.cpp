@@ -123,7 +123,6 @@ void PropertiesRules::SetText(int box, std::string_view text) {
 bool PropertiesRules::BoxEnabled(int box) const {
   if (box == Text1(9)) return display_.FreeboardCriterion == 1;
   if (box == Text1(10)) return display_.FreeboardCriterion == 2;
-  if (box == QText(3)) return false;  // the zero-flow condition of method 3 is shown, not typed
   return HasBox(box);
 }
 

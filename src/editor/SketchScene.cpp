@@ -288,7 +288,11 @@ void SketchScene::SetEnabled(PrimitiveKey key, bool enabled) {
 void SketchScene::SetCaption(PrimitiveKey key, std::string caption) {
   Primitive& p = Edit(key);
   p.Caption = std::move(caption);
+  ++p.CaptionSerial;
+  // A right-aligned text that sizes itself keeps its right edge.
+  const float right = p.Left + p.Width;
   Remeasure(p);
+  if (p.AutoSize && p.Style.Align == TextAlign::Right) p.Left = right - p.Width;
   Changed();
 }
 

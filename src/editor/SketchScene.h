@@ -170,6 +170,9 @@ struct Primitive {
   float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;          // lines
   float Left = 0, Top = 0, Width = 0, Height = 0;  // everything else
   std::string Caption;
+  // Counts the writes of the caption, so a renderer knows the program wrote a
+  // box again even when the text is the one it had.
+  uint32_t CaptionSerial = 0;
   int Value = 0;
   PrimitiveStyle Style;
 };
@@ -240,7 +243,7 @@ class SketchScene {
   bool Visible(PrimitiveKey key) const { return Get(key).Visible; }
   void SetEnabled(PrimitiveKey key, bool enabled);
   bool Enabled(PrimitiveKey key) const { return Get(key).Enabled; }
-  // A self-sizing text is measured again.
+  // A self-sizing text is measured again (a right-aligned one keeps its right edge).
   void SetCaption(PrimitiveKey key, std::string caption);
   const std::string& Caption(PrimitiveKey key) const { return Get(key).Caption; }
   void SetValue(PrimitiveKey key, int value);

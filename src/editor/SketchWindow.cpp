@@ -94,21 +94,20 @@ void AddEditorParts(SketchScene& scene, const SketchControlSizes& sizes) {
   static constexpr const char* kEntryCaptions[] = {"&Bottom Width = ", "&Z1 = ", "Di&am/Focus = ", "Outer &Width = ",
                                                    "Z&2 = ", "Z&3 = ", "D&1 = ", "&D2 = "};
   static constexpr const char* kMirrorCaptions[] = {"BW", "Z1", "Diam", "OuterW", "Z2", "Z3", "D1", "D2"};
-  const float rowHeight = sizes.ValueBoxHeight * 1.3f;
-  const float boxLeft = scene.SurfaceWidth() - sizes.ValueBoxWidth - 6;
   for (int i = 0; i < 8; ++i) {
-    const float top = 6 + rowHeight * static_cast<float>(i);
     scene.Add({Part::SecDimLbl, i}, PrimitiveKind::Text);
-    scene.SetCaption({Part::SecDimLbl, i}, kEntryCaptions[i]);
     PrimitiveStyle right;
     right.Align = TextAlign::Right;
     scene.SetStyle({Part::SecDimLbl, i}, right);
-    const float labelWidth = scene.Get({Part::SecDimLbl, i}).Width;
-    scene.SetSurfacePosition({Part::SecDimLbl, i}, boxLeft - labelWidth - 2, top + 2);
+    scene.SetCaption({Part::SecDimLbl, i}, kEntryCaptions[i]);
     scene.Add({Part::DimValLbl, i}, PrimitiveKind::Text);
     scene.SetCaption({Part::DimValLbl, i}, kMirrorCaptions[i]);
-    scene.SetSurfacePosition({Part::DimValLbl, i}, boxLeft, top + 2);
-    scene.SetSurfacePosition({Part::SecDimTxt, i}, boxLeft, top);
+  }
+  PlaceEditorEntryColumn(scene, sizes);
+  // The boxes start parked in the column; each drawing places or parks them again.
+  for (int i = 0; i < 8; ++i) {
+    const Primitive& mirror = scene.Get({Part::DimValLbl, i});
+    scene.SetSurfacePosition({Part::SecDimTxt, i}, mirror.Left, mirror.Top - 2);
   }
   scene.Add({Part::SectionLabel, 0}, PrimitiveKind::Text);
   scene.SetStyle({Part::SectionLabel, 0}, bold);
@@ -143,6 +142,17 @@ SketchWindow MakeFlumeWindow(SketchWindowKind kind, const TextMeasurer* m, const
 }
 
 }  // namespace
+
+void PlaceEditorEntryColumn(SketchScene& scene, const SketchControlSizes& sizes) {
+  const float rowHeight = sizes.ValueBoxHeight * 1.3f;
+  const float boxLeft = scene.SurfaceWidth() - sizes.ValueBoxWidth - 6;
+  for (int i = 0; i < 8; ++i) {
+    const float top = 6 + rowHeight * static_cast<float>(i);
+    const float labelWidth = scene.Get({Part::SecDimLbl, i}).Width;
+    scene.SetSurfacePosition({Part::SecDimLbl, i}, boxLeft - labelWidth - 2, top + (sizes.ValueBoxHeight - scene.Get({Part::SecDimLbl, i}).Height) / 2);
+    scene.SetSurfacePosition({Part::DimValLbl, i}, boxLeft, top + 2);
+  }
+}
 
 void AddSketchSinks(SketchScene& scene) {
   scene.Add({Part::DummyTxt, 0}, PrimitiveKind::Text);

@@ -94,6 +94,10 @@ SketchWindow MakeFlumeDrawingSketch(const TextMeasurer* measurer, const SketchSu
 
 // Block parts of one cross-section sketch; the texts only for blocks 0..2.
 void AddSectionBlock(SketchScene& scene, int block, SketchWindowKind kind, const SketchControlSizes& sizes);
+// The editor's entry column at the right of its picture: the captions and the
+// mirror labels that mark where a box is parked. Runs again when the picture
+// changes size.
+void PlaceEditorEntryColumn(SketchScene& scene, const SketchControlSizes& sizes);
 // DummyTxt and DummyLine.
 void AddSketchSinks(SketchScene& scene);
 // The connectors of end view v (3 upstream, 5 downstream).

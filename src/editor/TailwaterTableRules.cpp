@@ -157,6 +157,8 @@ void TailwaterTableEditor::MoveTo(int gridRow, int column) {
   LoadCellEditor();
   cellRow_ = currentRow_;
   cellColumn_ = currentColumn_;
+  // A refused entry in the new cell falls back to what it shows now.
+  cellOldValue_ = ParseSingle(boxText_);
 }
 
 void TailwaterTableEditor::Erase() {

@@ -80,6 +80,8 @@ void RunRecordedCommand(const std::function<void()>& command, std::string_view c
   FlumeDocument& d = Document();
   const FlumeRecord before = d.CurrentFlume;
   command();
+  // A record left exactly as it was is no change, whatever its revision.
+  if (d.CurrentFlume == before) return;
   FlumeRecord probe = d.CurrentFlume;
   if (CheckFlumeChanged(probe, before, d.MeasuredData, d.MeasuredData)) PushUndo(before, caption);
 }

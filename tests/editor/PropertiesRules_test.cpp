@@ -64,12 +64,14 @@ class PropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitGlobalTables('.');
+    Units() = DisplayUnits{};
     SetUnitFactors(0, 0, 0);
     App().WizardActive = 0;
     Open(PlainFlume());
   }
   void TearDown() override {
     InitGlobalTables('.');
+    Units() = DisplayUnits{};
     SetUnitFactors(0, 0, 0);
     App().WizardActive = 0;
   }

@@ -21,6 +21,13 @@ struct Row {
   bool yBlank;
 };
 
+// Display units as the units dialog leaves them: codes and factors.
+void UseUnits(int16_t length, int16_t discharge) {
+  Units().LengthUnit = length;
+  Units().DischargeUnit = discharge;
+  SetUnitFactors(length, length == 1 ? 1 : 0, discharge);
+}
+
 TailwaterTableRow MakeRow(const Row& r) {
   TailwaterTableRow row;
   row.Discharge = r.q;
@@ -43,13 +50,13 @@ class LookupTable : public ::testing::TestWithParam<char> {
  protected:
   void SetUp() override {
     InitGlobalTables(GetParam());
+    Units() = DisplayUnits{};
     SetUnitFactors(0, 0, 0);
   }
   void TearDown() override {
     InitGlobalTables('.');
+    Units() = DisplayUnits{};
     SetUnitFactors(0, 0, 0);
-    Units().LengthUnit = 0;
-    Units().DischargeUnit = 0;
   }
   // "1.5" written with the separator in force.
   static std::string N(const char* text) { return WithDecimalSeparator(text); }
@@ -73,9 +80,7 @@ TEST_P(LookupTable, CellTextsAndHeaders) {
   EXPECT_EQ(FormatLookupRow(r), "---\t---");
 
   // In feet and cubic feet per second: 1 m3/s is 35.315 cfs, 0.5 m is 1.64 ft.
-  SetUnitFactors(1, 1, 2);
-  Units().LengthUnit = 1;
-  Units().DischargeUnit = 2;
+  UseUnits(1, 2);
   EXPECT_EQ(FormatLookupRow(MakeRow({1, 0.5f, false, false})), N("35.315") + "\t" + N("1.64"));
   EXPECT_EQ(LookupHeaderText(0), "Discharge\r\n" + Tables().DischargeUnitNames[2]);
   EXPECT_EQ(LookupHeaderText(1), "Tailwater Level\r\ny2, " + Tables().LengthUnitNames[1]);
@@ -193,7 +198,7 @@ TEST_P(LookupTable, NegativeEntriesFallBackSilently) {
 TEST_P(LookupTable, LookingThroughTheGridChangesNothing) {
   // In cubic feet per second and feet the stored values do not come back
   // exactly from their three shown decimals; visiting cells must not store them.
-  SetUnitFactors(1, 1, 2);
+  UseUnits(1, 2);
   FlumeRecord f = LookupFlume({{0.5f, 0.3f, false, false}, {0.9f, 0.45f, false, false}, {0.7f, 0, false, true}});
   TailwaterTableEditor e(f, ui);
   e.Fill();

@@ -6,6 +6,8 @@
 
 #include "editor/gui/FlumeDimsForm.h"
 #include "editor/gui/FlumeDrawingForm.h"
+#include "editor/gui/PropertyWindows.h"
+#include "editor/gui/SectionForm.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -48,11 +50,14 @@ void RegisterEditorWindows() {
     if (FlumeDimsForm* dims = LoadedFlumeDims()) dims->UnitsChanged();
   };
   d.UnloadFlumeDimsForm = [] { UnloadFlumeDims(); };
+  // The cross-section editor, as the dimensions window's section buttons open it.
+  Openers().CmdEditSection_Click = [](int section) { EditFlumeSection(section); };
   DocWindows().FlumeDrawingForm = [](const std::string& destination) {
     FlumeDrawingForm form(MainWindowWidget());
     form.SetDestination(destination);
     form.exec();
   };
+  RegisterPropertyWindows();
 }
 
 }  // namespace trovalin

@@ -219,7 +219,7 @@ void SketchView::Attach(PrimitiveKey key, QWidget* widget) {
   if (widget == nullptr) return;
   widget->setParent(this);
   if (widget->objectName().isEmpty()) widget->setObjectName(QString::fromStdString(ObjectNameOf(key)));
-  widgets_[key] = AttachedWidget{widget, {}, false};
+  widgets_[key] = AttachedWidget{widget, 0, false};
   SceneChanged();
 }
 
@@ -250,7 +250,7 @@ void SketchView::Sync() {
     w->setEnabled(p.Enabled);
     // Only a caption the scene changed reaches the widget: what the user is
     // typing stays until a drawing writes the box again.
-    if (!entry.captionSynced || entry.lastCaption != p.Caption) {
+    if (!entry.captionSynced || entry.captionSerial != p.CaptionSerial) {
       const QString text = QString::fromStdString(p.Caption);
       if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(text);
@@ -258,7 +258,7 @@ void SketchView::Sync() {
         label->setText(text);
       else if (auto* button = qobject_cast<QAbstractButton*>(w); button != nullptr && !p.Caption.empty())
         button->setText(text);
-      entry.lastCaption = p.Caption;
+      entry.captionSerial = p.CaptionSerial;
       entry.captionSynced = true;
     }
     if (auto* check = qobject_cast<QCheckBox*>(w)) {

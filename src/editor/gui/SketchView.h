@@ -93,7 +93,7 @@ class SketchView : public QWidget {
   SketchScene* scene_;
   struct AttachedWidget {
     QPointer<QWidget> widget;
-    std::string lastCaption;
+    uint32_t captionSerial = 0;
     bool captionSynced = false;
   };
   std::map<PrimitiveKey, AttachedWidget> widgets_;

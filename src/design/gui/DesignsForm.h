@@ -1,0 +1,95 @@
+#pragma once
+// "Flume Design": the user chooses how the control section may change and by
+// what increment, looks through the alternatives the search finds with the
+// review of each, and makes one of them the current design or keeps the
+// current one. The window works on its own copy of the flume and writes it
+// back only through Keep and Apply.
+#include <QDialog>
+
+#include "design/AlternativeDesigns.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace trovalin {
+
+class DesignsForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit DesignsForm(QWidget* parent = nullptr);
+  ~DesignsForm() override;
+
+  // Shows the window modally, loading it first when needed; the close box
+  // unloads it, so the next showing starts afresh.
+  static void ShowModal(QWidget* parent);
+  // Runs the activation and shows the window; returns when it is hidden.
+  int exec() override;
+
+  QTabWidget* SSTab1;
+  QLabel* TipLabel;
+  QLabel* Label1;
+  QLineEdit* DesignIncTxt;
+  QComboBox* UnitsList;
+  QRadioButton* SillAdjustOpt[5];  // 1..4
+  QTableWidget* ReviewGrid;
+  QPushButton* CmdApply;
+  QLabel* ReviewLbl;
+  QPlainTextEdit* ReviewMsg;
+  QPushButton* CmdCancel;
+  QPushButton* CmdPrintSetup;
+  QPushButton* CmdClipboard;
+  QPushButton* CmdPrintToDisk;
+  QPushButton* CmdPrint;
+  QPushButton* CmdClose;
+  QPushButton* StatusButton;
+  QMenu* mnuPopupGrid;
+
+  const DesignSearchState& State() const { return state_; }
+  bool Searching() const { return searching_; }
+  bool UnloadRequested() const { return unload_; }
+
+  void CmdClose_Click();
+  void CmdCancel_Click();
+  void CmdApply_Click();
+  void CmdClipboard_Click();
+  void CmdPrintToDisk_Click();
+  void CmdPrint_Click();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class SearchHost;
+  void Activate();
+  void WriteHeadings();
+  void SSTab1_Click(int tab);
+  void CommitIncrement();
+  void UnitsList_Click(int index);
+  void SillAdjustOpt_Click(int index);
+  void ShowReviewControls(bool visible);
+  void FillAlternativesGrid();
+  void ShowReviewOfRow(int row);
+  void HideAndReset(int result);
+  bool ChangedFromCurrent() const;
+
+  DesignSearchState state_;
+  bool askBeforeCancel_ = true;
+  bool searching_ = false;
+  bool cancelRequested_ = false;
+  bool filling_ = false;
+  bool unload_ = false;
+  QString lastIncrementText_;
+};
+
+}  // namespace trovalin

@@ -1,0 +1,17 @@
+#pragma once
+// The Manning's n reference tree beside the n box of the property dialogs.
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace trovalin {
+
+struct ManningListItem;
+
+// Empties the tree and adds the reference items, every head collapsed. Each
+// item carries n x 1000 (0 for a head) as its data.
+void FillNValueList(QTreeWidget* list);
+
+// The reference item behind a tree item of that list; null for anything else.
+const ManningListItem* PickedManningItem(const QTreeWidgetItem* item);
+
+}  // namespace trovalin

@@ -1,0 +1,130 @@
+#pragma once
+// The two flume property dialogs, one class: FlumeDataForm ("Flume Properties,
+// Canal Data, & Design Requirements", four tabs) and its reduced twin
+// PropertiesForm ("Flume Properties & Canal Data", the crest and discharge
+// tabs). Both edit the document's EditFlume through PropertiesRules and copy
+// it into CurrentFlume on OK; the command that opened them records the undo
+// level.
+#include <QDialog>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "editor/ManningList.h"
+#include "editor/PropertiesRules.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace trovalin {
+
+class GridCellEditor;
+
+// Where the dimensions window shows an unconfirmed copy while a property
+// dialog changes the crest (with its sections redrawn when the control
+// section changed). Its owner sets it; left empty, nothing is previewed.
+struct PropertyPreviewHooks {
+  std::function<void(const FlumeRecord& flume, bool sectionsChanged)> ShowCrestPreview;
+};
+PropertyPreviewHooks& PropertyPreview();
+
+class PropertiesForm : public QDialog {
+  Q_OBJECT
+ public:
+  PropertiesForm(PropertiesVariant variant, QWidget* parent = nullptr);
+  ~PropertiesForm() override;
+
+  // The dialog of each variant, made on its first use; Unload discards it, so
+  // that its next use starts with nothing remembered and on tab 0.
+  static PropertiesForm* Instance(PropertiesVariant variant);
+  static void Unload(PropertiesVariant variant);
+
+  // Fills the dialog from EditFlume and shows it modally; returns when it hides.
+  void ShowModal();
+
+  // Public members, each also its box's own lost-focus handler.
+  void Gradtxt_LostFocus();
+  void HText_LostFocus(int index);
+  void NValueTxt_LostFocus();
+  void QText_LostFocus(int index);
+  void Text1_LostFocus(int index);
+  void FillFlumePropertiesForm();
+  void UpdateRevisionLabel();
+
+  PropertiesRules& Rules() { return rules_; }
+  // OK, Cancel and the Esc rule.
+  void CmdCloseOK_Click();
+  void CmdCancel_Click();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* BuildCrestTab();
+  QWidget* BuildDischargeTab();
+  QWidget* BuildHeadTab();
+  QWidget* BuildFreeboardTab();
+  QWidget* BuildMethodPage(int method);
+  QLineEdit* Box(int box, const QString& name, QWidget* parent);
+  QLabel* UnitLabel(bool length, QWidget* parent);
+  void CommitBox(int box);
+  void Refresh();
+  void RefreshGrid();
+  void SetTab(int tab);
+  void TabChanged(int index);
+  void ManningItemClicked(QTreeWidgetItem* item);
+  void CommitLookupBox();
+  void Finish(bool ok);
+
+  PropertiesRules rules_;
+  std::map<int, QLineEdit*> boxes_;
+  std::map<QObject*, int> boxOf_;
+  std::vector<QLabel*> lengthUnitLabels_;
+  std::vector<QLabel*> dischargeUnitLabels_;
+  bool loaded_ = false;
+  bool refreshing_ = false;
+  bool committing_ = false;
+  bool tabRevertPending_ = false;
+  int previousTab_ = 0;
+
+  QLabel* revisionLabel_ = nullptr;
+  QLabel* activeTab_ = nullptr;
+  QLabel* detailLabel_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  std::vector<QWidget*> tabPics_;
+  std::array<QRadioButton*, 3> crestOpt_{};
+  QComboBox* materialList_ = nullptr;
+  std::array<QLabel*, 2> tailwaterLabels_{};
+  QComboBox* methodsList_ = nullptr;
+  QStackedWidget* methodPages_ = nullptr;
+  QLabel* gradUnits_ = nullptr;
+  QTreeWidget* nList_ = nullptr;
+  QTableWidget* grid_ = nullptr;
+  QLineEdit* editBox_ = nullptr;
+  GridCellEditor* cellEditor_ = nullptr;
+  QComboBox* sensorList_ = nullptr;
+  QComboBox* comboInterval_ = nullptr;
+  QComboBox* comboDuration_ = nullptr;
+  std::array<QRadioButton*, 3> freeboardOpt_{};
+  std::array<QLabel*, 3> requiredLbl_{};
+  QLabel* freeboardUnit_ = nullptr;
+  QLabel* percentFreeboard_ = nullptr;
+  QPushButton* cmdOK_ = nullptr;
+  QPushButton* cmdCancel_ = nullptr;
+};
+
+}  // namespace trovalin

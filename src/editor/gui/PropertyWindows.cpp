@@ -1,0 +1,16 @@
+#include "editor/gui/PropertyWindows.h"
+
+#include "editor/gui/PropertiesForm.h"
+#include "ui/WindowHooks.h"
+
+namespace trovalin {
+
+void RegisterPropertyWindows() {
+  DocumentWindows& w = DocWindows();
+  w.PropertiesForm = [] { PropertiesForm::Instance(PropertiesVariant::Properties)->ShowModal(); };
+  w.FlumeDataForm = [] { PropertiesForm::Instance(PropertiesVariant::FlumeData)->ShowModal(); };
+  w.UnloadPropertiesForm = [] { PropertiesForm::Unload(PropertiesVariant::Properties); };
+  w.UnloadFlumeDataForm = [] { PropertiesForm::Unload(PropertiesVariant::FlumeData); };
+}
+
+}  // namespace trovalin

@@ -1,0 +1,417 @@
+#include "editor/gui/SectionForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "editor/SectionSketch.h"
+#include "model/Document.h"
+#include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
+#include "model/UndoStack.h"
+#include "ui/ErrorReporter.h"
+#include "ui/FormHelpers.h"
+#include "ui/QtText.h"
+#include "ui/WindowHooks.h"
+
+namespace trovalin {
+
+namespace {
+
+// Sections that show what each shape looks like in its little picture.
+CrossSection SchematicSection(int shape) {
+  CrossSection s;
+  s.ShapeCode = static_cast<int16_t>(shape);
+  s.BottomWidth = 0.6f;
+  s.Z1 = 0.6f;
+  s.DiameterOrFocus = 1;
+  s.OuterWidth = 1.2f;
+  s.Z2 = 2;
+  s.Z3 = 0.5f;
+  s.D1 = 0.25f;
+  s.D2 = 0.25f;
+  switch (shape) {
+    case 2: s.BottomWidth = 1.2f; break;
+    case 6: s.DiameterOrFocus = 0.35f; break;
+    case 8: s.BottomWidth = 0.4f; s.Z1 = 0.4f; break;
+    case 9: s.BottomWidth = 0.4f; s.Z1 = 0.4f; break;
+    case 10: s.BottomWidth = 0.2f; s.Z1 = 0.4f; s.DiameterOrFocus = 0.35f; break;
+    case 13: s.DiameterOrFocus = 0.35f; break;
+    case 14: s.BottomWidth = 1.2f; s.Z1 = 1; s.D1 = 0.2f; break;
+    default: break;
+  }
+  return s;
+}
+
+QPixmap SchematicPicture(int shape, const TextMeasurer* measurer) {
+  SketchWindow w = MakeSectionEditorSketch(measurer, 96, 64, SketchControlSizes{});
+  FlumeRecord f;
+  f.ChannelDepth = 1;
+  w.CurrentFlume = &f;
+  const CrossSection s = SchematicSection(shape);
+  const float Hw = shape > 6 ? 1 + s.D1 : 1;
+  float width = 0, height = 0;
+  SketchScene& sc = w.Scene(PicChannel0);
+  f.Sections[1] = s;
+  FitSectionPicture(f, s, 0, sc, 1.15f, 1.15f, width, height);
+  DrawCrossSection(s, Hw, Hw, 0, w, 0, sc, width, height, false, SketchMode::EndView, f);
+  QPixmap picture = QPixmap::fromImage(RenderSceneToImage(sc, QApplication::font()));
+  return picture;
+}
+
+}  // namespace
+
+SectionForm::SectionForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("SectionForm");
+  setWindowTitle("Cross Section Dimensions");
+  setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~(Qt::WindowMinMaxButtonsHint));
+  setModal(true);
+  measurer_ = std::make_unique<QtTextMeasurer>(font());
+  {
+    QLineEdit probe;
+    probe.setFont(font());
+    sizes_.ValueBoxWidth = static_cast<float>(QFontMetrics(font()).horizontalAdvance("0000.00") + 8);
+    sizes_.ValueBoxHeight = static_cast<float>(probe.sizeHint().height());
+    QPushButton button("Make Sill Span Channel Width");
+    sizes_.ButtonWidth = static_cast<float>(button.sizeHint().width());
+    sizes_.ButtonHeight = static_cast<float>(button.sizeHint().height());
+  }
+  sketch_ = MakeSectionEditorSketch(measurer_.get(), 600, 340, sizes_);
+  sketch_.CurrentFlume = &Document().CurrentFlume;
+  sketch_.ProcessEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  editor_ = std::make_unique<SectionEditor>(sketch_);
+  editor_->SetBoxTextSource([this](int i) { return S(boxes_[i]->text()); });
+  BuildControls();
+  resize(TwipsToPixels(0, 0, 9210, 6630).size());
+}
+
+SectionForm::~SectionForm() {
+  // The view and its boxes refer to the sketch and the editor, which go before
+  // the dialog's children would: they go first, without committing anything.
+  for (QLineEdit* box : boxes_) box->blockSignals(true);
+  delete view_;
+  view_ = nullptr;
+}
+
+void SectionForm::BuildControls() {
+  auto* top = new QHBoxLayout;
+  static const char* kSectionCaptions[] = {"&Approach", "Co&ntrol", "&Tailwater"};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QPushButton(kSectionCaptions[i]);
+    b->setObjectName(QString("SectionButton_%1").arg(i));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, i] { SwitchTo(i); });
+    sectionButtons_[i] = b;
+    top->addWidget(b);
+  }
+  top->addStretch();
+  matchSection_ = new QPushButton("Make This Section Identical To...");
+  matchSection_->setObjectName("CmdMatchSection");
+  matchSection_->setAutoDefault(false);
+  copyMenu_ = new QMenu(this);
+  copyMenu_->setObjectName("mnuPopupCopySection");
+  static const char* kCopyCaptions[] = {"&Approach Section", "&Control Section", "&Tailwater Section"};
+  for (int j = 0; j < 3; ++j) {
+    QAction* a = copyMenu_->addAction(kCopyCaptions[j]);
+    a->setObjectName(QString("mnuCopySection_%1").arg(j));
+    connect(a, &QAction::triggered, this, [this, j] {
+      HideHint();
+      editor_->CopySectionFrom(j);
+      Refresh();
+    });
+    copyActions_[j] = a;
+  }
+  connect(matchSection_, &QPushButton::clicked, this,
+          [this] { copyMenu_->popup(matchSection_->mapToGlobal(QPoint(0, matchSection_->height()))); });
+  top->addWidget(matchSection_);
+
+  channelList_ = new QComboBox;
+  channelList_->setObjectName("ChannelList");
+  channelList_->setEditable(false);
+  connect(channelList_, qOverload<int>(&QComboBox::activated), this, [this](int position) {
+    editor_->ShapeChosen(position);
+    Refresh();
+  });
+  auto* shapeRow = new QHBoxLayout;
+  shapeRow->addWidget(channelList_, 1);
+  shapeRow->addStretch();
+
+  view_ = new SketchView(&Scene());
+  view_->setObjectName("PicChannel_0");
+  view_->setMinimumSize(480, 300);
+  view_->setMouseTracking(true);
+  view_->installEventFilter(this);
+  for (int i = 0; i < 8; ++i) {
+    auto* box = new QLineEdit;
+    box->setObjectName(QString("SecDimTxt_%1").arg(i));
+    box->installEventFilter(this);
+    SelectAllTextOnFocus(box);
+    connect(box, &QLineEdit::editingFinished, this, [this, i] { CommitBox(i); });
+    connect(box, &QLineEdit::textChanged, this,
+            [this, i](const QString& text) { Scene().SetCaption({Part::DimValLbl, i}, S(text)); });
+    boxes_[i] = box;
+    view_->Attach({Part::SecDimTxt, i}, box);
+    auto* caption = new QLabel;
+    caption->setObjectName(QString("SecDimLbl_%1").arg(i));
+    caption->setBuddy(box);
+    caption->installEventFilter(this);
+    captions_[i] = caption;
+    view_->Attach({Part::SecDimLbl, i}, caption);
+  }
+  matchWidth_ = new QPushButton("Make Sill Span Channel Width");
+  matchWidth_->setObjectName("CmdMatchWidth");
+  matchWidth_->setAutoDefault(false);
+  connect(matchWidth_, &QPushButton::clicked, this, [this] {
+    editor_->MatchWidth();
+    boxes_[0]->setFocus();
+  });
+  view_->Attach({Part::CmdMatchWidth, 0}, matchWidth_);
+  for (int shape = 1; shape <= 14; ++shape) {
+    auto* pic = new QLabel(view_);
+    pic->setObjectName(QString("SchematicPic_%1").arg(shape));
+    pic->setPixmap(SchematicPicture(shape, measurer_.get()));
+    pic->setFrameShape(QFrame::Box);
+    pic->adjustSize();
+    pic->hide();
+    schematics_[shape] = pic;
+  }
+  connect(view_, &SketchView::SurfaceResized, this, [this] {
+    PlaceEditorEntryColumn(Scene(), sizes_);
+    if (activated_) editor_->FitAndDraw();
+    PlaceSchematic();
+  });
+  hint_ = new QLabel(view_);
+  hint_->setObjectName("DimensionTipTxt2");
+  hint_->setAutoFillBackground(true);
+  QPalette palette = hint_->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  hint_->setPalette(palette);
+  hint_->setFrameShape(QFrame::Box);
+  hint_->hide();
+
+  ok_ = new QPushButton("&OK");
+  ok_->setObjectName("CmdOK");
+  ok_->setAutoDefault(false);
+  connect(ok_, &QPushButton::clicked, this, [this] { Accept(); });
+  cancel_ = new QPushButton("&Cancel");
+  cancel_->setObjectName("cmdCancel");
+  cancel_->setAutoDefault(false);
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    QCoreApplication::processEvents();
+    reject();
+  });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+
+  trigger_ = new QLabel("0", this);
+  trigger_->setObjectName("SectionNumberTrigger");
+  trigger_->hide();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(shapeRow);
+  layout->addWidget(view_, 1);
+  layout->addLayout(buttons);
+}
+
+void SectionForm::SetSectionNumberTrigger(const QString& text) { trigger_->setText(text); }
+
+bool SectionForm::Activate() {
+  activated_ = false;
+  if (!editor_->Activate(S(trigger_->text()), Document().CurrentFlume)) return false;
+  activated_ = true;
+  Refresh();
+  return true;
+}
+
+void SectionForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Activate();
+}
+
+void SectionForm::Refresh() {
+  setWindowTitle(Q(editor_->WindowCaption()));
+  trigger_->setText(Q(editor_->TriggerText()));
+  for (int j = 0; j < 3; ++j) {
+    QFont f = sectionButtons_[j]->font();
+    f.setBold(j == editor_->SectionId());
+    sectionButtons_[j]->setFont(f);
+    copyActions_[j]->setEnabled(editor_->CopyEnabled(j));
+  }
+  channelList_->clear();
+  for (int16_t shape : editor_->ListShapes()) channelList_->addItem(Q(Tables().ShapeNames[shape]));
+  channelList_->setCurrentIndex(editor_->ListIndex());
+  for (int i = 0; i < 8; ++i) captions_[i]->setText(Q(Scene().Caption({Part::SecDimLbl, i})));
+  PlaceSchematic();
+  view_->Sync();
+  const int first = editor_->FirstFocusBox();
+  if (first >= 0 && isVisible()) {
+    HideHint();
+    boxes_[first]->setFocus();
+    boxes_[first]->selectAll();
+    ShowHint(first);
+    tipPinned_ = true;
+  }
+}
+
+void SectionForm::SwitchTo(int section) {
+  HideHint();
+  if (!editor_->SwitchToSection(section)) trigger_->setText(Q(editor_->TriggerText()));
+  Refresh();
+}
+
+void SectionForm::CommitBox(int index) {
+  tipPinned_ = false;
+  try {
+    editor_->ReadSectionDimension(index, S(boxes_[index]->text()));
+    for (int i = 0; i < 8; ++i) captions_[i]->setText(Q(Scene().Caption({Part::SecDimLbl, i})));
+    PlaceSchematic();
+  } catch (const std::exception& e) {
+    ReportTrappedError("SectionDims_LF_Error_Trap", e);
+  }
+}
+
+void SectionForm::ShowHint(int box) {
+  if (tipPinned_ || box < 0 || box > 7) return;
+  if (tipBox_ == box && hint_->isVisible()) return;
+  tipBox_ = box;
+  hint_->setText(Q(SectionHintText(box, editor_->Edited().ShapeCode)));
+  hint_->adjustSize();
+  const QRect b = boxes_[box]->geometry();
+  const QSize h = hint_->size();
+  QPoint at;
+  if (box == 7) {
+    at = QPoint(b.left(), b.top() - h.height() - h.height() / 10);
+  } else if (box == 0) {
+    at = QPoint(b.left() - h.width() - view_->width() / 200, b.top());
+  } else {
+    at = QPoint(b.left(), b.top() + b.height() + b.height() / 10);
+  }
+  if (box >= 1 && at.x() + h.width() > view_->width()) at.setX(b.right() - h.width());
+  hint_->move(at);
+  boxes_[box]->raise();
+  hint_->raise();
+  hint_->show();
+}
+
+void SectionForm::HideHint() { hint_->hide(); }
+
+void SectionForm::PlaceSchematic() {
+  const int shape = editor_->Edited().ShapeCode;
+  for (int s = 1; s <= 14; ++s) schematics_[s]->setVisible(s == shape);
+  if (shape < 1 || shape > 14) return;
+  // Centred under the entry column, below its last row.
+  const Primitive& label = Scene().Get({Part::SecDimLbl, 0});
+  const Primitive& last = Scene().Get({Part::SecDimLbl, 7});
+  QLabel* pic = schematics_[shape];
+  const float left = label.Left + (label.Width + sizes_.ValueBoxWidth) / 2 - static_cast<float>(pic->width()) / 2;
+  pic->move(static_cast<int>(left), static_cast<int>(last.Top + 2.5f * last.Height));
+}
+
+void SectionForm::Accept() {
+  ok_->setFocus();
+  QCoreApplication::processEvents();
+  try {
+    if (!editor_->Ok(Document().CurrentFlume)) return;
+  } catch (const std::exception& e) {
+    ReportTrappedError("CmdOK_Click", e);
+    return;
+  }
+  accept();
+}
+
+// The dialog closes itself by accept() and reject(), which raise no close
+// event: a close event is the user's close box.
+void SectionForm::closeEvent(QCloseEvent* event) {
+  for (int i = 0; i < 8; ++i) editor_->ReadSectionDimension(i, S(boxes_[i]->text()));
+  switch (editor_->CloseRequest(Document().CurrentFlume, Document().MeasuredData)) {
+    case SectionEditor::CloseResult::Accepted:
+      event->accept();
+      setResult(QDialog::Accepted);
+      break;
+    case SectionEditor::CloseResult::Closed:
+      event->accept();
+      setResult(QDialog::Rejected);
+      break;
+    case SectionEditor::CloseResult::Refused:
+      event->ignore();
+      return;
+  }
+  QDialog::closeEvent(event);
+}
+
+bool SectionForm::eventFilter(QObject* watched, QEvent* event) {
+  if (view_ == nullptr) return false;
+  for (int i = 0; i < 8; ++i) {
+    if (watched == boxes_[i]) {
+      if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && text[0].isPrint()) {
+          int16_t code = static_cast<int16_t>(text[0].unicode());
+          FilterNumericKey(code);
+          if (code == 0) return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+          editor_->ReadSectionDimension(i, S(boxes_[i]->text()));
+          return true;
+        }
+      } else if (event->type() == QEvent::FocusIn) {
+        tipPinned_ = false;
+        ShowHint(i);
+        tipPinned_ = true;
+        boxes_[i]->raise();
+      } else if (event->type() == QEvent::Enter) {
+        ShowHint(i);
+      }
+      return false;
+    }
+    if (watched == captions_[i] && event->type() == QEvent::MouseButtonPress) {
+      boxes_[i]->setFocus();
+      return true;
+    }
+  }
+  if (watched == view_ && event->type() == QEvent::MouseMove && !tipPinned_) HideHint();
+  if (watched == view_ && event->type() == QEvent::MouseButtonPress) {
+    // A click on a mirror label puts the focus in its box.
+    const QPointF at = static_cast<QMouseEvent*>(event)->position();
+    for (int i = 0; i < 8; ++i) {
+      const Primitive& mirror = Scene().Get({Part::DimValLbl, i});
+      if (mirror.Visible && QRectF(mirror.Left, mirror.Top, mirror.Width, mirror.Height).contains(at)) {
+        boxes_[i]->setFocus();
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool EditFlumeSection(int index, QWidget* parent) {
+  FlumeDocument& doc = Document();
+  const FlumeRecord before = doc.CurrentFlume;
+  SectionForm form(parent != nullptr ? parent : MainWindowWidget());
+  form.SetSectionNumberTrigger(QString::number(index));
+  const bool accepted = form.exec() == QDialog::Accepted;
+  // The editor may have changed any of the three sections (switching and
+  // copying), so the whole record decides whether an undo level is due.
+  if (doc.CurrentFlume != before && index >= 0 && index <= 2)
+    PushUndo(before, "&Undo Change to " + Tables().SectionNames[index] + " Section Geometry");
+  QCoreApplication::processEvents();
+  CallHook(DocWindows().UpdateAllViews);
+  return accepted;
+}
+
+}  // namespace trovalin

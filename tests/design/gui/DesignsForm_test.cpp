@@ -1,0 +1,272 @@
+#include "design/gui/DesignsForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "design/DesignAlternativesReport.h"
+#include "model/Document.h"
+#include "model/GlobalTables.h"
+#include "model/UndoStack.h"
+#include "model/Units.h"
+#include "shell/DocumentCommands.h"
+#include "printing/gui/PdfText.h"
+#include "printing/gui/TextPrinter.h"
+#include "support/gui/ModalAnswerer.h"
+#include "ui/QtUserInterface.h"
+#include "ui/WindowHooks.h"
+
+namespace trovalin {
+namespace {
+
+template <class T>
+T* Child(QWidget* w, const char* name) {
+  T* c = w->findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+// Runs `action` on the designs window once it is up and modal. The window
+// stays loaded between showings, so it is found by polling, not as a new box.
+void WhenShown(std::function<void(DesignsForm*)> action) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [action, poll] {
+    auto* form = qobject_cast<DesignsForm*>(QApplication::activeModalWidget());
+    if (form == nullptr || !form->isVisible()) {
+      QTimer::singleShot(20, *poll);
+      return;
+    }
+    action(form);
+    *poll = nullptr;
+  };
+  QTimer::singleShot(20, *poll);
+}
+
+class DesignsFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGlobalTables('.');
+    SetUnitFactors(0, 0, 0);
+    Units().LengthUnit = 0;
+    SetHost(&ui_);
+    FlumeDocument& d = Document();
+    SilentUserInterface silent;
+    SetNewFlumeDefaults(d.CurrentFlume, silent);
+    d.CurrentFlume.FlumeName = "Default";
+    d.CurrentFlume.Revision = 1;
+    d.CurrentFlume.TailwaterAtQmax = 0.5f;
+    d.CurrentFlume.TailwaterAtQmin = 0.2f;
+    d.SavedFlume = d.CurrentFlume;
+    d.MeasuredData = EmptyMeasuredData();
+    d.SavedMeasuredData = d.MeasuredData;
+    d.FlumeOpen = true;
+    d.FlumeModified = false;
+    ResetUndoStack();
+    RegisterDesignWindows();
+  }
+  void TearDown() override { SetHost(nullptr); }
+  QtUserInterface ui_;
+  test::ModalAnswerer answerer_;
+};
+
+TEST_F(DesignsFormTest, SearchReadApplyAndUndo) {
+  int rows = 0;
+  float chosenSill = 0;
+  QStringList cells;
+  WhenShown([&](DesignsForm* form) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Flume Design"));
+    EXPECT_EQ(Child<QLineEdit>(form, "DesignIncTxt")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Child<QComboBox>(form, "UnitsList")->currentText(), QStringLiteral("centimeters"));
+    EXPECT_TRUE(Child<QRadioButton>(form, "SillAdjustOpt_1")->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(form, "SillAdjustOpt_3")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(form, "CmdPrint")->isVisible());
+    test::SaveScreenshot(form, QStringLiteral("DesignsForm_options"));
+
+    // 5 cm steps, then the review tab runs the search.
+    auto* inc = Child<QLineEdit>(form, "DesignIncTxt");
+    inc->setFocus();
+    inc->selectAll();
+    QTest::keyClicks(inc, QStringLiteral("5"));
+    QTest::keyClick(inc, Qt::Key_Return);
+    EXPECT_NEAR(form->State().SearchIncrement, 0.05f, 1e-7);
+    Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
+    auto* grid = Child<QTableWidget>(form, "ReviewGrid");
+    rows = grid->rowCount();
+    EXPECT_EQ(rows, static_cast<int>(form->State().Candidates.size()));
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_TRUE(Child<QPushButton>(form, "CmdApply")->isVisible());
+    EXPECT_TRUE(Child<QPushButton>(form, "CmdPrint")->isVisible());
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("\nSill\nHeight\nm"));
+    EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QStringLiteral("\nThroat\nWidth\nm"));
+    for (int c = 0; c < 15; ++c) cells << grid->item(1, c)->text();
+    EXPECT_FALSE(Child<QPlainTextEdit>(form, "ReviewMsg")->toPlainText().isEmpty());
+    grid->setCurrentCell(2, 3);
+    EXPECT_EQ(Child<QPlainTextEdit>(form, "ReviewMsg")->toPlainText(),
+              QString::fromStdString(form->State().Candidates[2].Review).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    test::SaveScreenshot(form, QStringLiteral("DesignsForm_review"));
+    chosenSill = form->State().Candidates[2].Flume.SillHeight;
+    QTest::mouseClick(Child<QPushButton>(form, "CmdApply"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  ASSERT_GT(rows, 3);
+  EXPECT_EQ(cells[0], QStringLiteral("Simple Trapezoid"));
+  EXPECT_EQ(cells[3], QStringLiteral("OK"));
+  EXPECT_TRUE(cells[14].startsWith(QStringLiteral("\u00B1 ")));
+  EXPECT_EQ(Document().CurrentFlume.SillHeight, chosenSill);
+  EXPECT_NEAR(Document().CurrentFlume.EvaluationIncrement, 0.05f, 1e-7);
+  EXPECT_EQ(TopUndoCaption(), "&Undo Selection of New Design");
+}
+
+TEST_F(DesignsFormTest, CancelAsksOnlyFromTheKeyboard) {
+  // A mouse click on Cancel abandons a changed method without asking.
+  WhenShown([&](DesignsForm* form) {
+    QTest::mouseClick(Child<QRadioButton>(form, "SillAdjustOpt_2"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "CmdCancel"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  EXPECT_EQ(answerer_.Pending(), 0);
+  EXPECT_TRUE(answerer_.texts.isEmpty());
+  EXPECT_EQ(Document().CurrentFlume.ContractionMethod, 1);
+
+  // Escape asks; No keeps the window open, Yes abandons.
+  bool stillOpen = false;
+  WhenShown([&](DesignsForm* form) {
+    QTest::mouseClick(Child<QRadioButton>(form, "SillAdjustOpt_2"), Qt::LeftButton);
+    answerer_.AnswerMessage(QMessageBox::No);
+    QTest::keyClick(form, Qt::Key_Escape);
+    stillOpen = form->isVisible();
+    answerer_.AnswerMessage(QMessageBox::Yes);
+    QTest::keyClick(form, Qt::Key_Escape);
+  });
+  mnuDesignsForm_Click();
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(answerer_.texts.size(), 2);
+  EXPECT_EQ(answerer_.texts[0], QStringLiteral("Are you sure you wish to abandon the changes you made?"));
+  EXPECT_EQ(Document().CurrentFlume.ContractionMethod, 1);
+}
+
+TEST_F(DesignsFormTest, CloseBoxAsksToKeepChanges) {
+  bool openAfterCancel = false;
+  WhenShown([&](DesignsForm* form) {
+    QTest::mouseClick(Child<QRadioButton>(form, "SillAdjustOpt_2"), Qt::LeftButton);
+    answerer_.AnswerMessage(QMessageBox::Cancel);
+    form->close();
+    openAfterCancel = form->isVisible();
+    answerer_.AnswerMessage(QMessageBox::Yes);
+    form->close();
+  });
+  mnuDesignsForm_Click();
+  EXPECT_TRUE(openAfterCancel);
+  ASSERT_GE(answerer_.texts.size(), 1);
+  EXPECT_EQ(answerer_.texts[0], QStringLiteral("Do you want to keep your changes?"));
+  EXPECT_EQ(answerer_.titles[0], QStringLiteral("Trovalin"));
+  EXPECT_EQ(Document().CurrentFlume.ContractionMethod, 2);
+}
+
+TEST_F(DesignsFormTest, HalfTheChannelDepthIsTheLargestIncrement) {
+  WhenShown([&](DesignsForm* form) {
+    auto* inc = Child<QLineEdit>(form, "DesignIncTxt");
+    inc->setFocus();
+    inc->selectAll();
+    answerer_.AnswerMessage(QMessageBox::Ok);
+    QTest::keyClicks(inc, QStringLiteral("60"));
+    QTest::keyClick(inc, Qt::Key_Return);
+    EXPECT_EQ(inc->text(), QStringLiteral("1"));
+    // Letters never reach the box.
+    inc->selectAll();
+    QTest::keyClicks(inc, QStringLiteral("x2y"));
+    EXPECT_EQ(inc->text(), QStringLiteral("2"));
+    // The unit list converts the shown value only.
+    auto* units = Child<QComboBox>(form, "UnitsList");
+    QTest::keyClick(inc, Qt::Key_Return);
+    units->setCurrentIndex(4);
+    Q_EMIT units->activated(4);
+    EXPECT_EQ(inc->text(), QStringLiteral("20"));
+    QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  ASSERT_EQ(answerer_.texts.size(), 1);
+  EXPECT_EQ(answerer_.texts[0], QStringLiteral("Design evaluation increment cannot exceed half the channel depth."));
+  EXPECT_NEAR(Document().CurrentFlume.EvaluationIncrement, 0.02f, 1e-7);
+  EXPECT_EQ(Document().CurrentFlume.EvaluationIncrementUnit, 4);
+}
+
+TEST_F(DesignsFormTest, ReportCopiedToTheClipboard) {
+  WhenShown([&](DesignsForm* form) {
+    Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
+    QTest::mouseClick(Child<QPushButton>(form, "CmdClipboard"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  const QString text = QApplication::clipboard()->text();
+  EXPECT_TRUE(text.contains(QStringLiteral("Design Alternatives Report")));
+  EXPECT_TRUE(text.contains(QString(153, QLatin1Char('-'))));
+  EXPECT_TRUE(text.endsWith(QStringLiteral("Evaluation Increment = 1 centimeters")));
+}
+
+TEST_F(DesignsFormTest, PrintedReportHasEveryRow) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("designs.pdf"));
+  Printer().UsePdfFile(pdf);
+  std::size_t rows = 0;
+  WhenShown([&](DesignsForm* form) {
+    Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
+    rows = form->State().Candidates.size();
+    // 153 columns do not fit a portrait page: the printout offers landscape.
+    // (The answerer first meets the window itself, which must be left alone.)
+    answerer_.Act([](QWidget*) {});
+    answerer_.AnswerMessage(QMessageBox::Yes);
+    QTest::mouseClick(Child<QPushButton>(form, "CmdPrint"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  const QStringList pages = test::PdfPages(pdf);
+  ASSERT_FALSE(pages.isEmpty());
+  const QString all = pages.join(QString());
+  EXPECT_EQ(static_cast<std::size_t>(all.count(QStringLiteral("Simple Trapezoid"))), rows);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("Page 1")));
+  EXPECT_TRUE(all.contains(QStringLiteral("Evaluation Increment = 1 centimeters")));
+  EXPECT_TRUE(all.contains(QStringLiteral("Design Alternatives Report")));
+}
+
+TEST_F(DesignsFormTest, OnlyTheStatusButtonReachesTheWindowDuringTheSearch) {
+  bool closedDuringSearch = true;
+  bool hidden = false;
+  WhenShown([&](DesignsForm* form) {
+    // Runs at the search's first progress text, while the search is under way.
+    QTimer::singleShot(0, form, [&, form] {
+      EXPECT_TRUE(form->Searching());
+      QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
+      QTest::keyClick(form, Qt::Key_Escape);
+      closedDuringSearch = !form->isVisible();
+      QTest::mouseClick(Child<QPushButton>(form, "StatusButton"), Qt::LeftButton);
+    });
+    Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
+    EXPECT_FALSE(form->Searching());
+    EXPECT_TRUE(form->State().Candidates.empty());
+    EXPECT_FALSE(form->State().AlternativesValid);
+    hidden = !Child<QTableWidget>(form, "ReviewGrid")->isVisible();
+    QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  EXPECT_FALSE(closedDuringSearch);
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(answerer_.texts.isEmpty());
+}
+
+}  // namespace
+}  // namespace trovalin

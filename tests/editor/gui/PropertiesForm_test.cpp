@@ -1,0 +1,461 @@
+// The flume property dialogs on the offscreen platform, opened through the
+// document commands as the main window does: OK on an untouched flume, real
+// edits with their refusals and questions, the lookup-table grid with its
+// floating cell editor, the Manning's n tree, and pictures of every tab.
+#include "editor/gui/PropertiesForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "editor/gui/PropertyWindows.h"
+#include "hydraulics/Tailwater.h"
+#include "model/AppState.h"
+#include "model/Document.h"
+#include "model/FlumeFile.h"
+#include "model/FlumeFileIO.h"
+#include "model/GlobalTables.h"
+#include "model/UndoStack.h"
+#include "model/Units.h"
+#include "shell/DocumentCommands.h"
+#include "support/gui/ModalAnswerer.h"
+#include "ui/QtUserInterface.h"
+
+namespace trovalin {
+namespace {
+
+using test::ModalAnswerer;
+
+const char* const kFixtures[] = {"v1_movable", "v1_stationary", "v2_label_sizes", "v3_method3", "v4_lookup",
+                                 "v5_manning", "v6_two_points", "v7_count",      "v8_all_fields"};
+
+std::string FixturePath(const std::string& name) {
+  return std::string(TROVALIN_FIXTURES_DIR) + "/flm/" + name + ".flm";
+}
+
+FlumeRecord MetricFlume() {
+  FlumeRecord f;
+  f.Revision = 5;
+  f.Description = "Lateral 3 at the offtake";
+  f.LiningMaterial = "Concrete - smooth";
+  f.RoughnessHeight = 0.00015f;
+  f.HeadMeasurementMethod = "Dipstick in stilling well";
+  f.HeadUncertainty = 0.001f;
+  f.Qmax = 0.0123f;
+  f.Qmin = 0.002f;
+  f.AllowableUncertaintyAtQmin = 8;
+  f.AllowableUncertaintyAtQmax = 4;
+  f.RequiredFreeboard[1] = 0.1f;
+  f.RequiredFreeboard[2] = 20;
+  f.TotalizingInterval = 15;
+  f.TotalizingIntervalUnit = 1;
+  f.TotalizingDuration = 2;
+  f.TotalizingDurationUnit = 2;
+  f.TailwaterMethod = 4;
+  f.ManningN = 0.015f;
+  f.BedSlope = 0.0005f;
+  for (auto& s : f.Sections) {
+    s.ShapeCode = ShapeSimpleTrapezoid;
+    s.BottomWidth = 0.5f;
+    s.Z1 = 1;
+  }
+  for (int i = 1; i <= 20; ++i) f.TailwaterTable[i] = {0, 0, kTrue, kTrue};
+  f.TailwaterTable[1] = {0.05f, 0.001f, kFalse, kFalse};
+  f.TailwaterTable[2] = {0.2f, 0.02f, kFalse, kFalse};
+  return f;
+}
+
+class PropertiesFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGlobalTables('.');
+    Units() = DisplayUnits{};
+    SetUnitFactors(0, 0, 0);
+    App().WizardActive = 0;
+    SetHost(&host);
+    RegisterPropertyWindows();
+    Open(MetricFlume());
+  }
+  void TearDown() override {
+    PropertiesForm::Unload(PropertiesVariant::FlumeData);
+    PropertiesForm::Unload(PropertiesVariant::Properties);
+    SetHost(nullptr);
+    Units() = DisplayUnits{};
+    SetUnitFactors(0, 0, 0);
+    App().WizardActive = 0;
+  }
+  void Open(const FlumeRecord& f) {
+    FlumeDocument& d = Document();
+    d.CurrentFlume = f;
+    d.SavedFlume = f;
+    d.MeasuredData = EmptyMeasuredData();
+    d.DescriptionWarningShown = true;
+    d.FlumeOpen = true;
+    ResetUndoStack();
+  }
+  // Runs the dialog's command; `inside` acts on the dialog while it is up.
+  void Run(PropertiesVariant v, std::function<void(PropertiesForm*)> inside) {
+    // The body runs from a timer of its own, so that the answerer's timer
+    // can still answer the message boxes the body provokes.
+    answer.Act([inside](QWidget* w) {
+      auto* form = qobject_cast<PropertiesForm*>(w);
+      ASSERT_NE(form, nullptr) << w->objectName().toStdString();
+      QTimer::singleShot(0, form, [form, inside] {
+        inside(form);
+        if (form->isVisible()) form->reject();
+      });
+    });
+    if (v == PropertiesVariant::FlumeData) mnuFlumeCanalData_Click();
+    else mnuEditData_Click();
+    EXPECT_EQ(answer.Pending(), 0);
+    // The answerer takes a dialog shown again as a new one only once it has
+    // seen it gone.
+    QTest::qWait(60);
+  }
+  static QLineEdit* Edit(QWidget* form, const QString& name) {
+    auto* e = form->findChild<QLineEdit*>(name);
+    EXPECT_NE(e, nullptr) << name.toStdString();
+    return e;
+  }
+  // Types into a box and presses Enter. A message the entry provokes gets
+  // `reply`, queued only now: an answer waiting while events run would be
+  // taken by the dialog itself.
+  void TypeInto(QLineEdit* e, const QString& text,
+                QMessageBox::StandardButton reply = QMessageBox::NoButton) {
+    e->setFocus();
+    QApplication::processEvents();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    if (reply != QMessageBox::NoButton) answer.AnswerMessage(reply);
+    QTest::keyClick(e, Qt::Key_Return);
+  }
+  static void ClickOk(QWidget* form) {
+    QTest::mouseClick(form->findChild<QPushButton*>("CmdCloseOK"), Qt::LeftButton);
+  }
+  static QTabWidget* Tabs(QWidget* form) { return form->findChild<QTabWidget*>("SSTab1"); }
+
+  QtUserInterface host;
+  ModalAnswerer answer;
+};
+
+// Every box a user can reach takes and loses the focus, on every tab and
+// method page, and the grid is walked cell by cell.
+void VisitEverything(PropertiesForm* form) {
+  QTabWidget* tabs = form->findChild<QTabWidget*>("SSTab1");
+  for (int t = 0; t < tabs->count(); ++t) {
+    tabs->setCurrentIndex(t);
+    QApplication::processEvents();
+    for (QLineEdit* e : tabs->widget(t)->findChildren<QLineEdit*>()) {
+      if (!e->isVisible() || !e->isEnabled() || e->focusPolicy() == Qt::NoFocus) continue;
+      e->setFocus();
+      QApplication::processEvents();
+    }
+  }
+  auto* grid = form->findChild<QTableWidget*>("HQLookupGrid");
+  auto* box = form->findChild<QLineEdit*>("EditBox");
+  if (grid->isVisible()) {
+    for (int r = 0; r < 5; ++r) {
+      grid->setCurrentCell(r, r % 2);
+      box->setFocus();
+      QApplication::processEvents();
+    }
+  }
+}
+
+TEST_F(PropertiesFormTest, OkOnEveryFixtureKeepsTheRecordAndPushesNoUndo) {
+  for (const char* name : kFixtures) {
+    for (PropertiesVariant v : {PropertiesVariant::FlumeData, PropertiesVariant::Properties}) {
+      SCOPED_TRACE(name);
+      InitGlobalTables('.');
+      ASSERT_EQ(LoadFlumeFile(FixturePath(name), ComputeTailwaterDepth, host), FlumeLoadResult::Loaded);
+      Document().DescriptionWarningShown = true;
+      ResetUndoStack();
+      const FlumeRecord before = Document().CurrentFlume;
+      Run(v, [](PropertiesForm* form) {
+        VisitEverything(form);
+        ClickOk(form);
+      });
+      {
+        auto a = EncodeFlumeRecord(Document().CurrentFlume), b = EncodeFlumeRecord(before);
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+          if (a[i] != b[i]) ADD_FAILURE() << "byte " << i << ": " << int(a[i]) << " was " << int(b[i]);
+      }
+      EXPECT_TRUE(Document().CurrentFlume == before);
+      EXPECT_TRUE(TopUndoCaption().empty());
+      // The dialog unloads with the flume, as opening another one does.
+      PropertiesForm::Unload(v);
+    }
+  }
+}
+
+TEST_F(PropertiesFormTest, RealEditsAreStoredWithOneUndoLevel) {
+  Run(PropertiesVariant::FlumeData, [this](PropertiesForm* form) {
+    Tabs(form)->setCurrentIndex(1);
+    QApplication::processEvents();
+    TypeInto(Edit(form, "Text1_2"), "0.05");
+    EXPECT_EQ(Edit(form, "Text1_2")->text(), "0.05");
+    TypeInto(Edit(form, "Text1_3"), "0");  // refused silently
+    EXPECT_EQ(Edit(form, "Text1_3")->text(), "0.002");
+    // The lookup table gives the level at the new maximum: between (0.02, 0.2)
+    // and its extension, 0.2 + (0.05 - 0.02) * 0.15 / 0.019.
+    EXPECT_EQ(form->findChild<QLabel*>("TailwaterLabel_0")->text(), "0.437");
+    ClickOk(form);
+  });
+  EXPECT_EQ(Document().CurrentFlume.Qmax, 0.05f);
+  EXPECT_EQ(Document().CurrentFlume.Qmin, 0.002f);
+  EXPECT_NEAR(Document().CurrentFlume.TailwaterAtQmax, 0.2 + 0.03 * 0.15 / 0.019, 1e-5);
+  EXPECT_EQ(TopUndoCaption(), kUndoCaptionPropertiesAndRequirements);
+  EXPECT_EQ(Document().CurrentFlume.Revision, 6);
+  mnuUndo_Click();
+  EXPECT_EQ(Document().CurrentFlume, MetricFlume());
+}
+
+TEST_F(PropertiesFormTest, QuestionsAndMessagesOfRealEdits) {
+  Run(PropertiesVariant::FlumeData, [this](PropertiesForm* form) {
+    TypeInto(Edit(form, "Text1_1"), "0.02", QMessageBox::No);
+    EXPECT_EQ(Edit(form, "Text1_1")->text(), "0.00015");
+    Tabs(form)->setCurrentIndex(2);
+    QApplication::processEvents();
+    TypeInto(Edit(form, "Text1_7"), "1.9", QMessageBox::Ok);
+    EXPECT_EQ(Edit(form, "Text1_7")->text(), "8");
+    // Letters never reach a numeric box.
+    QLineEdit* unc = Edit(form, "Text1_8");
+    unc->setFocus();
+    unc->selectAll();
+    QTest::keyClicks(unc, "5x");
+    EXPECT_EQ(unc->text(), "5");
+    ClickOk(form);
+  });
+  ASSERT_EQ(answer.texts.size(), 2);
+  EXPECT_EQ(answer.texts[0].toStdString(), kLargeRoughnessQuestion);
+  EXPECT_EQ(answer.texts[1].toStdString(), AllowableUncertaintyMessage());
+  EXPECT_EQ(answer.titles[0], "Trovalin");
+  EXPECT_EQ(Document().CurrentFlume.RoughnessHeight, 0.00015f);
+  EXPECT_EQ(Document().CurrentFlume.AllowableUncertaintyAtQmax, 5);
+  EXPECT_EQ(TopUndoCaption(), kUndoCaptionPropertiesAndRequirements);
+}
+
+TEST_F(PropertiesFormTest, EscapeAsksOnlyAfterAChange) {
+  // Unchanged: Esc closes at once.
+  Run(PropertiesVariant::Properties, [](PropertiesForm* form) {
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+  });
+  EXPECT_TRUE(answer.texts.isEmpty());
+
+  Run(PropertiesVariant::Properties, [this](PropertiesForm* form) {
+    TypeInto(Edit(form, "Text1_0"), "Lateral 4");
+    answer.AnswerMessage(QMessageBox::No);
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible()) << "No keeps the dialog open with the edits";
+    EXPECT_EQ(Edit(form, "Text1_0")->text(), "Lateral 4");
+    answer.AnswerMessage(QMessageBox::Yes);
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+  });
+  EXPECT_EQ(answer.texts, QStringList({"Abandon changes?", "Abandon changes?"}));
+  EXPECT_EQ(Document().CurrentFlume, MetricFlume());
+  EXPECT_TRUE(TopUndoCaption().empty());
+}
+
+TEST_F(PropertiesFormTest, ReopensOnTheTabLastUsedAndTheWizardKeepsItsTab) {
+  Run(PropertiesVariant::FlumeData, [](PropertiesForm* form) {
+    Tabs(form)->setCurrentIndex(3);
+    ClickOk(form);
+  });
+  Run(PropertiesVariant::FlumeData, [](PropertiesForm* form) {
+    EXPECT_EQ(Tabs(form)->currentIndex(), 3);
+    form->findChild<QLabel*>("ActiveTab")->setText("1");
+    ClickOk(form);
+  });
+  // The wizard names the tab; the others stay closed to it.
+  PropertiesForm::Instance(PropertiesVariant::FlumeData)->findChild<QLabel*>("ActiveTab")->setText("1");
+  App().WizardActive = -1;
+  Run(PropertiesVariant::FlumeData, [this](PropertiesForm* form) {
+    EXPECT_EQ(Tabs(form)->currentIndex(), 1);
+    answer.AnswerMessage(QMessageBox::Ok);
+    Tabs(form)->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Tabs(form)->currentIndex(), 1);
+    ClickOk(form);
+  });
+  EXPECT_EQ(answer.texts, QStringList({kWizardTabMessage}));
+}
+
+TEST_F(PropertiesFormTest, MovableCrestIsPreviewedAndMakesTheThroatRectangular) {
+  int previews = 0;
+  PropertyPreview().ShowCrestPreview = [&](const FlumeRecord& f, bool sections) {
+    ++previews;
+    EXPECT_TRUE(sections);
+    EXPECT_EQ(f.Sections[ControlSection].ShapeCode, ShapeRectangular);
+  };
+  Run(PropertiesVariant::Properties, [](PropertiesForm* form) {
+    QRadioButton* movable = form->findChild<QRadioButton*>("CrestTypeOpt_2");
+    QTest::mouseClick(movable, Qt::LeftButton, Qt::NoModifier, QPoint(8, movable->height() / 2));
+    EXPECT_TRUE(movable->isChecked());
+    form->findChild<QPushButton*>("CmdCancel")->click();
+  });
+  PropertyPreview().ShowCrestPreview = nullptr;
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(Document().CurrentFlume, MetricFlume()) << "Cancel drops the copy";
+}
+
+TEST_F(PropertiesFormTest, ManningTreePickWritesN) {
+  FlumeRecord f = MetricFlume();
+  f.TailwaterMethod = 0;
+  Open(f);
+  Run(PropertiesVariant::Properties, [](PropertiesForm* form) {
+    Tabs(form)->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* tree = form->findChild<QTreeWidget*>("NList");
+    ASSERT_EQ(tree->topLevelItemCount(), 5);
+    QTreeWidgetItem* excavated = tree->topLevelItem(1);
+    QTreeWidgetItem* notMaintained = excavated->child(4);
+    ASSERT_EQ(notMaintained->text(0), "Channels not maintained, weeds and brush uncut");
+    excavated->setExpanded(true);
+    notMaintained->setExpanded(true);
+    QTreeWidgetItem* leaf = notMaintained->child(2);
+    tree->scrollToItem(leaf);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(leaf).center());
+    EXPECT_EQ(form->findChild<QLineEdit*>("NValueTxt")->text(), "0.11");
+    EXPECT_EQ(form->findChild<QLabel*>("DetailLabel")->text(), "same, highest flow stage   n=0.110");
+    EXPECT_TRUE(form->findChild<QLabel*>("DetailLabel")->isVisible());
+    test::SaveScreenshot(form, "PropertiesForm_manning_tree");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(notMaintained).center());
+    EXPECT_TRUE(form->findChild<QLabel*>("DetailLabel")->text().isEmpty());
+    ClickOk(form);
+  });
+  EXPECT_EQ(Document().CurrentFlume.ManningN, 0.11f);
+}
+
+// The grid's cell at table row r (1-based), column c, in the grid's viewport.
+QPoint CellCentre(QTableWidget* grid, int r, int c) {
+  return grid->visualRect(grid->model()->index(r - 1, c)).center();
+}
+
+TEST_F(PropertiesFormTest, LookupGridEntersSortsAndErases) {
+  Run(PropertiesVariant::Properties, [this](PropertiesForm* form) {
+    Tabs(form)->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* grid = form->findChild<QTableWidget*>("HQLookupGrid");
+    auto* box = form->findChild<QLineEdit*>("EditBox");
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Discharge\n" + QString::fromStdString(
+                                                                          Tables().DischargeUnitNames[0]));
+    EXPECT_EQ(grid->item(0, 0)->text(), "0.001");
+    EXPECT_EQ(grid->item(2, 0)->text(), "---");
+
+    // A click places the box over the cell, 2 pixels larger each way.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, 4, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentRow(), 3);
+    const QRect cell = grid->visualRect(grid->model()->index(3, 0));
+    const QRect placed(grid->viewport()->mapTo(box->parentWidget(), cell.topLeft()), cell.size());
+    EXPECT_EQ(box->geometry(), placed.adjusted(-1, -1, 1, 1));
+    EXPECT_TRUE(box->hasFocus());
+
+    // A discharge alone sorts after the complete rows; the box follows it.
+    QTest::keyClicks(box, "0.01");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(grid->item(2, 0)->text(), "0.01");
+    EXPECT_EQ(grid->currentRow(), 2);
+    // Shift+Right moves to its level; the level completes the row, which
+    // moves between the other two, and the levels are recomputed.
+    QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    QTest::keyClicks(box, "0.1");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(grid->item(1, 0)->text(), "0.01");
+    EXPECT_EQ(grid->item(1, 1)->text(), "0.1");
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(box->text(), "0.1");
+    // Qmin 0.002 lies between (0.001, 0.05) and (0.01, 0.1).
+    EXPECT_EQ(form->findChild<QLabel*>("TailwaterLabel_1")->text(), "0.056");
+
+    // Up and Down move between rows, committing on the way.
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(grid->currentRow(), 0);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(grid->currentRow(), 0);
+    QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    // A discharge that another row already has is refused.
+    box->selectAll();
+    QTest::keyClicks(box, "0.0200");
+    answer.AnswerMessage(QMessageBox::Ok);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->text(), "0.001");
+
+    // Erase the middle row: two complete rows stay; the next erase is refused.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, 2, 0));
+    auto* erase = form->findChild<QPushButton*>("CmdErase");
+    QTest::mouseClick(erase, Qt::LeftButton);
+    EXPECT_EQ(grid->item(1, 0)->text(), "0.02");
+    EXPECT_EQ(grid->item(2, 0)->text(), "---");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, 1, 0));
+    answer.AnswerMessage(QMessageBox::Ok);
+    QTest::mouseClick(erase, Qt::LeftButton);
+    EXPECT_EQ(grid->item(0, 0)->text(), "0.001");
+
+    // Scrolled away under the header, the cell has no box.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, 1, 1));
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_FALSE(box->isVisible());
+    grid->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(box->isVisible());
+    test::SaveScreenshot(form, "PropertiesForm_lookup_grid");
+    ClickOk(form);
+  });
+  EXPECT_EQ(answer.texts, QStringList({kDuplicateDischargeMessage, kEraseLastPointsMessage}));
+  const FlumeRecord& f = Document().CurrentFlume;
+  EXPECT_EQ(f.TailwaterTable[1].Discharge, 0.001f);
+  EXPECT_EQ(f.TailwaterTable[2].Discharge, 0.02f);
+  EXPECT_NE(f.TailwaterTable[3].LevelBlank, kFalse);
+  EXPECT_EQ(TopUndoCaption(), kUndoCaptionProperties);
+}
+
+TEST_F(PropertiesFormTest, PicturesOfEveryTab) {
+  for (PropertiesVariant v : {PropertiesVariant::FlumeData, PropertiesVariant::Properties}) {
+    Run(v, [v](PropertiesForm* form) {
+      const QString base = v == PropertiesVariant::FlumeData ? "FlumeDataForm" : "PropertiesForm";
+      QTabWidget* tabs = Tabs(form);
+      for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        QApplication::processEvents();
+        if (t != 1) {
+          test::SaveScreenshot(form, QString("%1_tab%2").arg(base).arg(t));
+          continue;
+        }
+        auto* methods = form->findChild<QComboBox*>("MethodsList");
+        for (int m = 0; m <= 4; ++m) {
+          methods->setCurrentIndex(m);
+          Q_EMIT methods->activated(m);
+          QApplication::processEvents();
+          EXPECT_EQ(form->findChild<QStackedWidget*>("TailwaterDetailPages")->currentIndex(), m);
+          test::SaveScreenshot(form, QString("%1_tab1_method%2").arg(base).arg(m));
+        }
+      }
+      form->findChild<QPushButton*>("CmdCancel")->click();
+    });
+  }
+}
+
+}  // namespace
+}  // namespace trovalin

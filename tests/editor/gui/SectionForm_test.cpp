@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor/SketchFixtures.h"
+#include "editor/gui/SectionForm.h"
+#include "model/Document.h"
+#include "model/UndoStack.h"
+#include "model/UserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+
+using namespace trovalin;
+using namespace trovalin::sketchtest;
+using trovalin::test::ModalAnswerer;
+using trovalin::test::SaveScreenshot;
+using trovalin::test::ScriptedUserInterface;
+
+namespace {
+
+class SectionFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTables();
+    Document().CurrentFlume = DefaultFlume();
+    Document().MeasuredData = EmptyMeasuredData();
+    ResetUndoStack();
+    SetHost(&ui);  // the defaults' own scripted host put the silent one back
+  }
+  void TearDown() override { UseTables(); }
+
+  static QLineEdit* Box(QWidget* form, int i) { return form->findChild<QLineEdit*>(QString("SecDimTxt_%1").arg(i)); }
+  static void Enter(QWidget* form, int i, const QString& text) {
+    QLineEdit* box = Box(form, i);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+  }
+  static void ChooseShape(QWidget* form, int position) {
+    auto* list = form->findChild<QComboBox*>("ChannelList");
+    list->setCurrentIndex(position);
+    Q_EMIT list->activated(position);
+    QCoreApplication::processEvents();
+  }
+  static void Click(QWidget* form, const char* name) {
+    QTest::mouseClick(form->findChild<QPushButton*>(name), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+
+  ScriptedUserInterface ui;  // the host the editor asks its questions through
+};
+
+TEST_F(SectionFormTest, EditingTheApproachAndPressingOk) {
+  SectionForm form;
+  form.SetSectionNumberTrigger("0");
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.windowTitle(), "Approach Section Dimensions");
+  EXPECT_EQ(form.findChild<QComboBox*>("ChannelList")->count(), 7);
+  EXPECT_EQ(Box(&form, 0)->text(), "1");
+  EXPECT_TRUE(Box(&form, 0)->hasFocus());
+  EXPECT_TRUE(form.findChild<QLabel*>("DimensionTipTxt2")->isVisible());
+  EXPECT_EQ(form.findChild<QLabel*>("DimensionTipTxt2")->text(), " Bottom width   ");
+  Enter(&form, 0, "2.5");
+  EXPECT_FLOAT_EQ(form.Editor().Edited().BottomWidth, 2.5f);
+  // A negative slope comes back as the previous value; letters never reach the box.
+  Enter(&form, 1, "-3");
+  EXPECT_EQ(Box(&form, 1)->text(), "1");
+  Enter(&form, 1, "1x.5");
+  EXPECT_EQ(Box(&form, 1)->text(), "1.5");
+  EXPECT_FLOAT_EQ(form.Editor().Edited().Z1, 1.5f);
+  SaveScreenshot(&form, "SectionForm_Approach_Trapezoid");
+  // A click on a caption or on a parked box's mirror label focuses its box.
+  QTest::mouseClick(form.findChild<QLabel*>("SecDimLbl_1"), Qt::LeftButton);
+  EXPECT_TRUE(Box(&form, 1)->hasFocus());
+  const Primitive& mirror = form.Scene().Get({Part::DimValLbl, 0});
+  QTest::mouseClick(form.findChild<QWidget*>("PicChannel_0"), Qt::LeftButton, {},
+                    QPoint(static_cast<int>(mirror.Left + 2), static_cast<int>(mirror.Top + mirror.Height / 2)));
+  EXPECT_TRUE(Box(&form, 0)->hasFocus());
+  Click(&form, "CmdOK");
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_FLOAT_EQ(Document().CurrentFlume.Sections[0].BottomWidth, 2.5f);
+  EXPECT_FLOAT_EQ(Document().CurrentFlume.WallGageSlope, 1.5f);
+}
+
+TEST_F(SectionFormTest, ShapesAndCopiesOnTheControlSection) {
+  SectionForm form;
+  form.SetSectionNumberTrigger("1");
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.findChild<QComboBox*>("ChannelList")->count(), 14);
+  EXPECT_FALSE(form.findChild<QAction*>("mnuCopySection_1")->isEnabled());
+  const struct {
+    int position;
+    const char* name;
+  } shapes[] = {{6, "ComplexTrapezoid"}, {7, "TrapezoidInCircle"}, {9, "TrapezoidInParabola"},
+                {13, "VShapeInRectangle"}, {3, "Circle"}};
+  for (const auto& s : shapes) {
+    ChooseShape(&form, s.position);
+    EXPECT_EQ(form.Editor().Edited().ShapeCode, s.position + 1);
+    EXPECT_TRUE(form.findChild<QLabel*>(QString("SchematicPic_%1").arg(s.position + 1))->isVisible());
+    SaveScreenshot(&form, QString("SectionForm_Control_") + s.name);
+  }
+  // Copying the approach section onto the control section loads it.
+  ui.Answer(MessageAnswer::No);  // do not widen to span the channel
+  form.findChild<QAction*>("mnuCopySection_0")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.Editor().Edited(), Document().CurrentFlume.Sections[0]);
+  EXPECT_EQ(ui.Messages().back(), "Make control section sill span the channel width?");
+  EXPECT_TRUE(form.findChild<QPushButton*>("CmdMatchWidth")->isVisible());
+  Click(&form, "CmdMatchWidth");
+  EXPECT_EQ(Box(&form, 0)->text(), "1.6");
+  EXPECT_FALSE(form.findChild<QPushButton*>("CmdMatchWidth")->isVisible());
+  // Switching to the tailwater section, which offers shapes 1 to 7.
+  Click(&form, "SectionButton_2");
+  EXPECT_EQ(form.windowTitle(), "Tailwater Section Dimensions");
+  EXPECT_EQ(form.findChild<QComboBox*>("ChannelList")->count(), 7);
+  EXPECT_EQ(form.findChild<QLabel*>("SectionNumberTrigger")->text(), "2");
+}
+
+TEST_F(SectionFormTest, CancelAndTheCloseBoxLeaveTheFlumeAlone) {
+  const FlumeRecord before = Document().CurrentFlume;
+  {
+    SectionForm form;
+    form.SetSectionNumberTrigger("2");
+    form.show();
+    QCoreApplication::processEvents();
+    Enter(&form, 0, "4");
+    Click(&form, "cmdCancel");
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(Document().CurrentFlume, before);
+  }
+  for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Cancel, MessageAnswer::Yes}) {
+    SectionForm form;
+    form.SetSectionNumberTrigger("2");
+    form.show();
+    QCoreApplication::processEvents();
+    Enter(&form, 0, "4");
+    ui.Answer(answer);
+    form.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.Messages().back(), "Keep modifications?");
+    EXPECT_EQ(form.isVisible(), answer == MessageAnswer::Cancel);
+    if (answer == MessageAnswer::Yes) {
+      EXPECT_FLOAT_EQ(Document().CurrentFlume.Sections[2].BottomWidth, 4);
+    } else {
+      EXPECT_EQ(Document().CurrentFlume, before);
+    }
+  }
+}
+
+TEST_F(SectionFormTest, TheCallerPushesOneUndoLevelForAnyChange) {
+  // Edited through the control button but changed the approach (by switching):
+  // the undo level is pushed all the same, with the opened section's caption.
+  ModalAnswerer answerer;
+  answerer.Act([](QWidget* w) {
+    auto* form = qobject_cast<SectionForm*>(w);
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->findChild<QPushButton*>("SectionButton_0"), Qt::LeftButton);
+    QLineEdit* box = form->findChild<QLineEdit*>("SecDimTxt_0");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "3");
+    QTest::mouseClick(form->findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+  });
+  const FlumeRecord before = Document().CurrentFlume;
+  EXPECT_TRUE(EditFlumeSection(1));
+  EXPECT_FLOAT_EQ(Document().CurrentFlume.Sections[0].BottomWidth, 3);
+  EXPECT_EQ(TopUndoCaption(), "&Undo Change to Control Section Geometry");
+  ASSERT_TRUE(PopUndo());
+  EXPECT_EQ(Document().CurrentFlume, before);
+  // Cancel pushes nothing.
+  answerer.Act([](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton); });
+  EXPECT_FALSE(EditFlumeSection(0));
+  EXPECT_TRUE(TopUndoCaption().empty());
+}
+
+TEST_F(SectionFormTest, WrongTriggerShowsTheInternalError) {
+  SectionForm form;
+  form.SetSectionNumberTrigger("7");
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui.Messages().back(), "Internal Error.  Wrong SectionID passed to this form.");
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "design/DesignReview.h"
@@ -67,7 +68,14 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Flume Dimensions");
   g_loaded = this;
   measurer_ = std::make_unique<QtTextMeasurer>(font());
-  sketch_ = MakeFlumeDimsSketch(measurer_.get(), SketchSurfaceSizes{}, SketchControlSizes{});
+  // Controls laid over the sketch are as large as their captions in this font.
+  SketchControlSizes sizes;
+  const QFontMetrics fm(font());
+  sizes.OptionWidth = static_cast<float>(fm.horizontalAdvance("Gradual Expansion") + 32);
+  sizes.OptionHeight = static_cast<float>(std::max(20, fm.height() + 6));
+  sizes.CheckBoxWidth = static_cast<float>(fm.horizontalAdvance("Max WSP") + 32);
+  sizes.ValueBoxHeight = static_cast<float>(std::max(20, fm.height() + 6));
+  sketch_ = MakeFlumeDimsSketch(measurer_.get(), SketchSurfaceSizes{}, sizes);
   sketch_.CurrentFlume = &Current();
   sketch_.ProcessEvents = [] { QCoreApplication::processEvents(); };
   sketch_.WaterSurfaceMenuChecked = [](int p) { return Settings().ShowWSP(p); };

@@ -1,7 +1,5 @@
 #include "shell/DocumentCommands.h"
 
-#include <QApplication>
-#include <QMenu>
 #include <QWidget>
 #include <exception>
 
@@ -18,6 +16,7 @@
 #include "platform/ShellText.h"
 #include "shell/DocumentDialogs.h"
 #include "ui/ErrorReporter.h"
+#include "ui/LoadedWindows.h"
 
 namespace trovalin {
 
@@ -44,19 +43,13 @@ void UpdateRecent(const std::string& path) {
   if (UpdateRecentFiles(path, Settings().RecentFiles)) ListRecentFiles();
 }
 
-// Close's step 4: every window but the main window and the import dialog goes,
-// the last loaded first. Windows are only closed, never deleted here, because
-// their owners keep references to them.
+// Close's step 4: every window but the main window, the import dialog and
+// the help viewer goes, the last loaded first, hidden ones too. Windows are
+// only closed, never deleted here, because their owners keep references to them.
 void UnloadOtherWindows() {
-  QWidgetList windows = QApplication::topLevelWidgets();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    QWidget* w = *it;
-    if (w == MainWindow().Window || !w->isVisible()) continue;
-    if (w->objectName() == "LoadDBForm") continue;
-    if (qobject_cast<QMenu*>(w) != nullptr) continue;
-    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
-    w->close();
-  }
+  UnloadLoadedWindows([](const QWidget* w) {
+    return w == MainWindow().Window || w->objectName() == "LoadDBForm" || w->objectName() == "HelpViewer";
+  });
 }
 
 // Loads `path` as the open flume after the current one was closed: steps 3

@@ -32,6 +32,7 @@
 #include "shell/ToolbarPictures.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
+#include "ui/LoadedWindows.h"
 #include "ui/QtText.h"
 #include "shell/SplashForm.h"
 
@@ -92,6 +93,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
 
   TheMainForm() = this;
   SetMainWindowWidget(this);
+  TrackLoadedWindows();
   Commands().ShowHelpTopic = [this](int32_t n) { ShowHelpTopic(n); };
   Commands().ShowHelpPopup = [this](int32_t n, QWidget* dragged) { ShowHelpPopup(n, dragged); };
 

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "platform/Stopwatch.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
+#include "ui/WindowHooks.h"
 #include "shell/ShellPictures.h"
 #include "ui/QtText.h"
 
@@ -111,7 +113,7 @@ SplashForm::SplashForm(QWidget* parent)
   place(VersionLabel, 264, 696, 4200, 240);
 
   ExplanationLabel[0] = label(
-      "ExplanationLabel(0)",
+      "ExplanationLabel_0",
       "Software for the design and calibration of long-throated flumes and broad-crested weirs");
   ExplanationLabel[0]->setWordWrap(true);
   ExplanationLabel[0]->setAttribute(Qt::WA_TranslucentBackground);
@@ -133,7 +135,7 @@ SplashForm::SplashForm(QWidget* parent)
   WebLbl[0] = nullptr;
   const auto linkBox = [&](int i) {
     auto* box = new QLineEdit(Q(config.Links[i].Text), this);
-    box->setObjectName(QString("WebLbl(%1)").arg(i));
+    box->setObjectName(QString("WebLbl_%1").arg(i));
     box->setReadOnly(true);
     box->setFrame(false);
     box->setAlignment(Qt::AlignCenter);
@@ -166,7 +168,7 @@ SplashForm::SplashForm(QWidget* parent)
   for (int k = 0; k < 3; ++k) {
     const double left = 240 + k * 2856;
     for (int line = 0; line <= 1; ++line) {
-      QLabel* c = label(QString("%1(%2)").arg(sponsors[k].captionName).arg(line).toLatin1().constData(),
+      QLabel* c = label(QString("%1_%2").arg(sponsors[k].captionName).arg(line).toLatin1().constData(),
                         Q((*sponsors[k].text)[line]));
       c->setAlignment(Qt::AlignCenter);
       place(c, left, 2424 + line * 216, 2616, 216);
@@ -181,7 +183,7 @@ SplashForm::SplashForm(QWidget* parent)
   }
 
   for (int i = 0; i <= 3; ++i) {
-    AuthorsLabel[i] = label(QString("AuthorsLabel(%1)").arg(i).toLatin1().constData(), Q(config.Credits[i]));
+    AuthorsLabel[i] = label(QString("AuthorsLabel_%1").arg(i).toLatin1().constData(), Q(config.Credits[i]));
     QPalette pal = AuthorsLabel[i]->palette();
     pal.setColor(QPalette::WindowText, QColor(255, 255, 0));
     AuthorsLabel[i]->setPalette(pal);
@@ -229,8 +231,16 @@ void SplashForm::ApplyMode() {
 void SplashForm::ShowSplash() {
   AboutMode = false;
   ApplyMode();
+  // It stands above the main window until it closes, without belonging to
+  // it, and has the focus, so that the user's first key closes it.
+  if (QWidget* main = MainWindowWidget()) {
+    winId();
+    if (main->windowHandle() != nullptr) windowHandle()->setTransientParent(main->windowHandle());
+  }
   show();
   raise();
+  activateWindow();
+  setFocus(Qt::ActiveWindowFocusReason);
   QCoreApplication::processEvents();
 }
 

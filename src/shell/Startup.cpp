@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QDir>
 #include <QLocale>
-#include <QMenu>
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
@@ -30,6 +29,8 @@
 #include "shell/MDIForm1.h"
 #include "ui/QtUserInterface.h"
 #include "shell/SplashForm.h"
+#include "ui/ErrorReporter.h"
+#include "ui/LoadedWindows.h"
 #include "platform/gui/HelpViewer.h"
 
 #ifndef TROVALIN_QT_BUILD_VERSION
@@ -77,12 +78,17 @@ std::optional<FileVersion> InstallationFileVersion(const std::string& path) {
 
 // Every window but the main window, the last loaded first.
 void UnloadOtherWindows(QWidget* main) {
-  QWidgetList windows = QApplication::topLevelWidgets();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    QWidget* w = *it;
-    if (w == main || qobject_cast<QMenu*>(w) != nullptr) continue;
-    if (w->isVisible()) w->close();
-  }
+  UnloadLoadedWindows([main](const QWidget* w) { return w == main; });
+}
+
+// The user ended the program in the error box of a failure during start-up:
+// whatever is still up goes, and start-up stops.
+bool EndedInTheErrorBox() {
+  if (!ProgramExitRequested()) return false;
+  Program& p = TheProgram();
+  if (p.main && p.main->isVisible()) p.main->close();
+  UnloadOtherWindows(nullptr);
+  return true;
 }
 
 }  // namespace
@@ -127,6 +133,8 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   // A second start in one process (tests) begins afresh.
   p.main.reset();
   SetHost(p.host.get());
+  TrackLoadedWindows();
+  ClearProgramExitRequest();
   StartupState& s = Startup();
   s.StartupDone = false;
 
@@ -173,6 +181,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
     splash->ShowSplash();
     QApplication::processEvents();
   }
+  if (EndedInTheErrorBox()) return 0;
   // 15: the flume of the command line, or the no-flume state.
   if (!Document().CurrentFlumePath.empty()) {
     bool ok = LoadFlumeFile(Document().CurrentFlumePath, ComputeTailwaterDepth, Host()) == FlumeLoadResult::Loaded;
@@ -181,6 +190,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   } else {
     SetFlumeOpenState(false, false);
   }
+  if (EndedInTheErrorBox()) return 0;
   // 16.
   s.StartupDone = true;
 
@@ -193,7 +203,8 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
 }
 
 bool QueryUnloadMainForm() {
-  if (!Startup().StartupDone) return false;
+  // Before start-up is done only the error box's exit may close the window.
+  if (!Startup().StartupDone && !ProgramExitRequested()) return false;
   SaveAppSettings(Settings().SaveSettingsOnExit);
   // The dimensions window's closing runs Close with its save question; a
   // flume that could not be saved after Yes keeps the program running.
@@ -220,7 +231,8 @@ void EndProgram() {
 
 int Main(const std::vector<std::string>& arguments) {
   int status = StartProgram(arguments, QCoreApplication::applicationDirPath().toStdString());
-  if (status == 0) status = QApplication::exec();
+  // No event loop for a program the user ended during start-up.
+  if (status == 0 && !ProgramExitRequested()) status = QApplication::exec();
   EndProgram();
   return status;
 }

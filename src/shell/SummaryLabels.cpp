@@ -1,14 +1,51 @@
 #include "shell/SummaryLabels.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <algorithm>
 
 namespace trovalin {
 
+namespace {
+
+// The flume name line: a long path is shortened in the middle to the room the
+// frame gives it, so both its start and its file name stay in view; the whole
+// text is its tooltip.
+class MiddleElidedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void SetFullText(const QString& text) {
+    // The stored name is padded with blanks to its fixed width; they are no part of it.
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
+    full_ = text.left(end);
+    setToolTip(text);
+    Elide();
+  }
+  QString FullText() const { return full_; }
+  QSize minimumSizeHint() const override { return {fontMetrics().averageCharWidth() * 12, QLabel::minimumSizeHint().height()}; }
+  QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_), QLabel::sizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    Elide();
+  }
+
+ private:
+  void Elide() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(0, contentsRect().width()))); }
+  QString full_;
+};
+
+}  // namespace
+
 void SummaryLabels::Build(QGroupBox* frame) {
   for (int i = 0; i < 13; ++i) {
-    auto* l = new QLabel(frame);
+    auto* l = i == SummaryName ? new MiddleElidedLabel(frame) : new QLabel(frame);
+    // The frame's caption may be bold; its lines are in the program's normal font.
+    l->setFont(QApplication::font());
     l->setObjectName(QString("SumLabel_%1").arg(i));
     l->setTextFormat(Qt::PlainText);
     labels_[static_cast<std::size_t>(i)] = l;
@@ -47,7 +84,19 @@ void SummaryLabels::ShowAll(bool show) {
 }
 
 void SummaryLabels::SetLines(const SummaryLines& lines) {
-  for (int i = 0; i < 8; ++i) Label(i)->setText(QString::fromStdString(lines[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < 8; ++i) {
+    const QString text = QString::fromStdString(lines[static_cast<std::size_t>(i)]);
+    if (i == SummaryName) {
+      static_cast<MiddleElidedLabel*>(Label(i))->SetFullText(text);
+    } else {
+      Label(i)->setText(text);
+    }
+  }
+}
+
+QString SummaryLabels::FullText(int i) const {
+  if (i == SummaryName) return static_cast<const MiddleElidedLabel*>(Label(i))->FullText();
+  return Label(i)->text();
 }
 
 void SummaryLabels::ShowOnlyDescription(const QString& text) {

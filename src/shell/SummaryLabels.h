@@ -24,6 +24,8 @@ class SummaryLabels {
   // Only the description line, with this text (the other twelve hidden).
   void ShowOnlyDescription(const QString& text);
   QLabel* Label(int i) const { return labels_[static_cast<std::size_t>(i)]; }
+  // A line's whole text (the name line shows a long one shortened in the middle).
+  QString FullText(int i) const;
 
  private:
   std::array<QLabel*, 13> labels_{};

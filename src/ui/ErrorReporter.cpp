@@ -19,9 +19,19 @@ ErrorReporterHooks& Hooks() {
   return hooks;
 }
 
+
+bool& ExitRequested() {
+  static bool requested = false;
+  return requested;
+}
+
 }  // namespace
 
 void SetErrorReporterHooks(ErrorReporterHooks hooks) { Hooks() = std::move(hooks); }
+
+bool ProgramExitRequested() { return ExitRequested(); }
+
+void ClearProgramExitRequest() { ExitRequested() = false; }
 
 void ReportTrappedError(std::string_view handlerName, const std::exception& e) {
   ReportTrappedError(handlerName, ErrorNumberOf(e), e.what());
@@ -36,6 +46,7 @@ void ReportTrappedError(std::string_view handlerName, int errorNumber, std::stri
   if (box.exec() != QMessageBox::Cancel) return;
 
   PromptSaveBeforeExit();
+  ExitRequested() = true;
   if (Hooks().UnloadMainWindow) {
     Hooks().UnloadMainWindow();
   } else {

@@ -19,6 +19,11 @@ struct ErrorReporterHooks {
 };
 void SetErrorReporterHooks(ErrorReporterHooks hooks);
 
+// Whether the user chose to end the program in the error box. Start-up, which
+// refuses to close the main window before it is done, ends then too.
+bool ProgramExitRequested();
+void ClearProgramExitRequest();
+
 // The number is the failure's platform error number (ErrorNumberOf), 0 for a
 // failure of our own.
 void ReportTrappedError(std::string_view handlerName, const std::exception& e);

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +36,7 @@
 #include <map>
 #include "ui/QtUserInterface.h"
 #include "shell/NewFlumeFrm.h"
+#include "ui/LoadedWindows.h"
 #include "ui/StatusForm.h"
 #include "support/gui/ModalAnswerer.h"
 
@@ -155,6 +157,21 @@ struct MainWindowRecord {
     link.ShowDimensionsWindow = [this] { ++dimensionWindowShown; };
     ConnectUndoItems();
   }
+};
+
+// A window that notes when it is closed.
+class NotingWindow : public QWidget {
+ public:
+  NotingWindow(const char* name, QStringList& closed) : closed_(closed) { setObjectName(name); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    closed_ << objectName();
+    QWidget::closeEvent(e);
+  }
+
+ private:
+  QStringList& closed_;
 };
 
 class DocumentCommandsTest : public ::testing::Test {
@@ -582,3 +599,32 @@ TEST_F(DocumentCommandsTest, NewAsACopyPutsCopyOfBeforeTheDescription) {
 }
 
 }  // namespace
+
+// Close unloads every other window, the last loaded first and the hidden ones
+// too, but keeps the import dialog and the help the user is reading.
+TEST_F(DocumentCommandsTest, CloseUnloadsTheOtherWindowsLastLoadedFirst) {
+  TrackLoadedWindows();
+  QStringList closed;
+  NotingWindow first("First", closed), hidden("Hidden", closed), third("Third", closed);
+  NotingWindow help("HelpViewer", closed), import("LoadDBForm", closed);
+  first.show();
+  hidden.show();
+  help.show();
+  third.show();
+  import.show();
+  hidden.hide();
+  OpenThroughMenu(pathA);
+  Trigger("mnuClose");
+  EXPECT_FALSE(Document().FlumeOpen);
+  EXPECT_EQ(closed, (QStringList{"Third", "Hidden", "First"}));
+  EXPECT_TRUE(help.isVisible());
+  EXPECT_TRUE(import.isVisible());
+  EXPECT_TRUE(main->window.isVisible());
+  // A closed window is unloaded; shown again it is loaded anew, after the others.
+  closed.clear();
+  third.show();
+  first.show();
+  OpenThroughMenu(pathB);
+  Trigger("mnuClose");
+  EXPECT_EQ(closed, (QStringList{"First", "Third"}));
+}

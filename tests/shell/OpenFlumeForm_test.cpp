@@ -126,7 +126,7 @@ TEST_F(OpenFlumeFormTest, SummaryOfTheFileUnderTheSelectionInItsOwnUnits) {
   ClickFile("feet.Flm");
   EXPECT_EQ(Get<QLineEdit>("TxtFileName")->text(), "feet.Flm");
   EXPECT_EQ(VisibleSummaryLabels(), 13);
-  const std::vector<std::string> feet = {"FLUME NAME = C:\\Flumes\\Feet.Flm" + std::string(42, ' '),
+  const std::vector<std::string> feet = {"FLUME NAME = C:\\Flumes\\Feet.Flm",
                                          "Revision 4",
                                          "Flume drawn in feet",
                                          "Rectangular, 3 ft",
@@ -291,6 +291,38 @@ TEST_F(OpenFlumeFormTest, TheProgramsDialogRemembersItsFolderUntilItIsUnloaded) 
       path, cancelled);
   EXPECT_TRUE(cancelled);
   OpenFlumeForm::Unload();
+}
+
+// A name as long as its field fits the summary shortened in the middle: its
+// start and its file name stay in view, and the whole name is its tooltip.
+TEST_F(OpenFlumeFormTest, ALongFlumeNameIsShortenedInTheMiddle) {
+  QFile source(SummaryFixture("feet.Flm"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  QByteArray bytes = source.readAll();
+  const QByteArray stored = "C:\\Flumes\\Feet.Flm";
+  const qsizetype at = bytes.indexOf(stored);
+  ASSERT_GE(at, 0);
+  const QByteArray longName = "/home/ann/projects/irrigation district/laterals/north/L4.Flm";
+  ASSERT_EQ(longName.size(), 60);
+  bytes.replace(at, 60, longName);
+  QFile target(root + "/long.Flm");
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  target.write(bytes);
+  target.close();
+  form->SetDirListPath(root);
+  ClickFile("long.Flm");
+  QApplication::processEvents();
+  QLabel* name = Sum(0);
+  const QString whole = "FLUME NAME = " + QString::fromLatin1(longName);
+  EXPECT_EQ(name->toolTip(), whole);
+  const QString shown = name->text();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith("FLUME NAME = /h")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("L4.Flm")) << shown.toStdString();
+  EXPECT_LE(name->fontMetrics().horizontalAdvance(shown), name->contentsRect().width());
+  EXPECT_EQ(name->font().bold(), QApplication::font().bold());
+  EXPECT_EQ(name->font().pointSizeF(), Sum(1)->font().pointSizeF());
+  test::SaveScreenshot(form.get(), "OpenFlumeForm_long_name");
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +27,9 @@
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/Startup.h"
+#include "model/CheckedMath.h"
+#include "shell/SplashForm.h"
+#include "ui/ErrorReporter.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -216,6 +222,48 @@ TEST_F(StartupInProcess, TheMainWindowRefusesToCloseBeforeStartupIsDone) {
   Startup().StartupDone = false;
   EXPECT_FALSE(QueryUnloadMainForm());
   EXPECT_FALSE(QFile::exists(config.IniPath()));
+}
+
+// A failure trapped while the program starts: Cancel in the error box ends the
+// program even though start-up is not done, and no event loop follows.
+TEST_F(StartupInProcess, CancelInTheErrorBoxDuringStartupEndsTheProgram) {
+  const std::string folder = ProgramFolder("1.6.0.6").toStdString();
+  QString boxText;
+  ModalAnswerer answerer;
+  answerer.Act([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    boxText = box->text();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  // The failure comes while the splash window is up and start-up goes on.
+  QTimer::singleShot(0, [] { ReportTrappedError("Form_Load", PlatformError(5, "Invalid procedure call")); });
+  EXPECT_EQ(StartProgram({}, folder), 0);
+  EXPECT_EQ(answerer.Pending(), 0);
+  EXPECT_TRUE(boxText.startsWith("The following error was trapped by the Form_Load error handler:"));
+  EXPECT_TRUE(ProgramExitRequested());
+  EXPECT_FALSE(Startup().StartupDone);
+  ASSERT_NE(MainForm(), nullptr);
+  EXPECT_FALSE(MainForm()->isVisible());
+  EXPECT_FALSE(SplashForm::Instance()->isVisible());
+  ClearProgramExitRequest();
+}
+
+// The start-up splash stands over the main window and has the focus: the
+// user's first key, wherever the program sends it, closes it.
+TEST_F(StartupInProcess, TheSplashStaysAboveTheMainWindowAndAKeyClosesIt) {
+  const std::string folder = ProgramFolder("1.6.0.6").toStdString();
+  ASSERT_EQ(StartProgram({}, folder), 0);
+  SplashForm* splash = SplashForm::Instance();
+  ASSERT_TRUE(splash->isVisible());
+  ASSERT_NE(splash->windowHandle(), nullptr);
+  EXPECT_EQ(splash->windowHandle()->transientParent(), MainForm()->windowHandle());
+  EXPECT_EQ(QApplication::activeWindow(), splash);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->window(), splash);
+  QTest::keyClick(focus, Qt::Key_X);
+  EXPECT_FALSE(splash->isVisible());
 }
 
 }  // namespace

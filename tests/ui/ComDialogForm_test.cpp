@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -31,10 +32,24 @@ class FileDialogs : public ::testing::Test {
     QStringList names;
     auto* view = d->findChild<QAbstractItemView*>("listView");
     if (view == nullptr) return names;
-    QTest::qWait(300);  // the file system model fills in the background
-    for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
-      names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+    // The file system model fills in the background: wait until the listing
+    // holds something and has stopped changing (a busy machine takes longer).
+    auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
+    QElapsedTimer clock;
+    clock.start();
+    int last = -1;
+    qint64 stableSince = 0;
+    while (clock.elapsed() < 10000) {
+      QTest::qWait(25);
+      const int n = rows();
+      if (n != last) {
+        last = n;
+        stableSince = clock.elapsed();
+      } else if (n > 0 && clock.elapsed() - stableSince >= 250) {
+        break;
+      }
     }
+    for (int r = 0; r < rows(); ++r) names << view->model()->index(r, 0, view->rootIndex()).data().toString();
     names.sort();
     return names;
   }

@@ -399,9 +399,15 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
     }
     case 1:
       grid->addWidget(BoldHeading("Known Flow Condition", page, "Label6"), 0, 0, 1, 5);
-      grid->addWidget(Caption("&Discharge", page), 1, 1, 1, 2, Qt::AlignCenter);
-      grid->addWidget(Caption("&Tailwater Level, y2", page), 1, 3, 1, 2, Qt::AlignCenter);
       pair(2, "", 0, false);
+      {
+        QLabel* q = Caption("&Discharge", page);
+        QLabel* h = Caption("&Tailwater Level, y2", page);
+        q->setBuddy(boxes_[p::QText(0)]);
+        h->setBuddy(boxes_[p::HText(0)]);
+        grid->addWidget(q, 1, 1, 1, 2, Qt::AlignCenter);
+        grid->addWidget(h, 1, 3, 1, 2, Qt::AlignCenter);
+      }
       grid->addWidget(Note("Tailwater level should be specified relative to the invert of the downstream channel.",
                            page),
                       3, 0, 1, 5);

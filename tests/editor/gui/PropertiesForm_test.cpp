@@ -224,6 +224,20 @@ TEST_F(PropertiesFormTest, RealEditsAreStoredWithOneUndoLevel) {
   EXPECT_EQ(Document().CurrentFlume, MetricFlume());
 }
 
+TEST_F(PropertiesFormTest, CommaSeparatorIsTypedAndShown) {
+  InitGlobalTables(',');
+  Run(PropertiesVariant::FlumeData, [this](PropertiesForm* form) {
+    EXPECT_EQ(Edit(form, "Text1_3")->text(), "0,002");
+    Tabs(form)->setCurrentIndex(1);
+    QApplication::processEvents();
+    TypeInto(Edit(form, "Text1_2"), "0,05");
+    EXPECT_EQ(Edit(form, "Text1_2")->text(), "0,05");
+    ClickOk(form);
+  });
+  InitGlobalTables('.');
+  EXPECT_EQ(Document().CurrentFlume.Qmax, 0.05f);
+}
+
 TEST_F(PropertiesFormTest, QuestionsAndMessagesOfRealEdits) {
   Run(PropertiesVariant::FlumeData, [this](PropertiesForm* form) {
     TypeInto(Edit(form, "Text1_1"), "0.02", QMessageBox::No);

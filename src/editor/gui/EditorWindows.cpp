@@ -6,6 +6,7 @@
 
 #include "editor/gui/FlumeDimsForm.h"
 #include "editor/gui/FlumeDrawingForm.h"
+#include "editor/gui/PropertiesForm.h"
 #include "editor/gui/PropertyWindows.h"
 #include "editor/gui/SectionForm.h"
 #include "ui/WindowHooks.h"
@@ -50,6 +51,9 @@ void RegisterEditorWindows() {
     if (FlumeDimsForm* dims = LoadedFlumeDims()) dims->UnitsChanged();
   };
   d.UnloadFlumeDimsForm = [] { UnloadFlumeDims(); };
+  PropertyPreview().ShowCrestPreview = [](const FlumeRecord& flume, bool sectionsChanged) {
+    if (FlumeDimsForm* dims = LoadedFlumeDims()) dims->PreviewFlume(flume, sectionsChanged);
+  };
   // The cross-section editor, as the dimensions window's section buttons open it.
   Openers().CmdEditSection_Click = [](int section) { EditFlumeSection(section); };
   DocWindows().FlumeDrawingForm = [](const std::string& destination) {

@@ -385,6 +385,22 @@ void FlumeDimsForm::DrawWaterSurfaces() {
   }
 }
 
+void FlumeDimsForm::PreviewFlume(const FlumeRecord& flume, bool sectionsChanged) {
+  try {
+    DrawFlumeProfile(sketch_, flume);
+    if (sectionsChanged) {
+      float w = 0, h = 0;
+      FitSectionPictures(flume, sketch_.Scene(PicChannel0), 1.3f, 1.3f, w, h);
+      for (int i = 0; i < 3; ++i) {
+        DrawSectionView(flume.Sections[i], sketch_, i, i, sketch_.Scene(i), w, h, true, SketchMode::Dimensioned, flume);
+      }
+      DrawEndViews(sketch_, flume);
+    }
+  } catch (const std::exception& e) {
+    ReportTrappedError("PreviewFlume", e);
+  }
+}
+
 int FlumeDimsForm::CurrentSectionTab() const { return sectionsTab_->currentIndex(); }
 
 void FlumeDimsForm::EnableTabPictures() {

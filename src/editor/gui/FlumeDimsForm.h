@@ -42,6 +42,9 @@ class FlumeDimsForm : public QWidget {
   void SetShowWSPChk(int index, int value);
   void DrawWaterSurfaces();
   int CurrentSectionTab() const;
+  // Shows a property dialog's unconfirmed copy: its profile and, when its
+  // control section changed, its sections and end views.
+  void PreviewFlume(const FlumeRecord& flume, bool sectionsChanged);
 
   SketchWindow& Sketch() { return sketch_; }
   QLineEdit* BPTxt(int index) const { return boxes_[static_cast<std::size_t>(index)]; }

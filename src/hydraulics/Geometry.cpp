@@ -15,22 +15,22 @@ constexpr double kHalfPi = 1.57079632679;
 
 enum class Quantity { Width, Area, Perimeter, WidthSlope, PerimeterSlope };
 
-// Dimensions widened once; every intermediate is 64-bit unless it is one of the
-// named values (angles, meeting heights, widths at breaks) that are kept as
-// 32-bit floats.
+// Dimensions widened to 64 bits where a formula reads them, so that a shape
+// converts only what it uses; every intermediate is 64-bit unless it is one of
+// the named values (angles, meeting heights, widths at breaks) that are kept
+// as 32-bit floats.
 struct Dims {
-  double BW, Z1, D, OW, Z2, Z3, D1, D2, R, F;
-  explicit Dims(const CrossSection& s)
-      : BW(s.BottomWidth),
-        Z1(s.Z1),
-        D(s.DiameterOrFocus),
-        OW(s.OuterWidth),
-        Z2(s.Z2),
-        Z3(s.Z3),
-        D1(s.D1),
-        D2(s.D2),
-        R(static_cast<double>(s.DiameterOrFocus) / 2),
-        F(s.DiameterOrFocus) {}
+  const CrossSection& s;
+  double BW() const { return s.BottomWidth; }
+  double Z1() const { return s.Z1; }
+  double D() const { return s.DiameterOrFocus; }
+  double OW() const { return s.OuterWidth; }
+  double Z2() const { return s.Z2; }
+  double Z3() const { return s.Z3; }
+  double D1() const { return s.D1; }
+  double D2() const { return s.D2; }
+  double R() const { return static_cast<double>(s.DiameterOrFocus) / 2; }
+  double F() const { return s.DiameterOrFocus; }
 };
 
 float Single(double x) { return fast::ToSingle(x); }
@@ -59,27 +59,27 @@ double ParabolaWall(double h, double f) {
 double NonNegative(double x) { return x < 0 ? 0 : x; }
 
 // The trapezoid that stands on the sill of shapes 8, 9 and 10, up to depth y.
-double InnerArea(double y, const Dims& d) { return y * (d.BW + d.Z1 * y); }
-double InnerPerimeter(double y, const Dims& d) { return d.BW + 2 * y * std::sqrt(1 + d.Z1 * d.Z1); }
+double InnerArea(double y, const Dims& d) { return y * (d.BW() + d.Z1() * y); }
+double InnerPerimeter(double y, const Dims& d) { return d.BW() + 2 * y * std::sqrt(1 + d.Z1() * d.Z1()); }
 
 // ---- shapes 1..6 and 14 ----------------------------------------------------
 
 double SimpleTrapezoid(Quantity q, double y, const Dims& d) {
   switch (q) {
-    case Quantity::Width: return d.BW + 2 * d.Z1 * y;
-    case Quantity::Area: return y * (d.BW + d.Z1 * y);
-    case Quantity::Perimeter: return d.BW + 2 * y * std::sqrt(1 + d.Z1 * d.Z1);
-    case Quantity::WidthSlope: return 2 * d.Z1;
-    case Quantity::PerimeterSlope: return 2 * std::sqrt(1 + d.Z1 * d.Z1);
+    case Quantity::Width: return d.BW() + 2 * d.Z1() * y;
+    case Quantity::Area: return y * (d.BW() + d.Z1() * y);
+    case Quantity::Perimeter: return d.BW() + 2 * y * std::sqrt(1 + d.Z1() * d.Z1());
+    case Quantity::WidthSlope: return 2 * d.Z1();
+    case Quantity::PerimeterSlope: return 2 * std::sqrt(1 + d.Z1() * d.Z1());
   }
   return 0;
 }
 
 double Rectangle(Quantity q, double y, const Dims& d) {
   switch (q) {
-    case Quantity::Width: return d.BW;
-    case Quantity::Area: return d.BW * y;
-    case Quantity::Perimeter: return d.BW + 2 * y;
+    case Quantity::Width: return d.BW();
+    case Quantity::Area: return d.BW() * y;
+    case Quantity::Perimeter: return d.BW() + 2 * y;
     case Quantity::WidthSlope: return 0;
     case Quantity::PerimeterSlope: return 2;
   }
@@ -88,11 +88,11 @@ double Rectangle(Quantity q, double y, const Dims& d) {
 
 double VShape(Quantity q, double y, const Dims& d) {
   switch (q) {
-    case Quantity::Width: return NonNegative(2 * d.Z1 * y);
-    case Quantity::Area: return d.Z1 * y * y;
-    case Quantity::Perimeter: return 2 * y * std::sqrt(1 + d.Z1 * d.Z1);
-    case Quantity::WidthSlope: return 2 * d.Z1;
-    case Quantity::PerimeterSlope: return 2 * std::sqrt(1 + d.Z1 * d.Z1);
+    case Quantity::Width: return NonNegative(2 * d.Z1() * y);
+    case Quantity::Area: return d.Z1() * y * y;
+    case Quantity::Perimeter: return 2 * y * std::sqrt(1 + d.Z1() * d.Z1());
+    case Quantity::WidthSlope: return 2 * d.Z1();
+    case Quantity::PerimeterSlope: return 2 * std::sqrt(1 + d.Z1() * d.Z1());
   }
   return 0;
 }
@@ -100,19 +100,19 @@ double VShape(Quantity q, double y, const Dims& d) {
 // dT/dy and dP/dy of a circle of diameter D below its top; both fail at the
 // invert (and dT at the top), where the wall is horizontal.
 double CircleWidthSlope(double y, const Dims& d) {
-  return fast::Div(d.D - 2 * y, fast::Sqrt(y * (d.D - y)));
+  return fast::Div(d.D() - 2 * y, fast::Sqrt(y * (d.D() - y)));
 }
 double CirclePerimeterSlope(double y, const Dims& d) {
-  const double c = fast::Div(d.R - y, d.R);
+  const double c = fast::Div(d.R() - y, d.R());
   return fast::Div(2, fast::Sqrt(1 - c * c));
 }
 
 double Circle(Quantity q, double y, const Dims& d) {
-  const bool full = y > d.D;
+  const bool full = y > d.D();
   switch (q) {
-    case Quantity::Width: return (y > 0 && y < d.D) ? 2 * fast::Sqrt(y * (d.D - y)) : 0;
-    case Quantity::Area: return full ? kPi * d.R * d.R : SegmentArea(y, d.R);
-    case Quantity::Perimeter: return full ? kTwoPi * d.R : d.D * Theta(y, d.R);
+    case Quantity::Width: return (y > 0 && y < d.D()) ? 2 * fast::Sqrt(y * (d.D() - y)) : 0;
+    case Quantity::Area: return full ? kPi * d.R() * d.R() : SegmentArea(y, d.R());
+    case Quantity::Perimeter: return full ? kTwoPi * d.R() : d.D() * Theta(y, d.R());
     case Quantity::WidthSlope: return full ? 0 : CircleWidthSlope(y, d);
     case Quantity::PerimeterSlope: return full ? 0 : CirclePerimeterSlope(y, d);
   }
@@ -120,11 +120,11 @@ double Circle(Quantity q, double y, const Dims& d) {
 }
 
 double UShape(Quantity q, double y, const Dims& d) {
-  const bool walls = y >= d.R;
+  const bool walls = y >= d.R();
   switch (q) {
-    case Quantity::Width: return walls ? d.D : 2 * fast::Sqrt(y * (d.D - y));
-    case Quantity::Area: return walls ? kPi * d.R * d.R / 2 + d.D * (y - d.R) : SegmentArea(y, d.R);
-    case Quantity::Perimeter: return walls ? kPi * d.R + 2 * (y - d.R) : d.D * Theta(y, d.R);
+    case Quantity::Width: return walls ? d.D() : 2 * fast::Sqrt(y * (d.D() - y));
+    case Quantity::Area: return walls ? kPi * d.R() * d.R() / 2 + d.D() * (y - d.R()) : SegmentArea(y, d.R());
+    case Quantity::Perimeter: return walls ? kPi * d.R() + 2 * (y - d.R()) : d.D() * Theta(y, d.R());
     case Quantity::WidthSlope: return walls ? 0 : CircleWidthSlope(y, d);
     case Quantity::PerimeterSlope: return walls ? 2 : CirclePerimeterSlope(y, d);
   }
@@ -133,23 +133,23 @@ double UShape(Quantity q, double y, const Dims& d) {
 
 double Parabola(Quantity q, double y, const Dims& d) {
   switch (q) {
-    case Quantity::Width: return 2 * fast::Sqrt(2 * d.F * y);
-    case Quantity::Area: return ParabolaArea(y, d.F);
-    case Quantity::Perimeter: return ParabolaWall(y, d.F);
-    case Quantity::WidthSlope: return fast::Sqrt(fast::Div(2 * d.F, y));
-    case Quantity::PerimeterSlope: return 2 * fast::Sqrt(1 + fast::Div(d.F, 2 * y));
+    case Quantity::Width: return 2 * fast::Sqrt(2 * d.F() * y);
+    case Quantity::Area: return ParabolaArea(y, d.F());
+    case Quantity::Perimeter: return ParabolaWall(y, d.F());
+    case Quantity::WidthSlope: return fast::Sqrt(fast::Div(2 * d.F(), y));
+    case Quantity::PerimeterSlope: return 2 * fast::Sqrt(1 + fast::Div(d.F(), 2 * y));
   }
   return 0;
 }
 
 double VInRectangle(Quantity q, double y, const Dims& d) {
   if (q == Quantity::WidthSlope || q == Quantity::PerimeterSlope) return 0;
-  const double yv = Single(fast::Div(d.BW, 2 * d.Z1));
-  const double wall = std::sqrt(1 + d.Z1 * d.Z1);
+  const double yv = Single(fast::Div(d.BW(), 2 * d.Z1()));
+  const double wall = std::sqrt(1 + d.Z1() * d.Z1());
   const bool inV = y < yv;
   switch (q) {
-    case Quantity::Width: return inV ? NonNegative(2 * d.Z1 * y) : d.BW;
-    case Quantity::Area: return inV ? d.Z1 * y * y : d.Z1 * yv * yv + d.BW * (y - yv);
+    case Quantity::Width: return inV ? NonNegative(2 * d.Z1() * y) : d.BW();
+    case Quantity::Area: return inV ? d.Z1() * y * y : d.Z1() * yv * yv + d.BW() * (y - yv);
     case Quantity::Perimeter: return inV ? 2 * y * wall : 2 * yv * wall + 2 * (y - yv);
     default: return 0;
   }
@@ -178,29 +178,29 @@ struct WallColumn {
 // (true: they meet there and the Z3 wall follows).
 WallColumn BuildWallColumn(const Dims& d, bool layoutAtTie) {
   WallColumn c;
-  const double w0 = Single(d.OW + 2 * d.D1 * d.Z3);
-  if (d.BW > w0) {
+  const double w0 = Single(d.OW() + 2 * d.D1() * d.Z3());
+  if (d.BW() > w0) {
     // The inner bottom is wider than the outer trapezoid at the sill level:
     // only the outer walls remain.
     c.Bottom = w0;
-    c.Add(0, d.Z3);
+    c.Add(0, d.Z3());
     return c;
   }
-  c.Bottom = d.BW;
-  if (d.Z1 > d.Z3) {
-    const double yA = Single((d.Z3 * d.D1 + d.OW / 2 - d.BW / 2) / (d.Z1 - d.Z3));
-    if (yA < d.D2 || (yA == d.D2 && layoutAtTie)) {
+  c.Bottom = d.BW();
+  if (d.Z1() > d.Z3()) {
+    const double yA = Single((d.Z3() * d.D1() + d.OW() / 2 - d.BW() / 2) / (d.Z1() - d.Z3()));
+    if (yA < d.D2() || (yA == d.D2() && layoutAtTie)) {
       c.InnerMeetsOuter = true;
-      c.Add(0, d.Z1);
-      c.Add(yA, d.Z3);
+      c.Add(0, d.Z1());
+      c.Add(yA, d.Z3());
       return c;
     }
   }
-  c.Add(0, d.Z1);
-  c.Add(d.D2, d.Z2);
-  if (d.Z2 > d.Z3) {
-    const double yB = Single((d.Z2 * d.D2 + d.Z3 * d.D1 + d.OW / 2 - d.BW / 2 - d.Z1 * d.D2) / (d.Z2 - d.Z3));
-    c.Add(yB, d.Z3);
+  c.Add(0, d.Z1());
+  c.Add(d.D2(), d.Z2());
+  if (d.Z2() > d.Z3()) {
+    const double yB = Single((d.Z2() * d.D2() + d.Z3() * d.D1() + d.OW() / 2 - d.BW() / 2 - d.Z1() * d.D2()) / (d.Z2() - d.Z3()));
+    c.Add(yB, d.Z3());
   }
   return c;
 }
@@ -223,7 +223,7 @@ double ComplexTrapezoid(Quantity q, double y, const Dims& d, int direction) {
     const WallColumn c = BuildWallColumn(d, below);
     // Where the inner wall runs into the outer one (and in the layout that
     // keeps the inner walls above D2) the wall below a break is taken.
-    const bool layout2 = !c.InnerMeetsOuter && d.Z1 <= d.Z3;
+    const bool layout2 = !c.InnerMeetsOuter && d.Z1() <= d.Z3();
     const int k = FindSegment(c, y, layout2 ? below : true);
     return 2 * std::sqrt(1 + c.Slope[k] * c.Slope[k]);
   }
@@ -254,57 +254,57 @@ double ComplexTrapezoid(Quantity q, double y, const Dims& d, int direction) {
 // ---- shapes 11, 12, 13: a sill in a circle, U or parabola ----------------------
 
 double SillInCircle(Quantity q, double y, const Dims& d) {
-  const double h = y + d.D1;
+  const double h = y + d.D1();
   switch (q) {
-    case Quantity::Width: return (h > 0 && h < d.D) ? 2 * fast::Sqrt(std::fabs(d.R * d.R - (h - d.R) * (h - d.R))) : 0;
+    case Quantity::Width: return (h > 0 && h < d.D()) ? 2 * fast::Sqrt(std::fabs(d.R() * d.R() - (h - d.R()) * (h - d.R()))) : 0;
     case Quantity::Area: {
-      const double below = SegmentArea(d.D1, d.R);
-      return h < d.D ? SegmentArea(h, d.R) - below : kPi * d.R * d.R - below;
+      const double below = SegmentArea(d.D1(), d.R());
+      return h < d.D() ? SegmentArea(h, d.R()) - below : kPi * d.R() * d.R() - below;
     }
     case Quantity::Perimeter: {
-      const double ts = Theta(d.D1, d.R);
-      const double hc = h < d.D ? h : d.D;
-      return d.D * std::sin(ts) - d.D * ts + d.D * Theta(hc, d.R);
+      const double ts = Theta(d.D1(), d.R());
+      const double hc = h < d.D() ? h : d.D();
+      return d.D() * std::sin(ts) - d.D() * ts + d.D() * Theta(hc, d.R());
     }
     default: return 0;
   }
 }
 
 double SillInUShape(Quantity q, double y, const Dims& d) {
-  const double h = y + d.D1;
-  if (d.D1 >= d.R) {
+  const double h = y + d.D1();
+  if (d.D1() >= d.R()) {
     // The sill lies between the vertical walls: a rectangle of width D above it.
     switch (q) {
-      case Quantity::Width: return h > 0 ? d.D : 0;
-      case Quantity::Area: return d.D * (h - d.D1);
-      case Quantity::Perimeter: return d.D + 2 * (h - d.D1);
+      case Quantity::Width: return h > 0 ? d.D() : 0;
+      case Quantity::Area: return d.D() * (h - d.D1());
+      case Quantity::Perimeter: return d.D() + 2 * (h - d.D1());
       default: return 0;
     }
   }
   switch (q) {
     case Quantity::Width:
       if (h <= 0) return 0;
-      return h < d.R ? 2 * fast::Sqrt(std::fabs(d.R * d.R - (h - d.R) * (h - d.R))) : d.D;
+      return h < d.R() ? 2 * fast::Sqrt(std::fabs(d.R() * d.R() - (h - d.R()) * (h - d.R()))) : d.D();
     case Quantity::Area: {
-      const double below = SegmentArea(d.D1, d.R);
-      return h <= d.R ? SegmentArea(h, d.R) - below : d.D * (h - d.R) + kPi * d.R * d.R / 2 - below;
+      const double below = SegmentArea(d.D1(), d.R());
+      return h <= d.R() ? SegmentArea(h, d.R()) - below : d.D() * (h - d.R()) + kPi * d.R() * d.R() / 2 - below;
     }
     case Quantity::Perimeter: {
-      const double ts = Theta(d.D1, d.R);
-      const double sill = d.D * std::sin(ts) - d.D * ts;
-      return h < d.R ? sill + d.D * Theta(h, d.R) : sill + kPi * d.R + 2 * (h - d.R);
+      const double ts = Theta(d.D1(), d.R());
+      const double sill = d.D() * std::sin(ts) - d.D() * ts;
+      return h < d.R() ? sill + d.D() * Theta(h, d.R()) : sill + kPi * d.R() + 2 * (h - d.R());
     }
     default: return 0;
   }
 }
 
 double SillInParabola(Quantity q, double y, const Dims& d) {
-  const double h = y + d.D1;
+  const double h = y + d.D1();
   switch (q) {
-    case Quantity::Width: return h > 0 ? 2 * fast::Sqrt(2 * d.F * h) : 0;
-    case Quantity::Area: return ParabolaArea(h, d.F) - ParabolaArea(d.D1, d.F);
+    case Quantity::Width: return h > 0 ? 2 * fast::Sqrt(2 * d.F() * h) : 0;
+    case Quantity::Area: return ParabolaArea(h, d.F()) - ParabolaArea(d.D1(), d.F());
     case Quantity::Perimeter:
-      return ParabolaWall(h, d.F) - ParabolaWall(d.D1, d.F) + 2 * fast::Sqrt(2 * d.F * d.D1);
+      return ParabolaWall(h, d.F()) - ParabolaWall(d.D1(), d.F()) + 2 * fast::Sqrt(2 * d.F() * d.D1());
     default: return 0;
   }
 }
@@ -314,19 +314,19 @@ double SillInParabola(Quantity q, double y, const Dims& d) {
 // Height above the circle's invert where the inner trapezoid's wall meets the
 // circle (the larger root).
 double CircleMeetingHeight(const Dims& d) {
-  const double t = d.BW / 2 - d.Z1 * d.D1;
-  const double r = d.BW * d.Z1 - 2 * d.D1 * d.Z1 * d.Z1 - d.D;
-  const double a = d.Z1 * d.Z1 + 1;
+  const double t = d.BW() / 2 - d.Z1() * d.D1();
+  const double r = d.BW() * d.Z1() - 2 * d.D1() * d.Z1() * d.Z1() - d.D();
+  const double a = d.Z1() * d.Z1() + 1;
   return Single((fast::Sqrt(r * r - 4 * a * t * t) - r) / (2 * a));
 }
 
-double InnerWidth(double y, const Dims& d) { return NonNegative(d.BW + 2 * d.Z1 * y); }
+double InnerWidth(double y, const Dims& d) { return NonNegative(d.BW() + 2 * d.Z1() * y); }
 
 double TrapezoidInCircle(Quantity q, double y, const Dims& d) {
-  const double ts = Theta(d.D1, d.R);
-  const double chord = Single(d.D * std::sin(ts));
-  if (!(chord > d.BW)) return SillInCircle(q, y, d);
-  const double h = y + d.D1;
+  const double ts = Theta(d.D1(), d.R());
+  const double chord = Single(d.D() * std::sin(ts));
+  if (!(chord > d.BW())) return SillInCircle(q, y, d);
+  const double h = y + d.D1();
   const double hw = CircleMeetingHeight(d);
   if (h <= hw) {
     switch (q) {
@@ -336,29 +336,29 @@ double TrapezoidInCircle(Quantity q, double y, const Dims& d) {
       default: return 0;
     }
   }
-  const double cornerArea = InnerArea(hw - d.D1, d);
-  const double cornerPerimeter = InnerPerimeter(hw - d.D1, d);
-  const bool full = h >= d.D;
+  const double cornerArea = InnerArea(hw - d.D1(), d);
+  const double cornerPerimeter = InnerPerimeter(hw - d.D1(), d);
+  const bool full = h >= d.D();
   switch (q) {
-    case Quantity::Width: return full ? 0 : ChordWidth(h, d.R);
+    case Quantity::Width: return full ? 0 : ChordWidth(h, d.R());
     case Quantity::Area:
-      return (full ? kPi * d.R * d.R : SegmentArea(h, d.R)) - SegmentArea(hw, d.R) + cornerArea;
+      return (full ? kPi * d.R() * d.R() : SegmentArea(h, d.R())) - SegmentArea(hw, d.R()) + cornerArea;
     case Quantity::Perimeter:
-      return cornerPerimeter + (full ? kTwoPi * d.R : d.D * Theta(h, d.R)) - d.D * Theta(hw, d.R);
+      return cornerPerimeter + (full ? kTwoPi * d.R() : d.D() * Theta(h, d.R())) - d.D() * Theta(hw, d.R());
     default: return 0;
   }
 }
 
 double TrapezoidInUShape(Quantity q, double y, const Dims& d) {
-  const bool sillBelowCentre = d.D1 < d.R;
-  const double ws = sillBelowCentre ? Single(d.D * std::sin(Theta(d.D1, d.R))) : d.D;
-  if (!(ws > d.BW)) return SillInUShape(q, y, d);
-  const double h = y + d.D1;
+  const bool sillBelowCentre = d.D1() < d.R();
+  const double ws = sillBelowCentre ? Single(d.D() * std::sin(Theta(d.D1(), d.R()))) : d.D();
+  if (!(ws > d.BW())) return SillInUShape(q, y, d);
+  const double h = y + d.D1();
   // A trapezoid standing at or above the U's centre can only meet the
   // vertical sides; the circle's meeting height does not apply there (its
   // quadratic may even have no root).
   const double hw = sillBelowCentre ? CircleMeetingHeight(d) : 0;
-  if (sillBelowCentre && hw <= d.R) {
+  if (sillBelowCentre && hw <= d.R()) {
     if (h <= hw) {
       switch (q) {
         case Quantity::Width: return InnerWidth(y, d);
@@ -367,24 +367,24 @@ double TrapezoidInUShape(Quantity q, double y, const Dims& d) {
         default: return 0;
       }
     }
-    const double cornerArea = InnerArea(hw - d.D1, d);
-    const double cornerPerimeter = InnerPerimeter(hw - d.D1, d);
-    if (h < d.R) {
+    const double cornerArea = InnerArea(hw - d.D1(), d);
+    const double cornerPerimeter = InnerPerimeter(hw - d.D1(), d);
+    if (h < d.R()) {
       switch (q) {
-        case Quantity::Width: return ChordWidth(h, d.R);
-        case Quantity::Area: return SegmentArea(h, d.R) - SegmentArea(hw, d.R) + cornerArea;
-        case Quantity::Perimeter: return cornerPerimeter + d.D * Theta(h, d.R) - d.D * Theta(hw, d.R);
+        case Quantity::Width: return ChordWidth(h, d.R());
+        case Quantity::Area: return SegmentArea(h, d.R()) - SegmentArea(hw, d.R()) + cornerArea;
+        case Quantity::Perimeter: return cornerPerimeter + d.D() * Theta(h, d.R()) - d.D() * Theta(hw, d.R());
         default: return 0;
       }
     }
     switch (q) {
-      case Quantity::Width: return d.D;
-      case Quantity::Area: return cornerArea - SegmentArea(hw, d.R) + kPi * d.R * d.R / 2 + d.D * (h - d.R);
-      case Quantity::Perimeter: return cornerPerimeter + kPi * d.R - d.D * Theta(hw, d.R) + 2 * (h - d.R);
+      case Quantity::Width: return d.D();
+      case Quantity::Area: return cornerArea - SegmentArea(hw, d.R()) + kPi * d.R() * d.R() / 2 + d.D() * (h - d.R());
+      case Quantity::Perimeter: return cornerPerimeter + kPi * d.R() - d.D() * Theta(hw, d.R()) + 2 * (h - d.R());
       default: return 0;
     }
   }
-  const double hv = Single(d.D1 + fast::Div(d.D - d.BW, 2 * d.Z1));
+  const double hv = Single(d.D1() + fast::Div(d.D() - d.BW(), 2 * d.Z1()));
   if (h <= hv) {
     switch (q) {
       case Quantity::Width: return InnerWidth(y, d);
@@ -394,40 +394,40 @@ double TrapezoidInUShape(Quantity q, double y, const Dims& d) {
     }
   }
   switch (q) {
-    case Quantity::Width: return d.D;
-    case Quantity::Area: return InnerArea(hv - d.D1, d) + d.D * (h - hv);
-    case Quantity::Perimeter: return InnerPerimeter(hv - d.D1, d) + 2 * (h - hv);
+    case Quantity::Width: return d.D();
+    case Quantity::Area: return InnerArea(hv - d.D1(), d) + d.D() * (h - hv);
+    case Quantity::Perimeter: return InnerPerimeter(hv - d.D1(), d) + 2 * (h - hv);
     default: return 0;
   }
 }
 
 double TrapezoidInParabola(Quantity q, double y, const Dims& d) {
-  const double wp = Single(2 * fast::Sqrt(2 * d.F * d.D1));
-  if (!(d.BW <= wp)) return SillInParabola(q, y, d);
-  const double o = d.D1 * d.Z1 - d.BW / 2;
-  const double m = -2 * d.D1 * d.Z1 * d.Z1 + d.Z1 * d.BW - 2 * d.F;
+  const double wp = Single(2 * fast::Sqrt(2 * d.F() * d.D1()));
+  if (!(d.BW() <= wp)) return SillInParabola(q, y, d);
+  const double o = d.D1() * d.Z1() - d.BW() / 2;
+  const double m = -2 * d.D1() * d.Z1() * d.Z1() + d.Z1() * d.BW() - 2 * d.F();
   const double hw =
-      Single(fast::Div(fast::Sqrt(m * m - 4 * d.Z1 * d.Z1 * o * o) - m, 2 * d.Z1 * d.Z1));
-  const double h = y + d.D1;
+      Single(fast::Div(fast::Sqrt(m * m - 4 * d.Z1() * d.Z1() * o * o) - m, 2 * d.Z1() * d.Z1()));
+  const double h = y + d.D1();
   if (h <= hw) {
     switch (q) {
-      case Quantity::Width: return d.BW + 2 * d.Z1 * y;
+      case Quantity::Width: return d.BW() + 2 * d.Z1() * y;
       case Quantity::Area: return InnerArea(y, d);
       case Quantity::Perimeter: return InnerPerimeter(y, d);
       default: return 0;
     }
   }
   switch (q) {
-    case Quantity::Width: return 2 * fast::Sqrt(2 * d.F * h);
-    case Quantity::Area: return InnerArea(hw - d.D1, d) - ParabolaArea(hw, d.F) + ParabolaArea(h, d.F);
+    case Quantity::Width: return 2 * fast::Sqrt(2 * d.F() * h);
+    case Quantity::Area: return InnerArea(hw - d.D1(), d) - ParabolaArea(hw, d.F()) + ParabolaArea(h, d.F());
     case Quantity::Perimeter:
-      return InnerPerimeter(hw - d.D1, d) + ParabolaWall(h, d.F) - ParabolaWall(hw, d.F);
+      return InnerPerimeter(hw - d.D1(), d) + ParabolaWall(h, d.F()) - ParabolaWall(hw, d.F());
     default: return 0;
   }
 }
 
 double Evaluate(Quantity q, double y, const CrossSection& section, int direction) {
-  const Dims d(section);
+  const Dims d{section};
   const bool slope = q == Quantity::WidthSlope || q == Quantity::PerimeterSlope;
   switch (section.ShapeCode) {
     case ShapeSimpleTrapezoid: return SimpleTrapezoid(q, y, d);
@@ -456,7 +456,8 @@ double Evaluate(Quantity q, double y, const CrossSection& section, int direction
 float Guarded(Quantity q, float y, const CrossSection& section, int direction, int16_t& errorFlag,
               bool raisesFlag) {
   try {
-    return fast::ToSingle(fast::Finite(Evaluate(q, y, section, direction)));
+    // The narrowing refuses a non-finite value as the finiteness check would.
+    return fast::ToSingle(Evaluate(q, y, section, direction));
   } catch (const PlatformError&) {
     if (raisesFlag) errorFlag = -1;
     return 0;

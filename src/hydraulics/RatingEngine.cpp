@@ -36,7 +36,14 @@ bool IsMovable(const FlumeRecord& flume) { return flume.CrestType == MovableCres
 // precision as every stored velocity is.
 double VelocityHead(float alpha, float Q, float A) {
   const double v = ToSingle(Div(Q, A));
-  return alpha * v * v / TwoGravity;
+  return alpha * v * v * (1 / TwoGravity);
+}
+
+// The discharge of critical flow in the control section, sqrt(g Ac^3 / Bc /
+// alphaC), with one division: it stands on the critical-depth solvers' chain.
+float CriticalFlowDischarge(float Ac, float Bc, float alphaC) {
+  if (Bc == 0 || alphaC == 0) fast::Fail(ErrDivisionByZero);
+  return ToSingle(Sqrt(Div(Gravity * Ac * Ac * Ac, static_cast<double>(Bc) * alphaC)));
 }
 
 // The approach-area rule: the approach must be wide and deep enough against
@@ -265,7 +272,7 @@ void RunQtoH(const FlumeRecord& flume, float Q, HydraulicPoint& pt, const Engine
       const float yo = yc;
       Ac = ComputeFlowArea(yc, control, flag);
       Bc = ComputeTopWidth(yc, control, flag);
-      const float Qc = ToSingle(Sqrt(Div(Div(Gravity * Ac * Ac * Ac, Bc), alphaC)));
+      const float Qc = CriticalFlowDischarge(Ac, Bc, alphaC);
       if (std::fabs((Q - Qc) / Q) < 1e-4) {
         Hc = ToSingle(yc + Div(Ac, Bc) / 2);
         break;
@@ -505,7 +512,7 @@ float SolveCriticalDepthForHead(const FlumeRecord& flume, float h1, float& yc, f
       RaiseCondition(raised, conditions, CondApproachAreaSmall);
       break;
     }
-    Q = ToSingle(Sqrt(Div(Div(Gravity * Ac * Ac * Ac, Bc), alphaC)));
+    Q = CriticalFlowDischarge(Ac, Bc, alphaC);
     H1 = ToSingle(h1 + VelocityHead(alpha1, Q, A1));
     yc = ToSingle(H1 - Div(Ac, 2.0 * Bc) - dH);
     if (!(yc > 0)) {

@@ -120,6 +120,8 @@ void UnloadFlumeForms() {
   CallHook(w.UnloadPropertiesForm);
   CallHook(w.UnloadFlumeDataForm);
   CallHook(w.UnloadEquationForm);
+  CallHook(w.UnloadRatingForm);
+  CallHook(w.UnloadMeasuredDataForm);
 }
 
 std::string ChooseFlumeFileToOpen() {

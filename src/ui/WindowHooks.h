@@ -124,6 +124,8 @@ struct DocumentWindows {
   std::function<void()> UnloadPropertiesForm;
   std::function<void()> UnloadFlumeDataForm;
   std::function<void()> UnloadEquationForm;
+  std::function<void()> UnloadRatingForm;
+  std::function<void()> UnloadMeasuredDataForm;
 };
 DocumentWindows& DocWindows();
 

@@ -1,0 +1,647 @@
+#include "rating/gui/MeasuredDataForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <ctime>
+
+#include "hydraulics/Conditions.h"
+#include "model/ChangeDetection.h"
+#include "model/Document.h"
+#include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
+#include "model/Units.h"
+#include "model/UserInterface.h"
+#include "platform/AppSettings.h"
+#include "platform/gui/GraphWidget.h"
+#include "printing/ReportText.h"
+#include "printing/gui/PrintServices.h"
+#include "rating/GraphConventions.h"
+#include "rating/gui/RatingOutputs.h"
+#include "ui/GridCellEditor.h"
+#include "ui/ErrorReporter.h"
+#include "ui/FormHelpers.h"
+#include "ui/QtText.h"
+#include "ui/WindowHooks.h"
+
+namespace trovalin {
+
+namespace {
+
+MeasuredPointList& Points() { return Document().MeasuredData; }
+
+QString PointText(float shown) { return Q(FormatNumberTrimmed(shown, "###0.###")); }
+
+}  // namespace
+
+MeasuredDataForm::MeasuredDataForm(QWidget* parent) : RatingWindow(parent, "MeasuredDataForm", "Measured Data Comparison") {
+  auto* layout = new QVBoxLayout(this);
+  SSTab1 = new QTabWidget(this);
+  SSTab1->setObjectName("SSTab1");
+  const char* captions[] = {"Data &Entry", "&Rating Table Comparison", "&Graph"};
+  for (int i = 0; i < 3; ++i) {
+    Picture1[static_cast<std::size_t>(i)] = new QWidget(SSTab1);
+    Picture1[static_cast<std::size_t>(i)]->setObjectName(QString("Picture1_%1").arg(i));
+    SSTab1->addTab(Picture1[static_cast<std::size_t>(i)], captions[i]);
+  }
+  layout->addWidget(SSTab1, 1);
+  QFont bold = font();
+  bold.setBold(true);
+
+  // Data entry.
+  auto* el = new QHBoxLayout(Picture1[0]);
+  auto* left = new QVBoxLayout;
+  Label1 = new QLabel("Measured Data", Picture1[0]);
+  Label1->setObjectName("Label1");
+  Label1->setFont(bold);
+  left->addWidget(Label1);
+  GridContainer = new QWidget(Picture1[0]);
+  GridContainer->setObjectName("GridContainer");
+  auto* gcl = new QVBoxLayout(GridContainer);
+  gcl->setContentsMargins(0, 0, 0, 0);
+  DataGrid = new QTableWidget(GridContainer);
+  DataGrid->setObjectName("DataGrid");
+  DataGrid->setColumnCount(2);
+  DataGrid->verticalHeader()->setVisible(false);
+  DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DataGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  gcl->addWidget(DataGrid);
+  EditBox = new QLineEdit(GridContainer);
+  EditBox->setObjectName("EditBox");
+  EditBox->setAlignment(Qt::AlignCenter);
+  EditBox->setFrame(true);
+  EditBox->hide();
+  DataGrid->installEventFilter(this);
+  DataGrid->viewport()->installEventFilter(this);
+  EditBox->installEventFilter(this);
+  connect(DataGrid, &QTableWidget::currentCellChanged, this, [this] { DataCellChanged(); });
+  connect(DataGrid->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this] { PositionCellEditor(DataGrid, EditBox); });
+  left->addWidget(GridContainer, 1);
+  auto* rowButtons = new QHBoxLayout;
+  CmdInsert = new QPushButton("&Insert Row", Picture1[0]);
+  CmdInsert->setObjectName("CmdInsert");
+  CmdAddRow = new QPushButton("&Add Row", Picture1[0]);
+  CmdAddRow->setObjectName("CmdAddRow");
+  CmdDelete = new QPushButton("&Delete Row", Picture1[0]);
+  CmdDelete->setObjectName("CmdDelete");
+  for (QPushButton* b : {CmdInsert, CmdAddRow, CmdDelete}) {
+    b->setAutoDefault(false);
+    rowButtons->addWidget(b);
+  }
+  connect(CmdInsert, &QPushButton::clicked, this, [this] { CmdInsert_Click(); });
+  connect(CmdAddRow, &QPushButton::clicked, this, [this] { CmdAddRow_Click(); });
+  connect(CmdDelete, &QPushButton::clicked, this, [this] { CmdDelete_Click(); });
+  left->addLayout(rowButtons);
+  el->addLayout(left, 1);
+
+  auto* params = new QGroupBox("Additional Rating Table Parameters", Picture1[0]);
+  auto* pl = new QVBoxLayout(params);
+  const char* boxCaptions[19] = {"Water Level at Gage (h1)",
+                                 "Measured Discharge (Q)",
+                                 "Computed Discharge (Q)",
+                                 "Abs. Error",
+                                 "% Error",
+                                 "Froude Number (Fr)",
+                                 "Required Head Loss (H1-H2)",
+                                 "Head-to-Crest Length Ratio (H1/L)",
+                                 "Upstream Energy Head (H1)",
+                                 "Upstream Depth (y1)",
+                                 "Upstream Velocity (Va)",
+                                 "Discharge Coefficient (Cd)",
+                                 "Velocity Coefficient (Cv)",
+                                 "Maximum Allowable Tailwater Head (h2)",
+                                 "Actual Tailwater Head (h2)",
+                                 "Actual Tailwater Depth (y2)",
+                                 "Submergence Ratio (H2/H1)",
+                                 "Modular Limit",
+                                 "Errors"};
+  for (int i = 0; i <= 18; ++i) {
+    auto* c = new QCheckBox(boxCaptions[i], params);
+    c->setObjectName(QString("ParamChk_%1").arg(i));
+    ParamChk[static_cast<std::size_t>(i)] = c;
+    if (i <= 4 || i == 18) {
+      c->setTristate(true);
+      c->setCheckState(Qt::PartiallyChecked);
+      c->setEnabled(false);
+      c->setVisible(false);
+      continue;
+    }
+    pl->addWidget(c);
+    connect(c, &QCheckBox::clicked, this, [this, i] { ColumnBoxClicked(i); });
+  }
+  auto* sel = new QHBoxLayout;
+  const char* selCaptions[] = {"&Select All", "&Clear All"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QPushButton(selCaptions[i], params);
+    b->setObjectName(QString("CmdSelect_%1").arg(i));
+    b->setAutoDefault(false);
+    CmdSelect[static_cast<std::size_t>(i)] = b;
+    sel->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, i] {
+      for (int box = 5; box <= 17; ++box) {
+        QCheckBox* c = ParamChk[static_cast<std::size_t>(box)];
+        if (c->isChecked() != (i == 0)) {
+          c->setChecked(i == 0);
+          ColumnBoxClicked(box);
+        }
+      }
+    });
+  }
+  pl->addLayout(sel);
+  TooManyToPrintMsg = new QLabel(
+      "Rating tables may not fit on the printed page if you select more than 5 columns of additional data.", params);
+  TooManyToPrintMsg->setObjectName("TooManyToPrintMsg");
+  TooManyToPrintMsg->setWordWrap(true);
+  TooManyToPrintMsg->setAlignment(Qt::AlignCenter);
+  TooManyToPrintMsg->setStyleSheet("background-color: #ffffc0; border: 1px solid #808080; padding: 3px;");
+  TooManyToPrintMsg->hide();
+  pl->addWidget(TooManyToPrintMsg);
+  pl->addStretch(1);
+  el->addWidget(params, 1);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(2500);
+  connect(Timer1, &QTimer::timeout, this, [this] { TooManyToPrintMsg->hide(); });
+
+  // Comparison table.
+  auto* tl = new QVBoxLayout(Picture1[1]);
+  MeasuredGrid = new QTableWidget(Picture1[1]);
+  MeasuredGrid->setObjectName("MeasuredGrid");
+  MeasuredGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  MeasuredGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(MeasuredGrid, &QTableWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { mnuPopupGrid->popup(MeasuredGrid->viewport()->mapToGlobal(p)); });
+  connect(MeasuredGrid, &QTableWidget::currentCellChanged, this, [this] { ShowPointWarnings(false); });
+  tl->addWidget(MeasuredGrid, 1);
+  for (int i = 0; i < 2; ++i) {
+    QWidget* page = Picture1[static_cast<std::size_t>(i + 1)];
+    if (i == 1) {
+      auto* gl = new QVBoxLayout(page);
+      MeasuredGraph = new GraphWidget(page);
+      MeasuredGraph->setObjectName("MeasuredGraph");
+      MeasuredGraph->setMinimumSize(300, 200);
+      MeasuredGraph->SetDrawingMember([this](bool forced, bool printing) { GraphCompareTable(forced, printing); });
+      connect(MeasuredGraph, &GraphWidget::MouseUp, this, [this](int button, QPoint at) {
+        if (button == 2) mnuPopupGraph->popup(MeasuredGraph->mapToGlobal(at));
+      });
+      gl->addWidget(MeasuredGraph, 1);
+    }
+    auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
+    ErrDescriptionTxt[static_cast<std::size_t>(i)] =
+        AddWarnings(pageLayout, page, QString("ErrDescriptionTxt_%1").arg(i), "Err&ors", QString("ErrorMsgs_%1").arg(i),
+                    ErrorMsgs[static_cast<std::size_t>(i)]);
+  }
+
+  // Buttons.
+  AddOutputButtons(layout);
+  connect(CmdPrintSetup, &QPushButton::clicked, this, [this] { CallHook(Commands().mnuPrintSetup_Click); });
+  connect(CmdSaveGraph, &QPushButton::clicked, this, [this] { OutputGraph(kSaveGraph, MeasuredGraph, StatusButton); });
+  connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
+  connect(CmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
+  connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+  mnuPopupGrid = new QMenu("PopupGrid", this);
+  mnuPopupGrid->setObjectName("mnuPopupGrid");
+  mnuPopupGrid->addAction("&Print Table", this, [this] { CmdPrint_Click(); });
+  mnuPopupGrid->addAction("&Copy to Clipboard", this, [this] { CmdClipboard_Click(); });
+  mnuPopupGrid->addAction("Print to &Disk", this, [this] { CmdPrintToDisk_Click(); });
+  mnuPopupGraph = new QMenu("PopupGraph", this);
+  mnuPopupGraph->setObjectName("mnuPopupGraph");
+  mnuPopupGraph->addAction("&Print Graph", this, [this] { CmdPrint_Click(); });
+  mnuPopupGraph->addAction("&Save Graph", this, [this] { OutputGraph(kSaveGraph, MeasuredGraph, StatusButton); });
+  mnuPopupGraph->addAction("&Copy to Clipboard", this, [this] { CmdClipboard_Click(); });
+  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { TabClick(tab); });
+
+  resize(TwipsToPixels(0, 0, 9276, 6600).size());
+  FitFormToScreen(this, 0, 9600, 7200, 9276, 6600, true, true);
+  CenterForm(this);
+  SettingEditCell = true;
+  RefillDataGrid();
+  DataGrid->setCurrentCell(0, 0);
+  EditRow = 1;
+  EditCol = 0;
+  SettingEditCell = false;
+}
+
+MeasuredDataForm::~MeasuredDataForm() = default;
+
+MeasuredView MeasuredDataForm::View() const {
+  MeasuredView v;
+  v.Points = &Document().MeasuredData;
+  v.Comparison = &cmp_;
+  v.Boxes = boxes_;
+  return v;
+}
+
+void MeasuredDataForm::RefillDataGrid() {
+  RefillingDataGrid = true;
+  const int row = std::max(0, DataGrid->currentRow());
+  const int column = std::max(0, DataGrid->currentColumn());
+  DataGrid->setHorizontalHeaderLabels(
+      {"Head\n" + Q(Tables().LengthUnitNames[Units().LengthUnit]),
+       "Discharge\n" + Q(Tables().DischargeUnitNames[Units().DischargeUnit])});
+  DataGrid->horizontalHeader()->setMinimumHeight(2 * QFontMetrics(font()).lineSpacing() + 8);
+  MeasuredPointList& points = Points();
+  if (points.Count() == 0) points = EmptyMeasuredData();
+  DataGrid->setRowCount(points.Count());
+  for (int i = 1; i <= points.Count(); ++i) {
+    const float values[2] = {points(i).HeadAtGage * Units().LengthFactor, points(i).Discharge * Units().DischargeFactor};
+    for (int c = 0; c < 2; ++c) {
+      auto* item = new QTableWidgetItem(PointText(values[c]));
+      item->setTextAlignment(Qt::AlignCenter);
+      DataGrid->setItem(i - 1, c, item);
+    }
+  }
+  // The row that was current stays current when it still exists.
+  DataGrid->setCurrentCell(std::min(row, points.Count() - 1), column);
+  RefillingDataGrid = false;
+  EditRow = DataGrid->currentRow() + 1;
+  EditCol = DataGrid->currentColumn();
+}
+
+void MeasuredDataForm::Activate() {
+  try {
+    RefillDataGrid();
+    PlaceEditor();
+    ValueBeforeEdit = ParseSingle(S(EditBox->text()));
+    const int32_t mask = Settings().MeasuredColumnMask;
+    if (mask != 0) {
+      ApplyMeasuredColumnMask(mask, boxes_);
+      for (int i = 5; i <= 17; ++i) {
+        QCheckBox* c = ParamChk[static_cast<std::size_t>(i)];
+        const bool on = boxes_[i] > 0;
+        if (c->isChecked() != on) {
+          c->setChecked(on);
+          ColumnBoxClicked(i);
+        }
+      }
+    }
+    firstActivation_ = false;
+  } catch (const std::exception& e) {
+    ReportTrappedError("MeasuredDataForm_Activate", e);
+  }
+}
+
+// Hiding the editor to move it takes its focus away; that is no commit of the user's.
+void MeasuredDataForm::PlaceEditor() {
+  placingEditor_ = true;
+  LoadCellEditor(DataGrid, EditBox);
+  placingEditor_ = false;
+}
+
+void MeasuredDataForm::DataCellChanged() {
+  if (SettingEditCell || RefillingDataGrid) return;
+  CommitMeasuredCell();
+  PlaceEditor();
+  EditRow = DataGrid->currentRow() + 1;
+  EditCol = DataGrid->currentColumn();
+  ValueBeforeEdit = ParseSingle(S(EditBox->text()));
+  if (isVisible()) {
+    EditBox->setFocus();
+    EditBox->selectAll();
+  }
+}
+
+void MeasuredDataForm::CommitMeasuredCell() {
+  MeasuredPointList& points = Points();
+  if (EditRow < 1 || EditRow > points.Count()) return;
+  std::string shown;
+  const float v = RoundMeasuredEntry(S(EditBox->text()), ValueBeforeEdit, shown);
+  cmp_.ComparisonComputed = false;
+  EditBox->setText(Q(shown));
+  ValueBeforeEdit = v;
+  SettingEditCell = true;
+  if (QTableWidgetItem* item = DataGrid->item(EditRow - 1, EditCol)) item->setText(Q(shown));
+  SettingEditCell = false;
+  if (EditCol == 0) {
+    points(EditRow).HeadAtGage = v / Units().LengthFactor;
+  } else {
+    points(EditRow).Discharge = v / Units().DischargeFactor;
+  }
+}
+
+void MeasuredDataForm::MoveTo(int row, int column) {
+  if (row < 0 || row >= DataGrid->rowCount()) return;
+  DataGrid->setCurrentCell(row, column);
+  EditBox->selectAll();
+}
+
+bool MeasuredDataForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DataGrid && event->type() == QEvent::FocusIn) {
+    // The grid never keeps the focus: typing goes into the cell editor.
+    QTimer::singleShot(0, EditBox, [this] {
+      if (EditBox->isVisible()) EditBox->setFocus();
+    });
+    return false;
+  }
+  if ((watched == DataGrid || watched == DataGrid->viewport()) && event->type() == QEvent::MouseMove) {
+    PositionCellEditor(DataGrid, EditBox);
+    return false;
+  }
+  if (watched == DataGrid && event->type() == QEvent::Resize) {
+    QTimer::singleShot(0, this, [this] { PositionCellEditor(DataGrid, EditBox); });
+    return false;
+  }
+  if (watched != EditBox) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      QTimer::singleShot(0, EditBox, [this] { EditBox->selectAll(); });
+      ValueBeforeEdit = ParseSingle(S(EditBox->text()));
+      return false;
+    case QEvent::FocusOut:
+      if (!placingEditor_) CommitMeasuredCell();
+      return false;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool modified = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+      const int row = DataGrid->currentRow();
+      switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          CommitMeasuredCell();
+          return true;
+        case Qt::Key_Up:
+          if (row > 0) MoveTo(row - 1, DataGrid->currentColumn());
+          return true;
+        case Qt::Key_Down:
+          if (row + 1 < DataGrid->rowCount()) {
+            MoveTo(row + 1, DataGrid->currentColumn());
+          } else {
+            CommitMeasuredCell();
+            CmdAddRow_Click();
+            EditBox->selectAll();
+          }
+          return true;
+        case Qt::Key_Left:
+          if (modified && DataGrid->currentColumn() == 1) {
+            MoveTo(row, 0);
+            return true;
+          }
+          return false;
+        case Qt::Key_Right:
+          if (modified && DataGrid->currentColumn() == 0) {
+            MoveTo(row, 1);
+            return true;
+          }
+          return false;
+        default:
+          break;
+      }
+      const QString text = key->text();
+      if (text.size() == 1 && text[0].isPrint()) {
+        int16_t code = static_cast<int16_t>(text[0].unicode() < 128 ? text[0].unicode() : 0);
+        FilterNumericKey(code);
+        if (code == 0) return true;
+      }
+      return false;
+    }
+    case QEvent::MouseMove:
+      PositionCellEditor(DataGrid, EditBox);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void MeasuredDataForm::CmdInsert_Click() {
+  MeasuredPointList& points = Points();
+  const int r = std::max(1, DataGrid->currentRow() + 1);
+  points.Items().insert(points.Items().begin() + (r - 1), MeasuredPoint{});
+  RefillingDataGrid = true;
+  DataGrid->insertRow(r - 1);
+  for (int c = 0; c < 2; ++c) {
+    auto* item = new QTableWidgetItem("0");
+    item->setTextAlignment(Qt::AlignCenter);
+    DataGrid->setItem(r - 1, c, item);
+  }
+  DataGrid->setCurrentCell(r - 1, std::max(0, EditCol));
+  RefillingDataGrid = false;
+  EditRow = r;
+  EditBox->setText("0");
+  ValueBeforeEdit = 0;
+  PlaceEditor();
+  cmp_.ComparisonComputed = false;
+}
+
+void MeasuredDataForm::CmdAddRow_Click() {
+  MeasuredPointList& points = Points();
+  points.Add(MeasuredPoint{});
+  RefillingDataGrid = true;
+  const int r = DataGrid->rowCount();
+  DataGrid->insertRow(r);
+  for (int c = 0; c < 2; ++c) {
+    auto* item = new QTableWidgetItem("0");
+    item->setTextAlignment(Qt::AlignCenter);
+    DataGrid->setItem(r, c, item);
+  }
+  DataGrid->setCurrentCell(r, std::max(0, DataGrid->currentColumn()));
+  RefillingDataGrid = false;
+  EditRow = r + 1;
+  EditCol = DataGrid->currentColumn();
+  EditBox->setText("0");
+  ValueBeforeEdit = 0;
+  DataGrid->scrollToItem(DataGrid->item(r, EditCol));
+  PlaceEditor();
+  EditBox->setFocus();
+  EditBox->selectAll();
+  cmp_.ComparisonComputed = false;
+}
+
+void MeasuredDataForm::CmdDelete_Click() {
+  MeasuredPointList& points = Points();
+  if (DataGrid->rowCount() <= 1) {
+    points = EmptyMeasuredData();
+    cmp_.ComparisonComputed = false;
+    Activate();
+    return;
+  }
+  const int r = std::max(1, DataGrid->currentRow() + 1);
+  points.Items().erase(points.Items().begin() + (r - 1));
+  RefillingDataGrid = true;
+  if (r == DataGrid->rowCount()) {
+    DataGrid->setCurrentCell(r - 2, std::max(0, DataGrid->currentColumn()));
+    EditRow = r - 1;
+  }
+  DataGrid->removeRow(r - 1);
+  RefillingDataGrid = false;
+  EditRow = DataGrid->currentRow() + 1;
+  EditCol = DataGrid->currentColumn();
+  PlaceEditor();
+  ValueBeforeEdit = ParseSingle(S(EditBox->text()));
+  cmp_.ComparisonComputed = false;
+}
+
+void MeasuredDataForm::ColumnBoxClicked(int box) {
+  boxes_[box] = ParamChk[static_cast<std::size_t>(box)]->isChecked() ? 1 : 0;
+  cmp_.ComparisonGridFilled = false;
+  cmp_.ComparisonGraphDrawn = false;
+  if (boxes_[box] > 0 && CountMeasuredColumns(boxes_) > 11) {
+    TooManyToPrintMsg->show();
+    Timer1->start();
+  }
+  Settings().MeasuredColumnMask = GetMeasuredColumnMask(boxes_);
+}
+
+void MeasuredDataForm::ShowTab(int tab) {
+  if (SSTab1->currentIndex() == tab) {
+    TabClick(tab);
+  } else {
+    SSTab1->setCurrentIndex(tab);
+  }
+}
+
+void MeasuredDataForm::TabClick(int tab) {
+  try {
+    for (int i = 0; i < 3; ++i) Picture1[static_cast<std::size_t>(i)]->setEnabled(i == tab);
+    QApplication::processEvents();
+    if (tab != 0) {
+      CommitMeasuredCell();
+      SortMeasuredData(Points());
+      Activate();
+    }
+    ShowOutputButtons(tab != 0, tab == 1, tab == 2);
+    if (tab == 0) return;
+    SetBusyPointer(true);
+    ComputeComparison();
+    if (SSTab1->currentIndex() == 1 && tab == 1) FillComparisonGrid();
+    if (SSTab1->currentIndex() == 2 && tab == 2) GraphCompareTable(false, false);
+  } catch (const std::exception& e) {
+    ReportTrappedError("MeasuredTabsErrorTrap", e);
+  }
+  SetBusyPointer(false);
+}
+
+void MeasuredDataForm::ComputeComparison() {
+  FlumeDocument& doc = Document();
+  CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.MeasuredData);
+  if (cmp_.ComparisonComputed) return;
+  MeasuredGrid->hide();
+  ShowStatusButton(StatusButton, "Computing...");
+  const bool ok = ComputeMeasuredComparison(cmp_, doc.CurrentFlume, doc.MeasuredData, MakeEngineContext());
+  HideStatusButton(StatusButton);
+  if (!ok) SSTab1->setCurrentIndex(0);
+}
+
+void MeasuredDataForm::FillComparisonGrid() {
+  if (!cmp_.ComparisonComputed) return;
+  if (!cmp_.ComparisonGridFilled) {
+    MeasuredGrid->hide();
+    cmp_.ComparisonDischargeFormat = BuildDischargeFormat(cmp_.PointRows);
+    const MeasuredView view = View();
+    std::vector<std::string> rows;
+    for (int i = 1; i <= Points().Count() && i <= cmp_.PointRows.Count(); ++i) {
+      rows.push_back(FormatComparisonRow(view, 0, i));
+    }
+    const int headerHeight = std::max(static_cast<int>(std::lround(2.4 * LabelHeight(Label1))),
+                                      3 * QFontMetrics(MeasuredGrid->horizontalHeader()->font()).lineSpacing() + 8);
+    FillResultGrid(MeasuredGrid, BuildComparisonGridHeader(view), rows, 1,
+                   static_cast<int>(std::lround(1.05 * CmdClose->sizeHint().width())), headerHeight);
+    MeasuredGrid->show();
+    cmp_.ComparisonGridFilled = true;
+    WarningsRow = 0;
+  }
+  MeasuredGrid->setFocus();
+  if (MeasuredGrid->rowCount() > 0) MeasuredGrid->setCurrentCell(0, MeasuredGrid->columnCount() > 1 ? 1 : 0);
+  ShowPointWarnings(true);
+}
+
+void MeasuredDataForm::ShowPointWarnings(bool fresh) {
+  const int row = MeasuredGrid->currentRow() + 1;
+  if (row <= 0 || !cmp_.ComparisonComputed) return;
+  if (row == WarningsRow && !fresh) return;
+  WarningsRow = row;
+  std::string text, heading;
+  int16_t count = 0;
+  BuildWarningText(static_cast<int16_t>(row > 32767 ? 0 : row), cmp_.PointRows, cmp_.PointConditions, text, heading,
+                   count);
+  ShowWarnings(ErrDescriptionTxt[0], ErrorMsgs[0], heading, text);
+}
+
+void MeasuredDataForm::GraphCompareTable(bool forced, bool printing) {
+  if (!cmp_.ComparisonComputed || (cmp_.ComparisonGraphDrawn && !forced)) return;
+  MeasuredGraph->SetDrawingDone(0);
+  const GraphResult result = BuildMeasuredGraph(MeasuredGraph->View(), Document().CurrentFlume, View(), printing);
+  std::string text, heading;
+  int16_t count = 0;
+  if (result == GraphResult::FatalText) {
+    MeasuredGraph->SetStandInText(kFatalTableText);
+    MeasuredGraph->SetAction(GraphWidget::kShowStandInText);
+    MeasuredGraph->SetDrawingDone(1);
+    // The box tells which points are fatal rather than keeping earlier warnings.
+    BuildWarningText(0, cmp_.PointRows, cmp_.PointConditions, text, heading, count);
+    ShowWarnings(ErrDescriptionTxt[1], ErrorMsgs[1], heading, text);
+    return;
+  }
+  MeasuredGraph->SetStandInText("");
+  MeasuredGraph->SetDrawingDone(1);
+  if (result != GraphResult::Drawn) return;
+  BuildWarningText(0, cmp_.CurveRows, cmp_.CurveConditions, text, heading, count);
+  ShowWarnings(ErrDescriptionTxt[1], ErrorMsgs[1], heading, text);
+  cmp_.ComparisonGraphDrawn = true;
+}
+
+void MeasuredDataForm::CmdPrint_Click() {
+  if (!FlumeSavedForOutput()) return;
+  const int tab = SSTab1->currentIndex();
+  if (tab == 2) {
+    OutputGraph(kPrintGraph, MeasuredGraph, StatusButton);
+    return;
+  }
+  if (tab != 1 || !cmp_.ComparisonComputed) return;
+  if (Points().Count() > 300 && !ConfirmLongPrintout()) return;
+  ShowStatusButton(StatusButton, "Printing...");
+  const MeasuredView view = View();
+  const std::string sample(static_cast<std::size_t>(11 * CountMeasuredColumns(boxes_)), '-');
+  const std::time_t now = std::time(nullptr);
+  PrintReportPages([&](int lpp, bool) { return PaginateMeasuredTable(view, Document().CurrentFlume, lpp, now); },
+                   sample, false, "PrintMeasuredTable");
+  HideStatusButton(StatusButton);
+}
+
+void MeasuredDataForm::CmdClipboard_Click() {
+  if (!FlumeSavedForOutput()) return;
+  const int tab = SSTab1->currentIndex();
+  if (tab == 2) {
+    OutputGraph(kCopyGraph, MeasuredGraph, StatusButton);
+  } else if (tab == 1 && cmp_.ComparisonComputed) {
+    ShowStatusButton(StatusButton, "Copying...");
+    CopyTextToClipboard(BuildMeasuredTableText(View(), Document().CurrentFlume, std::time(nullptr)));
+    HideStatusButton(StatusButton);
+  }
+}
+
+void MeasuredDataForm::CmdPrintToDisk_Click() {
+  if (!FlumeSavedForOutput() || !cmp_.ComparisonComputed) return;
+  const std::string text = BuildMeasuredTableText(View(), Document().CurrentFlume, std::time(nullptr));
+  ShowStatusButton(StatusButton, "Printing...");
+  WriteReportToDisk(text, "PrintMeasuredTableToDisk");
+  HideStatusButton(StatusButton);
+}
+
+void MeasuredDataForm::reject() {
+  CommitMeasuredCell();
+  SortMeasuredData(Points());
+  ShowTab(0);
+  cmp_.ComparisonComputed = false;
+  QDialog::reject();
+}
+
+}  // namespace trovalin

@@ -1,0 +1,795 @@
+#include "rating/gui/RatingForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <ctime>
+
+#include "hydraulics/Conditions.h"
+#include "model/AppState.h"
+#include "model/ChangeDetection.h"
+#include "model/Document.h"
+#include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
+#include "model/Units.h"
+#include "model/UserInterface.h"
+#include "platform/AppSettings.h"
+#include "platform/gui/GraphWidget.h"
+#include "printing/ReportText.h"
+#include "printing/gui/PrintServices.h"
+#include "rating/GraphConventions.h"
+#include "rating/gui/RatingOutputs.h"
+#include "ui/ErrorReporter.h"
+#include "ui/FormHelpers.h"
+#include "ui/QtText.h"
+#include "ui/WindowHooks.h"
+
+namespace trovalin {
+
+namespace {
+
+// Runs a handler, passing a run-time failure to the error reporter under its name.
+template <class F>
+void Trapped(const char* handler, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ReportTrappedError(handler, e);
+  }
+}
+
+class RightClickFilter : public QObject {
+ public:
+  RightClickFilter(QObject* parent, std::function<void(Qt::KeyboardModifiers)> action)
+      : QObject(parent), action_(std::move(action)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() == Qt::RightButton) {
+        action_(m->modifiers());
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(Qt::KeyboardModifiers)> action_;
+};
+
+}  // namespace
+
+RatingForm::RatingForm(QWidget* parent) : RatingWindow(parent, "RatingForm", "Rating Tables") {
+  auto* layout = new QVBoxLayout(this);
+  SSTab1 = new QTabWidget(this);
+  SSTab1->setObjectName("SSTab1");
+  const char* captions[] = {"Table &Choices", "&Rating Table", "H-Q &Graph", "&Ditchrider's Ta&ble"};
+  for (int i = 0; i < 4; ++i) {
+    Picture1[static_cast<std::size_t>(i)] = new QWidget(SSTab1);
+    Picture1[static_cast<std::size_t>(i)]->setObjectName(QString("Picture1_%1").arg(i));
+    SSTab1->addTab(Picture1[static_cast<std::size_t>(i)], captions[i]);
+  }
+  layout->addWidget(SSTab1, 1);
+  BuildChoicesPage(Picture1[0]);
+  BuildTablePage(Picture1[1]);
+  BuildGraphPage(Picture1[2]);
+  BuildDitchPage(Picture1[3]);
+  BuildButtons();
+  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int page) { TabClick(page); });
+  Load();
+}
+
+RatingForm::~RatingForm() = default;
+
+void RatingForm::BuildChoicesPage(QWidget* page) {
+  auto* grid = new QHBoxLayout(page);
+  auto* left = new QVBoxLayout;
+  auto* typeBox = new QGroupBox("Table Type", page);
+  auto* typeLayout = new QVBoxLayout(typeBox);
+  const char* opts[] = {"Head-Discharge   ( &H-Q )", "Discharge-Head   ( &Q-H )"};
+  for (int i = 0; i < 2; ++i) {
+    auto* o = new QRadioButton(opts[i], typeBox);
+    o->setObjectName(QString("TableOpt_%1").arg(i));
+    typeLayout->addWidget(o);
+    TableOpt[static_cast<std::size_t>(i)] = o;
+    connect(o, &QRadioButton::clicked, this, [this, i] {
+      Trapped("TableOpt_Click", [&] {
+        rules_->TableTypeClick(static_cast<int16_t>(i));
+        ShowBoxes();
+      });
+    });
+  }
+  TableOpt[0]->setChecked(true);
+  left->addWidget(typeBox);
+
+  auto* rangeBox = new QGroupBox("Range", page);
+  auto* rl = new QGridLayout(rangeBox);
+  RangeLabel = new QLabel("Discharge or Head", rangeBox);
+  RangeLabel->setObjectName("RangeLabel");
+  rl->addWidget(RangeLabel, 0, 0, 1, 2);
+  const char* labels[] = {"Mi&nimum", "Ma&ximum", "&Increment"};
+  QLineEdit** boxes[] = {&RangeMinTxt, &RangeMaxTxt, &RangeIncrementTxt};
+  const char* names[] = {"RangeMinTxt", "RangeMaxTxt", "RangeIncrementTxt"};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(labels[i], rangeBox);
+    auto* box = new QLineEdit(rangeBox);
+    box->setObjectName(names[i]);
+    box->setAlignment(Qt::AlignRight);
+    label->setBuddy(box);
+    rl->addWidget(label, i + 1, 0);
+    rl->addWidget(box, i + 1, 1);
+    *boxes[i] = box;
+    const auto which = static_cast<RatingBox>(i);
+    MakeEntryBox(
+        box,
+        [this, which] {
+          if (!rules_) return;
+          rules_->CommitBox(which);
+          ShowBoxes();
+        },
+        true);
+    connect(box, &QLineEdit::textEdited, this, [this, which](const QString& t) {
+      rules_->SetBoxText(which, S(t));
+      ShowBoxes();
+    });
+  }
+  cmdSmartRange = new QPushButton("S&mart Range", rangeBox);
+  cmdSmartRange->setObjectName("cmdSmartRange");
+  rl->addWidget(cmdSmartRange, 4, 0, 1, 2);
+  connect(cmdSmartRange, &QPushButton::clicked, this, [this] {
+    Trapped("cmdSmartRange_Click", [&] {
+      rules_->ApplySmartRange(rules_->Kind(), true);
+      ShowBoxes();
+    });
+  });
+  left->addWidget(rangeBox);
+  left->addStretch(1);
+  grid->addLayout(left, 2);
+
+  auto* params = new QGroupBox("Additional Rating Table Parameters", page);
+  auto* pl = new QVBoxLayout(params);
+  const char* captions[16] = {"Discharge (Q)",
+                              "Water Level at Gage (h1)",
+                              "Froude Number (Fr)",
+                              "Required Head Loss (H1-H2)",
+                              "Head-to-Crest Length Ratio (H1/L)",
+                              "Upstream Energy Head (H1)",
+                              "Upstream Depth (y1)",
+                              "Upstream Velocity (Va)",
+                              "Discharge Coefficient (Cd)",
+                              "Velocity Coefficient (Cv)",
+                              "Maximum Allowable Tailwater Head (h2)",
+                              "Actual Tailwater Head (h2)",
+                              "Actual Tailwater Depth (y2)",
+                              "Submergence Ratio (H2/H1)",
+                              "Modular Limit",
+                              "Errors"};
+  for (int i = 0; i < 16; ++i) {
+    auto* c = new QCheckBox(captions[i], params);
+    c->setObjectName(QString("ParamChk_%1").arg(i));
+    ParamChk[static_cast<std::size_t>(i)] = c;
+    if (i < 2 || i == 15) {
+      // Always on: greyed and hidden.
+      c->setTristate(true);
+      c->setCheckState(Qt::PartiallyChecked);
+      c->setEnabled(false);
+      c->setVisible(false);
+      continue;
+    }
+    pl->addWidget(c);
+    connect(c, &QCheckBox::clicked, this, [this, i] { ColumnBoxClicked(i); });
+  }
+  auto* sel = new QHBoxLayout;
+  const char* selCaptions[] = {"&Select All", "&Clear All"};
+  for (int i = 0; i < 2; ++i) {
+    CmdSelect[static_cast<std::size_t>(i)] = new QPushButton(selCaptions[i], params);
+    CmdSelect[static_cast<std::size_t>(i)]->setObjectName(QString("CmdSelect_%1").arg(i));
+    sel->addWidget(CmdSelect[static_cast<std::size_t>(i)]);
+    connect(CmdSelect[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
+      const bool notice = rules_->SelectAllColumns(i == 0);
+      for (int b = 2; b <= 14; ++b) {
+        QSignalBlocker block(ParamChk[static_cast<std::size_t>(b)]);
+        ParamChk[static_cast<std::size_t>(b)]->setChecked(rules_->Boxes()[b] > 0);
+      }
+      Settings().RatingColumnMask = rules_->ColumnMask();
+      if (notice) ShowTooManyNotice();
+    });
+  }
+  pl->addLayout(sel);
+  TooManyToPrintMsg = new QLabel(
+      "Rating tables may not fit on the printed page if you select more than 8 columns of additional data.", params);
+  TooManyToPrintMsg->setObjectName("TooManyToPrintMsg");
+  TooManyToPrintMsg->setWordWrap(true);
+  TooManyToPrintMsg->setAlignment(Qt::AlignCenter);
+  TooManyToPrintMsg->setStyleSheet("background-color: #ffff80; border: 1px solid #808080; padding: 3px;");
+  TooManyToPrintMsg->setVisible(false);
+  pl->addWidget(TooManyToPrintMsg);
+  pl->addStretch(1);
+  grid->addWidget(params, 3);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(2500);
+  connect(Timer1, &QTimer::timeout, this, [this] { TooManyToPrintMsg->setVisible(false); });
+}
+
+void RatingForm::BuildTablePage(QWidget* page) {
+  auto* l = new QVBoxLayout(page);
+  ResultGrid = new QTableWidget(page);
+  ResultGrid->setObjectName("ResultGrid");
+  ResultGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  ResultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(ResultGrid, &QTableWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { mnuPopupGrid->popup(ResultGrid->viewport()->mapToGlobal(p)); });
+  connect(ResultGrid, &QTableWidget::currentCellChanged, this, [this] { ShowRowWarnings(); });
+  l->addWidget(ResultGrid, 1);
+  ErrDescriptionTxt[0] = AddWarnings(l, page, "ErrDescriptionTxt_0", "Err&ors", "ErrorMsgs_0", ErrorMsgs[0]);
+  Label1 = ErrDescriptionTxt[0];
+}
+
+void RatingForm::BuildGraphPage(QWidget* page) {
+  auto* l = new QVBoxLayout(page);
+  auto* lists = new QHBoxLayout;
+  auto* leftLabel = new QLabel("Left Axis Parameters", page);
+  lists->addWidget(leftLabel);
+  for (int i = 0; i < 3; ++i) {
+    if (i == 2) lists->addWidget(new QLabel("Right Axis", page));
+    auto* c = new QComboBox(page);
+    c->setObjectName(QString("GraphList_%1").arg(i));
+    for (int q = 0; q <= kRatingGraphQuantities; ++q) c->addItem(Q(RatingGraphListText(q)));
+    GraphList[static_cast<std::size_t>(i)] = c;
+    lists->addWidget(c, 1);
+    connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, i] { GraphListClick(i); });
+  }
+  SyncAxesCheck = new QCheckBox("Synchroni&ze Y Axes", page);
+  SyncAxesCheck->setObjectName("SyncAxesCheck");
+  lists->addWidget(SyncAxesCheck);
+  connect(SyncAxesCheck, &QCheckBox::clicked, this, [this](bool on) {
+    Settings().RatingGraphSyncAxes = on;
+    graphChoices_.SyncAxes = on;
+    rules_->GraphDrawn = false;
+    SetBusyPointer(true);
+    GraphRatingData(false, false);
+    SetBusyPointer(false);
+  });
+  l->addLayout(lists);
+  RatingGraph = new GraphWidget(page);
+  RatingGraph->setObjectName("RatingGraph");
+  RatingGraph->setMinimumSize(300, 200);
+  RatingGraph->SetDrawingMember([this](bool forced, bool printing) { GraphRatingData(forced, printing); });
+  connect(RatingGraph, &GraphWidget::MouseUp, this, [this](int button, QPoint at) {
+    if (button == 2) mnuPopupGraph->popup(RatingGraph->mapToGlobal(at));
+  });
+  l->addWidget(RatingGraph, 1);
+  ErrDescriptionTxt[1] = AddWarnings(l, page, "ErrDescriptionTxt_1", "Err&ors", "ErrorMsgs_1", ErrorMsgs[1]);
+}
+
+void RatingForm::BuildDitchPage(QWidget* page) {
+  auto* l = new QVBoxLayout(page);
+  auto* top = new QGridLayout;
+  const auto entry = [&](const char* caption, const char* name, int row, int unit, QLineEdit*& box) {
+    auto* label = new QLabel(caption, page);
+    box = new QLineEdit(page);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight);
+    label->setBuddy(box);
+    top->addWidget(label, row, 0);
+    top->addWidget(box, row, 1);
+    DitchUnitLbl[static_cast<std::size_t>(unit)] = new QLabel("meters", page);
+    DitchUnitLbl[static_cast<std::size_t>(unit)]->setObjectName(QString("DitchUnitLbl_%1").arg(unit));
+    top->addWidget(DitchUnitLbl[static_cast<std::size_t>(unit)], row, 2);
+  };
+  entry("Mi&nimum Head", "DitchMinTxt", 0, 0, DitchMinTxt);
+  entry("Ma&ximum Head", "DitchMaxTxt", 1, 1, DitchMaxTxt);
+  entry("Column &Increment", "DitchIncrementTxt", 2, 2, DitchIncrementTxt);
+  DitchIncrementTxt->setReadOnly(true);
+  DitchIncrementTxt->setStyleSheet("background-color: palette(window);");
+  auto* spin = new QWidget(page);
+  spin->setObjectName("DitchIncSpin");
+  auto* sl = new QVBoxLayout(spin);
+  sl->setContentsMargins(0, 0, 0, 0);
+  sl->setSpacing(0);
+  DitchIncUp = new QToolButton(spin);
+  DitchIncUp->setObjectName("DitchIncSpin_Up");
+  DitchIncUp->setArrowType(Qt::UpArrow);
+  DitchIncDown = new QToolButton(spin);
+  DitchIncDown->setObjectName("DitchIncSpin_Down");
+  DitchIncDown->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {DitchIncUp, DitchIncDown}) b->setFixedSize(18, 12);
+  sl->addWidget(DitchIncUp);
+  sl->addWidget(DitchIncDown);
+  top->addWidget(spin, 2, 3);
+  for (QToolButton* b : {DitchIncUp, DitchIncDown}) {
+    const bool up = b == DitchIncUp;
+    connect(b, &QToolButton::clicked, this, [this, up] {
+      Trapped("DitchIncSpin_Change", [&] {
+        RatingFormRules& r = *rules_;
+        if (!StepDitchIncrement(r.Ditch, up, r.HeadRangeMin, r.HeadRangeMax, r.Flume(), Host())) return;
+        DitchIncrementTxt->setText(Q(r.Ditch.IncrementText));
+        QApplication::processEvents();
+        ComputeDitchTable();
+      });
+    });
+  }
+  ShowSlopeDistCheck = new QCheckBox("&Show Slope Distances", page);
+  ShowSlopeDistCheck->setObjectName("ShowSlopeDistCheck");
+  top->addWidget(ShowSlopeDistCheck, 0, 4, 1, 2);
+  ZLbl = new QLabel("&Z =  ", page);
+  ZLbl->setObjectName("ZLbl");
+  ZTxt = new QLineEdit(page);
+  ZTxt->setObjectName("ZTxt");
+  ZTxt->setAlignment(Qt::AlignRight);
+  ZTxt->setMaximumWidth(80);
+  ZLbl->setBuddy(ZTxt);
+  top->addWidget(ZLbl, 1, 4, Qt::AlignRight);
+  top->addWidget(ZTxt, 1, 5);
+  top->setColumnStretch(6, 1);
+  l->addLayout(top);
+  connect(ShowSlopeDistCheck, &QCheckBox::clicked, this, [this](bool on) {
+    SetShowSlopeDistances(rules_->Ditch, on, rules_->Flume());
+    ZLbl->setVisible(on);
+    ZTxt->setVisible(on);
+    if (CurrentPage() == 3) ComputeDitchTable();
+  });
+  MakeEntryBox(
+      ZTxt,
+      [this] {
+        if (!rules_) return;
+        std::string shown;
+        if (CommitGageSlope(rules_->Ditch, S(ZTxt->text()), rules_->Flume(), shown)) {
+          ZTxt->setText(Q(shown));
+          rules_->ZText = shown;
+          ComputeDitchTable();
+        } else if (ParseSingle(S(ZTxt->text())) == rules_->Ditch.LastAcceptedSlope) {
+          ZTxt->setText(Q(rules_->ZText));
+        }
+      },
+      false);
+  const std::pair<QLineEdit*, RatingBox> ends[] = {{DitchMinTxt, kDitchMinBox}, {DitchMaxTxt, kDitchMaxBox}};
+  for (const auto& [box, which] : ends) {
+    const RatingBox w = which;
+    MakeEntryBox(
+        box,
+        [this, w] {
+          if (!rules_) return;
+          rules_->CommitBox(w);
+          ShowBoxes();
+        },
+        true);
+    connect(box, &QLineEdit::textEdited, this, [this, w](const QString& t) {
+      rules_->SetBoxText(w, S(t));
+      ShowBoxes();
+    });
+  }
+  DitchTableHeadingLbl = new QLabel("Discharges in", page);
+  DitchTableHeadingLbl->setObjectName("DitchTableHeadingLbl");
+  DitchTableHeadingLbl->setAlignment(Qt::AlignCenter);
+  QFont bold = DitchTableHeadingLbl->font();
+  bold.setBold(true);
+  DitchTableHeadingLbl->setFont(bold);
+  l->addWidget(DitchTableHeadingLbl);
+  DitchGrid = new QTableWidget(page);
+  DitchGrid->setObjectName("DitchGrid");
+  DitchGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  DitchGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(DitchGrid, &QTableWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { mnuPopupGrid->popup(DitchGrid->viewport()->mapToGlobal(p)); });
+  connect(DitchGrid, &QTableWidget::currentCellChanged, this, [this] { ShowDitchWarnings(); });
+  l->addWidget(DitchGrid, 1);
+  ErrDescriptionTxt[2] = AddWarnings(l, page, "ErrDescriptionTxt_2", "Errors", "DitchErrorsTxt", DitchErrorsTxt);
+}
+
+void RatingForm::BuildButtons() {
+  AddOutputButtons(static_cast<QVBoxLayout*>(layout()));
+
+  connect(CmdPrintSetup, &QPushButton::clicked, this, [this] {
+    CallHook(Commands().mnuPrintSetup_Click);
+    Activate();
+  });
+  connect(CmdSaveGraph, &QPushButton::clicked, this, [this] { OutputGraph(kSaveGraph, RatingGraph, StatusButton); });
+  connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
+  connect(CmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
+  connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+  CmdClipboard->installEventFilter(new RightClickFilter(CmdClipboard, [this](Qt::KeyboardModifiers m) {
+    const int page = CurrentPage();
+    if (page != 1 && page != 3) return;
+    CopyAsText((m & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0);
+  }));
+
+  mnuPopupClip = new QMenu("PopupClip", this);
+  mnuPopupClip->setObjectName("mnuPopupClip");
+  QAction* a = mnuPopupClip->addAction("Copy as &Space-Delimited Text", this, [this] { CopyAsText(false); });
+  a->setObjectName("mnuClipAsText");
+  a = mnuPopupClip->addAction("Copy as &Tab-Delimited Text", this, [this] { CopyAsText(true); });
+  a->setObjectName("mnuClipWithTabs");
+
+  mnuPopupGrid = new QMenu("PopupGrid", this);
+  mnuPopupGrid->setObjectName("mnuPopupGrid");
+  a = mnuPopupGrid->addAction("&Print Rating Table", this, [this] { CmdPrint_Click(); });
+  a->setObjectName("mnuPrintGrid");
+  a = mnuPopupGrid->addAction("Copy to Clipboard (&Space-Delimited Text)", this, [this] { CopyAsText(false); });
+  a->setObjectName("mnuClipRatingText");
+  a = mnuPopupGrid->addAction("Copy to Clipboard (&Tab-Delimited)", this, [this] { CopyAsText(true); });
+  a->setObjectName("mnuClipRatingWithTabs");
+  a = mnuPopupGrid->addAction("Print to &Disk", this, [this] { CmdPrintToDisk_Click(); });
+  a->setObjectName("mnuPrintToDisk");
+
+  mnuPopupGraph = new QMenu("PopupGraph", this);
+  mnuPopupGraph->setObjectName("mnuPopupGraph");
+  a = mnuPopupGraph->addAction("&Print Graph", this, [this] { CmdPrint_Click(); });
+  a->setObjectName("mnuPrintGraph");
+  a = mnuPopupGraph->addAction("&Save Graph", this, [this] { OutputGraph(kSaveGraph, RatingGraph, StatusButton); });
+  a->setObjectName("mnuSaveGraph");
+  a = mnuPopupGraph->addAction("&Copy to Clipboard", this,
+                               [this] { OutputGraph(kCopyGraph, RatingGraph, StatusButton); });
+  a->setObjectName("mnuGraphToClipboard");
+}
+
+void RatingForm::Load() {
+  resize(TwipsToPixels(0, 0, 9252, 7152).size());
+  FitFormToScreen(this, 0, 9600, 7200, 9252, 7152, true, true);
+  CenterForm(this);
+  FlumeDocument& doc = Document();
+  rules_ = std::make_unique<RatingFormRules>(doc.CurrentFlume, MakeEngineContext());
+  rules_->RecomputeDitchTable = [this] { ComputeDitchTable(); };
+  TableOpt[rules_->Flume().RatingTableKind == 1 ? 1 : 0]->setChecked(true);
+  const int32_t mask = Settings().RatingColumnMask;
+  rules_->Load(mask);
+  for (int b = 2; b <= 14; ++b) ParamChk[static_cast<std::size_t>(b)]->setChecked(rules_->Boxes()[b] > 0);
+  if (mask != 0) Settings().RatingColumnMask = rules_->ColumnMask();
+  ShowBoxes();
+  SSTab1->setCurrentIndex(0);
+  QApplication::processEvents();
+  const auto valid = [](int i) { return i >= 0 && i <= kRatingGraphQuantities ? i : 0; };
+  AppSettings& s = Settings();
+  const std::array<int, 3> saved = {valid(s.RatingGraphItem1), valid(s.RatingGraphItem2), valid(s.RatingGraphItem3)};
+  graphChoices_.Items = {1, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    if (ChooseRatingGraphItem(graphChoices_, i, saved[static_cast<std::size_t>(i)])) continue;
+  }
+  settingLists_ = true;
+  for (int i = 0; i < 3; ++i) GraphList[static_cast<std::size_t>(i)]->setCurrentIndex(graphChoices_.Items[static_cast<std::size_t>(i)]);
+  settingLists_ = false;
+  SyncAxesCheck->setChecked(s.RatingGraphSyncAxes);
+  graphChoices_.SyncAxes = s.RatingGraphSyncAxes;
+  loaded_ = true;
+}
+
+void RatingForm::Activate() {
+  Trapped("RatingForm_Activate", [&] {
+    RatingFormRules& r = *rules_;
+    SyncAxesCheck->setVisible(graphChoices_.Items[2] != 0);
+    r.Activate();
+    TableOpt[r.Kind()]->setChecked(true);
+    DitchIncrementTxt->setText(Q(r.Ditch.IncrementText));
+    DitchTableHeadingLbl->setText(Q(r.Ditch.HeadingCaption));
+    for (QLabel* l : DitchUnitLbl) l->setText(Q(r.DitchUnitName));
+    ZTxt->setText(Q(r.ZText));
+    ShowSlopeDistCheck->setChecked(r.Ditch.ShowSlopeDistances);
+    ZLbl->setVisible(r.Ditch.ShowSlopeDistances);
+    ZTxt->setVisible(r.Ditch.ShowSlopeDistances);
+    ShowBoxes();
+    if (App().WizardActive != 0) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "WizardForm" && w->isVisible()) SetWindowTopmost(w, 0);
+      }
+    }
+  });
+}
+
+void RatingForm::ShowBoxes() {
+  const std::pair<QLineEdit*, RatingBox> boxes[] = {{RangeMinTxt, kRangeMinBox},
+                                                    {RangeMaxTxt, kRangeMaxBox},
+                                                    {RangeIncrementTxt, kRangeIncrementBox},
+                                                    {DitchMinTxt, kDitchMinBox},
+                                                    {DitchMaxTxt, kDitchMaxBox}};
+  for (const auto& [box, which] : boxes) {
+    const QString text = Q(rules_->BoxText(which));
+    if (box->text() != text) {
+      const bool focused = box->hasFocus();
+      box->setText(text);
+      if (focused) box->selectAll();
+    }
+  }
+  RangeLabel->setText(Q(rules_->RangeLabel()));
+}
+
+int RatingForm::CurrentPage() const { return SSTab1->currentIndex(); }
+
+void RatingForm::ShowPage(int page) {
+  if (SSTab1->currentIndex() == page) {
+    TabClick(page);
+  } else {
+    SSTab1->setCurrentIndex(page);
+  }
+}
+
+void RatingForm::TabClick(int page) {
+  Trapped("RatingTabsErrorTrap", [&] {
+    for (int i = 0; i < 4; ++i) Picture1[static_cast<std::size_t>(i)]->setEnabled(i == page);
+    rules_->DitchPageShowing = page == 3;
+    ShowOutputButtons(page != 0, page == 1 || page == 3, page == 2);
+    if (page == 0) return;
+    QApplication::processEvents();
+    SetBusyPointer(true);
+    if (page == 1 || page == 2) {
+      ShowStatusButton(StatusButton, "Computing...");
+      const bool ok = rules_->UpdateRatingTable();
+      HideStatusButton(StatusButton);
+      if (!ok) ResultGrid->setVisible(false);
+      SetBusyPointer(false);
+      if (!ok) {
+        ShowPage(0);
+        return;
+      }
+      SetBusyPointer(true);
+      if (page == 1) {
+        FillRatingGrid();
+      } else {
+        GraphRatingData(false, false);
+      }
+    } else {
+      ComputeDitchTable();
+    }
+    SetBusyPointer(false);
+  });
+  SetBusyPointer(false);
+}
+
+void RatingForm::FillRatingGrid() {
+  RatingFormRules& r = *rules_;
+  if (!r.StandardTableComputed) return;
+  if (!r.GridFilled) {
+    ResultGrid->setVisible(false);
+    r.StandardDischargeFormat = BuildDischargeFormat(r.RatingRows);
+    const RatingTableView view = r.TableView();
+    std::vector<std::string> rows;
+    rows.reserve(static_cast<std::size_t>(r.RatingRows.Count()));
+    for (int i = 1; i <= r.RatingRows.Count(); ++i) rows.push_back(FormatRatingRow(view, 0, i));
+    const int headerHeight =
+        std::max(static_cast<int>(std::lround(2.2 * LabelHeight(Label1))),
+                 3 * QFontMetrics(ResultGrid->horizontalHeader()->font()).lineSpacing() + 8);
+    FillResultGrid(ResultGrid, BuildRatingGridHeader(view), rows, 1,
+                   static_cast<int>(std::lround(1.05 * CmdClose->sizeHint().width())), headerHeight);
+    ResultGrid->setVisible(true);
+    r.GridFilled = true;
+  }
+  ResultGrid->setFocus();
+  if (ResultGrid->rowCount() > 0) ResultGrid->setCurrentCell(0, ResultGrid->columnCount() > 1 ? 1 : 0);
+  ShowRowWarnings();
+  ResultGrid->viewport()->update();
+}
+
+void RatingForm::ShowRowWarnings() {
+  RatingFormRules& r = *rules_;
+  if (!r.StandardTableComputed) return;
+  const int row = ResultGrid->currentRow() + 1;
+  if (row <= 0) return;
+  std::string text, heading;
+  int16_t count = 0;
+  BuildWarningText(static_cast<int16_t>(row > 32767 ? 0 : row), r.RatingRows, r.TableConditions, text, heading,
+                   count);
+  ShowWarnings(ErrDescriptionTxt[0], ErrorMsgs[0], heading, text);
+}
+
+void RatingForm::ShowRatingWarnings(QLabel* heading, QPlainTextEdit* box) {
+  std::string text, head;
+  int16_t count = 0;
+  BuildWarningText(0, rules_->RatingRows, rules_->TableConditions, text, head, count);
+  ShowWarnings(heading, box, head, text);
+}
+
+void RatingForm::GraphRatingData(bool forced, bool printing) {
+  RatingFormRules& r = *rules_;
+  if (!r.StandardTableComputed || (r.GraphDrawn && !forced)) return;
+  RatingGraph->SetDrawingDone(0);
+  const GraphResult result =
+      BuildRatingGraph(RatingGraph->View(), r.Flume(), r.RatingRows, r.TableConditions, graphChoices_, printing);
+  if (result == GraphResult::FatalText) {
+    RatingGraph->SetStandInText(kFatalTableText);
+    RatingGraph->SetAction(GraphWidget::kShowStandInText);
+    RatingGraph->SetDrawingDone(1);
+    // The box says why, rather than keeping an earlier table's warnings.
+    ShowRatingWarnings(ErrDescriptionTxt[1], ErrorMsgs[1]);
+    return;
+  }
+  RatingGraph->SetStandInText("");
+  RatingGraph->SetDrawingDone(1);
+  if (result != GraphResult::Drawn) return;
+  ShowRatingWarnings(ErrDescriptionTxt[1], ErrorMsgs[1]);
+  r.GraphDrawn = true;
+}
+
+void RatingForm::GraphListClick(int list) {
+  if (settingLists_ || !rules_) return;
+  const int index = GraphList[static_cast<std::size_t>(list)]->currentIndex();
+  if (!ChooseRatingGraphItem(graphChoices_, list, index)) {
+    settingLists_ = true;
+    GraphList[static_cast<std::size_t>(list)]->setCurrentIndex(graphChoices_.Items[static_cast<std::size_t>(list)]);
+    settingLists_ = false;
+    return;
+  }
+  if (list == 2) SyncAxesCheck->setVisible(index != 0);
+  rules_->GraphDrawn = false;
+  if (CurrentPage() == 2) GraphRatingData(false, false);
+}
+
+void RatingForm::ComputeDitchTable() {
+  Trapped("ComputeDitchTable", [&] {
+    RatingFormRules& r = *rules_;
+    FlumeDocument& doc = Document();
+    CheckFlumeChanged(r.Flume(), doc.SavedFlume, doc.MeasuredData, doc.MeasuredData);
+    if (r.Ditch.DitchTableComputed) return;
+    SetBusyPointer(true);
+    DitchGrid->setVisible(false);
+    ShowStatusButton(StatusButton, "Computing...");
+    const DitchOutcome outcome = trovalin::ComputeDitchTable(r.Ditch, r.HeadRangeMin, r.HeadRangeMax, Host(),
+                                                             EngineDitchRows(r.Flume(), r.Context()));
+    HideStatusButton(StatusButton);
+    SetBusyPointer(false);
+    if (outcome == DitchOutcome::Computed) {
+      FillDitchGrid();
+    } else {
+      DitchTableHeadingLbl->setVisible(false);
+    }
+  });
+  SetBusyPointer(false);
+}
+
+void RatingForm::FillDitchGrid() {
+  const DitchTableData& d = rules_->Ditch;
+  const std::string extra = d.SlopeLines() ? "\r\n\r\n" : "";
+  std::string header = DitchGridCorner(d);
+  for (int c = 1; c <= 10; ++c) header += "\t" + extra + "\r\n" + DitchColumnHead(d, c);
+  std::vector<std::string> rows;
+  int32_t k = DitchFirstCellIndex(d);
+  const int32_t n = DitchRowCount(d, d.HeadMin, d.HeadMax);
+  for (int32_t r = 1; r <= n; ++r) rows.push_back(FormatDitchGridRow(d, DitchRowLabel(d, r), k));
+  const int lines = d.SlopeLines() ? 3 : 2;
+  const int headerHeight = std::max(static_cast<int>(std::lround((d.SlopeLines() ? 2.9 : 1.5) * LabelHeight(Label1))),
+                                    lines * QFontMetrics(DitchGrid->horizontalHeader()->font()).lineSpacing() + 8);
+  const int width = std::max(40, static_cast<int>(std::lround(DitchGrid->viewport()->width() / 11.75)));
+  FillResultGrid(DitchGrid, header, rows, 1, width, headerHeight);
+  DitchTableHeadingLbl->setVisible(true);
+  DitchGrid->setVisible(true);
+  if (DitchGrid->rowCount() > 0) DitchGrid->setCurrentCell(0, 1);
+  ShowDitchWarnings();
+}
+
+void RatingForm::ShowDitchWarnings() {
+  const DitchTableData& d = rules_->Ditch;
+  if (!d.DitchTableComputed || DitchGrid->currentRow() < 0) return;
+  std::string heading, text;
+  DitchCellWarnings(d, DitchGrid->currentRow() + 1, DitchGrid->currentColumn(), heading, text);
+  ShowWarnings(ErrDescriptionTxt[2], DitchErrorsTxt, heading, text);
+}
+
+void RatingForm::ColumnBoxClicked(int box) {
+  const bool notice = rules_->ColumnClick(box, ParamChk[static_cast<std::size_t>(box)]->isChecked());
+  Settings().RatingColumnMask = rules_->ColumnMask();
+  if (notice) ShowTooManyNotice();
+}
+
+void RatingForm::ShowTooManyNotice() {
+  TooManyToPrintMsg->setVisible(true);
+  Timer1->start();
+}
+
+bool RatingForm::OutputAllowed() { return FlumeSavedForOutput(); }
+
+void RatingForm::CmdPrint_Click() {
+  if (!OutputAllowed()) return;
+  switch (CurrentPage()) {
+    case 1: PrintRatingTable(); break;
+    case 2: OutputGraph(kPrintGraph, RatingGraph, StatusButton); break;
+    case 3: PrintDitchTable(); break;
+    default: break;
+  }
+}
+
+void RatingForm::PrintRatingTable() {
+  RatingFormRules& r = *rules_;
+  if (!r.StandardTableComputed) return;
+  if (r.RatingRows.Count() > 300 && !ConfirmLongPrintout()) return;
+  ShowStatusButton(StatusButton, "Printing...");
+  const RatingTableView view = r.TableView();
+  const std::string sample(static_cast<std::size_t>(10 * CountSelectedColumns(r.Boxes())), '-');
+  const std::time_t now = std::time(nullptr);
+  PrintReportPages([&](int lpp, bool) { return PaginateRatingTable(view, r.Flume(), lpp, now); }, sample, false,
+                   "PrintRatingTable");
+  HideStatusButton(StatusButton);
+}
+
+void RatingForm::PrintDitchTable() {
+  RatingFormRules& r = *rules_;
+  const DitchTableData& d = r.Ditch;
+  if (!d.DitchTableComputed) return;
+  if (DitchRowCount(d, d.HeadMin, d.HeadMax) > 300 && !ConfirmLongPrintout()) return;
+  ShowStatusButton(StatusButton, "Printing...");
+  std::string l1, l2, l3, l4, rule;
+  BuildDitchTableHeader(d, kFixedWidthText, l1, l2, l3, l4, rule);
+  const std::time_t now = std::time(nullptr);
+  PrintReportPages([&](int lpp, bool landscape) { return PaginateDitchTable(d, r.Flume(), lpp, landscape, now); },
+                   rule, true, "PrintDitchTable");
+  HideStatusButton(StatusButton);
+}
+
+void RatingForm::CmdPrintToDisk_Click() {
+  if (!OutputAllowed()) return;
+  RatingFormRules& r = *rules_;
+  const int page = CurrentPage();
+  std::string text;
+  if (page == 1 && r.StandardTableComputed) {
+    if (!OutputAllowed()) return;
+    text = BuildRatingTableText(r.TableView(), r.Flume(), std::time(nullptr));
+  } else if (page == 3 && r.Ditch.DitchTableComputed) {
+    text = BuildDitchTableText(r.Ditch, r.Flume(), std::time(nullptr));
+  } else {
+    return;
+  }
+  ShowStatusButton(StatusButton, "Printing...");
+  WriteReportToDisk(text, page == 1 ? "PrintRatingTableToDisk" : "PrintDitchTableToDisk");
+  HideStatusButton(StatusButton);
+}
+
+void RatingForm::CmdClipboard_Click() {
+  if (!OutputAllowed()) return;
+  const int page = CurrentPage();
+  if (page == 2) {
+    OutputGraph(kCopyGraph, RatingGraph, StatusButton);
+  } else if (page == 1 || page == 3) {
+    mnuPopupClip->popup(CmdClipboard->mapToGlobal(QPoint(0, CmdClipboard->height())));
+  }
+}
+
+void RatingForm::CopyAsText(bool withTabs) {
+  RatingFormRules& r = *rules_;
+  const int page = CurrentPage();
+  if (page != 1 && page != 3) return;
+  if (!OutputAllowed()) return;
+  std::string text;
+  const std::time_t now = std::time(nullptr);
+  if (page == 1) {
+    if (!r.StandardTableComputed) return;
+    text = withTabs ? BuildRatingTableTabText(r.TableView(), r.Flume(), now)
+                    : BuildRatingTableText(r.TableView(), r.Flume(), now);
+  } else {
+    if (!r.Ditch.DitchTableComputed) return;
+    text = withTabs ? BuildDitchTableTabText(r.Ditch, r.Flume(), now) : BuildDitchTableText(r.Ditch, r.Flume(), now);
+  }
+  ShowStatusButton(StatusButton, "Copying...");
+  CopyTextToClipboard(text);
+  HideStatusButton(StatusButton);
+}
+
+void RatingForm::CmdClose_Click() { reject(); }
+
+void RatingForm::reject() {
+  ShowPage(0);
+  AppSettings& s = Settings();
+  s.RatingGraphItem1 = static_cast<int16_t>(GraphList[0]->currentIndex());
+  s.RatingGraphItem2 = static_cast<int16_t>(GraphList[1]->currentIndex());
+  s.RatingGraphItem3 = static_cast<int16_t>(GraphList[2]->currentIndex());
+  s.RatingGraphSyncAxes = SyncAxesCheck->isChecked();
+  rules_->Close();
+  QDialog::reject();
+}
+
+}  // namespace trovalin

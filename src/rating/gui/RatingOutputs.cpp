@@ -1,0 +1,179 @@
+#include "rating/gui/RatingOutputs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "model/CheckedMath.h"
+#include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
+#include "printing/ReportFiles.h"
+#include "printing/gui/PrintServices.h"
+#include "printing/gui/TextPrinter.h"
+#include "ui/ErrorReporter.h"
+#include "ui/QtText.h"
+
+namespace trovalin {
+
+namespace {
+
+class EntryBoxFilter : public QObject {
+ public:
+  EntryBoxFilter(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn)
+      : QObject(box), box_(box), commit_(std::move(commit)), onFocusIn_(commitOnFocusIn) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != box_) return false;
+    switch (event->type()) {
+      case QEvent::FocusIn: {
+        // Selected after the click that gave the focus has placed its caret.
+        QPointer<QLineEdit> box(box_);
+        QTimer::singleShot(0, box_, [box] {
+          if (box) box->selectAll();
+        });
+        if (onFocusIn_) commit_();
+        return false;
+      }
+      case QEvent::FocusOut:
+        commit_();
+        return false;
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+          commit_();
+          return true;
+        }
+        const QString text = key->text();
+        if (text.size() == 1 && text[0].isPrint()) {
+          int16_t code = static_cast<int16_t>(text[0].unicode() < 128 ? text[0].unicode() : 0);
+          FilterNumericKey(code);
+          if (code == 0) return true;
+        }
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QLineEdit* box_;
+  std::function<void()> commit_;
+  bool onFocusIn_;
+};
+
+QString GridText(const std::string& s) {
+  QString t = Q(s);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
+}  // namespace
+
+void MakeEntryBox(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn) {
+  box->installEventFilter(new EntryBoxFilter(box, std::move(commit), commitOnFocusIn));
+}
+
+void FillResultGrid(QTableWidget* grid, const std::string& header, const std::vector<std::string>& rows,
+                    int fixedColumns, int columnWidth, int headerHeight) {
+  const QStringList heads = GridText(header).split(QLatin1Char('\t'));
+  grid->setUpdatesEnabled(false);
+  grid->clear();
+  grid->setColumnCount(static_cast<int>(heads.size()));
+  grid->setRowCount(static_cast<int>(rows.size()));
+  grid->setHorizontalHeaderLabels(heads);
+  grid->verticalHeader()->setVisible(false);
+  const QBrush fixedBrush = grid->palette().button();
+  // Numbers line up on their decimal points with the blanks the cell texts carry.
+  QFont mono(QStringLiteral("Courier New"));
+  mono.setPointSizeF(grid->font().pointSizeF());
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const QStringList cells = Q(rows[static_cast<std::size_t>(r)]).split(QLatin1Char('\t'));
+    for (int c = 0; c < cells.size() && c < heads.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setFont(mono);
+      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+      if (c < fixedColumns) {
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setBackground(fixedBrush);
+      } else {
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      }
+      grid->setItem(r, c, item);
+    }
+  }
+  if (columnWidth > 0) {
+    // Never narrower than the column's header words or its widest cell.
+    const QFontMetrics headFont(grid->horizontalHeader()->font());
+    const QFontMetrics cellFont(mono);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      int width = columnWidth;
+      for (const QString& line : heads[c].split(QLatin1Char('\n'))) {
+        width = std::max(width, headFont.horizontalAdvance(line) + 14);
+      }
+      for (int r = 0; r < grid->rowCount() && r < 200; ++r) {
+        if (const QTableWidgetItem* item = grid->item(r, c)) {
+          width = std::max(width, cellFont.horizontalAdvance(item->text()) + 10);
+        }
+      }
+      grid->setColumnWidth(c, width);
+    }
+  }
+  if (headerHeight > 0) grid->horizontalHeader()->setMinimumHeight(headerHeight);
+  grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  grid->setUpdatesEnabled(true);
+}
+
+void PrintReportPages(
+    const std::function<std::vector<std::vector<std::string>>(int linesPerPage, bool landscape)>& pages,
+    const std::string& sampleLine, bool portrait, const char* handler) {
+  TextPrinter& printer = Printer();
+  try {
+    RefreshPrinterFont();
+    printer.KillDoc();
+    FitPrinterFontToLine(sampleLine, 0.75f, portrait);
+    const double lineHeight = printer.TextHeight("Test");
+    const int linesPerPage =
+        lineHeight > 0 ? static_cast<int>(std::lround(printer.ScaleHeight() / lineHeight - 3)) : 60;
+    const auto all = pages(linesPerPage, printer.IsLandscape());
+    for (std::size_t p = 0; p < all.size(); ++p) {
+      if (p > 0) printer.NewPage();
+      RefreshPrinterFont();
+      for (const std::string& line : all[p]) printer.Print(line);
+    }
+    printer.EndDoc();
+  } catch (const std::exception& e) {
+    printer.KillDoc();
+    ReportTrappedError(handler, e);
+  }
+}
+
+void WriteReportToDisk(const std::string& text, const char* handler) {
+  try {
+    TextReportFile file;
+    if (!OpenTextReportFile(file)) return;
+    file.WriteLine(text);
+    file.Close();
+  } catch (const std::exception& e) {
+    ReportTrappedError(handler, e);
+  }
+}
+
+void CopyTextToClipboard(const std::string& text) {
+  QClipboard* clip = QApplication::clipboard();
+  clip->clear();
+  clip->setText(Q(text));
+}
+
+int LabelHeight(const QWidget* label) { return QFontMetrics(label->font()).height() + 2; }
+
+}  // namespace trovalin

@@ -1,0 +1,42 @@
+#pragma once
+// What the three rating windows share on screen: entry boxes that commit on
+// focus and Enter and let only number keys through, the result grids filled
+// from tab-separated rows, and the table outputs (printout, text file,
+// clipboard) of a report text.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace trovalin {
+
+// Makes `box` an entry box: its whole text is selected when it gets the focus
+// (and then committed when `commitOnFocusIn`), losing the focus commits, Enter
+// commits and is swallowed, and keys other than digits, signs, separators and
+// editing keys are dropped.
+void MakeEntryBox(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn);
+
+// Fills a grid: the header cells (tab-separated, each cell's lines joined by
+// CR LF), then one row per text; the first `fixedColumns` columns look fixed
+// and are centred, the others right-aligned. `columnWidth` 0 keeps the widths.
+void FillResultGrid(QTableWidget* grid, const std::string& header, const std::vector<std::string>& rows,
+                    int fixedColumns, int columnWidth, int headerHeight);
+
+// Prints the pages a paginator gives for the printer's lines per page, with
+// the reports font fitted to `sampleLine`; `portrait` forces portrait first.
+// Failures go to the error reporter under `handler`.
+void PrintReportPages(const std::function<std::vector<std::vector<std::string>>(int linesPerPage, bool landscape)>& pages,
+                      const std::string& sampleLine, bool portrait, const char* handler);
+// The "Print to Disk" of a report: the file dialog, then the text and a line end.
+void WriteReportToDisk(const std::string& text, const char* handler);
+void CopyTextToClipboard(const std::string& text);
+
+// A label's height in pixels, the unit the grids' header rows are measured in.
+int LabelHeight(const QWidget* label);
+
+}  // namespace trovalin

@@ -1,0 +1,114 @@
+// The Equation window on the offscreen platform: its options, the report page
+// with the fitted equation, the graph, and the too-short table.
+#include "rating/gui/EquationForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "hydraulics/RatingFixtures.h"
+#include "model/Document.h"
+#include "platform/AppSettings.h"
+#include "platform/gui/GraphWidget.h"
+#include "rating/RatingTestSupport.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+
+namespace trovalin {
+namespace {
+
+class EquationFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FlumeDocument& d = Document();
+    d.CurrentFlume = ratingtest::DefaultFlume();
+    ratingtest::UseTables('.');
+    d.CurrentFlume.Description = "Equation window flume";
+    d.CurrentFlume.TailwaterAtQmin = 0.2f;
+    d.CurrentFlume.TailwaterAtQmax = 0.6f;
+    d.CurrentFlume.EquationRangeType = 0;
+    d.SavedFlume = d.CurrentFlume;
+    d.MeasuredData = EmptyMeasuredData();
+    d.FlumeOpen = true;
+    form = EquationForm::Instance();
+    form->Activate();
+    form->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    EquationForm::Unload();
+    Document().FlumeOpen = false;
+  }
+  QLineEdit* Box(int j) { return form->findChild<QLineEdit*>(QString("EqRangeTxt_%1").arg(j)); }
+  void Type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    QApplication::processEvents();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    form->findChild<QPushButton*>("CmdClose")->setFocus();
+    QApplication::processEvents();
+  }
+  void Tab(int i) {
+    form->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(i);
+    QApplication::processEvents();
+  }
+  test::ScriptedUserInterface ui;
+  EquationForm* form = nullptr;
+};
+
+TEST_F(EquationFormTest, ZeroRangeGetsASmartRangeAndTheReportShowsTheFit) {
+  EXPECT_EQ(form->windowTitle(), "Equation");
+  // A new flume's equation range is all zero: Smart Range of 20 intervals, silently.
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_GT(Document().CurrentFlume.EquationHeadMax, Document().CurrentFlume.EquationHeadMin);
+  EXPECT_EQ(form->findChild<QLabel*>("UnitsTxt_0")->text(), "meters");
+  test::SaveScreenshot(form, "equation-options");
+  Tab(1);
+  auto* grid = form->findChild<QTableWidget*>("EquationGrid");
+  ASSERT_GT(grid->rowCount(), 6);
+  EXPECT_EQ(grid->columnCount(), 6);
+  const QString results = form->findChild<QPlainTextEdit*>("EqResultsTxt")->toPlainText();
+  EXPECT_TRUE(results.startsWith("  Equation:  Q_fit = K1 * (h1 + K2) ^ u")) << results.toStdString();
+  EXPECT_TRUE(results.contains("Coefficient of determination: 0.99"));
+  test::SaveScreenshot(form, "equation-report");
+  Tab(2);
+  auto* graph = form->findChild<GraphWidget*>("EquationGraph");
+  ASSERT_TRUE(graph->Picture().HasFrame);
+  EXPECT_EQ(graph->Picture().Frame.LegendTexts.size(), 2u);
+  test::SaveScreenshot(form, "equation-graph");
+}
+
+TEST_F(EquationFormTest, HoldK2AndTooShortATable) {
+  Tab(0);
+  form->findChild<QCheckBox*>("K2ZeroCheck")->click();
+  EXPECT_EQ(Document().CurrentFlume.HoldK2Zero, -1);
+  EXPECT_TRUE(form->findChild<QLabel*>("EquationImage_0")->isVisible());
+  Tab(1);
+  EXPECT_TRUE(form->findChild<QPlainTextEdit*>("EqResultsTxt")->toPlainText().contains("(forced to zero by user)"));
+  Tab(0);
+  // Four rows only: the message, and no stale equation.
+  const float min = Document().CurrentFlume.EquationHeadMin;
+  Type(Box(2), QString::number((Document().CurrentFlume.EquationHeadMax - min) / 3.5, 'f', 4));
+  Tab(1);
+  ASSERT_FALSE(ui.Messages().empty());
+  EXPECT_EQ(ui.Messages().back().substr(0, 24), "At least 6 data points a");
+  EXPECT_EQ(form->findChild<QPlainTextEdit*>("EqResultsTxt")->toPlainText(),
+            "Curve fitting failed.  Review errors in rating table above.");
+  // A head above the channel depth is refused with its message.
+  Tab(0);
+  Type(Box(1), "5");
+  EXPECT_EQ(ui.Messages().back(),
+            "The head you tried to enter produces a water level that exceeds the upstream channel depth.");
+}
+
+}  // namespace
+}  // namespace trovalin

@@ -1,0 +1,196 @@
+// The measured-data window on the offscreen platform: typing into the grid
+// through its floating editor, the row commands, the sort, the comparison
+// table and graph, and the points' trip through a flume file.
+#include "rating/gui/MeasuredDataForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "hydraulics/RatingFixtures.h"
+#include "hydraulics/RatingTable.h"
+#include "hydraulics/Tailwater.h"
+#include "model/Document.h"
+#include "model/ChangeDetection.h"
+#include "model/FlumeFileIO.h"
+#include "model/NumberFormat.h"
+#include "platform/AppSettings.h"
+#include "platform/gui/GraphWidget.h"
+#include "printing/gui/PdfText.h"
+#include "printing/gui/TextPrinter.h"
+#include "rating/GraphConventions.h"
+#include "rating/RatingTestSupport.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+
+namespace trovalin {
+namespace {
+
+class MeasuredDataFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FlumeDocument& d = Document();
+    d.CurrentFlume = ratingtest::DefaultFlume();
+    ratingtest::UseTables('.');
+    d.CurrentFlume.Description = "Measured window flume";
+    d.CurrentFlume.TailwaterAtQmin = 0.2f;
+    d.CurrentFlume.TailwaterAtQmax = 0.6f;
+    d.CurrentFlume.Revision = 2;
+    d.CurrentFlume.FlumeName = "measured.flm";
+    d.SavedFlume = d.CurrentFlume;
+    d.MeasuredData = EmptyMeasuredData();
+    d.SavedMeasuredData = d.MeasuredData;
+    d.FlumeOpen = true;
+    Settings() = AppSettings{};
+    form = MeasuredDataForm::Instance();
+    form->Activate();
+    form->show();
+    QApplication::processEvents();
+    grid = form->findChild<QTableWidget*>("DataGrid");
+    edit = form->findChild<QLineEdit*>("EditBox");
+  }
+  void TearDown() override {
+    MeasuredDataForm::Unload();
+    Document().FlumeOpen = false;
+  }
+  // Types a value into the current cell and presses Enter.
+  void TypeCell(const QString& text) {
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  void Tab(int i) {
+    form->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(i);
+    QApplication::processEvents();
+  }
+  test::ScriptedUserInterface ui;
+  MeasuredDataForm* form = nullptr;
+  QTableWidget* grid = nullptr;
+  QLineEdit* edit = nullptr;
+};
+
+TEST_F(MeasuredDataFormTest, KeysRowsAndTheSort) {
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Head\nmeters");
+  EXPECT_TRUE(edit->isVisible());
+  TypeCell("0.3");
+  QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(grid->currentColumn(), 1);
+  TypeCell("0.0045");  // kept to three decimals as it is shown
+  EXPECT_EQ(grid->item(0, 1)->text(), "0.004");
+  EXPECT_EQ(Document().MeasuredData(1).Discharge, ParseSingle("0.004"));
+  // Down on the last row appends a row 0 and 0.
+  QTest::keyClick(edit, Qt::Key_Down);
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(edit->text(), "0");
+  TypeCell("-3");  // negative: the value before the edit comes back
+  EXPECT_EQ(grid->item(1, 1)->text(), "0");
+  QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+  TypeCell("0.1");
+  form->CmdAddRow_Click();
+  TypeCell("0.2");
+  ASSERT_EQ(Document().MeasuredData.Count(), 3);
+  // Insert on row 2 of three points gives four, the second 0 and 0.
+  grid->setCurrentCell(1, 0);
+  form->CmdInsert_Click();
+  ASSERT_EQ(Document().MeasuredData.Count(), 4);
+  EXPECT_EQ(Document().MeasuredData(2).HeadAtGage, 0);
+  form->CmdDelete_Click();
+  ASSERT_EQ(Document().MeasuredData.Count(), 3);
+  test::SaveScreenshot(form, "measured-entry");
+  // Leaving the entry page sorts the points.
+  Tab(1);
+  EXPECT_FLOAT_EQ(Document().MeasuredData(1).HeadAtGage, 0.1f);
+  EXPECT_FLOAT_EQ(Document().MeasuredData(3).HeadAtGage, 0.3f);
+  Tab(0);
+  EXPECT_EQ(grid->item(0, 0)->text(), "0.1");
+}
+
+TEST_F(MeasuredDataFormTest, DeletingTheOnlyRowLeavesOnePointAndTabOneReturns) {
+  TypeCell("0.2");
+  form->CmdDelete_Click();
+  ASSERT_EQ(Document().MeasuredData.Count(), 1);
+  EXPECT_EQ(Document().MeasuredData(1).HeadAtGage, 0);
+  EXPECT_EQ(grid->item(0, 0)->text(), "0");
+  Tab(1);
+  EXPECT_EQ(form->findChild<QTabWidget*>("SSTab1")->currentIndex(), 0);
+}
+
+TEST_F(MeasuredDataFormTest, ComparisonOfPointsOnTheRatingWithAnOffset) {
+  RatingValueList heads;
+  for (float h : {0.1f, 0.15f, 0.2f, 0.3f}) heads.Add(h);
+  RatingRowList rows;
+  ConditionFlags cond{};
+  ComputeHeadRatingRows(Document().CurrentFlume, heads, rows, cond, ratingtest::Quiet());
+  MeasuredPointList points;
+  for (const RatingRow& r : rows) {
+    // Entered as the window stores them: three decimals of the shown value.
+    std::string shown;
+    const float q = RoundMeasuredEntry(FormatNumber(r.Discharge * 1.1, "0.000"), 0, shown);
+    points.Add({r.HeadAtGage, q});
+  }
+  Document().MeasuredData = points;
+  form->Activate();
+  Tab(1);
+  auto* table = form->findChild<QTableWidget*>("MeasuredGrid");
+  ASSERT_EQ(table->rowCount(), 4);
+  const MeasuredComparison& cmp = form->Comparison();
+  for (int i = 0; i < 4; ++i) {
+    const float theory = cmp.PointRows(i + 1).Discharge;
+    const double pct = 100.0 * (points(i + 1).Discharge - theory) / theory;
+    EXPECT_NEAR(pct, 10, 0.6);  // the offset, less the rounding of the entry
+    EXPECT_EQ(table->item(i, 4)->text().trimmed().toStdString(), FormatNumber(pct, "###0.00"));
+  }
+  test::SaveScreenshot(form, "measured-table");
+  Tab(2);
+  auto* graph = form->findChild<GraphWidget*>("MeasuredGraph");
+  ASSERT_TRUE(graph->Picture().HasFrame);
+  EXPECT_EQ(graph->Picture().Layers.at(0).Series.size(), 2u);
+  test::SaveScreenshot(form, "measured-graph");
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("measured.pdf");
+  Printer().UsePdfFile(pdf);
+  Tab(1);
+  form->CmdPrint_Click();
+  const QStringList pages = test::PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains("Measured Data Table"));
+  EXPECT_TRUE(pages[0].contains("Summary of Warning Messages"));
+  EXPECT_TRUE(pages[0].contains("Theoretical"));
+}
+
+TEST_F(MeasuredDataFormTest, PointsSurviveSaveAndOpen) {
+  TypeCell("0.25");
+  QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+  TypeCell("0.125");
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("points.flm").toStdString();
+  FlumeDocument& d = Document();
+  d.CurrentFlumePath = path;
+  // An edit of the points makes the flume differ from its saved copy.
+  FlumeRecord probe = d.CurrentFlume;
+  EXPECT_TRUE(CheckFlumeChanged(probe, d.SavedFlume, d.MeasuredData, d.SavedMeasuredData));
+  std::string error;
+  ASSERT_TRUE(WriteFlumeFile(error)) << error;
+  d.MeasuredData = EmptyMeasuredData();
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth), FlumeLoadResult::Loaded);
+  ASSERT_EQ(d.MeasuredData.Count(), 1);
+  EXPECT_EQ(d.MeasuredData(1).HeadAtGage, ParseSingle("0.25"));
+  EXPECT_EQ(d.MeasuredData(1).Discharge, ParseSingle("0.125"));
+  form->Activate();
+  EXPECT_EQ(grid->item(0, 1)->text(), "0.125");
+}
+
+}  // namespace
+}  // namespace trovalin

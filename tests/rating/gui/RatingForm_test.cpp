@@ -1,0 +1,329 @@
+// The Rating Tables window on the offscreen platform: the table choices with
+// their refusals, the standard table in its grid, its printout read back from
+// the PDF, the graph page and the ditchrider's table.
+#include "rating/gui/RatingForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "hydraulics/RatingFixtures.h"
+#include "model/AppState.h"
+#include "model/Document.h"
+#include "model/NumberFormat.h"
+#include "model/Units.h"
+#include "platform/AppSettings.h"
+#include "platform/gui/GraphWidget.h"
+#include "printing/gui/PdfText.h"
+#include "printing/gui/TextPrinter.h"
+#include "rating/GraphConventions.h"
+#include "rating/RatingTestSupport.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+
+namespace trovalin {
+namespace {
+
+class RatingFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FlumeDocument& d = Document();
+    d.CurrentFlume = ratingtest::DefaultFlume();
+    ratingtest::UseTables('.');
+    FlumeRecord& f = d.CurrentFlume;
+    f.Description = "Rating window flume";
+    f.FlumeName = "rating.flm";
+    f.Revision = 2;
+    f.RatingHeadMin = 0.05f;
+    f.RatingHeadMax = 0.5f;
+    f.RatingHeadIncrement = 0.01f;
+    f.RatingDischargeMin = 0.1f;
+    f.RatingDischargeMax = 1.0f;
+    f.RatingDischargeIncrement = 0.1f;
+    f.TailwaterAtQmin = 0.2f;
+    f.TailwaterAtQmax = 0.6f;
+    d.SavedFlume = f;
+    d.MeasuredData = EmptyMeasuredData();
+    d.FlumeOpen = true;
+    d.FlumeUntitled = false;
+    Settings() = AppSettings{};
+    Settings().RatingColumnMask = 0;
+    form = RatingForm::Instance();
+    form->Activate();
+    form->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    RatingForm::Unload();
+    Document().FlumeOpen = false;
+  }
+  template <class T>
+  T* Find(const QString& name) {
+    T* w = form->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+  }
+  QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
+  // Types into a box as the user does: focus in, select, type, leave.
+  void Type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    QApplication::processEvents();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    Find<QPushButton>("CmdClose")->setFocus();
+    QApplication::processEvents();
+  }
+  void Page(int i) {
+    Find<QTabWidget>("SSTab1")->setCurrentIndex(i);
+    QApplication::processEvents();
+  }
+  QString Cell(QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
+
+  test::ScriptedUserInterface ui;
+  RatingForm* form = nullptr;
+};
+
+TEST_F(RatingFormTest, ChoicesPageRefusesBadRangesAndComputesTheTable) {
+  EXPECT_EQ(form->windowTitle(), "Rating Tables");
+  auto* tabs = Find<QTabWidget>("SSTab1");
+  EXPECT_EQ(tabs->tabText(0), "Table &Choices");
+  EXPECT_EQ(tabs->tabText(3), "&Ditchrider's Ta&ble");
+  EXPECT_EQ(Find<QLabel>("RangeLabel")->text(), "Head in meters.");
+  EXPECT_FALSE(Find<QPushButton>("CmdPrint")->isVisible());
+  test::SaveScreenshot(form, "rating-choices");
+
+  QLineEdit* min = Box("RangeMinTxt");
+  QLineEdit* max = Box("RangeMaxTxt");
+  EXPECT_EQ(min->text(), "0.05");
+  Type(min, "0.7");  // the first focus only primes; the minimum is not below the maximum
+  EXPECT_EQ(min->text(), "0.05");
+  EXPECT_FLOAT_EQ(Document().CurrentFlume.RatingHeadMin, 0.05f);
+  Type(max, "3");
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0],
+            "The head you tried to enter produces a water level that exceeds the upstream channel depth.");
+  EXPECT_EQ(max->text(), "0.5");
+  Type(min, "0.1");
+  EXPECT_FLOAT_EQ(Document().CurrentFlume.RatingHeadMin, 0.1f);
+  EXPECT_EQ(Box("DitchMinTxt")->text(), "0.1");
+
+  // Columns: the ninth extra one brings the notice.
+  for (int i = 2; i <= 9; ++i) Find<QCheckBox>(QString("ParamChk_%1").arg(i))->click();
+  EXPECT_FALSE(Find<QLabel>("TooManyToPrintMsg")->isVisible());
+  Find<QCheckBox>("ParamChk_10")->click();
+  EXPECT_TRUE(Find<QLabel>("TooManyToPrintMsg")->isVisible());
+  test::SaveScreenshot(form, "rating-choices-notice");
+  Find<QPushButton>("CmdSelect_1")->click();
+  Find<QCheckBox>("ParamChk_2")->click();
+  Find<QCheckBox>("ParamChk_13")->click();
+  EXPECT_EQ(Settings().RatingColumnMask, 1 + 2 + 4 + 8192 + 32768);
+
+  Page(1);
+  auto* grid = Find<QTableWidget>("ResultGrid");
+  ASSERT_EQ(grid->rowCount(), 41);  // 0.10 .. 0.50 by 0.01
+  ASSERT_EQ(grid->columnCount(), 5);
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Head at\nGage, h1\nmeters");
+  EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "Submergence\nRatio\n ");
+  RatingFormRules& r = form->Rules();
+  const RatingTableView view = r.TableView();
+  EXPECT_EQ(Cell(grid, 0, 0) + "\t" + Cell(grid, 0, 1) + "\t" + Cell(grid, 0, 2) + "\t" + Cell(grid, 0, 3) + "\t" +
+                Cell(grid, 0, 4),
+            QString::fromStdString(FormatRatingRow(view, 0, 1)));
+  EXPECT_EQ(Cell(grid, 40, 0).trimmed(), "0.500");
+  EXPECT_TRUE(Find<QPushButton>("CmdPrint")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>("CmdSaveGraph")->isVisible());
+  const QString heading = Find<QLabel>("ErrDescriptionTxt_0")->text();
+  EXPECT_TRUE(heading == "All warning messages for this table" || heading == "Warning messages for this row");
+  test::SaveScreenshot(form, "rating-table");
+
+  // A discharge table: its own range and columns.
+  Page(0);
+  Find<QRadioButton>("TableOpt_1")->click();
+  EXPECT_EQ(Find<QLabel>("RangeLabel")->text(), "Discharge in cu. m/s.");
+  EXPECT_EQ(Box("RangeMaxTxt")->text(), "1");
+  EXPECT_EQ(Box("DitchMaxTxt")->text(), "0.5");
+  Page(1);
+  EXPECT_EQ(grid->rowCount(), 10);
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "\nDischarge\nm^3/s");
+}
+
+TEST_F(RatingFormTest, RefusedRangeReturnsToTheChoicesWithItsMessage) {
+  Type(Box("RangeIncrementTxt"), "0.01");  // unchanged text: nothing happens
+  form->Rules().HeadRangeIncrement = 0;
+  form->Rules().StandardTableComputed = false;
+  Page(1);
+  EXPECT_EQ(Find<QTabWidget>("SSTab1")->currentIndex(), 0);
+  ASSERT_FALSE(ui.Messages().empty());
+  EXPECT_EQ(ui.Messages().back(), "Please specify valid head range and increments");
+  EXPECT_FALSE(Find<QTableWidget>("ResultGrid")->isVisible());
+}
+
+TEST_F(RatingFormTest, SmartRangeAndCloseKeepTheChoicesForTheNextOpening) {
+  Find<QPushButton>("cmdSmartRange")->click();
+  const float smartMin = Document().CurrentFlume.RatingHeadMin;
+  EXPECT_EQ(Box("RangeMinTxt")->text().toStdString(), FormatNumberTrimmed(smartMin, "####0.000"));
+  Page(1);
+  const int rows = Find<QTableWidget>("ResultGrid")->rowCount();
+  EXPECT_GT(rows, 5);
+  Find<QPushButton>("CmdClose")->click();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(Find<QTabWidget>("SSTab1")->currentIndex(), 0);
+  EXPECT_FALSE(form->Rules().StandardTableComputed);
+  // Meanwhile another window changes the flume (as Undo would): the next opening computes afresh.
+  Document().CurrentFlume.SillHeight = 0.2f;
+  form->Activate();
+  form->show();
+  Page(1);
+  EXPECT_EQ(Find<QTableWidget>("ResultGrid")->rowCount(), rows);
+  EXPECT_TRUE(form->Rules().StandardTableComputed);
+  EXPECT_EQ(Box("RangeMinTxt")->text().toStdString(), FormatNumberTrimmed(smartMin, "####0.000"));
+  // The close box acts as Close.
+  form->close();
+  QApplication::processEvents();
+}
+
+TEST_F(RatingFormTest, PrintedTableCarriesEveryRowOnceWithItsPageHeads) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("rating.pdf");
+  Printer().UsePdfFile(pdf);
+  FlumeRecord& f = Document().CurrentFlume;
+  f.RatingHeadMin = 0.002f;
+  f.RatingHeadMax = 0.5f;
+  f.RatingHeadIncrement = 0.002f;
+  Document().SavedFlume = f;
+  RatingForm::Unload();
+  form = RatingForm::Instance();
+  form->Activate();
+  form->show();
+  Page(1);
+  ASSERT_EQ(form->Rules().RatingRows.Count(), 250);
+  form->CmdPrint_Click();
+  const QStringList pages = test::PdfPages(pdf);
+  ASSERT_GE(pages.size(), 5);
+  int expected = 1;
+  for (int p = 0; p < pages.size(); ++p) {
+    EXPECT_TRUE(pages[p].contains(QString("Page %1").arg(p + 1))) << p;
+    EXPECT_TRUE(pages[p].contains("Rating window flume")) << p;
+    for (const QString& line : pages[p].split('\n')) {
+      const QString t = line.trimmed();
+      const QString want = QString::fromStdString(FormatNumber(0.002 * expected, "0.000"));
+      if (expected <= 250 && t.startsWith(want + " ")) ++expected;
+    }
+  }
+  EXPECT_EQ(expected, 251);
+  EXPECT_TRUE(pages.back().contains("Summary of Warning Messages"));
+}
+
+TEST_F(RatingFormTest, GraphPageShowsTheChosenQuantitiesOrTheFatalText) {
+  Page(2);
+  auto* graph = Find<GraphWidget>("RatingGraph");
+  ASSERT_TRUE(graph->Picture().HasFrame);
+  EXPECT_EQ(graph->Picture().Layers.at(0).Series.size(), 1u);
+  EXPECT_FALSE(Find<QCheckBox>("SyncAxesCheck")->isVisible());
+  EXPECT_TRUE(Find<QPushButton>("CmdSaveGraph")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>("CmdPrintToDisk")->isVisible());
+  test::SaveScreenshot(form, "rating-graph-1");
+  Find<QComboBox>("GraphList_1")->setCurrentIndex(1);  // already in the first list: refused
+  EXPECT_EQ(Find<QComboBox>("GraphList_1")->currentIndex(), 0);
+  Find<QComboBox>("GraphList_1")->setCurrentIndex(5);
+  EXPECT_EQ(graph->Picture().Layers.at(0).Series.size(), 2u);
+  test::SaveScreenshot(form, "rating-graph-2");
+  Find<QComboBox>("GraphList_2")->setCurrentIndex(2);
+  EXPECT_TRUE(Find<QCheckBox>("SyncAxesCheck")->isVisible());
+  EXPECT_EQ(graph->Picture().Layers.at(0).Series.size(), 3u);
+  EXPECT_TRUE(graph->Picture().Frame.YRight.Defined);
+  test::SaveScreenshot(form, "rating-graph-3");
+  form->showMaximized();
+  QApplication::processEvents();
+  test::SaveScreenshot(form, "rating-graph-3-maximized");
+  form->showNormal();
+
+  // A fatal table: only the fatal text, and the box says why.
+  Page(0);
+  Document().CurrentFlume.ChannelDepth = 0.4f;  // the larger discharges overtop the channel
+  Find<QRadioButton>("TableOpt_1")->click();
+  Page(2);
+  EXPECT_EQ(graph->Picture().StandInText, kFatalTableText);
+  EXPECT_EQ(Find<QLabel>("ErrDescriptionTxt_1")->text(), "All warning messages for this table");
+  EXPECT_TRUE(Find<QPlainTextEdit>("ErrorMsgs_1")->toPlainText().contains("14 - "))
+      << Find<QPlainTextEdit>("ErrorMsgs_1")->toPlainText().toStdString();
+  test::SaveScreenshot(form, "rating-graph-fatal");
+}
+
+TEST_F(RatingFormTest, DitchriderTableFillsItsGridAndFollowsTheSlope) {
+  Page(3);
+  auto* grid = Find<QTableWidget>("DitchGrid");
+  EXPECT_EQ(Box("DitchIncrementTxt")->text(), "0.001");
+  ASSERT_EQ(grid->columnCount(), 11);
+  ASSERT_EQ(grid->rowCount(), 46);  // 0.05 .. 0.50 m by 0.001: rows 0.05 .. 0.50
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Head, h1\nm");
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "\n0.000");
+  EXPECT_EQ(Cell(grid, 0, 0), "0.05");
+  test::SaveScreenshot(form, "rating-ditch");
+  // Coarser columns.
+  Find<QToolButton>("DitchIncSpin_Up")->click();
+  EXPECT_EQ(Box("DitchIncrementTxt")->text(), "0.01");
+  EXPECT_EQ(grid->rowCount(), 6);
+  EXPECT_EQ(Cell(grid, 0, 1).trimmed(), "--");
+  // A sloping gage: readings along the slope.
+  Document().CurrentFlume.Sections[ApproachSection].Z1 = 1.5f;
+  form->Activate();
+  Find<QCheckBox>("ShowSlopeDistCheck")->click();
+  EXPECT_TRUE(Find<QLineEdit>("ZTxt")->isVisible());
+  EXPECT_EQ(Find<QLineEdit>("ZTxt")->text(), "1.5");
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Slope distance\n(1.5 : 1)\nm");
+  EXPECT_NEAR(form->Rules().Ditch.SlopeFactor, 1.80278, 1e-5);
+  test::SaveScreenshot(form, "rating-ditch-slope");
+}
+
+TEST_F(RatingFormTest, DitchTableTooLargeOrTooLongAsksFirst) {
+  Page(3);
+  DitchTableData& d = form->Rules().Ditch;
+  // 0.05 .. 0.5 m in micrometres: far more than 3275 rows.
+  d.DitchIncrement = 0.000001f;
+  d.IncrementText = "0.000001";
+  d.DitchTableComputed = false;
+  form->ShowPage(3);
+  EXPECT_EQ(ui.Messages().back(), "The rating table will be too large.  Please increase the column increment.");
+  EXPECT_FALSE(Find<QTableWidget>("DitchGrid")->isVisible());
+  // A slow machine: the estimate passes 10 s and the user decides.
+  d.DitchIncrement = 0.0001f;
+  d.IncrementText = "0.0001";
+  d.SecondsPerPoint = 0.01f;
+  ui.Answer(MessageAnswer::No);
+  form->ShowPage(3);
+  EXPECT_NE(ui.Messages().back().find("This will be a very large table that will take about "), std::string::npos);
+  EXPECT_FALSE(d.DitchTableComputed);
+  d.SecondsPerPoint = 0.01f;
+  ui.Answer(MessageAnswer::Yes);
+  form->ShowPage(3);
+  EXPECT_TRUE(d.DitchTableComputed);
+  EXPECT_EQ(Find<QTableWidget>("DitchGrid")->rowCount(), 451);
+}
+
+TEST_F(RatingFormTest, ClipboardCopiesTheTableAsText) {
+  Page(1);
+  form->CopyAsText(false);
+  const std::string text = QApplication::clipboard()->text().toStdString();
+  EXPECT_NE(text.find("Standard Rating Table"), std::string::npos);
+  EXPECT_NE(text.find("Summary of Warning Messages"), std::string::npos);
+  form->CopyAsText(true);
+  EXPECT_NE(QApplication::clipboard()->text().indexOf('\t'), -1);
+}
+
+}  // namespace
+}  // namespace trovalin

@@ -123,6 +123,11 @@ struct DocumentWindows {
   std::function<void()> UnloadSectionEditor;
   std::function<void()> UnloadPropertiesForm;
   std::function<void()> UnloadFlumeDataForm;
+  // The tab a property dialog opens on next ("0".."3", kept in its ActiveTab
+  // label); the wizard names it before it runs the dialog's command, and
+  // while the wizard runs only that tab can be chosen.
+  std::function<void(const std::string& tab)> SetPropertiesFormActiveTab;
+  std::function<void(const std::string& tab)> SetFlumeDataFormActiveTab;
   std::function<void()> UnloadEquationForm;
   std::function<void()> UnloadRatingForm;
   std::function<void()> UnloadMeasuredDataForm;

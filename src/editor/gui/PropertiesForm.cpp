@@ -680,6 +680,8 @@ void PropertiesForm::ShowModal() {
   exec();
 }
 
+void PropertiesForm::SetActiveTab(const std::string& tab) { activeTab_->setText(Q(tab)); }
+
 void PropertiesForm::FillFlumePropertiesForm() {
   rules_.Fill();
   RefreshGrid();

@@ -53,6 +53,8 @@ class PropertiesForm : public QDialog {
 
   // Fills the dialog from EditFlume and shows it modally; returns when it hides.
   void ShowModal();
+  // Writes the ActiveTab label: the tab the next show opens on.
+  void SetActiveTab(const std::string& tab);
 
   // Public members, each also its box's own lost-focus handler.
   void Gradtxt_LostFocus();

@@ -11,6 +11,12 @@ void RegisterPropertyWindows() {
   w.FlumeDataForm = [] { PropertiesForm::Instance(PropertiesVariant::FlumeData)->ShowModal(); };
   w.UnloadPropertiesForm = [] { PropertiesForm::Unload(PropertiesVariant::Properties); };
   w.UnloadFlumeDataForm = [] { PropertiesForm::Unload(PropertiesVariant::FlumeData); };
+  w.SetPropertiesFormActiveTab = [](const std::string& tab) {
+    PropertiesForm::Instance(PropertiesVariant::Properties)->SetActiveTab(tab);
+  };
+  w.SetFlumeDataFormActiveTab = [](const std::string& tab) {
+    PropertiesForm::Instance(PropertiesVariant::FlumeData)->SetActiveTab(tab);
+  };
 }
 
 }  // namespace trovalin

@@ -34,6 +34,7 @@
 #include "shell/DocumentCommands.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/QtUserInterface.h"
+#include "ui/WindowHooks.h"
 
 namespace trovalin {
 namespace {
@@ -297,7 +298,7 @@ TEST_F(PropertiesFormTest, ReopensOnTheTabLastUsedAndTheWizardKeepsItsTab) {
     ClickOk(form);
   });
   // The wizard names the tab; the others stay closed to it.
-  PropertiesForm::Instance(PropertiesVariant::FlumeData)->findChild<QLabel*>("ActiveTab")->setText("1");
+  DocWindows().SetFlumeDataFormActiveTab("1");
   App().WizardActive = -1;
   Run(PropertiesVariant::FlumeData, [this](PropertiesForm* form) {
     EXPECT_EQ(Tabs(form)->currentIndex(), 1);

@@ -849,7 +849,10 @@ TEST_F(MainWindowTest, UserNameIsAskedForAndAnEmptyAnswerKeepsIt) {
     EXPECT_EQ(shown.label, "Enter user name");
     EXPECT_EQ(shown.title, "Trovalin");
     EXPECT_EQ(shown.text.toStdString(), before);
-    EXPECT_EQ(shown.pos, QPoint(16, 32));
+    // Centred on the main window, below its menu bar.
+    const QRect main = form->frameGeometry();
+    EXPECT_LE((shown.frame.center() - main.center()).manhattanLength(), 4);
+    EXPECT_GT(shown.frame.top(), form->menuBar()->mapToGlobal(QPoint(0, form->menuBar()->height())).y());
     EXPECT_EQ(App().UserName, c.after);
   }
 }

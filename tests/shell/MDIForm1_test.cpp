@@ -574,7 +574,9 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
 
   QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 5000);
   EXPECT_GE(hiddenAt, 2500);
-  EXPECT_GE(hiddenAt - shownAt, 2000);
+  // shownAt is read just after the box's two-second timer started (its handler
+  // runs first), so whole milliseconds may come out one short.
+  EXPECT_GE(hiddenAt - shownAt, 1999);
   EXPECT_LT(hiddenAt - shownAt, 3000);
   EXPECT_FALSE(form->ToolBarPic()->ToolTipArmed());
 

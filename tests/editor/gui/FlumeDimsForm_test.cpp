@@ -105,11 +105,9 @@ TEST_F(FlumeDimsFormTest, SlopeAndExpansionOptionsRedrawAndRemember) {
   EXPECT_FLOAT_EQ(f.DivergingSlope, 6);
   EXPECT_EQ(TopUndoCaption(), std::string(kUndoCaptionBottomProfile));
 
-  // A slope box change moves the expansion length and the end views' connectors.
-  const LineEnds before = form.Sketch().Scene(PicChannel3).Line({Part::ConnectLine1, 3});
+  // A slope box change moves the expansion length with it.
   Enter(form, 6, "3");
   EXPECT_EQ(form.BPTxt(5)->text(), QStringLiteral("0.9"));
-  (void)before;
 
   form.findChild<QPushButton*>("CmdFixLengths")->click();
   EXPECT_EQ(TopUndoCaption(), std::string(kUndoCaptionLengthAdjustments));

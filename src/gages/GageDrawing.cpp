@@ -343,6 +343,98 @@ PrintedWallGage BuildPrintedWallGage(const RatingRowList& rows, const WallGagePr
   return out;
 }
 
+GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& in, const GageTextMeasure& pixels) {
+  GagePreview out;
+  GageMarkInput markInput = in.Marks;
+  markInput.Ratio = 1;
+  const WallGageMarkList marks = BuildWallGageMarks(rows, markInput);
+  const int n = marks.Count();
+  if (n < 2) return out;
+  const double p1 = marks(1).Position, pn = marks(n).Position;
+  const double b = ComputeBaseLabelHeight(p1, pn);
+  const double W = in.PrintableWidth - 6 - 5;
+  const double E = in.BoxHeight, F = in.BoxWidth;
+  const double h = pn - p1 + 0.6 * b;
+  const double l = 1000 * h;
+  if (!(W > 0) || !(l > 0) || !(E > 0) || !(F > 0)) return out;
+  // A tall gage keeps the box's height and narrows it; a short one keeps its width.
+  if (l / W > E / F) {
+    out.Height = E;
+    out.Top = in.BoxTop;
+    out.Width = E * W / l;
+    out.Left = in.BoxLeft + F / 2 - out.Width / 2;
+  } else {
+    out.Width = F;
+    out.Left = in.BoxLeft;
+    out.Height = 1.2 * F * l / W;
+    out.Top = in.BoxTop + E / 2 - out.Height / 2;
+  }
+  out.ViewWidth = W;
+  out.ViewTop = pn + 0.1 * h + 0.6 * b;
+  out.ViewBottom = out.ViewTop - 1.2 * h;
+
+  GageDrawingState& d = out.Drawing;
+  d.GageLeftEdge = 0;
+  d.GageRightEdge = W;
+  d.GageTopEdge = pn + 0.6 * b;
+  d.GageBottomEdge = 0;
+  const double f = in.LabelSizeFactor;
+  d.TickThickness = 0.3 * (pn - marks(n - 1).Position);
+  d.MediumTickThickness = 0.4 * d.TickThickness;
+  d.ShortTickThickness = 0.2 * d.TickThickness;
+  d.LongTickLength = std::min(0.33 * pn * 1000, 0.25 * W) * f;
+  d.MediumTickLength = 0.8 * d.LongTickLength;
+  d.ShortTickLength = 0.6 * d.LongTickLength;
+  const double textSize = std::clamp(in.TextSizeFactor, 1, 500);
+  const double span = pn - p1;
+  out.FontPoints = span > 0 && in.ScreenHeight > 0
+                       ? f * (textSize / 98) * 0.75 * (out.Height / in.ScreenHeight / 1.2) * 9.4 * b / 0.015 / span * 1.8
+                       : 1;
+  d.GageLabelFontSize = out.FontPoints;
+
+  // Texts are measured in pixels and placed in the view's units.
+  const double metresPerPixel = 1.2 * h / out.Height;
+  const double mmPerPixel = W / out.Width;
+  const auto height = [&](const std::string& t, double points) {
+    return pixels.TextHeight(t, in.LabelsFont, points) * metresPerPixel;
+  };
+  const auto width = [&](const std::string& t, double points) {
+    return pixels.TextWidth(t, in.LabelsFont, points) * mmPerPixel;
+  };
+  const double right = d.GageRightEdge - 5;
+  const auto bar = [&](double length, double thickness, double level) {
+    out.Page.Boxes.push_back({right - length, level - thickness / 2, length, thickness});
+  };
+  for (int i = 1; i <= n; ++i) {
+    const double level = d.GageBottomEdge + marks(i).Position;
+    switch (TickKindOf(i, in.TicksPerLabel, in.FirstLabelTick)) {
+      case GageTickKind::Short:
+        bar(d.ShortTickLength, d.ShortTickThickness, level);
+        break;
+      case GageTickKind::Medium:
+        bar(d.MediumTickLength, d.MediumTickThickness, level);
+        break;
+      case GageTickKind::Labelled: {
+        const std::string& label = marks(i).Label;
+        const double x0 = d.GageRightEdge - d.LongTickLength - 5;
+        const double th = height(label, out.FontPoints);
+        const double top = label == "0" ? level + th : level + 0.45 * th;
+        out.Page.Texts.push_back({label, in.LabelsFont, out.FontPoints, x0 - 5 - width(label, out.FontPoints), top});
+        bar(d.LongTickLength, d.TickThickness, level);
+        break;
+      }
+    }
+  }
+  // The spine, as wide (mm) as the labelled ticks are thick (m) times 1000.
+  const double spineWidth = 1000 * d.TickThickness;
+  out.Page.Boxes.push_back({right - spineWidth, d.GageBottomEdge + p1, spineWidth, pn - p1});
+  const double unitPoints = out.FontPoints / 2;
+  const double hu = height(in.UnitAbbrev, unitPoints);
+  out.Page.Texts.push_back(
+      {in.UnitAbbrev, in.LabelsFont, unitPoints, right - width(in.UnitAbbrev, unitPoints), d.GageBottomEdge + pn + 1.2 * hu});
+  return out;
+}
+
 float CalibrationTestLength(double usableHeight) {
   return MinSingle(0.25f, RoundToIncrement(static_cast<float>(usableHeight), 0.01f, -1));
 }

@@ -130,6 +130,36 @@ PrintedWallGage BuildPrintedWallGage(const RatingRowList& rows, const WallGagePr
 std::string GageInstallSentence(float z);
 std::string GageBaselineSentence(int reference);
 
+// The screen preview of a gage: the same marks and tick kinds, the printer's
+// page width across (mm) and the gage's length up (m), fitted to a box.
+struct GagePreviewInput {
+  GageMarkInput Marks;  // its Ratio is not used: the screen shows the gage uncorrected
+  int TicksPerLabel = 1;
+  int FirstLabelTick = 0;
+  float LabelSizeFactor = 1;
+  std::string LabelsFont = "Arial";
+  std::string UnitAbbrev;
+  int TextSizeFactor = 86;      // the screen calibration, points (kept in 1..500)
+  double PrintableWidth = 190;  // mm of the printer's page
+  double ScreenHeight = 768;    // px
+  // The box the preview is fitted into (px): its place and size as first laid out.
+  double BoxLeft = 0, BoxTop = 0, BoxWidth = 300, BoxHeight = 400;
+};
+
+struct GagePreview {
+  // The fitted picture box (px, in the same frame as the input box).
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  // What the box shows: x from 0 to ViewWidth (mm), y from ViewBottom up to ViewTop (m).
+  double ViewWidth = 0, ViewBottom = 0, ViewTop = 0;
+  double FontPoints = 0;        // the labels' size
+  // Boxes: X and Width in mm, Y and Height in m; texts: X in mm, Top in m.
+  GagePage Page;
+  GageDrawingState Drawing;
+};
+
+// At least two rows. `pixels` measures texts on the screen in pixels.
+GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& in, const GageTextMeasure& pixels);
+
 // The printer test of the calibration: a 2 mm bar of the usable page height
 // rounded down to whole centimetres (at most 25 cm) below the top limit, its
 // right edge 10 mm left of the right limit, and the two lines of text in the

@@ -16,6 +16,8 @@
 #include "model/FlumeFile.h"
 #include "model/PathText.h"
 #include "model/Units.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileDescriptor.h"
 #include "platform/ShellText.h"
 
 namespace trovalin {
@@ -43,43 +45,6 @@ int ErrorNumberOfErrno(int err) {
 bool IsExistingFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The directory of a file in the file system, for the temporary file beside it.
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-void WriteAll(int fd, std::span<const uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowSystemError(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 void ShowLoadError(UserInterface& ui, const std::string& path, int number, const std::string& reason) {
@@ -119,48 +84,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 void ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-  if (path.empty()) ThrowSystemError(ENOENT);
-  // Through a symbolic link the file it points to is replaced, not the link.
-  std::string target = path;
-  char resolved[PATH_MAX];
-  struct stat linkStat {};
-  if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode) &&
-      ::realpath(path.c_str(), resolved) != nullptr)
-    target = resolved;
-
-  mode_t mode = 0666;
-  bool keepMode = false;
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) ThrowSystemError(EISDIR);
-    mode = old.st_mode & 07777;
-    keepMode = true;
-  }
-
-  const std::string folder = DirectoryOf(target);
-  std::string temp = folder + ".~" + target.substr(folder.size()) + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  FileDescriptor fd(::mkstemp(name.data()));
-  if (fd.Get() < 0) ThrowSystemError(errno);
-  temp = name.data();
-  try {
-    if (keepMode) {
-      if (::fchmod(fd.Get(), mode) != 0) ThrowSystemError(errno);
-    } else {
-      // mkstemp makes the file private; a new flume file gets the usual permissions.
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      if (::fchmod(fd.Get(), 0666 & ~mask) != 0) ThrowSystemError(errno);
-    }
-    WriteAll(fd.Get(), bytes);
-    if (::fsync(fd.Get()) != 0) ThrowSystemError(errno);
-    if (::close(fd.Release()) != 0) ThrowSystemError(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) ThrowSystemError(errno);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
-  }
+  if (const int e = ReplaceFileContents(path, bytes)) ThrowSystemError(e);
 }
 
 std::string FlumeWindowCaption(const FlumeRecord& flume) {

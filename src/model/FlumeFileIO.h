@@ -64,10 +64,11 @@ std::string FlumeWindowCaption(const FlumeRecord& flume);
 // than any flume file.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
-// Replaces (or creates) `path` with `bytes` through a temporary file in the
-// same folder, flushed to disk and renamed over the old one; the old file's
-// permissions are kept. Throws FlumeFileError with the system's error text;
-// on failure the old file is untouched and no temporary file is left behind.
+// Replaces (or creates) `path` with `bytes` by ReplaceFileContents
+// (platform/AtomicFile.h): through a temporary file renamed over the old one,
+// whose permissions are kept; a read-only file is refused and a file-size
+// limit reported. Throws FlumeFileError with the system's error text; on
+// failure the old file is untouched and no temporary file is left behind.
 void ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace trovalin

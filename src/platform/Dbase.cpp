@@ -1,14 +1,18 @@
 #include "platform/Dbase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "model/Cp1252.h"
+#include "platform/FileDescriptor.h"
 
 namespace trovalin {
 namespace {
@@ -40,21 +44,58 @@ std::string Hex(unsigned v) {
   return buf;
 }
 
+struct Header {
+  uint8_t version = 0;
+  uint32_t recordCount = 0;
+  uint32_t headerLength = 0;
+  uint32_t recordLength = 0;
+  // The bytes the header says the table takes: header, then the records.
+  uint64_t TableBytes() const { return headerLength + static_cast<uint64_t>(recordCount) * recordLength; }
+};
+
+// The fixed 32 bytes at the start of `b`, checked as far as they can be alone.
+Header ReadHeader(std::string_view b) {
+  Header h;
+  h.version = static_cast<uint8_t>(Byte(b, 0));
+  // dBase III and the later writers of the same layout keep 3 in the low bits
+  // (0x03 plain, 0x83 with a memo file).
+  if ((h.version & 0x07) != 3) throw DbaseError("not a dBase III table (version byte " + Hex(h.version) + ")");
+  h.recordCount = U32(b, 4);
+  h.headerLength = U16(b, 8);
+  h.recordLength = U16(b, 10);
+  if (h.headerLength < kHeaderSize + 1) {
+    throw DbaseError("header length " + std::to_string(h.headerLength) + " is too small");
+  }
+  return h;
+}
+
+// Appends up to `count` bytes from `fd`; fewer only at the end of the file.
+void ReadInto(int fd, std::string& bytes, std::size_t count) {
+  const std::size_t start = bytes.size();
+  bytes.resize(start + count);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, bytes.data() + start + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw DbaseError(std::strerror(errno));
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(start + done);
+}
+
 }  // namespace
 
 DbaseTable DbaseTable::Parse(std::string_view b) {
   if (b.size() < kHeaderSize + 1) throw DbaseError("file is too short for a dBase header");
   DbaseTable t;
-  t.version_ = static_cast<uint8_t>(Byte(b, 0));
-  // dBase III and the later writers of the same layout keep 3 in the low bits
-  // (0x03 plain, 0x83 with a memo file).
-  if ((t.version_ & 0x07) != 3) throw DbaseError("not a dBase III table (version byte " + Hex(t.version_) + ")");
-  const uint32_t recordCount = U32(b, 4);
-  const uint32_t headerLength = U16(b, 8);
-  const uint32_t recordLength = U16(b, 10);
-  if (headerLength < kHeaderSize + 1) {
-    throw DbaseError("header length " + std::to_string(headerLength) + " is too small");
-  }
+  const Header header = ReadHeader(b);
+  t.version_ = header.version;
+  const uint32_t recordCount = header.recordCount;
+  const uint32_t headerLength = header.headerLength;
+  const uint32_t recordLength = header.recordLength;
   if (headerLength > b.size()) throw DbaseError("file ends inside the header");
 
   std::size_t pos = kHeaderSize;
@@ -101,17 +142,24 @@ DbaseTable DbaseTable::Parse(std::string_view b) {
 }
 
 DbaseTable DbaseTable::ReadFile(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw DbaseError(std::strerror(errno));
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) throw DbaseError(std::strerror(errno));
-  const long size = std::ftell(file.get());
-  if (size < 0) throw DbaseError(std::strerror(errno));
-  if (size > kLargestTable) throw DbaseError("file is too large for a flume table");
-  std::rewind(file.get());
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    throw DbaseError(std::ferror(file.get()) ? std::strerror(errno) : "file could not be read to its end");
-  }
+  // Without blocking, so that a named pipe chosen by mistake cannot hang the open.
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.Get() < 0) throw DbaseError(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(file.Get(), &st) != 0) throw DbaseError(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw DbaseError(std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) throw DbaseError("not an ordinary file");
+
+  // The header first: it says how much of the file the table takes, and only
+  // that much is read; a table larger than any flume table is refused unread.
+  std::string bytes;
+  ReadInto(file.Get(), bytes, kHeaderSize + 1);
+  if (bytes.size() < kHeaderSize + 1) return Parse(bytes);  // too short: says so
+  const Header header = ReadHeader(bytes);
+  if (header.TableBytes() > static_cast<uint64_t>(kLargestTable))
+    throw DbaseError("file is too large for a flume table");
+  const auto table = static_cast<std::size_t>(header.TableBytes());
+  if (table > bytes.size()) ReadInto(file.Get(), bytes, table - bytes.size());
   return Parse(bytes);
 }
 

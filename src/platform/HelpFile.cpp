@@ -173,11 +173,17 @@ constexpr NamedEntity kEntities[] = {
     {"le", 0x2264},   {"ge", 0x2265},    {"frac12", 0xBD},  {"copy", 0xA9},
 };
 
+// How far behind its "&" the ";" of an entity may stand ("&#00000065;").
+constexpr std::size_t kLongestEntity = 10;
+
 // Decodes the entity at s[i] == '&'; on success appends it and returns the
-// index after ';', else returns i (the '&' is then kept as it is).
+// index after ';', else returns i (the '&' is then kept as it is). The ";" is
+// looked for only as far as an entity can reach, so a text of many "&" without
+// one stays a single pass.
 std::size_t DecodeEntity(std::string_view s, std::size_t i, std::string& out) {
-  const std::size_t semi = s.find(';', i + 1);
-  if (semi == std::string_view::npos || semi - i > 10) return i;
+  const std::size_t reach = s.substr(i + 1, kLongestEntity).find(';');
+  if (reach == std::string_view::npos) return i;
+  const std::size_t semi = i + 1 + reach;
   const std::string_view name = s.substr(i + 1, semi - i - 1);
   if (name.size() >= 2 && name[0] == '#') {
     uint32_t cp = 0;

@@ -1,17 +1,17 @@
 #include "platform/Settings.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <span>
 #include <system_error>
+
+#include "platform/AtomicFile.h"
 
 namespace trovalin {
 
@@ -244,33 +244,14 @@ bool DeleteSetting(std::string_view appName, std::string_view section, std::stri
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
-  namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path target(path);
+  const std::filesystem::path target(path);
   if (target.has_parent_path()) {
-    fs::create_directories(target.parent_path(), ec);
+    std::filesystem::create_directories(target.parent_path(), ec);
     if (ec) return false;
   }
-  static std::atomic<unsigned> counter{0};
-  const std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  {
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
-    const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(tmp, ignored);
-    return false;
-  }
-  return true;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(contents.data());
+  return ReplaceFileContents(path, std::span<const uint8_t>(bytes, contents.size())) == 0;
 }
 
 }  // namespace trovalin

@@ -93,9 +93,10 @@ bool SaveSetting(std::string_view appName, std::string_view section, std::string
 std::vector<SettingPair> GetAllSettings(std::string_view appName, std::string_view section);
 bool DeleteSetting(std::string_view appName, std::string_view section, std::string_view key);
 
-// Writes a file atomically: a temporary file in the same folder, renamed over
-// the target. The folder is created when missing. False on any failure, in
-// which case the old file is unchanged.
+// Writes a file atomically (ReplaceFileContents of AtomicFile.h): a temporary
+// file in the same folder, renamed over the target. The folder is created when
+// missing. False on any failure, a read-only file included, in which case the
+// old file is unchanged.
 bool WriteFileAtomically(const std::string& path, std::string_view contents);
 
 }  // namespace trovalin

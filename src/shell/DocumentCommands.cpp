@@ -123,6 +123,7 @@ void UnloadFlumeForms() {
   CallHook(w.UnloadRatingForm);
   CallHook(w.UnloadMeasuredDataForm);
   CallHook(w.UnloadWizardForm);
+  CallHook(w.UnloadGageWindows);
 }
 
 std::string ChooseFlumeFileToOpen() {

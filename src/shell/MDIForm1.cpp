@@ -30,6 +30,7 @@
 #include "ui/ComDialogForm.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ToolbarPictures.h"
+#include "shell/UserNameInput.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/LoadedWindows.h"
@@ -448,16 +449,7 @@ void MDIForm1::mnuShowWSP_Click(int16_t Index) {
 
 void MDIForm1::mnuUnits_Click() { CallHook(Openers().UnitsForm); }
 
-void MDIForm1::mnuUserName_Click() {
-  QInputDialog dialog(this);
-  dialog.setObjectName("UserNameInput");
-  dialog.setWindowTitle("Trovalin");
-  dialog.setLabelText("Enter user name");
-  dialog.setTextValue(Q(App().UserName));
-  dialog.move(16, 32);  // 240 and 480 twips from the screen's corner
-  const bool ok = dialog.exec() == QDialog::Accepted;
-  ApplyUserNameAnswer(ok ? dialog.textValue().toStdString() : std::string());
-}
+void MDIForm1::mnuUserName_Click() { AskUserName(this); }
 
 void MDIForm1::mnuWizard_Click() {
   if (!Document().FlumeOpen || !Openers().WizardForm) return;

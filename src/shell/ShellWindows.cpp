@@ -35,6 +35,12 @@ void RegisterShellWindows() {
     if (MDIForm1* m = MainForm()) m->mnuPrintSetup_Click();
   };
   c.ShowFlumeDrawingOutput = [](const std::string& d) { ShowFlumeDrawingOutput(d); };
+  c.mnuShowWSP_Click = [](int index) {
+    if (MDIForm1* m = MainForm()) m->mnuShowWSP_Click(static_cast<int16_t>(index));
+  };
+  c.mnuDesignReview_Click = [] {
+    if (MDIForm1* m = MainForm()) m->mnuDesignReview_Click();
+  };
   c.DoMenuSaveAs = [] {
     bool saved = false;
     DoMenuSaveAs(saved);

@@ -21,6 +21,7 @@
 #include "model/UndoStack.h"
 #include "model/Units.h"
 #include "platform/AppSettings.h"
+#include "platform/AtomicFile.h"
 #include "platform/HelpFile.h"
 #include "platform/Installation.h"
 #include "platform/Settings.h"
@@ -128,6 +129,7 @@ std::vector<RequiredFile> RequiredLibraries() {
 
 int StartProgram(const std::vector<std::string>& arguments, const std::string& programFolder) {
   Program& p = TheProgram();
+  ReportFileSizeLimitAsError();  // a full disk quota is a message, not the end
   p.programFolder = WithTrailingSlash(programFolder);
   if (!p.host) p.host = std::make_unique<QtUserInterface>();
   // A second start in one process (tests) begins afresh.

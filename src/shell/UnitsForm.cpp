@@ -1,5 +1,7 @@
 #include "shell/UnitsForm.h"
 
+#include "ui/WindowHooks.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -68,7 +70,10 @@ UnitsChangeNotifier& UnitsNotifier() {
   return notifier;
 }
 
-void TriggerUnitsRedisplay() { Q_EMIT UnitsNotifier().UnitsChanged(); }
+void TriggerUnitsRedisplay() {
+  Q_EMIT UnitsNotifier().UnitsChanged();
+  CallHook(DocWindows().UnitsChanged);
+}
 
 UnitsForm::UnitsForm(QWidget* parent) : QDialog(parent) {
   setObjectName("UnitsForm");

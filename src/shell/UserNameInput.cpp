@@ -5,7 +5,6 @@
 
 #include "model/AppState.h"
 #include "platform/AppSettings.h"
-#include "ui/FormHelpers.h"
 
 namespace trovalin {
 
@@ -15,10 +14,12 @@ void AskUserName(QWidget* parent) {
   dialog.setWindowTitle("Trovalin");
   dialog.setLabelText("Enter user name");
   dialog.setTextValue(QString::fromStdString(App().UserName));
-  // 240 twips from the left and 480 from the top of the screen.
-  const QRect screen = AvailableScreenArea(&dialog);
-  const QRect at = TwipsToPixels(240, 480, 0, 0);
-  dialog.move(screen.topLeft() + at.topLeft());
+  // Centred on the window it is asked from, clear of the main window's menu bar.
+  if (QWidget* over = dialog.parentWidget()) {
+    dialog.adjustSize();
+    const QRect area = over->window()->frameGeometry();
+    dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+  }
   const bool ok = dialog.exec() == QDialog::Accepted;
   ApplyUserNameAnswer(ok ? dialog.textValue().toStdString() : std::string());
 }

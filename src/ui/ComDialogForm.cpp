@@ -5,10 +5,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTreeView>
+#include <algorithm>
 
 #include "platform/ShellText.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 
@@ -16,7 +20,7 @@ namespace {
 
 const FileDialogSpec kSpecs[] = {
     {"CMDialogFLMFileOpen", "Open Flume", "Flume Files (*.Flm)|*.Flm|All Files (*.*)|*.*", false},
-    {"CMDialogFileSave", "Save Flume", "Flume Files (*.Flm)|*.Flm|All Files (*.*)|*.*", true},
+    {"CMDialogFileSave", "Save Flume", "Flume Files (*.Flm)|*.Flm|All Files (*.*)|*.*", true, "Flm"},
     {"CMDlgFLMDBF", "Open VORDA 3.0 Database", "VORDA 3.0 Databases (*.Dbf)|*.Dbf|All Files (*.*)|*.*", false},
     {"ComDlgSaveTxt", "Save Rating Table", "Text Files (*.Txt;*.Prn;*.Dat)|*.Txt;*.Prn;*.Dat|All Files (*.*)|*.*",
      true},
@@ -48,6 +52,8 @@ std::optional<std::string> ComDialogForm::ShowFileDialog(FileDialogComponent com
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, (flags & kFlagOverwritePrompt) == 0);
+    // The replace question is asked for the name with its extension.
+    dialog.setDefaultSuffix(QString::fromLatin1(spec.DefaultExtension));
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((flags & kFlagFileMustExist) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -59,6 +65,17 @@ std::optional<std::string> ComDialogForm::ShowFileDialog(FileDialogComponent com
     const QFileInfo info(name);
     if (info.isAbsolute() && info.dir().exists()) dialog.setDirectory(info.dir());
     dialog.selectFile(info.isAbsolute() ? info.fileName() : name);
+  }
+  // Wide enough for the columns of the detail view, within the screen.
+  const QRect screen = AvailableScreenArea(dialog.parentWidget() != nullptr ? dialog.parentWidget() : &dialog);
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(std::min(780, screen.width() * 9 / 10),
+                                                   std::min(480, screen.height() * 9 / 10))));
+  // Size, type and date as wide as they need, the name taking the rest.
+  if (auto* details = dialog.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QDir::cleanPath(dialog.selectedFiles().first()).toStdString();

@@ -30,6 +30,9 @@ struct FileDialogSpec {
   const char* Title;
   const char* Filter;  // description|pattern pairs
   bool Save;           // a save dialog (else an open dialog)
+  // Given to a typed name without an extension, so that a saved flume shows
+  // in the open dialogs and opens from the command line ("" none).
+  const char* DefaultExtension = "";
 };
 const FileDialogSpec& FileDialogSpecOf(FileDialogComponent component);
 

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
 #include <vector>
 
 #include "ui/ErrorReporter.h"
@@ -80,6 +82,11 @@ std::optional<std::string> QtUserInterface::InputBox(std::string_view prompt, st
   dialog.setWindowTitle(TitleOrProgram(title));
   dialog.setLabelText(Q(prompt));
   dialog.setTextValue(Q(proposed));
+  // The box shows the whole proposed text, as far as the screen allows.
+  if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    const int wanted = edit->fontMetrics().horizontalAdvance(dialog.textValue()) + 4 * edit->fontMetrics().averageCharWidth();
+    edit->setMinimumWidth(std::min(wanted, AvailableScreenArea(&dialog).width() * 3 / 4));
+  }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue().toStdString();
 }

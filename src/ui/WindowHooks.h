@@ -92,6 +92,10 @@ struct ShellCommands {
   std::function<void()> mnuPrintSetup_Click;
   // "printer" or "clipboard"
   std::function<void(const std::string& destination)> ShowFlumeDrawingOutput;
+  // The water-surface menu item i: flips its tick and redraws the profiles.
+  std::function<void(int index)> mnuShowWSP_Click;
+  // "&Review Current Design" (Ctrl+D).
+  std::function<void()> mnuDesignReview_Click;
   std::function<bool()> DoMenuSaveAs;  // true when the flume was saved
   // The window's request to close: false refuses it (start-up not done).
   // Runs before any child window is closed.
@@ -119,6 +123,8 @@ struct DocumentWindows {
   std::function<void(const std::string& destination)> FlumeDrawingForm;
   // The dimensions window redraws everything.
   std::function<void()> UpdateAllViews;
+  // The display units changed: windows show their values in the new units.
+  std::function<void()> UnitsChanged;
   // Unloading: each drops the program's references to its window.
   std::function<void()> UnloadFlumeDimsForm;
   std::function<void()> UnloadSectionEditor;
@@ -133,6 +139,7 @@ struct DocumentWindows {
   std::function<void()> UnloadRatingForm;
   std::function<void()> UnloadMeasuredDataForm;
   std::function<void()> UnloadWizardForm;  // from code: no question
+  std::function<void()> UnloadGageWindows;  // the wall-gage and report windows
 };
 DocumentWindows& DocWindows();
 

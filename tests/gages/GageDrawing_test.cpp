@@ -232,3 +232,83 @@ TEST(PrinterTest, TheBarIsTheUsableHeightInWholeCentimetresAtMostTwentyFive) {
 }
 
 }  // namespace
+
+namespace {
+
+GagePreviewInput PreviewInput(int s = 1, int f = 0) {
+  GagePreviewInput in;
+  in.Marks.Decimals = 2;
+  in.TicksPerLabel = s;
+  in.FirstLabelTick = f;
+  in.UnitAbbrev = "m";
+  in.PrintableWidth = kWidth;
+  in.ScreenHeight = 800;
+  in.BoxWidth = 300;
+  in.BoxHeight = 400;
+  return in;
+}
+
+// The kinds of the ticks of a display list from their lengths, bottom up.
+std::string KindsByLength(std::vector<GageBox> boxes, double right, double longLength) {
+  std::sort(boxes.begin(), boxes.end(), [](const GageBox& a, const GageBox& b) { return a.Y < b.Y; });
+  std::string k;
+  for (const GageBox& b : boxes) {
+    if (std::fabs(b.X + b.Width - right) > 1e-9) continue;
+    const double r = b.Width / longLength;
+    if (std::fabs(r - 1) < 1e-6) k += 'L';
+    if (std::fabs(r - 0.8) < 1e-6) k += 'M';
+    if (std::fabs(r - 0.6) < 1e-6) k += 's';
+  }
+  return k;
+}
+
+}  // namespace
+
+TEST(GagePreview, ATallGageNarrowsTheBoxAndAShortOneChangesItsHeight) {
+  const double W = kWidth - 11;
+  const GagePreview tall = BuildGagePreview(gagetest::HeadRows(20, 0.05f), PreviewInput(), ModelMeasure());
+  const double l = 1000 * (1.0 + 0.6 * 0.08);
+  EXPECT_DOUBLE_EQ(tall.Height, 400);
+  EXPECT_NEAR(tall.Width, 400 * W / l, 1e-6);
+  EXPECT_NEAR(tall.Left + tall.Width / 2, 150, 1e-9);
+  EXPECT_NEAR(tall.ViewTop - tall.ViewBottom, 1.2 * l / 1000, 1e-6);
+
+  const GagePreview shortGage = BuildGagePreview(gagetest::HeadRows(5, 0.01f), PreviewInput(), ModelMeasure());
+  const double b = 0.08 * std::sqrt(0.05);
+  const double ls = 1000 * (0.05 + 0.6 * b);
+  EXPECT_DOUBLE_EQ(shortGage.Width, 300);
+  EXPECT_NEAR(shortGage.Height, 1.2 * 300 * ls / W, 1e-4);
+  EXPECT_NEAR(shortGage.Top + shortGage.Height / 2, 200, 1e-9);
+  // Text size factor 98 and label size 1: 0.75 x 9.4 x 1.8 / 1.2 / 0.015 x (box / screen) x b / span.
+  GagePreviewInput in = PreviewInput();
+  in.TextSizeFactor = 98;
+  const GagePreview p = BuildGagePreview(gagetest::HeadRows(5, 0.01f), in, ModelMeasure());
+  EXPECT_NEAR(p.FontPoints, 0.75 * 9.4 * 1.8 / 1.2 / 0.015 * (p.Height / 800) * b / 0.05, 1e-4);
+}
+
+TEST(GagePreview, TicksAreOfTheKindsOfThePrintedGage) {
+  // 0.05 to 0.20 m: every label of the print stays on the page.
+  RatingRowList rows;
+  for (int i = 5; i <= 20; ++i) {
+    RatingRow r;
+    r.HeadAtGage = 0.01f * static_cast<float>(i);
+    rows.Add(r);
+  }
+  for (int s : {1, 2, 4, 5, 10}) {
+    for (int f = 0; f < s; ++f) {
+      const GagePreview preview = BuildGagePreview(rows, PreviewInput(s, f), ModelMeasure());
+      WallGagePrintInput in = Input();
+      in.TicksPerLabel = s;
+      in.FirstLabelTick = f;
+      const PrintedWallGage printed = BuildPrintedWallGage(rows, in, kWidth, kHeight, ModelMeasure());
+      ASSERT_EQ(printed.Pages.size(), 1u);
+      std::vector<GageBox> ticks;
+      for (const GageBox& box : printed.Pages[0].Boxes)
+        if (box.Width > 5 && box.Width < 100) ticks.push_back(box);  // not the index marks nor the baseline
+      const std::string fromPreview =
+          KindsByLength(preview.Page.Boxes, preview.Drawing.GageRightEdge - 5, preview.Drawing.LongTickLength);
+      EXPECT_EQ(fromPreview, KindsByLength(ticks, 172, printed.Drawing.LongTickLength)) << s << " " << f;
+      EXPECT_EQ(fromPreview.size(), 16u);
+    }
+  }
+}

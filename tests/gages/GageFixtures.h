@@ -4,6 +4,7 @@
 
 #include "hydraulics/EngineContext.h"
 #include "hydraulics/HydraulicPoint.h"
+#include "model/Document.h"
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
@@ -20,6 +21,21 @@ inline FlumeRecord DefaultFlume(char separator = '.') {
   SetNewFlumeDefaults(f, silent);
   f.FlumeName = "Canal.Flm";
   return f;
+}
+
+// The default flume open and saved as revision 1, so outputs need no save first.
+inline void OpenSavedDefaultFlume(const char* description) {
+  FlumeDocument& d = Document();
+  d.CurrentFlume = DefaultFlume();
+  d.CurrentFlume.Revision = 1;
+  d.CurrentFlume.Description = description;
+  d.SavedFlume = d.CurrentFlume;
+  d.MeasuredData = EmptyMeasuredData();
+  d.SavedMeasuredData = d.MeasuredData;
+  d.CurrentFlumePath = "/tmp/flumes/Canal.Flm";
+  d.FlumeOpen = true;
+  d.FlumeUntitled = false;
+  d.FlumeModified = false;
 }
 
 // Writes a text with "." as the separator and swaps in the one in use.

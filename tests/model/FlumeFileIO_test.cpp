@@ -24,6 +24,7 @@
 #include "model/GlobalTables.h"
 #include "model/PathText.h"
 #include "model/Units.h"
+#include "support/ChildProcess.h"
 #include "support/ScriptedUserInterface.h"
 
 using namespace trovalin;
@@ -506,6 +507,51 @@ TEST_F(FlumeFileIOTest, FailedSaveKeepsTheOldFileAndTheSavedCopies) {
     EXPECT_EQ(ReadBytes(path), before);
   }
   EXPECT_EQ(FolderListing(folder_), (std::vector<std::string>{"folder.flm", "kept.flm"})) << "no temporary file left";
+}
+
+// Failures that the test program itself must not meet: a save over a file
+// the user may not write, and one past the file-size limit (whose signal
+// would end the program). Each runs in a child process, which answers 0 when
+// the save was refused with the system's text and took no saved copies.
+TEST_F(FlumeFileIOTest, ReadOnlyFilesAndFileSizeLimitsRefuseTheSave) {
+  struct Case {
+    const char* what;
+    std::function<bool()> restrict;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {"a read-only file in a writable folder", [] { return test::BecomeOrdinaryUser(); }, EACCES},
+      {"a file-size limit below the flume's size", [] { return test::LimitFileSize(600); }, EFBIG},
+  };
+  ::chmod(folder_.c_str(), 0777);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = PathOf("kept.flm");
+    fs::remove(path);
+    StartNewFlume(path);
+    std::string error;
+    RecordingUi ui;
+    ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+    if (c.error == EACCES) ::chmod(path.c_str(), 0444);
+    const std::vector<uint8_t> before = ReadBytes(path);
+    FlumeDocument& doc = Document();
+    doc.CurrentFlume.SillHeight += 0.1f;
+    doc.FlumeModified = true;
+    const int answer = RunInChild([&] {
+      if (!c.restrict()) return 100;
+      const FlumeRecord savedBefore = doc.SavedFlume;
+      RecordingUi failing;
+      std::string text;
+      if (WriteFlumeFile(text, failing)) return 1;
+      if (text != std::strerror(c.error)) return 2;
+      if (!doc.FlumeModified || !(doc.SavedFlume == savedBefore)) return 3;
+      return 0;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(FolderListing(folder_), std::vector<std::string>{"kept.flm"}) << "no temporary file left";
+    ::chmod(path.c_str(), 0644);
+  }
 }
 
 TEST_F(FlumeFileIOTest, ReplacingKeepsPermissionsAndFollowsLinks) {

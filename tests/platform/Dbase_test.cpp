@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "model/GlobalTables.h"
+#include "platform/TempFolder.h"
+#include "support/ChildProcess.h"
 
 namespace trovalin {
 namespace {
+
+using test::TempFolder;
 
 std::string Fixture(const std::string& name) { return std::string(TROVALIN_FIXTURES_DIR) + "/" + name; }
 
@@ -126,7 +133,7 @@ TEST(DbaseTable, FilesThatAreNotTablesGiveADescription) {
       {"dbf/truncated.dbf", "file ends inside record 3 of 4"},
       {"dbf/not_dbase.dbf", "dBase"},
       {"dbf/no_such_table.dbf", std::strerror(ENOENT)},
-      {"dbf", ""},  // a folder is no table either
+      {"dbf", std::strerror(EISDIR)},  // a folder is no table either
   };
   for (const auto& c : cases) {
     try {
@@ -136,6 +143,41 @@ TEST(DbaseTable, FilesThatAreNotTablesGiveADescription) {
       EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
     }
   }
+}
+
+// Only an ordinary file is read, and of it only what its header says the
+// table takes; a header announcing more than any flume table is refused
+// before the records are read.
+TEST(DbaseTable, ReadsOnlyOrdinaryFilesAndOnlyWhatTheHeaderAnnounces) {
+  TempFolder dir;
+  const std::string good = ReadBytes(Fixture("dbf/flumes.dbf"));
+  const std::string padded = dir.Write("padded.dbf", good + std::string(1 << 20, 'J'));
+  EXPECT_EQ(DbaseTable::ReadFile(padded).RecordCount(), 4);
+
+  std::string huge = good;
+  huge[4] = huge[5] = huge[6] = '\xFF';  // 2^24 records and more
+  huge[7] = '\x7F';
+  try {
+    DbaseTable::ReadFile(dir.Write("huge.dbf", huge));
+    ADD_FAILURE() << "read";
+  } catch (const DbaseError& e) {
+    EXPECT_STREQ(e.what(), "file is too large for a flume table");
+  }
+
+  // A named pipe with no writer would block an ordinary open for ever; a
+  // child process with an alarm keeps a regression from hanging the tests.
+  const std::string pipe = dir.File("table.dbf");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int answer = test::RunInChild([&] {
+    ::alarm(10);
+    try {
+      DbaseTable::ReadFile(pipe);
+    } catch (const DbaseError& e) {
+      return std::string(e.what()) == "not an ordinary file" ? 0 : 1;
+    }
+    return 2;
+  });
+  EXPECT_EQ(answer, 0);
 }
 
 TEST(DbaseNumber, ReadsDbaseNumberTextsWithAPointWhateverTheSeparator) {

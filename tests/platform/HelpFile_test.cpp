@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,9 @@ TEST(HelpFileParseTest, PlainTextDecodesEntitiesAndKeepsParagraphs) {
       {"Q m&sup3;/s", "Q m\xC2\xB3/s"},
       {"&unknown; &amp &#xZZ; & alone", "&unknown; &amp &#xZZ; & alone"},
       {"&#0; &#xD800; &#1114112;", "\xEF\xBF\xBD \xEF\xBF\xBD &#1114112;"},
+      // The longest entities that can decode, and one whose ";" lies further.
+      {"&#x10FFFF;|&#00000065;", "\xF4\x8F\xBF\xBF|A"},
+      {"&#x00010FFFF; &#000000065;", "&#x00010FFFF; &#000000065;"},
       {"<p>one</p><p>two</p>", "one\n\ntwo"},
       {"line<br>break<br/>again", "line\nbreak\nagain"},
       {"  lots \t of\n\n   blanks  ", "lots of blanks"},
@@ -144,6 +148,22 @@ TEST(HelpFileParseTest, PlainTextDecodesEntitiesAndKeepsParagraphs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
     EXPECT_EQ(HtmlToPlainText(c.html), c.text);
+  }
+}
+
+// An "&" looks for its ";" only as far as an entity reaches, so a large topic
+// full of "&" (or of anything else) is parsed in one pass, not one per "&".
+TEST(HelpFileParseTest, ALargeFileOfPathologicalTextParsesQuickly) {
+  for (const std::string unit : {"&", "&#", "<", "<p>", "\"", "<!--"}) {
+    SCOPED_TRACE(unit);
+    std::string html = "<h2><a name=\"10\"></a>Topic</h2><p>";
+    while (html.size() < 2u * 1024 * 1024) html += unit;
+    const auto start = std::chrono::steady_clock::now();
+    const HelpFile file = HelpFile::Parse(html);
+    HtmlToPlainText(html);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0);  // a pass per "&" took hours
+    ASSERT_EQ(file.Topics().size(), 1u);
   }
 }
 

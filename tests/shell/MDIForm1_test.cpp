@@ -574,7 +574,9 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
 
   QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 5000);
   EXPECT_GE(hiddenAt, 2500);
-  EXPECT_GE(hiddenAt - shownAt, 2000);
+  // shownAt is read just after the box's two-second timer started (its handler
+  // runs first), so whole milliseconds may come out one short.
+  EXPECT_GE(hiddenAt - shownAt, 1999);
   EXPECT_LT(hiddenAt - shownAt, 3000);
   EXPECT_FALSE(form->ToolBarPic()->ToolTipArmed());
 
@@ -849,7 +851,10 @@ TEST_F(MainWindowTest, UserNameIsAskedForAndAnEmptyAnswerKeepsIt) {
     EXPECT_EQ(shown.label, "Enter user name");
     EXPECT_EQ(shown.title, "Trovalin");
     EXPECT_EQ(shown.text.toStdString(), before);
-    EXPECT_EQ(shown.pos, QPoint(16, 32));
+    // Centred on the main window, below its menu bar.
+    const QRect main = form->frameGeometry();
+    EXPECT_LE((shown.frame.center() - main.center()).manhattanLength(), 4);
+    EXPECT_GT(shown.frame.top(), form->menuBar()->mapToGlobal(QPoint(0, form->menuBar()->height())).y());
     EXPECT_EQ(App().UserName, c.after);
   }
 }

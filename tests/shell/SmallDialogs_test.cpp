@@ -126,6 +126,9 @@ TEST(DefSketchForm, ShowsThePictureOfTheFlumesCrestType) {
 
 TEST(UserName, TheInputBoxKeepsTheOldNameOnAnEmptyAnswer) {
   App().UserName = "unknown";
+  QWidget over;
+  over.setGeometry(100, 80, 600, 400);
+  over.show();
   struct Case {
     const char* typed;  // nullptr: Cancel
     const char* after;
@@ -136,11 +139,11 @@ TEST(UserName, TheInputBoxKeepsTheOldNameOnAnEmptyAnswer) {
     test::ModalAnswerer::InputSeen shown;
     answerer.AnswerInput(c.typed, shown);
     const std::string before = App().UserName;
-    AskUserName();
+    AskUserName(&over);
     EXPECT_EQ(shown.text.toStdString(), before);
     EXPECT_EQ(shown.title, "Trovalin");
     EXPECT_EQ(shown.label, "Enter user name");
-    EXPECT_EQ(shown.pos, QPoint(16, 32));
+    EXPECT_LE((shown.frame.center() - over.frameGeometry().center()).manhattanLength(), 4);
     EXPECT_EQ(App().UserName, c.after);
   }
 }

@@ -182,8 +182,9 @@ TEST_F(StartupInProcess, ShutDownWritesSettingsBeforeAskingAndAFailedSaveKeepsTh
   EXPECT_TRUE(Document().FlumeOpen);
   EXPECT_EQ(App().VersionCaption, "Trovalin32 - Version 1.06.0006 ");
   EXPECT_EQ(Settings().RecentFiles[1], flume);
+  // The maximized dimensions window adds its own caption, as MDI frames do.
   EXPECT_EQ(MainForm()->windowTitle().toStdString(),
-            "Trovalin32 - " + Document().CurrentFlume.FlumeName.Trimmed());
+            "Trovalin32 - " + Document().CurrentFlume.FlumeName.Trimmed() + " - [Flume Dimensions]");
   MainForm()->resize(900, 600);
   test::SaveScreenshot(MainForm(), "startup_flume_open");
 

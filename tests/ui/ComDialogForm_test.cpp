@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
 
 #include "platform/TempFolder.h"
 #include "support/gui/ModalAnswerer.h"
@@ -142,6 +144,47 @@ TEST_F(FileDialogs, SaveProposesTheNameAndAsksBeforeReplacingWhenTold) {
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, dir.File("notes.txt"));
   EXPECT_TRUE(quiet.texts.isEmpty());
+}
+
+// A flume saved under a name typed without an extension gets ".Flm", so the
+// open dialogs list it; the replace question is asked for that name.
+TEST_F(FileDialogs, SaveAFlumeGivesATypedNameItsExtension) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+    bool asks;
+  };
+  const Case cases[] = {{"newcanal", "newcanal.Flm", false},
+                        {"canal", "canal.Flm", false},
+                        {"canal.flm", "canal.flm", true},
+                        {"lateral.v2", "lateral.v2", false}};
+  dir.Write("canal.Flm.bak", "x");
+  for (const Case& c : cases) {
+    test::ModalAnswerer answerer;
+    QSize shownSize;
+    int columnsWidth = 0, viewWidth = 0;
+    answerer.Act([&](QWidget* w) {
+      shownSize = w->size();
+      test::SaveScreenshot(w, "SaveFlumeDialog");
+      if (auto* tree = w->findChild<QTreeView*>("treeView")) {
+        for (int col = 0; col < tree->header()->count(); ++col) columnsWidth += tree->header()->sectionSize(col);
+        viewWidth = tree->viewport()->width();
+      }
+      auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(c.typed);
+      QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+    });
+    if (c.asks) answerer.AnswerMessage(QMessageBox::Yes);
+    const auto path = ComDialogForm::ShowFileDialog(FileDialogComponent::CMDialogFileSave, 0x280006, dir.Path(), "");
+    ASSERT_TRUE(path.has_value()) << c.typed;
+    EXPECT_EQ(*path, dir.File(c.saved)) << c.typed;
+    EXPECT_EQ(answerer.texts.size(), c.asks ? 1 : 0) << c.typed;
+    EXPECT_GE(shownSize.width(), 700) << c.typed;
+    if (viewWidth > 0) {
+      EXPECT_LE(columnsWidth, viewWidth + 2) << c.typed;
+    }
+  }
 }
 
 TEST(FontDialog, GivesTheChosenFontOrNothing) {

@@ -74,6 +74,25 @@ TEST(QtUserInterface, MessagesShowTheirTextTitleIconButtonsAndDefault) {
   }
 }
 
+// The description a new flume proposes is long: the box shows all of it.
+TEST(QtUserInterface, InputBoxShowsTheWholeProposedText) {
+  QtUserInterface ui;
+  const std::string proposed = "Default flume: rectangular canal, 0.75 m wide, stationary crest";
+  test::ModalAnswerer answerer;
+  test::ModalAnswerer::InputSeen shown;
+  int needed = 0;
+  answerer.Act([&](QWidget* w) {
+    auto* edit = w->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    needed = edit->fontMetrics().horizontalAdvance(QString::fromStdString(proposed));
+    shown.editWidth = edit->width();
+    test::SaveScreenshot(w, "DescriptionInput");
+    qobject_cast<QDialog*>(w)->accept();
+  });
+  EXPECT_EQ(ui.InputBox("Enter a description for this flume", "", proposed), std::optional<std::string>(proposed));
+  EXPECT_GT(shown.editWidth, needed);
+}
+
 TEST(QtUserInterface, InputBoxGivesTheTypedTextOrNothingOnCancel) {
   QtUserInterface ui;
   test::ModalAnswerer answerer;

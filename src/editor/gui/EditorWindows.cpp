@@ -2,14 +2,58 @@
 // the dimensions window, the cross-section editor, the property dialogs
 // and the drawing page.
 // Each window adds its own line to RegisterEditorWindows; see ui/WindowHooks.h.
+#include <QMdiSubWindow>
+
+#include "editor/gui/FlumeDimsForm.h"
 #include "editor/gui/FlumeDrawingForm.h"
+#include "editor/gui/PropertiesForm.h"
 #include "editor/gui/PropertyWindows.h"
 #include "editor/gui/SectionForm.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 
+namespace {
+
+// Closes the dimensions window without running Close (the flume is being
+// closed already): its MDI frame goes with it.
+void UnloadFlumeDims() {
+  FlumeDimsForm* dims = LoadedFlumeDims();
+  if (dims == nullptr) return;
+  QWidget* frame = qobject_cast<QMdiSubWindow*>(dims->parentWidget());
+  dims->hide();
+  delete dims;
+  if (frame != nullptr) frame->close();
+}
+
+}  // namespace
+
 void RegisterEditorWindows() {
+  WindowOpeners& o = Openers();
+  o.FlumeDimsForm = []() -> QWidget* {
+    if (FlumeDimsForm* dims = LoadedFlumeDims()) return dims;
+    return new FlumeDimsForm;
+  };
+  o.LoadedFlumeDimsForm = []() -> QWidget* { return LoadedFlumeDims(); };
+  o.CurrentSectionTab = [] { return LoadedFlumeDims() != nullptr ? LoadedFlumeDims()->CurrentSectionTab() : 0; };
+  o.ShowWSPChkValue = [](int i) { return LoadedFlumeDims() != nullptr ? LoadedFlumeDims()->ShowWSPChkValue(i) : 0; };
+  o.SetShowWSPChk = [](int i, int v) {
+    if (FlumeDimsForm* dims = LoadedFlumeDims()) dims->SetShowWSPChk(i, v);
+  };
+  o.DrawWaterSurfaceProfiles = [] {
+    if (FlumeDimsForm* dims = LoadedFlumeDims()) dims->DrawWaterSurfaces();
+  };
+  DocumentWindows& d = DocWindows();
+  d.UpdateAllViews = [] {
+    if (FlumeDimsForm* dims = LoadedFlumeDims()) dims->UpdateAllViews();
+  };
+  d.UnitsChanged = [] {
+    if (FlumeDimsForm* dims = LoadedFlumeDims()) dims->UnitsChanged();
+  };
+  d.UnloadFlumeDimsForm = [] { UnloadFlumeDims(); };
+  PropertyPreview().ShowCrestPreview = [](const FlumeRecord& flume, bool sectionsChanged) {
+    if (FlumeDimsForm* dims = LoadedFlumeDims()) dims->PreviewFlume(flume, sectionsChanged);
+  };
   // The cross-section editor, as the dimensions window's section buttons open it.
   Openers().CmdEditSection_Click = [](int section) { EditFlumeSection(section); };
   DocWindows().FlumeDrawingForm = [](const std::string& destination) {

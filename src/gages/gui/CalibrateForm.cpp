@@ -1,6 +1,7 @@
 #include "gages/gui/CalibrateForm.h"
 
 #include <QCloseEvent>
+#include "gages/gui/DiscardQuestion.h"
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -153,18 +154,6 @@ void CalibrateForm::CmdCancel_Click() { done(QDialog::Rejected); }
 
 void CalibrateForm::reject() { CmdCancel_Click(); }
 
-void CalibrateForm::closeEvent(QCloseEvent* e) {
-  if (QCoreApplication::closingDown() || workingSize_ == Settings().WallGageTextSizeFactor) {
-    e->accept();
-    return;
-  }
-  const MessageAnswer a =
-      Host().Message("Do you want to discard your changes?", "", MessageIcon::None, MessageButtons::YesNo, 2);
-  if (a == MessageAnswer::Yes) {
-    e->accept();
-  } else {
-    e->ignore();
-  }
-}
+void CalibrateForm::closeEvent(QCloseEvent* e) { CloseAfterDiscardQuestion(e, workingSize_ != Settings().WallGageTextSizeFactor); }
 
 }  // namespace trovalin

@@ -4,6 +4,8 @@
 #include "gages/gui/CalibrateForm.h"
 #include "gages/gui/PrnCalForm.h"
 #include "gages/gui/PrnSetupForm.h"
+#include "gages/gui/ReportForm.h"
+#include "gages/gui/WallGageForm.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -16,6 +18,12 @@ void RegisterGagesWindows() {
   };
   o.PrnSetupForm = [] { PrnSetupForm::ShowModal(MainWindowWidget()); };
   o.CalibrateForm = [] { CalibrateForm::ShowModal(MainWindowWidget()); };
+  o.WallGageForm = [] { WallGageForm::ShowModal(MainWindowWidget()); };
+  o.ReportForm = [](int option) { ReportForm::ShowModal(MainWindowWidget(), option); };
+  DocWindows().UnloadGageWindows = [] {
+    WallGageForm::Unload();
+    ReportForm::Unload();
+  };
 }
 
 }  // namespace trovalin

@@ -1,6 +1,7 @@
 #include "gages/gui/PrnCalForm.h"
 
 #include <QCloseEvent>
+#include "gages/gui/DiscardQuestion.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -299,18 +300,7 @@ void PrnCalForm::closeEvent(QCloseEvent* e) {
   c_.NameText = S(list_->currentText());
   c_.RatioText = S(ratio_->text());
   c_.Save();
-  if (QCoreApplication::closingDown() || !c_.DiffersFromSettings()) {
-    e->accept();
-    return;
-  }
-  const MessageAnswer a =
-      Host().Message("Do you want to discard your changes?", "", MessageIcon::None, MessageButtons::YesNo, 2);
-  if (a == MessageAnswer::Yes) {
-    e->accept();
-  } else {
-    ShowState();
-    e->ignore();
-  }
+  if (!CloseAfterDiscardQuestion(e, c_.DiffersFromSettings())) ShowState();
 }
 
 }  // namespace trovalin

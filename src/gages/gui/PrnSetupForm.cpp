@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include "gages/gui/DiscardQuestion.h"
 #include <QCoreApplication>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -157,18 +158,6 @@ void PrnSetupForm::CmdCancel_Click() { done(QDialog::Rejected); }
 
 void PrnSetupForm::reject() { CmdCancel_Click(); }
 
-void PrnSetupForm::closeEvent(QCloseEvent* e) {
-  if (QCoreApplication::closingDown() || !FontsDifferFromSettings(Shown())) {
-    e->accept();
-    return;
-  }
-  const MessageAnswer a =
-      Host().Message("Do you want to discard your changes?", "", MessageIcon::None, MessageButtons::YesNo, 2);
-  if (a == MessageAnswer::Yes) {
-    e->accept();
-  } else {
-    e->ignore();
-  }
-}
+void PrnSetupForm::closeEvent(QCloseEvent* e) { CloseAfterDiscardQuestion(e, FontsDifferFromSettings(Shown())); }
 
 }  // namespace trovalin

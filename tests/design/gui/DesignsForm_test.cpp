@@ -223,13 +223,20 @@ TEST_F(DesignsFormTest, PrintedReportHasEveryRow) {
   const QString pdf = dir.filePath(QStringLiteral("designs.pdf"));
   Printer().UsePdfFile(pdf);
   std::size_t rows = 0;
+  // 153 columns do not fit a portrait page: the printout offers landscape.
+  // The answerer may first meet the window itself, which is left alone: the
+  // answer then waits for the question box.
+  std::function<void(QWidget*)> yesToTheQuestion = [&](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      box->button(QMessageBox::Yes)->click();
+    } else {
+      answerer_.Act(yesToTheQuestion);
+    }
+  };
   WhenShown([&](DesignsForm* form) {
     Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
     rows = form->State().Candidates.size();
-    // 153 columns do not fit a portrait page: the printout offers landscape.
-    // (The answerer first meets the window itself, which must be left alone.)
-    answerer_.Act([](QWidget*) {});
-    answerer_.AnswerMessage(QMessageBox::Yes);
+    answerer_.Act(yesToTheQuestion);
     QTest::mouseClick(Child<QPushButton>(form, "CmdPrint"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
   });

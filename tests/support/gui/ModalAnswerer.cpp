@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QInputDialog>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 #include <QPixmap>
@@ -42,7 +43,9 @@ void ModalAnswerer::AnswerInput(const char* typed, InputSeen& seen) {
       ADD_FAILURE() << "expected an input box";
       return;
     }
-    seen = {d->labelText(), d->windowTitle(), d->textValue(), d->pos()};
+    auto* edit = d->findChild<QLineEdit*>();
+    seen = {d->labelText(), d->windowTitle(), d->textValue(), d->pos(), d->frameGeometry(),
+            edit != nullptr ? edit->width() : 0};
     if (typed == nullptr) {
       d->reject();
     } else {

@@ -22,6 +22,8 @@ class ModalAnswerer {
   struct InputSeen {
     QString label, title, text;
     QPoint pos;
+    QRect frame;      // where the box stood, frame included
+    int editWidth = 0;  // the width of its text box
   };
   // The next modal widget must be a QInputDialog: it is recorded into `seen`, then
   // given `typed` and accepted, or cancelled when `typed` is null.

@@ -1,0 +1,514 @@
+#include "editor/gui/FlumeDimsForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "design/DesignReview.h"
+#include "editor/EndViews.h"
+#include "editor/ProfileSketch.h"
+#include "editor/SectionSketch.h"
+#include "editor/WaterSurface.h"
+#include "hydraulics/RatingTable.h"
+#include "model/Document.h"
+#include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
+#include "model/UndoStack.h"
+#include "model/Units.h"
+#include "platform/AppSettings.h"
+#include "ui/ErrorReporter.h"
+#include "ui/FormHelpers.h"
+#include "ui/QtText.h"
+#include "ui/WindowHooks.h"
+
+namespace trovalin {
+
+namespace {
+
+FlumeDimsForm* g_loaded = nullptr;
+
+FlumeRecord& Current() { return Document().CurrentFlume; }
+float LengthFactorNow() { return Units().LengthFactor; }
+
+PrimitiveKey Box(int i) { return {Part::BPTxt, i}; }
+
+// Keys a number box takes: digits, signs, the separators and editing keys.
+bool NumericKey(const QKeyEvent* e) {
+  const QString text = e->text();
+  if (text.isEmpty() || !text.at(0).isPrint()) return true;
+  int16_t code = static_cast<int16_t>(text.at(0).unicode());
+  FilterNumericKey(code);
+  return code != 0;
+}
+
+void PushProfileUndo(const FlumeRecord& before) {
+  if (ProfileUndoDue(TopUndoCaption(), Undo().UndoEnabled)) PushUndo(before, kUndoCaptionBottomProfile);
+}
+
+}  // namespace
+
+FlumeDimsForm* LoadedFlumeDims() { return g_loaded; }
+
+FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
+  setObjectName("FlumeDimsForm");
+  setWindowTitle("Flume Dimensions");
+  g_loaded = this;
+  measurer_ = std::make_unique<QtTextMeasurer>(font());
+  // Controls laid over the sketch are as large as their captions in this font.
+  SketchControlSizes sizes;
+  const QFontMetrics fm(font());
+  sizes.OptionWidth = static_cast<float>(fm.horizontalAdvance("Gradual Expansion") + 32);
+  sizes.OptionHeight = static_cast<float>(std::max(20, fm.height() + 6));
+  sizes.CheckBoxWidth = static_cast<float>(fm.horizontalAdvance("Max WSP") + 32);
+  sizes.ValueBoxHeight = static_cast<float>(std::max(20, fm.height() + 6));
+  sketch_ = MakeFlumeDimsSketch(measurer_.get(), SketchSurfaceSizes{}, sizes);
+  sketch_.CurrentFlume = &Current();
+  sketch_.ProcessEvents = [] { QCoreApplication::processEvents(); };
+  sketch_.WaterSurfaceMenuChecked = [](int p) { return Settings().ShowWSP(p); };
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(4, 4, 4, 4);
+
+  // The bottom profile with its boxes, options and check boxes laid over it.
+  auto* profile = new SketchView(&sketch_.Scene(PicProfile), this);
+  profile->setObjectName("PicProfile");
+  profile->setMinimumSize(480, 200);
+  views_[PicProfile] = profile;
+  for (int i = 0; i <= 9; ++i) {
+    auto* box = new QLineEdit;
+    box->setObjectName(QStringLiteral("BPTxt_%1").arg(i));
+    if (i == 9) {
+      box->setFrame(false);
+      box->setAlignment(Qt::AlignHCenter);
+    }
+    box->installEventFilter(this);
+    profile->Attach(Box(i), box);
+    boxes_[static_cast<std::size_t>(i)] = box;
+  }
+  for (int p = 0; p < 2; ++p) {
+    auto* check = new QCheckBox;
+    check->setObjectName(QStringLiteral("ShowWSPChk_%1").arg(p));
+    profile->Attach({Part::ShowWSPChk, p}, check);
+    connect(check, &QCheckBox::clicked, this, [this, p] { ShowWSPChk_Click(p); });
+    wspChecks_[static_cast<std::size_t>(p)] = check;
+  }
+  for (int i = 0; i < 3; ++i) {
+    auto* option = new QRadioButton;
+    option->setObjectName(QStringLiteral("RampStyleOption_%1").arg(i));
+    profile->Attach({Part::RampStyleOption, i}, option);
+    connect(option, &QRadioButton::clicked, this, [this, i] { RampStyleOption_Click(i); });
+    rampOptions_[static_cast<std::size_t>(i)] = option;
+  }
+  tip_ = new QLineEdit(profile);
+  tip_->setObjectName("DimensionTipTxt2");
+  tip_->setReadOnly(true);
+  tip_->setFocusPolicy(Qt::NoFocus);
+  tip_->setStyleSheet("QLineEdit { background: white; color: black; border: 1px solid black; }");
+  tip_->installEventFilter(this);
+  tip_->hide();
+  profile->installEventFilter(this);
+  connect(profile, &SketchView::SurfaceResized, this, [this] { ScheduleRedraw(); });
+  root->addWidget(profile, 5);
+
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addStretch(1);
+  fixLengths_ = new QPushButton("Auto-Adjust Lengths");
+  fixLengths_->setObjectName("CmdFixLengths");
+  connect(fixLengths_, &QPushButton::clicked, this, [this] { CmdFixLengths_Click(); });
+  buttonRow->addWidget(fixLengths_);
+  root->addLayout(buttonRow);
+
+  // The sections and the end views side by side.
+  auto* lower = new QHBoxLayout;
+  sectionsTab_ = new QTabWidget;
+  sectionsTab_->setObjectName("SectionsTab");
+  static constexpr const char* kSectionTabs[] = {"&Approach Channel", "Co&ntrol Section", "&Tailwater Channel"};
+  static constexpr const char* kEditCaptions[] = {"&Edit Approach Section", "&Edit Control Section",
+                                                  "&Edit Tailwater Section"};
+  for (int i = 0; i < 3; ++i) {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(2, 2, 2, 2);
+    auto* view = new SketchView(&sketch_.Scene(i));
+    view->setObjectName(QStringLiteral("PicChannel_%1").arg(i));
+    view->setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(view, &SketchView::SurfaceResized, this, [this] { ScheduleRedraw(); });
+    views_[static_cast<std::size_t>(i)] = view;
+    v->addWidget(view, 1);
+    auto* edit = new QPushButton(kEditCaptions[i]);
+    edit->setObjectName(QStringLiteral("CmdEditSection_%1").arg(i));
+    connect(edit, &QPushButton::clicked, this, [this, i] { CmdEditSection_Click(i); });
+    editButtons_[static_cast<std::size_t>(i)] = edit;
+    v->addWidget(edit, 0, Qt::AlignHCenter);
+    sectionsTab_->addTab(page, kSectionTabs[i]);
+  }
+  connect(sectionsTab_, &QTabWidget::currentChanged, this, [this] { EnableTabPictures(); });
+  lower->addWidget(sectionsTab_, 5235);
+
+  viewsTab_ = new QTabWidget;
+  viewsTab_->setObjectName("ViewsTab");
+  for (int i = 3; i <= 4; ++i) {
+    auto* view = new SketchView(&sketch_.Scene(i));
+    view->setObjectName(QStringLiteral("PicChannel_%1").arg(i));
+    connect(view, &SketchView::SurfaceResized, this, [this] { ScheduleRedraw(); });
+    views_[static_cast<std::size_t>(i)] = view;
+    viewsTab_->addTab(view, i == 3 ? "&Upstream View" : "Downstream &View");
+  }
+  reviewPage_ = new QWidget;
+  reviewPage_->setObjectName("PicChannel_5");
+  auto* rv = new QVBoxLayout(reviewPage_);
+  rv->setContentsMargins(2, 2, 2, 2);
+  detailedReviewLabel_ = new QLabel("Type CTRL+D for detailed design review");
+  detailedReviewLabel_->setObjectName("DetailedReviewLabel");
+  detailedReviewLabel_->setAlignment(Qt::AlignHCenter);
+  detailedReviewLabel_->setCursor(Qt::PointingHandCursor);
+  detailedReviewLabel_->installEventFilter(this);
+  rv->addWidget(detailedReviewLabel_);
+  reviewText_ = new QPlainTextEdit;
+  reviewText_->setObjectName("VeryBriefReviewTxt");
+  reviewText_->setReadOnly(true);
+  reviewText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  reviewText_->installEventFilter(this);
+  QFont small = reviewText_->font();
+  if (small.pointSizeF() > 7) small.setPointSizeF(7.5);
+  reviewText_->setFont(small);
+  detailedReviewLabel_->setFont(small);
+  rv->addWidget(reviewText_, 1);
+  viewsTab_->addTab(reviewPage_, "Design Revie&w");
+  connect(viewsTab_, &QTabWidget::currentChanged, this, [this] {
+    EnableTabPictures();
+    if (viewsTab_->currentIndex() == 2) detailedReviewLabel_->setText("Type CTRL+D for detailed design review");
+  });
+  lower->addWidget(viewsTab_, 4035);
+  root->addLayout(lower, 4);
+
+  resize(9720 / 15, 6660 / 15);
+  EnableTabPictures();
+  for (int p = 1; p >= 0; --p) SetShowWSPChk(p, Settings().ShowWSP(p) ? 1 : 0);
+  UpdateAllViews();
+}
+
+FlumeDimsForm::~FlumeDimsForm() {
+  if (g_loaded == this) g_loaded = nullptr;
+}
+
+int FlumeDimsForm::BoxIndexOf(QObject* object) const {
+  for (int i = 0; i <= 9; ++i) {
+    if (boxes_[static_cast<std::size_t>(i)] == object) return i;
+  }
+  return -1;
+}
+
+void FlumeDimsForm::PrimeBoxes() {
+  const SketchScene& sc = sketch_.Scene(PicProfile);
+  for (int i = 0; i <= 9; ++i) {
+    if (sc.Has(Box(i))) rules_.Prime(i, sc.Caption(Box(i)), LengthFactorNow());
+  }
+}
+
+void FlumeDimsForm::RedrawProfile() {
+  DrawFlumeProfile(sketch_, Current());
+  PrimeBoxes();
+}
+
+void FlumeDimsForm::RedrawSections(bool controlOnly) {
+  float w = 0, h = 0;
+  FitSectionPictures(Current(), sketch_.Scene(PicChannel0), 1.3f, 1.3f, w, h);
+  for (int i = controlOnly ? 1 : 0; i <= (controlOnly ? 1 : 2); ++i) {
+    DrawSectionView(Current().Sections[i], sketch_, i, i, sketch_.Scene(i), w, h, true, SketchMode::Dimensioned,
+                    Current());
+  }
+}
+
+void FlumeDimsForm::RedrawEndViews() { DrawEndViews(sketch_, Current()); }
+
+void FlumeDimsForm::RefreshBriefReview() { reviewText_->setPlainText(Q(BriefDesignReviewText(Current()))); }
+
+void FlumeDimsForm::UpdateAllViews() {
+  if (drawing_) return;
+  drawing_ = true;
+  redrawPending_ = false;
+  Undo().UndoEnabled = false;
+  try {
+    RedrawProfile();
+    RedrawSections(false);
+    RedrawEndViews();
+  } catch (const std::exception& e) {
+    Undo().UndoEnabled = true;
+    drawing_ = false;
+    ReportTrappedError("UpdateAllViews", e);
+    return;
+  }
+  RefreshBriefReview();
+  Undo().UndoEnabled = true;
+  drawing_ = false;
+}
+
+void FlumeDimsForm::ScheduleRedraw() {
+  if (redrawPending_ || drawing_) return;
+  redrawPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (redrawPending_) UpdateAllViews();
+  });
+}
+
+void FlumeDimsForm::UnitsChanged() {
+  try {
+    ShowBottomProfileValues(sketch_, Current());
+    PrimeBoxes();
+    for (int i = 0; i < 3; ++i) {
+      ShowSectionDimensions(sketch_, Current().Sections[i], SketchMode::Dimensioned, true, i);
+    }
+  } catch (const std::exception& e) {
+    ReportTrappedError("UnitsChanged", e);
+  }
+}
+
+void FlumeDimsForm::BPTxtLostFocusCustom(int index, bool initializing) {
+  if (index < 0 || index > 9) return;
+  QLineEdit* box = boxes_[static_cast<std::size_t>(index)];
+  if (initializing) {
+    rules_.Prime(index, S(box->text()), LengthFactorNow());
+    return;
+  }
+  try {
+    const FlumeRecord before = Current();
+    const DimsCommit c = rules_.Commit(Current(), index, S(box->text()), LengthFactorNow());
+    SketchScene& sc = sketch_.Scene(PicProfile);
+    for (const auto& [i, text] : c.Texts) {
+      sc.SetCaption(Box(i), text);
+      boxes_[static_cast<std::size_t>(i)]->setText(Q(text));
+    }
+    if (c.UndoDue) PushProfileUndo(before);
+    if (c.Redraw != DimsRedraw::Nothing) {
+      RedrawProfile();
+      switch (c.Redraw) {
+        case DimsRedraw::Everything:
+          RedrawSections(false);
+          RedrawEndViews();
+          break;
+        case DimsRedraw::ProfileControlEnds:
+          RedrawSections(true);
+          RedrawEndViews();
+          break;
+        case DimsRedraw::ProfileAndEndViews: RedrawEndViews(); break;
+        default: break;
+      }
+    }
+    if (c.Changed) RefreshBriefReview();
+  } catch (const std::exception& e) {
+    ReportTrappedError("BPTxt", e);
+  }
+}
+
+void FlumeDimsForm::CmdEditSection_Click(int index) {
+  HideTip();
+  // The editor pushes its undo level and has every view redrawn.
+  CallHook(Openers().CmdEditSection_Click, index);
+}
+
+void FlumeDimsForm::RampStyleOption_Click(int index) {
+  HideTip();
+  if (drawing_) return;
+  try {
+    const FlumeRecord before = Current();
+    rules_.SelectExpansionStyle(Current(), index);
+    if (Current() != before) PushProfileUndo(before);
+    if (isVisible()) RedrawProfile();
+    RedrawEndViews();
+    RefreshBriefReview();
+  } catch (const std::exception& e) {
+    ReportTrappedError("RampStyleOption_Click", e);
+  }
+}
+
+void FlumeDimsForm::CmdFixLengths_Click() {
+  try {
+    const FlumeRecord before = Current();
+    if (Undo().UndoEnabled) PushUndo(before, kUndoCaptionLengthAdjustments);
+    AutoAdjustLengths(Current());
+    RefreshBriefReview();
+    RedrawProfile();
+  } catch (const std::exception& e) {
+    ReportTrappedError("CmdFixLengths_Click", e);
+  }
+}
+
+int FlumeDimsForm::ShowWSPChkValue(int index) const {
+  const SketchScene& sc = sketch_.Scene(PicProfile);
+  const PrimitiveKey key{Part::ShowWSPChk, index};
+  return sc.Has(key) ? sc.Value(key) : 0;
+}
+
+void FlumeDimsForm::SetShowWSPChk(int index, int value) {
+  SketchScene& sc = sketch_.Scene(PicProfile);
+  const PrimitiveKey key{Part::ShowWSPChk, index};
+  if (sc.Has(key)) sc.SetValue(key, value);
+  views_[PicProfile]->Sync();
+}
+
+void FlumeDimsForm::ShowWSPChk_Click(int index) {
+  HideTip();
+  QCheckBox* check = wspChecks_[static_cast<std::size_t>(index)];
+  const int boxOn = check->checkState() == Qt::Unchecked ? 0 : 1;
+  SetShowWSPChk(index, boxOn);
+  if (Settings().ShowWSP(index) != (boxOn != 0)) {
+    if (Commands().mnuShowWSP_Click) {
+      Commands().mnuShowWSP_Click(index);
+    } else {
+      // Without a main window the box is the setting.
+      Settings().ShowWSP(index) = boxOn != 0;
+      DrawWaterSurfaces();
+    }
+  }
+}
+
+void FlumeDimsForm::DrawWaterSurfaces() {
+  try {
+    DrawWaterSurfaceProfiles(Current(), sketch_);
+  } catch (const std::exception& e) {
+    ReportTrappedError("DrawWaterSurfaceProfiles", e);
+  }
+}
+
+void FlumeDimsForm::PreviewFlume(const FlumeRecord& flume, bool sectionsChanged) {
+  try {
+    DrawFlumeProfile(sketch_, flume);
+    if (sectionsChanged) {
+      float w = 0, h = 0;
+      FitSectionPictures(flume, sketch_.Scene(PicChannel0), 1.3f, 1.3f, w, h);
+      for (int i = 0; i < 3; ++i) {
+        DrawSectionView(flume.Sections[i], sketch_, i, i, sketch_.Scene(i), w, h, true, SketchMode::Dimensioned, flume);
+      }
+      DrawEndViews(sketch_, flume);
+    }
+  } catch (const std::exception& e) {
+    ReportTrappedError("PreviewFlume", e);
+  }
+}
+
+int FlumeDimsForm::CurrentSectionTab() const { return sectionsTab_->currentIndex(); }
+
+void FlumeDimsForm::EnableTabPictures() {
+  for (int i = 0; i < 3; ++i) views_[static_cast<std::size_t>(i)]->setEnabled(i == sectionsTab_->currentIndex());
+  for (int i = 0; i < 2; ++i) views_[static_cast<std::size_t>(3 + i)]->setEnabled(i == viewsTab_->currentIndex());
+  reviewPage_->setEnabled(viewsTab_->currentIndex() == 2);
+}
+
+void FlumeDimsForm::ShowTip(int index) {
+  if (tipPinned_ || (tip_->isVisible() && tipBox_ == index)) return;
+  tipBox_ = index;
+  const QString text = Q(DimensionTip(index, Current()));
+  tip_->setText(text);
+  const QFontMetrics fm(tip_->font());
+  const int tipWidth = fm.horizontalAdvance(text) + 8;
+  const int tipHeight = fm.height() + 6;
+  tip_->resize(tipWidth, tipHeight);
+  const QRect box = boxes_[static_cast<std::size_t>(index)]->geometry();
+  const int profileWidth = views_[PicProfile]->width();
+  int top = 0;
+  if (index == 0 || index == 9) {
+    top = box.top() + static_cast<int>(1.1 * box.height());
+  } else if (index == 6) {
+    top = box.top();
+  } else {
+    top = box.top() - static_cast<int>(1.1 * tipHeight);
+  }
+  int left = box.left();
+  if (index == 1 || index == 6 || index == 8) {
+    left = box.left() + static_cast<int>(1.05 * box.width());
+  } else if (index == 7) {
+    left = box.right() - tipWidth - static_cast<int>(0.005 * profileWidth);
+  } else if (left + tipWidth > profileWidth) {
+    left = box.right() - tipWidth;
+  }
+  tip_->move(std::max(0, left), std::max(0, top));
+  boxes_[static_cast<std::size_t>(index)]->raise();
+  tip_->raise();
+  tip_->show();
+}
+
+void FlumeDimsForm::HideTip() {
+  tip_->hide();
+  tipPinned_ = false;
+}
+
+bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
+  const int index = BoxIndexOf(watched);
+  if (index >= 0) {
+    QLineEdit* box = boxes_[static_cast<std::size_t>(index)];
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        focusedBox_ = index;
+        SelectAllText(box);
+        tipPinned_ = false;
+        ShowTip(index);
+        tipPinned_ = true;
+        break;
+      case QEvent::FocusOut:
+        HideTip();
+        BPTxtLostFocusCustom(index, false);
+        break;
+      case QEvent::Enter: ShowTip(index); break;
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+          // Commits and keeps the focus in the box.
+          BPTxtLostFocusCustom(index, false);
+          SelectAllText(box);
+          return true;
+        }
+        if (index < 9 && !NumericKey(key)) return true;
+        break;
+      }
+      default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+  if (watched == tip_ && event->type() == QEvent::MouseButtonPress) {
+    HideTip();
+    return true;
+  }
+  if (watched == views_[PicProfile] && event->type() == QEvent::MouseMove && !tipPinned_) {
+    tip_->hide();
+  }
+  if (watched == detailedReviewLabel_) {
+    if (event->type() == QEvent::Enter) detailedReviewLabel_->setText("Click here for detailed design review");
+    if (event->type() == QEvent::MouseButtonRelease) CallHook(Commands().mnuDesignReview_Click);
+  }
+  if (watched == reviewText_ && event->type() == QEvent::Enter) {
+    detailedReviewLabel_->setText("Type CTRL+D for detailed design review");
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FlumeDimsForm::closeEvent(QCloseEvent* event) {
+  // Closing the window closes the flume; a cancelled Close keeps both.
+  if (g_loaded == this && Document().FlumeOpen && Commands().mnuClose_Click) {
+    g_loaded = nullptr;
+    Commands().mnuClose_Click();
+    if (Document().FlumeOpen) {
+      g_loaded = this;
+      event->ignore();
+      return;
+    }
+  }
+  g_loaded = nullptr;
+  event->accept();
+}
+
+}  // namespace trovalin

@@ -1,0 +1,225 @@
+#include "gages/gui/ReportForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "design/DesignReviewReport.h"
+#include "gages/FlumeDataReport.h"
+#include "model/ChangeDetection.h"
+#include "model/CheckedMath.h"
+#include "model/Document.h"
+#include "model/UserInterface.h"
+#include "platform/AppSettings.h"
+#include "printing/PrinterFonts.h"
+#include "printing/ReportFiles.h"
+#include "printing/gui/PrintServices.h"
+#include "printing/gui/TextPrinter.h"
+#include "ui/FormHelpers.h"
+#include "ui/QtText.h"
+#include "ui/WindowHooks.h"
+
+namespace trovalin {
+namespace {
+
+constexpr int kDesignWidth = 9420;
+constexpr int kDesignHeight = 6900;
+
+QPointer<ReportForm>& TheForm() {
+  static QPointer<ReportForm> form;
+  return form;
+}
+
+QString ShownText(const std::string& text) {
+  QString s = Q(text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s;
+}
+
+}  // namespace
+
+void PrintReportText(const std::string& text) {
+  TextPrinter& p = Printer();
+  SetPrinterFont(12, Settings().ReportsFont);
+  RefreshPrinterFont();
+  for (int i = 0; i < 3; ++i) p.Print("");
+  p.Print(text);
+  p.EndDoc();
+}
+
+ReportForm::ReportForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("ReportForm");
+  setWindowTitle("Flume Data Report");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  auto* frame = new QGroupBox("Report Selection");
+  auto* frameLayout = new QHBoxLayout(frame);
+  const char* captions[2] = {"&Flume Data Report", "Flume Design Re&view"};
+  for (int i = 0; i < 2; ++i) {
+    auto* o = new QRadioButton(QString::fromUtf8(captions[i]));
+    o->setObjectName(QStringLiteral("ReportOption_%1").arg(i));
+    option_[static_cast<std::size_t>(i)] = o;
+    connect(o, &QRadioButton::clicked, this, [this] { ShowReport(); });
+    frameLayout->addWidget(o);
+  }
+  frameLayout->addStretch(1);
+  option_[0]->setChecked(true);
+
+  box_ = new QPlainTextEdit;
+  box_->setObjectName("ReportTxt");
+  box_->setReadOnly(true);
+  box_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPointSizeF(8.25);
+  box_->setFont(font);
+
+  const auto button = [](const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption));
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+  };
+  QPushButton* setup = button("CmdPrintSetup", "Printer &Setup");
+  QPushButton* copy = button("CmdClipboard", "Copy &Report to Clipboard");
+  QPushButton* disk = button("CmdPrintToDisk", "Print to &Disk");
+  QPushButton* print = button("CmdPrint", "&Print");
+  QPushButton* close = button("CmdClose", "&Close");
+  status_ = button("StatusButton", "Printing...");
+  status_->hide();
+  connect(setup, &QPushButton::clicked, this, &ReportForm::CmdPrintSetup_Click);
+  connect(copy, &QPushButton::clicked, this, &ReportForm::CmdClipboard_Click);
+  connect(disk, &QPushButton::clicked, this, &ReportForm::CmdPrintToDisk_Click);
+  connect(print, &QPushButton::clicked, this, &ReportForm::CmdPrint_Click);
+  connect(close, &QPushButton::clicked, this, &ReportForm::CmdClose_Click);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {setup, copy, disk, print, status_}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(close);
+
+  auto* all = new QVBoxLayout(this);
+  all->addWidget(frame);
+  all->addWidget(box_, 1);
+  all->addLayout(buttons);
+}
+
+void ReportForm::ShowModal(QWidget* parent, int option) {
+  QPointer<ReportForm>& form = TheForm();
+  if (!form) form = new ReportForm(parent);
+  if (option == 0 || option == 1) form->SelectReport(option);
+  form->exec();
+}
+
+void ReportForm::Unload() {
+  QPointer<ReportForm>& form = TheForm();
+  delete form.data();
+  form = nullptr;
+}
+
+void ReportForm::SelectReport(int option) { option_[static_cast<std::size_t>(option == 1 ? 1 : 0)]->setChecked(true); }
+
+void ReportForm::showEvent(QShowEvent* e) {
+  if (!loaded_) {
+    loaded_ = true;
+    resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
+    FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
+    CenterForm(this);
+  }
+  QDialog::showEvent(e);
+  ShowReport();
+}
+
+void ReportForm::ShowReport() {
+  QApplication::processEvents();
+  FlumeDocument& d = Document();
+  CheckFlumeChanged(d.CurrentFlume, d.SavedFlume, d.MeasuredData, d.MeasuredData);
+  if (option_[1]->isChecked()) {
+    setWindowTitle("Flume Design Review");
+    text_ = BuildDesignReviewReport(d.CurrentFlume);
+  } else {
+    setWindowTitle("Flume Data Report");
+    text_ = BuildFlumeDataReport(d.CurrentFlume);
+  }
+  box_->setPlainText(ShownText(text_));
+  box_->setFocus();
+}
+
+void ReportForm::CmdPrint_Click() {
+  if (!FlumeSavedForOutput()) return;
+  ShowStatusButton(status_, QStringLiteral("Printing..."));
+  try {
+    PrintReportText(text_);
+  } catch (const std::exception& e) {
+    Printer().KillDoc();
+    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "Printer error",
+                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+  }
+  HideStatusButton(status_);
+}
+
+void ReportForm::CmdPrintToDisk_Click() {
+  QApplication::processEvents();
+  if (!FlumeSavedForOutput()) return;
+  try {
+    TextReportFile file;
+    if (!OpenTextReportFile(file)) return;
+    ShowStatusButton(status_, QStringLiteral("Printing..."));
+    file.WriteLine(text_);
+    file.Close();
+  } catch (const std::exception& e) {
+    Host().TrappedError("CmdPrintToDisk_Click", ErrorNumberOf(e), e.what());
+  }
+  HideStatusButton(status_);
+}
+
+void ReportForm::CmdClipboard_Click() {
+  if (!FlumeSavedForOutput()) return;
+  QTextCursor cursor = box_->textCursor();
+  const bool selected = cursor.hasSelection();
+  const int anchor = cursor.anchor(), position = cursor.position();
+  if (selected &&
+      Host().Message("This operation copies the entire report to the clipboard.  To copy just a portion of the "
+                     "report, select the desired text, then press Ctrl-C.  \n\nThe full report will now be copied "
+                     "to the clipboard.",
+                     "", MessageIcon::Information, MessageButtons::OkCancel, 1) != MessageAnswer::Ok) {
+    return;
+  }
+  ShowStatusButton(status_, QStringLiteral("Copying..."));
+  box_->selectAll();
+  QApplication::clipboard()->clear();
+  QApplication::clipboard()->setText(box_->toPlainText());
+  // The caret, and a selection the user had made, as they were.
+  QTextCursor back = box_->textCursor();
+  back.setPosition(selected ? anchor : position);
+  if (selected) back.setPosition(position, QTextCursor::KeepAnchor);
+  box_->setTextCursor(back);
+  HideStatusButton(status_);
+}
+
+void ReportForm::CmdPrintSetup_Click() { CallHook(Commands().mnuPrintSetup_Click); }
+
+void ReportForm::CmdClose_Click() { done(QDialog::Rejected); }
+
+void ReportForm::reject() { CmdClose_Click(); }
+
+void ReportForm::closeEvent(QCloseEvent* e) {
+  // The close box unloads the window: the next showing starts with the data report.
+  e->accept();
+  if (!QCoreApplication::closingDown()) {
+    deleteLater();
+    TheForm() = nullptr;
+  }
+}
+
+}  // namespace trovalin

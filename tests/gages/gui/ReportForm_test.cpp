@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "design/DesignReviewReport.h"
+#include "gages/FlumeDataReport.h"
+#include "gages/GageFixtures.h"
+#include "gages/gui/ReportForm.h"
+#include "model/Document.h"
+#include "platform/AppSettings.h"
+#include "printing/ReportFiles.h"
+#include "printing/gui/PdfText.h"
+#include "printing/gui/TextPrinter.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+#include "ui/QtText.h"
+
+using namespace trovalin;
+
+namespace {
+
+// The text without its "Printed: " line, which carries the time it was built.
+QString Timeless(QString text) {
+  QStringList lines = text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n');
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("Printed: "); }),
+              lines.end());
+  return lines.join('\n');
+}
+
+class ReportFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDefaultAppSettings();
+    gagetest::OpenSavedDefaultFlume("Report window test");
+    pdf_ = dir_.filePath(QStringLiteral("report.pdf"));
+    Printer().UsePdfFile(pdf_);
+    Printer().Device().setPageSize(QPageSize(QPageSize::A4));
+  }
+  void TearDown() override { Printer().KillDoc(); }
+  QTemporaryDir dir_;
+  QString pdf_;
+};
+
+TEST_F(ReportFormTest, ShowsTheCoreTextOfEitherReport) {
+  ReportForm form;
+  form.show();
+  QApplication::processEvents();
+  auto* box = form.findChild<QPlainTextEdit*>("ReportTxt");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Flume Data Report"));
+  EXPECT_EQ(Timeless(box->toPlainText()), Timeless(Q(BuildFlumeDataReport(Document().CurrentFlume))));
+  EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_TRUE(box->isReadOnly());
+  test::SaveScreenshot(&form, QStringLiteral("ReportForm-data"));
+
+  QTest::mouseClick(form.findChild<QRadioButton*>("ReportOption_1"), Qt::LeftButton);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Flume Design Review"));
+  FlumeRecord copy = Document().CurrentFlume;
+  EXPECT_EQ(Timeless(box->toPlainText()), Timeless(Q(BuildDesignReviewReport(copy))));
+  test::SaveScreenshot(&form, QStringLiteral("ReportForm-review"));
+}
+
+TEST_F(ReportFormTest, ALongReportRunsOnOverPagesWithEveryLineOnce) {
+  std::string text;
+  for (int i = 1; i <= 150; ++i) {
+    if (i > 1) text += "\r\n";
+    text += "Report line " + std::to_string(1000 + i);
+  }
+  PrintReportText(text);
+  const QStringList pages = test::PdfPages(pdf_);
+  ASSERT_GE(pages.size(), 3);
+  QStringList seen;
+  for (const QString& page : pages) {
+    for (const QString& line : page.split('\n')) {
+      if (line.trimmed().startsWith(QStringLiteral("Report line "))) seen << line.trimmed();
+    }
+  }
+  ASSERT_EQ(seen.size(), 150);
+  for (int i = 1; i <= 150; ++i) EXPECT_EQ(seen[i - 1], QStringLiteral("Report line %1").arg(1000 + i));
+}
+
+TEST_F(ReportFormTest, CopyAsksFirstWhenTextIsSelectedAndKeepsTheSelection) {
+  test::ScriptedUserInterface ui;
+  ReportForm form;
+  form.show();
+  QApplication::processEvents();
+  auto* box = form.findChild<QPlainTextEdit*>("ReportTxt");
+  auto* copy = form.findChild<QPushButton*>("CmdClipboard");
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  QTextCursor c = box->textCursor();
+  c.setPosition(10);
+  c.setPosition(25, QTextCursor::KeepAnchor);
+  box->setTextCursor(c);
+  ui.Answer(MessageAnswer::Cancel);
+  QTest::mouseClick(copy, Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].substr(0, 56), "This operation copies the entire report to the clipboard");
+
+  ui.Answer(MessageAnswer::Ok);
+  QTest::mouseClick(copy, Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), box->toPlainText());
+  EXPECT_EQ(box->textCursor().selectionStart(), 10);
+  EXPECT_EQ(box->textCursor().selectionEnd(), 25);
+
+  c.clearSelection();
+  c.setPosition(40);
+  box->setTextCursor(c);
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  QTest::mouseClick(copy, Qt::LeftButton);
+  EXPECT_EQ(ui.Messages().size(), 2u);  // no question without a selection
+  EXPECT_EQ(QApplication::clipboard()->text(), box->toPlainText());
+  EXPECT_FALSE(box->textCursor().hasSelection());
+  EXPECT_EQ(box->textCursor().position(), 40);
+}
+
+TEST_F(ReportFormTest, AppendingToAFileAddsThreeEmptyLinesBeforeTheReport) {
+  ReportForm form;
+  form.show();
+  QApplication::processEvents();
+  const QString path = dir_.filePath(QStringLiteral("report.txt"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old\r\n");
+  }
+  // What "Print to Disk" does once the user chose the file and "Append".
+  TextReportFile file;
+  ASSERT_TRUE(OpenTextReportFileAt(path.toStdString(), kAppendToFile, file));
+  file.WriteLine(form.ReportText());
+  file.Close();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), "old\r\n\r\n\r\n\r\n" + form.ReportText() + "\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gages/GageFixtures.h"
+#include "gages/GageTables.h"
+#include "gages/gui/WallGageForm.h"
+#include "model/Document.h"
+#include "model/NumberFormat.h"
+#include "ui/QtText.h"
+#include "platform/AppSettings.h"
+#include "printing/gui/PdfText.h"
+#include "printing/gui/TextPrinter.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
+
+using namespace trovalin;
+
+namespace {
+
+class WallGageFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDefaultAppSettings();
+    gagetest::OpenSavedDefaultFlume("Wall gage window test");
+    pdf_ = dir_.filePath(QStringLiteral("out.pdf"));
+    Printer().UsePdfFile(pdf_);
+    Printer().Device().setPageSize(QPageSize(QPageSize::A4));
+    Printer().Device().setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    form_ = std::make_unique<WallGageForm>();
+    form_->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    form_.reset();
+    Printer().KillDoc();
+  }
+  template <class T>
+  T* Child(const char* name) {
+    T* c = form_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  void Tab(int i) {
+    Child<QTabWidget>("SSTab1")->setCurrentIndex(i);
+    QApplication::processEvents();
+  }
+  QTemporaryDir dir_;
+  QString pdf_;
+  std::unique_ptr<WallGageForm> form_;
+};
+
+TEST_F(WallGageFormTest, OpensWithSmartRangesAndCommitsTypedValues) {
+  const FlumeRecord& f = Document().CurrentFlume;
+  auto* hmax = Child<QLineEdit>("HTxt_1");
+  EXPECT_FALSE(hmax->text().isEmpty());
+  EXPECT_FLOAT_EQ(ParseSingle(S(hmax->text())), f.WallGageHeadMax);
+  EXPECT_FALSE(Child<QLineEdit>("QTxt_2")->text().isEmpty());
+  EXPECT_EQ(Child<QLabel>("HUnitsTxt_0")->text(), QStringLiteral("meters"));
+  EXPECT_EQ(Child<QLineEdit>("GageZTxt")->text(), QStringLiteral("1"));  // the approach trapezoid's 1:1 side
+  EXPECT_TRUE(Child<QRadioButton>("ReferenceOption_0")->isChecked());
+  test::SaveScreenshot(form_.get(), QStringLiteral("WallGageForm-options"));
+
+  // A maximum whose level tops the channel: the message and the old value back.
+  test::ScriptedUserInterface ui;
+  const QString before = hmax->text();
+  hmax->setFocus();
+  hmax->selectAll();
+  QTest::keyClicks(hmax, QStringLiteral("0.9x"));  // the letter is dropped
+  EXPECT_EQ(hmax->text(), QStringLiteral("0.9"));
+  QTest::keyClick(hmax, Qt::Key_Return);
+  EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"The head you tried to enter produces a water level that "
+                                                     "exceeds the upstream channel depth."}));
+  EXPECT_EQ(hmax->text(), before);
+  hmax->selectAll();
+  QTest::keyClicks(hmax, QStringLiteral("0.45"));
+  Child<QLineEdit>("GageZTxt")->setFocus();  // leaving the box commits it
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(Document().CurrentFlume.WallGageHeadMax, 0.45f);
+}
+
+TEST_F(WallGageFormTest, TheDataTabShowsBothTablesWithTheirHeadersAndWarnings) {
+  Tab(1);
+  const WallGageState& s = form_->Controller().State;
+  auto* grid = Child<QTableWidget>("HGageGrid");
+  ASSERT_GT(s.HeadGageRows.Count(), 2);
+  ASSERT_EQ(grid->rowCount(), s.HeadGageRows.Count());
+  EXPECT_TRUE(grid->isVisible());
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Sill-referenced\ndistance (1:1 slope)\nmeters"));
+  const QStringList cells = QString::fromStdString(FormatHeadGageRow(s, Document().CurrentFlume, 0, 3)).split('\t');
+  EXPECT_EQ(grid->item(2, 1)->text(), cells[1]);
+  EXPECT_EQ(Child<QTableWidget>("QGageGrid")->rowCount(), s.DischargeGageRows.Count());
+  EXPECT_TRUE(Child<QPushButton>("CmdPrint")->isVisible());
+  EXPECT_FALSE(Child<QPushButton>("CmdCalibratePrinter")->isVisible());
+  grid->setCurrentCell(1, 0);
+  const QString heading = Child<QLabel>("ErrDescriptionTxt")->text();
+  EXPECT_TRUE(heading == QStringLiteral("All warning messages for this table") ||
+              heading == QStringLiteral("Warning messages for this row"));
+  // Every heading fits its column and both grids fit the window.
+  for (const char* name : {"HGageGrid", "QGageGrid"}) {
+    auto* g = Child<QTableWidget>(name);
+    for (int c = 0; c < 3; ++c) EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)) << name;
+    EXPECT_LE(g->mapTo(form_.get(), QPoint(g->width(), 0)).x(), form_->width()) << name;
+  }
+  test::SaveScreenshot(form_.get(), QStringLiteral("WallGageForm-data"));
+
+  // A reference change refills the grid with heads raised by the sill, from the same rows.
+  Tab(0);
+  QTest::mouseClick(Child<QRadioButton>("ReferenceOption_1"), Qt::LeftButton);
+  Tab(1);
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text().left(17), QStringLiteral("Bottom referenced"));
+  EXPECT_NEAR(ParseSingle(S(grid->item(0, 0)->text().remove('*'))), s.HeadGageRows(1).HeadAtGage + 0.3f, 1e-3);
+}
+
+TEST_F(WallGageFormTest, ThePlotsTabPreviewsBothGagesAndTheLabelOptionsFollowTheRules) {
+  Tab(2);
+  auto* pic = Child<GagePreviewPicture>("HGagePic");
+  EXPECT_TRUE(pic->isVisible());
+  EXPECT_GT(pic->FittedBox().width(), 10);
+  EXPECT_LE(pic->FittedBox().height(), pic->height() + 1);
+  EXPECT_FALSE(pic->Preview().Page.Boxes.empty());
+  EXPECT_TRUE(Child<GagePreviewPicture>("QGagePic")->isVisible());
+  EXPECT_TRUE(Child<QPushButton>("CmdCalibrateScreen")->isVisible());
+  EXPECT_EQ(Child<QRadioButton>("SlopeOption_0")->text(), QStringLiteral("Gage on 1:1 slope"));
+  test::SaveScreenshot(form_.get(), QStringLiteral("WallGageForm-plots"));
+
+  QTest::mouseClick(Child<QRadioButton>("HGageLabelOption_1"), Qt::LeftButton);
+  EXPECT_FALSE(Child<QComboBox>("TickIntervalList_0")->isEnabled());
+  EXPECT_EQ(Child<QComboBox>("TickIntervalList_0")->currentIndex(), 0);
+  EXPECT_TRUE(pic->isVisible());  // redrawn at once for the valid table
+  QTest::mouseClick(Child<QRadioButton>("HGageLabelOption_0"), Qt::LeftButton);
+  auto* list = Child<QComboBox>("TickIntervalList_1");
+  list->setCurrentIndex(3);
+  Q_EMIT list->activated(3);
+  EXPECT_TRUE(Child<QLabel>("FirstLabeledLbl_1")->isEnabled());
+  QTest::mouseClick(form_->findChild<QWidget*>("FirstLabelSpin_1_Up"), Qt::LeftButton);
+  EXPECT_EQ(Document().CurrentFlume.WallGageFirstLabelTick[1], 1);
+
+  // A table with a fatal condition is not drawn.
+  WallGageState& s = form_->Controller().State;
+  s.HeadGageWarnings[7] = kTrue;
+  s.GagePreviewValid[0] = kFalse;
+  form_->RefreshGagePreview(0);
+  EXPECT_FALSE(pic->isVisible());
+  EXPECT_TRUE(Child<QLabel>("HGageWarningLbl")->isVisible());
+  EXPECT_EQ(s.GagePreviewValid[0], kFalse);
+}
+
+TEST_F(WallGageFormTest, PrintGagePrintsTheGageOfTheTable) {
+  test::ScriptedUserInterface ui;
+  Tab(2);
+  QTest::mouseClick(Child<QPushButton>("CmdGagePlot_0"), Qt::LeftButton);
+  const test::PdfInfo info = test::ReadPdfInfo(pdf_);
+  EXPECT_GE(info.pages, 1);
+  const QString text = test::PdfPages(pdf_).join(QString());
+  EXPECT_TRUE(text.contains(QStringLiteral("Wall gage window test - Revision 1"))) << text.toStdString();
+}
+
+// A short page: every row once, in order, and every page headed again.
+TEST_F(WallGageFormTest, TheTablePrintoutKeepsEveryRowOnShortPages) {
+  test::ScriptedUserInterface ui;
+  Printer().Device().setPageSize(QPageSize(QPageSize::A6));
+  WallGageController& c = form_->Controller();
+  c.CommitHeadBox(0, "0.02");
+  c.CommitHeadBox(1, "0.6");
+  c.CommitHeadBox(2, "0.01");  // 59 rows
+  Tab(1);
+  QTest::mouseClick(Child<QPushButton>("CmdPrint"), Qt::LeftButton);
+  const WallGageState& s = form_->Controller().State;
+  const QStringList pages = test::PdfPages(pdf_);
+  ASSERT_GE(pages.size(), 3);
+  QStringList rows;
+  for (int p = 0; p < pages.size(); ++p) {
+    EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1").arg(p + 1))) << p;
+    EXPECT_TRUE(pages[p].contains(QStringLiteral("Wall Gage Data Report"))) << p;
+    int onPage = 0;
+    for (const QString& line : pages[p].split('\n')) {
+      const QString t = line.trimmed();
+      static const QRegularExpression row(QStringLiteral("^\\*?\\d+\\.\\d+\\s+\\d+\\.\\d+\\s+\\d+\\.\\d+$"));
+      if (row.match(t).hasMatch()) {
+        rows << t.simplified();
+        ++onPage;
+      }
+    }
+    // A page of rows carries its table's title and headings again.
+    if (onPage > 0) {
+      EXPECT_TRUE(pages[p].contains(QStringLiteral("Wall gage data, fixed-"))) << p;
+      EXPECT_TRUE(pages[p].contains(QStringLiteral("head (vertical)"))) << p;
+    }
+  }
+  QStringList expected;
+  const FlumeRecord& f = Document().CurrentFlume;
+  for (int i = 1; i <= s.HeadGageRows.Count(); ++i)
+    expected << QString::fromStdString(FormatHeadGageRow(s, f, 1, i)).simplified();
+  for (int i = 1; i <= s.DischargeGageRows.Count(); ++i)
+    expected << QString::fromStdString(FormatDischargeGageRow(s, f, 1, i)).simplified();
+  EXPECT_EQ(rows.join('|').toStdString(), expected.join('|').toStdString());
+  EXPECT_TRUE(pages.back().contains(QStringLiteral("Summary of Warning Messages")));
+}
+
+TEST_F(WallGageFormTest, CloseKeepsTheSettingsAndMakesTheTablesComputeAgain) {
+  Tab(1);
+  WallGageState& s = form_->Controller().State;
+  EXPECT_EQ(s.HeadTableValid, kTrue);
+  form_->close();  // the close box acts as "&Close"
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(s.HeadTableValid, kFalse);
+  EXPECT_EQ(Child<QTabWidget>("SSTab1")->currentIndex(), 0);
+  form_->show();
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(ParseSingle(S(Child<QLineEdit>("HTxt_1")->text())), Document().CurrentFlume.WallGageHeadMax);
+}
+
+}  // namespace

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 namespace trovalin {
 

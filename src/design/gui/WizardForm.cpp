@@ -14,8 +14,8 @@
 
 #include "model/AppState.h"
 #include "model/Document.h"
-#include "model/UserInterface.h"
 #include "platform/AppSettings.h"
+#include "platform/UserInterface.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"

@@ -15,9 +15,9 @@
 #include "design/DesignReviewReport.h"
 #include "gages/FlumeDataReport.h"
 #include "model/ChangeDetection.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/Document.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/AppSettings.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportFiles.h"
@@ -36,12 +36,6 @@ constexpr int kDesignHeight = 6900;
 QPointer<ReportForm>& TheForm() {
   static QPointer<ReportForm> form;
   return form;
-}
-
-QString ShownText(const std::string& text) {
-  QString s = Q(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
 }
 
 }  // namespace
@@ -151,7 +145,7 @@ void ReportForm::ShowReport() {
     setWindowTitle("Flume Data Report");
     text_ = BuildFlumeDataReport(d.CurrentFlume);
   }
-  box_->setPlainText(ShownText(text_));
+  box_->setPlainText(QLines(text_));
   box_->setFocus();
 }
 

@@ -32,12 +32,12 @@
 #include "gages/gui/GagePrinting.h"
 #include "hydraulics/Conditions.h"
 #include "model/ChangeDetection.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/AppSettings.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportFiles.h"
@@ -112,12 +112,6 @@ class ScreenTextMeasure : public GageTextMeasure {
  private:
   QWidget* w_;
 };
-
-QString WithLineFeeds(const std::string& text) {
-  QString s = Q(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
-}
 
 }  // namespace
 
@@ -655,7 +649,7 @@ void WallGageForm::FillGageGrids() {
         grid->clear();
         grid->setColumnCount(3);
         grid->setRowCount(rows.Count());
-        const QStringList header = WithLineFeeds(g == 0 ? BuildHeadGridHeader(s) : BuildDischargeGridHeader(s))
+        const QStringList header = QLines(g == 0 ? BuildHeadGridHeader(s) : BuildDischargeGridHeader(s))
                                        .split(QLatin1Char('\t'));
         grid->setHorizontalHeaderLabels(header);
         for (int i = 1; i <= rows.Count(); ++i) {
@@ -714,7 +708,7 @@ void WallGageForm::ShowRowWarnings(int g) {
   int16_t count = 0;
   BuildWarningText(static_cast<int16_t>(r), s.Rows(g), s.Warnings(g), text, heading, count);
   errDescription_->setText(Q(heading));
-  errorMsgs_->setPlainText(WithLineFeeds(text));
+  errorMsgs_->setPlainText(QLines(text));
 }
 
 void WallGageForm::RefreshGagePreview(int g) {

@@ -12,9 +12,9 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/Document.h"
-#include "platform/AppSettings.h"
 #include "platform/UserInterface.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"

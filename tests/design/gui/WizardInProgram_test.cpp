@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,13 +23,13 @@
 
 #include "design/gui/WizardForm.h"
 #include "hydraulics/Tailwater.h"
+#include "model/AppSettings.h"
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "model/FlumeFileIO.h"
 #include "model/GlobalTables.h"
 #include "model/UndoStack.h"
 #include "model/Units.h"
-#include "platform/AppSettings.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/NewFlumeFrm.h"
@@ -71,7 +72,10 @@ class WizardInProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    InitGlobalTables('.');
+    // The user's decimal separator, as at start-up: the comma run of the
+    // suite walks the wizard with a comma.
+    const QString point = QLocale::system().decimalPoint();
+    InitGlobalTables(point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.');
     Units() = DisplayUnits{};
     SetUnitFactors(0, 0, 0);
     Document() = FlumeDocument{};
@@ -100,6 +104,7 @@ class WizardInProgramTest : public ::testing::Test {
     DocWindows() = DocumentWindows{};
     Document() = FlumeDocument{};
     App().WizardActive = 0;
+    InitGlobalTables('.');
     SetHost(nullptr);
   }
 
@@ -162,6 +167,7 @@ class WizardInProgramTest : public ::testing::Test {
   ModalAnswerer answer;
   std::unique_ptr<MDIForm1> main;
 };
+
 
 TEST_F(WizardInProgramTest, NewFlumeWalkedThroughEveryStepAndSaved) {
   WizardForm* w = NewFlumeWithWizard();

@@ -11,7 +11,7 @@
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
 #include "ui/ErrorReporter.h"

@@ -17,6 +17,7 @@
 #include "model/Units.h"
 #include "model/UserInterface.h"
 #include "ui/DialogPlacement.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 namespace {
@@ -154,6 +155,7 @@ void UnitsForm::ShowModal(QWidget* parent) {
 void UnitsForm::Form_Load() {
   loaded_ = true;
   PlaceDialog(this, kDesignWidth, kDesignHeight, false, App().WizardActive != 0);
+  FixFormSize(this);
 }
 
 void UnitsForm::showEvent(QShowEvent* e) {

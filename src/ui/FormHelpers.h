@@ -47,6 +47,11 @@ void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, in
 // than 0.9 of the screen, else centred vertically. Size unchanged.
 void CenterForm(QWidget* form);
 
+// A window with a fixed border keeps the size it was fitted to (at least the
+// room its layout needs), so it can be neither stretched into empty space nor
+// squeezed until its texts are cut.
+void FixFormSize(QWidget* form);
+
 // When the control's size relative to its design size differs from the
 // reference's, the control takes the reference's proportion (keeping its place).
 void ScaleControlToContainer(QWidget* control, float designWidth, float designHeight, const QWidget* reference,

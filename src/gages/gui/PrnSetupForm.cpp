@@ -106,6 +106,7 @@ void PrnSetupForm::showEvent(QShowEvent* e) {
     loaded_ = true;
     resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
     FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
+    FixFormSize(this);
     CenterForm(this);
   }
   QDialog::showEvent(e);

@@ -32,7 +32,7 @@
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "model/UndoStack.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
 #include "shell/DocumentCommands.h"

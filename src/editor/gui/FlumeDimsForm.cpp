@@ -29,7 +29,7 @@
 #include "model/NumberFormat.h"
 #include "model/UndoStack.h"
 #include "model/Units.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"

@@ -14,7 +14,7 @@
 
 #include "gages/PrinterCalibration.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "ui/FormHelpers.h"
 
 namespace trovalin {

@@ -10,7 +10,7 @@
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/gui/TextPrinter.h"
 
 namespace trovalin {

@@ -18,7 +18,7 @@
 #include "gages/gui/GagePrinting.h"
 #include "platform/CheckedMath.h"
 #include "platform/UserInterface.h"
-#include "platform/ShellText.h"
+#include "model/NumberFormat.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
 #include "ui/FormHelpers.h"

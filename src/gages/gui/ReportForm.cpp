@@ -18,7 +18,7 @@
 #include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PrintServices.h"

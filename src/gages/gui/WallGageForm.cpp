@@ -38,7 +38,7 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportFiles.h"
 #include "printing/ReportText.h"

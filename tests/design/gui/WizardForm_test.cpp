@@ -28,7 +28,7 @@
 #include "model/GlobalTables.h"
 #include "model/UndoStack.h"
 #include "model/Units.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "support/gui/ModalAnswerer.h"

@@ -14,7 +14,7 @@
 #include "editor/SketchFixtures.h"
 #include "model/Document.h"
 #include "model/UndoStack.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;

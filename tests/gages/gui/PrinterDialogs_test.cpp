@@ -15,7 +15,7 @@
 #include "gages/gui/PrnCalForm.h"
 #include "gages/gui/PrnSetupForm.h"
 #include "model/GlobalTables.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"

@@ -16,7 +16,7 @@
 #include "gages/GageFixtures.h"
 #include "gages/gui/ReportForm.h"
 #include "model/Document.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"

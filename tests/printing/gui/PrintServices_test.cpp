@@ -22,7 +22,7 @@
 
 #include "model/AppState.h"
 #include "model/Document.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "platform/TestGraph.h"
 #include "platform/gui/WmfDevice.h"

@@ -17,7 +17,7 @@
 
 #include "hydraulics/RatingFixtures.h"
 #include "model/Document.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "rating/RatingTestSupport.h"
 #include "support/ScriptedUserInterface.h"

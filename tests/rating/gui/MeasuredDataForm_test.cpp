@@ -21,7 +21,7 @@
 #include "model/ChangeDetection.h"
 #include "model/FlumeFileIO.h"
 #include "model/NumberFormat.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"

@@ -26,7 +26,7 @@
 #include "model/Document.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"

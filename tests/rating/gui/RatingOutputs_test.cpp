@@ -19,7 +19,7 @@
 #include "hydraulics/RatingFixtures.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "platform/gui/SvgReadBack.h"
 #include "printing/gui/PdfText.h"

@@ -10,7 +10,7 @@
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "model/Units.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/HelpViewer.h"
 #include "shell/DefSketchForm.h"
 #include "shell/LoadDBForm.h"

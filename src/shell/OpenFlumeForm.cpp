@@ -43,11 +43,6 @@ constexpr int kFilesListHeight = 4350;
 constexpr int kLongFilesListWidth = 2052;
 constexpr int kPathRole = Qt::UserRole;
 
-QPointer<OpenFlumeForm>& TheForm() {
-  static QPointer<OpenFlumeForm> form;
-  return form;
-}
-
 // The folder a path names, made absolute and without a trailing "/".
 QString CleanFolder(const QString& path) {
   QString clean = QDir::cleanPath(QDir(path).absolutePath());
@@ -186,22 +181,17 @@ OpenFlumeForm::OpenFlumeForm(QWidget* parent) : QDialog(parent) {
 }
 
 void OpenFlumeForm::Choose(QWidget* parent, std::string& chosenPath, bool& cancelled) {
-  QPointer<OpenFlumeForm>& form = TheForm();
-  if (!form) form = new OpenFlumeForm(parent);
-  form->OpenCancelled = false;
+  QPointer<OpenFlumeForm>& form = WindowInstance<OpenFlumeForm>();
+  LoadedInstance<OpenFlumeForm>(parent)->OpenCancelled = false;
   form->exec();
   if (!form) return;
   chosenPath = form->ChosenFlumePath;
   if (form->OpenCancelled) cancelled = true;
 }
 
-void OpenFlumeForm::Unload() {
-  QPointer<OpenFlumeForm>& form = TheForm();
-  delete form.data();
-  form = nullptr;
-}
+void OpenFlumeForm::Unload() { delete WindowInstance<OpenFlumeForm>().data(); }
 
-OpenFlumeForm* OpenFlumeForm::Loaded() { return TheForm().data(); }
+OpenFlumeForm* OpenFlumeForm::Loaded() { return WindowInstance<OpenFlumeForm>().data(); }
 
 void OpenFlumeForm::Form_Load() {
   loaded_ = true;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -218,6 +219,19 @@ void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, in
       c->setFont(ScaledFont(fonts[i], s.FontSize / points, kind == ControlKind::TabControl));
     }
   }
+}
+
+void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
+  form->resize(TwipsToPixels(0, 0, designWidth, designHeight).size());
+  FitFormToScreen(form, 0, 9600, 7200, designWidth, designHeight, true, true);
+  CenterForm(form);
+}
+
+void SetUpModalDialog(QDialog* dialog, const char* name, const char* caption) {
+  dialog->setObjectName(name);
+  dialog->setWindowTitle(caption);
+  dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  dialog->setModal(true);
 }
 
 void CenterForm(QWidget* form) {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "design/DesignReviewReport.h"
+#include "gages/gui/GagePrinting.h"
 #include "gages/FlumeDataReport.h"
 #include "model/ChangeDetection.h"
 #include "platform/CheckedMath.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr int kDesignWidth = 9420;
 constexpr int kDesignHeight = 6900;
 
-QPointer<ReportForm>& TheForm() {
-  static QPointer<ReportForm> form;
-  return form;
-}
-
 }  // namespace
 
 void PrintReportText(const std::string& text) {
@@ -50,10 +46,7 @@ void PrintReportText(const std::string& text) {
 }
 
 ReportForm::ReportForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("ReportForm");
-  setWindowTitle("Flume Data Report");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  SetUpModalDialog(this, "ReportForm", "Flume Data Report");
 
   auto* frame = new QGroupBox("Report Selection");
   auto* frameLayout = new QHBoxLayout(frame);
@@ -109,26 +102,19 @@ ReportForm::ReportForm(QWidget* parent) : QDialog(parent) {
 }
 
 void ReportForm::ShowModal(QWidget* parent, int option) {
-  QPointer<ReportForm>& form = TheForm();
-  if (!form) form = new ReportForm(parent);
+  ReportForm* form = LoadedInstance<ReportForm>(parent);
   if (option == 0 || option == 1) form->SelectReport(option);
   form->exec();
 }
 
-void ReportForm::Unload() {
-  QPointer<ReportForm>& form = TheForm();
-  delete form.data();
-  form = nullptr;
-}
+void ReportForm::Unload() { delete WindowInstance<ReportForm>().data(); }
 
 void ReportForm::SelectReport(int option) { option_[static_cast<std::size_t>(option == 1 ? 1 : 0)]->setChecked(true); }
 
 void ReportForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
-    resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
-    FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
-    CenterForm(this);
+    SizeToDesign(this, kDesignWidth, kDesignHeight);
   }
   QDialog::showEvent(e);
   ShowReport();
@@ -156,8 +142,7 @@ void ReportForm::CmdPrint_Click() {
     PrintReportText(text_);
   } catch (const std::exception& e) {
     Printer().KillDoc();
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "Printer error",
-                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+    ReportPrinterError(e);
   }
   HideStatusButton(status_);
 }
@@ -212,7 +197,7 @@ void ReportForm::closeEvent(QCloseEvent* e) {
   e->accept();
   if (!QCoreApplication::closingDown()) {
     deleteLater();
-    TheForm() = nullptr;
+    WindowInstance<ReportForm>() = nullptr;
   }
 }
 

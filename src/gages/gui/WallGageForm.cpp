@@ -57,11 +57,6 @@ constexpr int kDesignHeight = 6500;
 // What a text box of the window is, for its commit and its keys.
 enum BoxKind { kHeadBox = 0, kDischargeBox = 1, kSlopeBox = 2, kDecimalsBox = 3, kLabelSizeBox = 4 };
 
-QPointer<WallGageForm>& TheForm() {
-  static QPointer<WallGageForm> form;
-  return form;
-}
-
 QLineEdit* Box(const QString& name, BoxKind kind, int index) {
   auto* box = new QLineEdit;
   box->setObjectName(name);
@@ -158,10 +153,7 @@ void GagePreviewPicture::paintEvent(QPaintEvent*) {
 
 WallGageForm::WallGageForm(QWidget* parent)
     : QDialog(parent), c_(std::make_unique<WallGageController>(Document().CurrentFlume)) {
-  setObjectName("WallGageForm");
-  setWindowTitle("Wall Gages");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  SetUpModalDialog(this, "WallGageForm", "Wall Gages");
   c_->RefreshGagePreview = [this](int g) { RefreshGagePreview(g); };
 
   tabs_ = new QTabWidget;
@@ -453,25 +445,15 @@ QWidget* WallGageForm::BuildPlotsPage() {
   return page;
 }
 
-void WallGageForm::ShowModal(QWidget* parent) {
-  QPointer<WallGageForm>& form = TheForm();
-  if (!form) form = new WallGageForm(parent);
-  form->exec();
-}
+void WallGageForm::ShowModal(QWidget* parent) { LoadedInstance<WallGageForm>(parent)->exec(); }
 
-void WallGageForm::Unload() {
-  QPointer<WallGageForm>& form = TheForm();
-  delete form.data();
-  form = nullptr;
-}
+void WallGageForm::Unload() { delete WindowInstance<WallGageForm>().data(); }
 
 void WallGageForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
-    resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
     c_->Load();
-    FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
-    CenterForm(this);
+    SizeToDesign(this, kDesignWidth, kDesignHeight);
   }
   QDialog::showEvent(e);
   Form_Activate();
@@ -773,8 +755,7 @@ void WallGageForm::CmdGagePlot_Click(int g) {
     PrintWallGage(g, s.GageReference, c_->SlopeForGage(g), d.CurrentFlume.WallGageDecimals[G], s.Rows(g),
                   s.TicksPerLabel[G], d.CurrentFlume.WallGageFirstLabelTick[G], s.Warnings(g));
   } catch (const std::exception& e) {
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "Printer error",
-                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+    ReportPrinterError(e);
   }
   HideStatusButton(statusButton_);
 }
@@ -800,8 +781,7 @@ void WallGageForm::CmdPrint_Click() {
     p.EndDoc();
   } catch (const std::exception& e) {
     Printer().KillDoc();
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "Printer error",
-                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+    ReportPrinterError(e);
   }
   HideStatusButton(statusButton_);
 }

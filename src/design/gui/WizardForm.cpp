@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "model/AppSettings.h"
 #include "model/AppState.h"
+#include "model/Document.h"
 #include "platform/UserInterface.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
@@ -219,20 +221,21 @@ void WizardForm::DockOnSectionTabs() {
   QWidget* dims = Openers().LoadedFlumeDimsForm ? Openers().LoadedFlumeDimsForm() : nullptr;
   QWidget* tabs = dims ? dims->findChild<QWidget*>("SectionsTab") : nullptr;
   if (tabs == nullptr) return;  // no dimensions window: the wizard stays where it was
-  QWidget* dimsWindow = dims->window();
   WizardCompactInput in;
   in.TabScreenTop = tabs->mapToGlobal(QPoint(0, 0)).y();
   in.TabHeight = tabs->height();
-  in.TabLeft = tabs->mapTo(dimsWindow, QPoint(0, 0)).x();
-  in.DimsScreenLeft = dimsWindow->mapToGlobal(QPoint(0, 0)).x();
+  in.TabLeft = tabs->mapTo(dims, QPoint(0, 0)).x();
+  in.DimsScreenLeft = dims->mapToGlobal(QPoint(0, 0)).x();
   in.Instructions = {0, 0, static_cast<double>(Text1->height()), static_cast<double>(Text1->width())};
   in.Checklist = {0, 0, static_cast<double>(Picture1->height()), static_cast<double>(Picture1->width())};
   const ControlPlacement w = ComputeWizardCompactLayout(in).Window;
-  // The formula centres the designed height; the laid-out window is what is shown.
-  const int top = static_cast<int>(in.TabScreenTop + (in.TabHeight - height()) / 2);
+  // The formula centres the designed height; the laid-out window, with its
+  // frame, is what is centred on the tabs and kept on the screen.
+  const QSize frame = frameGeometry().size().expandedTo(size());
+  const int top = static_cast<int>(in.TabScreenTop + (in.TabHeight - frame.height()) / 2);
   const QRect area = AvailableScreenArea(this);
-  move(std::clamp(static_cast<int>(w.Left), area.left(), std::max(area.left(), area.right() - width())),
-       std::clamp(top, area.top(), std::max(area.top(), area.bottom() - height())));
+  move(std::clamp(static_cast<int>(w.Left), area.left(), std::max(area.left(), area.left() + area.width() - frame.width())),
+       std::clamp(top, area.top(), std::max(area.top(), area.top() + area.height() - frame.height())));
 }
 
 WizardStepCommands WizardForm::Commands() {
@@ -253,8 +256,17 @@ WizardStepCommands WizardForm::Commands() {
     if (self) SetWindowTopmost(self, mode);
   };
   c.SetShowWSPChk = [](int index, int value) {
-    if (Openers().LoadedFlumeDimsForm && Openers().LoadedFlumeDimsForm() == nullptr) return;
-    CallHook(Openers().SetShowWSPChk, index, value);
+    if (!Openers().LoadedFlumeDimsForm || Openers().LoadedFlumeDimsForm() == nullptr) return;
+    // Ticking a box from code acts as the user's click: the profile's menu
+    // item follows and the profile is drawn or hidden. A box that is already
+    // on (drawn or not drawable) or off as wanted stays as it is.
+    const bool on = value != 0;
+    if (Settings().ShowWSP(index) != on && ::trovalin::Commands().mnuShowWSP_Click) {
+      ::trovalin::Commands().mnuShowWSP_Click(index);
+      return;
+    }
+    const int shown = Openers().ShowWSPChkValue ? Openers().ShowWSPChkValue(index) : 1 - value;
+    if ((shown != 0) != on) CallHook(Openers().SetShowWSPChk, index, value);
   };
   c.Unload = [] { Unload(); };
   return c;
@@ -290,9 +302,10 @@ bool WizardForm::ConfirmClose() {
 }
 
 void WizardForm::closeEvent(QCloseEvent* event) {
-  // A close by the user asks first; an unload from code, or the program's
-  // end, asks nothing.
-  if (!unloadingFromCode_ && !ConfirmClose()) {
+  // The close box asks first. Closing the flume (also at the program's end)
+  // has closed it already when it unloads every window: that asks nothing,
+  // nor does an unload from code; Cancel has asked already.
+  if (!unloadingFromCode_ && Document().FlumeOpen && !ConfirmClose()) {
     event->ignore();
     return;
   }

@@ -1,5 +1,7 @@
 #include "shell/OpenFlumeForm.h"
 
+#include "shell/MiddleElidedLabel.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -89,7 +91,7 @@ OpenFlumeForm::OpenFlumeForm(QWidget* parent) : QDialog(parent) {
 
   labelDir_ = new QLabel("Di&rectories");
   labelDir_->setObjectName("LabelDir");
-  labelDirValue_ = new QLabel;
+  labelDirValue_ = new MiddleElidedLabel;
   labelDirValue_->setObjectName("LabelDirValue");
   labelDirValue_->setTextFormat(Qt::PlainText);
   labelDirValue_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -205,6 +207,8 @@ void OpenFlumeForm::Form_Load() {
   filling_ = true;
   comboFileType_->clear();
   comboFileType_->addItems({"Flume Files (*.Flm)", "All files (*.*)"});
+  // Its column never narrows past the whole name of a file type.
+  comboFileType_->setMinimumWidth(comboFileType_->sizeHint().width());
   comboFileType_->setCurrentIndex(0);
   filling_ = false;
   ComboFileType_Click(0);
@@ -237,8 +241,7 @@ bool OpenFlumeForm::SetDirListPath(const QString& path) {
   if (!QFileInfo(folder).isDir()) return false;
   folder_ = folder;
   FillDirList();
-  labelDirValue_->setText(folder_);
-  labelDirValue_->setToolTip(folder_);
+  labelDirValue_->SetFullText(folder_);
   SelectDriveOfFolder();
   if (driveList_->currentIndex() >= 0) VolumeFolders().Remember(S(driveList_->currentData().toString()), S(folder_));
   RefreshFilesList();

@@ -143,6 +143,7 @@ void UnitsForm::ShowModal(QWidget* parent) { LoadedInstance<UnitsForm>(parent)->
 void UnitsForm::Form_Load() {
   loaded_ = true;
   PlaceDialog(this, kDesignWidth, kDesignHeight, false, App().WizardActive != 0);
+  FixFormSize(this);
 }
 
 void UnitsForm::showEvent(QShowEvent* e) {

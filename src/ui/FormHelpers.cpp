@@ -257,6 +257,11 @@ void CenterForm(QWidget* form) {
   form->move(area.x() + Px(p.Left), area.y() + Px(p.Top));
 }
 
+void FixFormSize(QWidget* form) {
+  if (form == nullptr) return;
+  form->setFixedSize(form->size().expandedTo(form->minimumSizeHint()));
+}
+
 void ScaleControlToContainer(QWidget* control, float designWidth, float designHeight, const QWidget* reference,
                              float referenceDesignWidth, float referenceDesignHeight) {
   if (control == nullptr || reference == nullptr) return;

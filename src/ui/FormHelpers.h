@@ -52,6 +52,11 @@ void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, in
 // than 0.9 of the screen, else centred vertically. Size unchanged.
 void CenterForm(QWidget* form);
 
+// A window with a fixed border keeps the size it was fitted to (at least the
+// room its layout needs), so it can be neither stretched into empty space nor
+// squeezed until its texts are cut.
+void FixFormSize(QWidget* form);
+
 // A window's starting size: its design size (twips) fitted to this screen,
 // enlarged and with its text scaled, and centred.
 void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight);

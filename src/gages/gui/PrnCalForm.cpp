@@ -181,6 +181,7 @@ void PrnCalForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
     SizeToDesign(this, kDesignWidth, kDesignHeight);
+    FixFormSize(this);
   }
   QDialog::showEvent(e);
   ShowPrinterName();

@@ -94,6 +94,7 @@ void PrnSetupForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
     SizeToDesign(this, kDesignWidth, kDesignHeight);
+    FixFormSize(this);
   }
   QDialog::showEvent(e);
   const PrinterSetupChoice current = CurrentPrinterSetup();

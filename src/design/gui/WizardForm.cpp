@@ -92,6 +92,8 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
   Text1 = TextBox("Text1", this);
   Text2 = TextBox("Text2", this);
+  // The longer instructions scroll; the bar stands there for all of them.
+  Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   const int textWidth = LongestLine(Text1->fontMetrics()) + Text1->verticalScrollBar()->sizeHint().width() +
                         2 * Text1->frameWidth() + 12;
   Text1->setMinimumWidth(textWidth);

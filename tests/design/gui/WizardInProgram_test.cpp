@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -187,11 +188,19 @@ TEST_F(WizardInProgramTest, NewFlumeWalkedThroughEveryStepAndSaved) {
   test::ExpectWizardNothingClipped(w);
   SaveOverMainWindow(main.get(), w, "WizardForm_full_over_dimensions");
 
-  // 1: the user name.
-  ModalAnswerer::InputSeen seen;
-  answer.AnswerInput("B. Canal", seen);
+  // 1: the user name; the box in the middle of the main window is not covered.
+  bool topmostDuringName = true;
+  answer.Act([&](QWidget* d) {
+    topmostDuringName = Topmost(w);
+    auto* box = qobject_cast<QInputDialog*>(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->labelText(), "Enter user name");
+    box->setTextValue("B. Canal");
+    box->accept();
+  });
   Press(w, 2);
-  EXPECT_EQ(seen.label, "Enter user name");
+  EXPECT_FALSE(topmostDuringName);
+  EXPECT_TRUE(Topmost(w));
   EXPECT_EQ(App().UserName, "B. Canal");
 
   // 2: the units dialog stands at the left of the screen, clear of the wizard.

@@ -53,7 +53,10 @@ inline void ExpectWizardNothingClipped(WizardForm* w) {
       EXPECT_LE(fm.horizontalAdvance(line), room) << box->objectName().toStdString() << ": " << line.toStdString();
     }
   }
-  // The hint's lines show without scrolling.
+  // The instructions that do not fit scroll; the hint's lines show without.
+  if (w->Text1->isVisible()) {
+    EXPECT_TRUE(w->Text1->verticalScrollBar()->isVisible());
+  }
   if (w->Text2->isVisible()) {
     EXPECT_EQ(w->Text2->verticalScrollBar()->maximum(), 0);
   }

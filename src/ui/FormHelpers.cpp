@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -225,6 +226,13 @@ void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
   form->resize(TwipsToPixels(0, 0, designWidth, designHeight).size());
   FitFormToScreen(form, 0, 9600, 7200, designWidth, designHeight, true, true);
   CenterForm(form);
+}
+
+QPushButton* CommandButton(const char* name, const char* caption, QWidget* parent) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
 }
 
 void SetUpModalDialog(QDialog* dialog, const char* name, const char* caption) {

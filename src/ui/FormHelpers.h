@@ -29,6 +29,7 @@
 
 class QAbstractButton;
 class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace trovalin {
@@ -59,6 +60,10 @@ void FixFormSize(QWidget* form);
 // A window's starting size: its design size (twips) fitted to this screen,
 // enlarged and with its text scaled, and centred.
 void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight);
+
+// A button of a window's command row, named: Enter presses it only when it
+// has been made the window's default button.
+QPushButton* CommandButton(const char* name, const char* caption, QWidget* parent = nullptr);
 
 // A modal dialog of the program with its name and caption; its title bar
 // holds the close box only.

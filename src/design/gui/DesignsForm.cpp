@@ -179,9 +179,7 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
 
   auto* buttons = new QHBoxLayout;
   auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-    b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    b = CommandButton(name, caption, this);
     buttons->addWidget(b);
   };
   button(CmdCancel, "CmdCancel", "C&ancel");

@@ -72,18 +72,12 @@ ReportForm::ReportForm(QWidget* parent) : QDialog(parent) {
   font.setPointSizeF(8.25);
   box_->setFont(font);
 
-  const auto button = [](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption));
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-  };
-  QPushButton* setup = button("CmdPrintSetup", "Printer &Setup");
-  QPushButton* copy = button("CmdClipboard", "Copy &Report to Clipboard");
-  QPushButton* disk = button("CmdPrintToDisk", "Print to &Disk");
-  QPushButton* print = button("CmdPrint", "&Print");
-  QPushButton* close = button("CmdClose", "&Close");
-  status_ = button("StatusButton", "Printing...");
+  QPushButton* setup = CommandButton("CmdPrintSetup", "Printer &Setup");
+  QPushButton* copy = CommandButton("CmdClipboard", "Copy &Report to Clipboard");
+  QPushButton* disk = CommandButton("CmdPrintToDisk", "Print to &Disk");
+  QPushButton* print = CommandButton("CmdPrint", "&Print");
+  QPushButton* close = CommandButton("CmdClose", "&Close");
+  status_ = CommandButton("StatusButton", "Printing...");
   status_->hide();
   connect(setup, &QPushButton::clicked, this, &ReportForm::CmdPrintSetup_Click);
   connect(copy, &QPushButton::clicked, this, &ReportForm::CmdClipboard_Click);

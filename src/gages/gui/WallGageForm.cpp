@@ -163,20 +163,14 @@ WallGageForm::WallGageForm(QWidget* parent)
   tabs_->addTab(BuildPlotsPage(), "Wall Ga&ge Plots");
   connect(tabs_, &QTabWidget::currentChanged, this, &WallGageForm::SSTab1_Click);
 
-  const auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption));
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-  };
-  cmdPrintSetup_ = button("CmdPrintSetup", "Prin&ter Setup");
-  cmdCalibratePrinter_ = button("CmdCalibratePrinter", "Cal&ibrate Printer");
-  cmdCalibrateScreen_ = button("CmdCalibrateScreen", "Cali&brate On-Screen Text Size");
-  cmdClipboard_ = button("CmdClipboard", "C&opy to Clipboard");
-  cmdPrintToDisk_ = button("CmdPrintToDisk", "Print to &Disk");
-  cmdPrint_ = button("CmdPrint", "&Print");
-  QPushButton* close = button("CmdClose", "&Close");
-  statusButton_ = button("StatusButton", "Printing...");
+  cmdPrintSetup_ = CommandButton("CmdPrintSetup", "Prin&ter Setup");
+  cmdCalibratePrinter_ = CommandButton("CmdCalibratePrinter", "Cal&ibrate Printer");
+  cmdCalibrateScreen_ = CommandButton("CmdCalibrateScreen", "Cali&brate On-Screen Text Size");
+  cmdClipboard_ = CommandButton("CmdClipboard", "C&opy to Clipboard");
+  cmdPrintToDisk_ = CommandButton("CmdPrintToDisk", "Print to &Disk");
+  cmdPrint_ = CommandButton("CmdPrint", "&Print");
+  QPushButton* close = CommandButton("CmdClose", "&Close");
+  statusButton_ = CommandButton("StatusButton", "Printing...");
   statusButton_->hide();
   connect(cmdPrintSetup_, &QPushButton::clicked, this, &WallGageForm::CmdPrintSetup_Click);
   connect(cmdCalibratePrinter_, &QPushButton::clicked, this, &WallGageForm::CmdCalibratePrinter_Click);

@@ -329,7 +329,7 @@ TEST_F(WizardInProgramTest, NewFlumeWalkedThroughEveryStepAndSaved) {
   EXPECT_EQ(Document().SavedFlume, saved);
 }
 
-TEST_F(WizardInProgramTest, ClosingTheFlumeOrTheCloseBoxEndsTheWizard) {
+TEST_F(WizardInProgramTest, CloseBoxRatingWindowAndClosingTheFlume) {
   WizardForm* w = NewFlumeWithWizard();
   ASSERT_NE(w, nullptr);
 
@@ -347,6 +347,20 @@ TEST_F(WizardInProgramTest, ClosingTheFlumeOrTheCloseBoxEndsTheWizard) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->Steps().Step(), 2);
   EXPECT_EQ(App().WizardActive, -1);
+
+  // The rating tables window takes the wizard out of the topmost layer, and
+  // its closing does not put it back.
+  bool topmostUnderRating = true;
+  answer.Act([&](QWidget* d) {
+    topmostUnderRating = Topmost(w);
+    QMetaObject::invokeMethod(d, "reject", Qt::DirectConnection);
+  });
+  main->Item("mnuRatingTables")->trigger();
+  QTest::qWait(60);
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_FALSE(topmostUnderRating);
+  EXPECT_FALSE(Topmost(w));
+  EXPECT_EQ(answer.texts.size(), 1);
 
   // Closing the flume asks about the flume only and unloads the wizard.
   QPointer<WizardForm> alive(w);

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -116,6 +117,9 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     Check1[at]->setObjectName(QString("Check1_%1").arg(i));
     Check1[at]->setAttribute(Qt::WA_TransparentForMouseEvents);
     Check1[at]->setFocusPolicy(Qt::NoFocus);
+    // A click that still reaches a box (an access key, a click sent to it)
+    // changes nothing: the box shows whether the step was done.
+    connect(Check1[at], &QCheckBox::clicked, this, [this, i] { Check1[static_cast<std::size_t>(i)]->setChecked(steps_.Checked(i)); });
     list->addWidget(Label1[at], i - 1, 0, Qt::AlignRight);
     list->addWidget(Check1[at], i - 1, 1);
   }
@@ -135,9 +139,10 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     if (i == 1 || i == 3) row->addSpacing(b->sizeHint().width() / 10);
     row->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, i] { WizardButton_Click(i); });
+    // Enter presses the button that has the focus, elsewhere "Next >".
+    b->setAutoDefault(true);
   }
   WizardButton[2]->setDefault(true);
-  WizardButton[2]->setAutoDefault(true);
 
   grid_ = new QGridLayout(this);
   grid_->setSizeConstraint(QLayout::SetFixedSize);
@@ -301,6 +306,16 @@ void WizardForm::WizardButton_Click(int index) {
 bool WizardForm::ConfirmClose() {
   return Host().Message(kWizardCloseQuestion, "", MessageIcon::Question, MessageButtons::YesNo, 2) !=
          MessageAnswer::No;
+}
+
+void WizardForm::keyPressEvent(QKeyEvent* event) {
+  // Outside a dialog Qt gives the default button no key of its own.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    QPushButton* next = WizardButton[2];
+    if (next->isEnabled()) next->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void WizardForm::closeEvent(QCloseEvent* event) {

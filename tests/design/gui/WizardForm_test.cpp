@@ -343,6 +343,17 @@ TEST_F(WizardFormTest, CancelAsksAndBackRestoresNothingButTheTick) {
   EXPECT_EQ(answer.Pending(), 0);
   ExpectState(w, 5, {1, 2, 3, 4});
 
+  // The user cannot tick the checklist. Enter presses Next, or the button
+  // that has the focus.
+  QTest::mouseClick(w->Check1[6], Qt::LeftButton);
+  QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->Check1[7]->mapTo(w, w->Check1[7]->rect().center()));
+  ExpectState(w, 5, {1, 2, 3, 4});
+  QTest::keyClick(w->Text1, Qt::Key_Return);
+  ExpectState(w, 6, {1, 2, 3, 4, 5});
+  Button(w, 1)->setFocus();
+  QTest::keyClick(Button(w, 1), Qt::Key_Return);
+  ExpectState(w, 5, {1, 2, 3, 4});
+
   answer.AnswerMessage(QMessageBox::No);
   Click(w, 0);
   EXPECT_EQ(answer.Pending(), 0);

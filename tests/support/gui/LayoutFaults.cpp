@@ -107,7 +107,7 @@ int NeededWidth(const QWidget* w) {
 
 }  // namespace
 
-QStringList LayoutFaults(const QWidget* window) {
+QStringList LayoutFaults(const QWidget* window, const QStringList& floating) {
   QStringList faults;
   const QList<QWidget*> all = window->findChildren<QWidget*>();
   for (const QWidget* w : all) {
@@ -151,7 +151,7 @@ QStringList LayoutFaults(const QWidget* window) {
     QList<const QWidget*> children;
     for (QObject* o : parent->children()) {
       auto* c = qobject_cast<QWidget*>(o);
-      if (c != nullptr && !Skipped(c) && c->isVisibleTo(window)) children << c;
+      if (c != nullptr && !Skipped(c) && c->isVisibleTo(window) && !floating.contains(c->objectName())) children << c;
     }
     for (int i = 0; i < children.size(); ++i) {
       for (int j = i + 1; j < children.size(); ++j) {
@@ -165,7 +165,7 @@ QStringList LayoutFaults(const QWidget* window) {
   return faults;
 }
 
-QStringList LayoutFaultsAtAnySize(QWidget* window, const QString& name) {
+QStringList LayoutFaultsAtAnySize(QWidget* window, const QString& name, const QStringList& floating) {
   QStringList faults;
   window->show();
   if (!QTest::qWaitForWindowExposed(window)) return {name + " was never shown"};
@@ -178,7 +178,7 @@ QStringList LayoutFaultsAtAnySize(QWidget* window, const QString& name) {
     window->resize(size);
     QApplication::processEvents();
     SaveScreenshot(window, QString("Layout_%1_%2").arg(name, label));
-    for (const QString& f : LayoutFaults(window)) faults << QString("%1 %2: %3").arg(name, label, f);
+    for (const QString& f : LayoutFaults(window, floating)) faults << QString("%1 %2: %3").arg(name, label, f);
   }
   return faults;
 }

@@ -11,11 +11,13 @@ class QWidget;
 namespace trovalin::test {
 
 // One line per fault, naming the control by its object name (or class).
-QStringList LayoutFaults(const QWidget* window);
+// `floating` names controls that lie over others on purpose (the edit box
+// that floats over a grid's current cell).
+QStringList LayoutFaults(const QWidget* window, const QStringList& floating = {});
 
 // Shows the window at its smallest and, when it may grow, on a large screen
 // (1900 x 1040), saves each to "Layout_<name>_small/large.png" and returns the
 // faults found at each size, each line starting with the size.
-QStringList LayoutFaultsAtAnySize(QWidget* window, const QString& name);
+QStringList LayoutFaultsAtAnySize(QWidget* window, const QString& name, const QStringList& floating = {});
 
 }  // namespace trovalin::test

@@ -135,8 +135,9 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     auto* b = new QPushButton(captions[i], buttonRow_);
     b->setObjectName(QString("WizardButton_%1").arg(i));
     WizardButton[static_cast<std::size_t>(i)] = b;
-    // Cancel and Finish stand a little apart; Back and Next touch.
-    if (i == 1 || i == 3) row->addSpacing(b->sizeHint().width() / 10);
+    // Cancel and Finish stand a tenth of their neighbour's width apart
+    // (Cancel's, Next's); Back and Next touch.
+    if (i == 1 || i == 3) row->addSpacing(WizardButton[static_cast<std::size_t>(i - 1)]->sizeHint().width() / 10);
     row->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, i] { WizardButton_Click(i); });
     // Enter presses the button that has the focus, elsewhere "Next >".

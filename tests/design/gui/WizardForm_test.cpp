@@ -249,6 +249,9 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   EXPECT_NEAR(finishRight, list.right() + 1, 2);  // right-aligned with the checklist
   EXPECT_EQ(Button(w, 1)->mapTo(w, QPoint(Button(w, 1)->width(), 0)).x(),
             Button(w, 2)->mapTo(w, QPoint(0, 0)).x());  // Back touches Next
+  // Cancel stands a tenth of its width left of Back, Next a tenth of its width left of Finish.
+  EXPECT_NEAR(Button(w, 1)->x() - (Button(w, 0)->x() + Button(w, 0)->width()), Button(w, 0)->width() / 10.0, 1);
+  EXPECT_NEAR(Button(w, 3)->x() - (Button(w, 2)->x() + Button(w, 2)->width()), Button(w, 2)->width() / 10.0, 1);
   const QRect tabs(dims.tabs->mapToGlobal(QPoint(0, 0)), dims.tabs->size());
   EXPECT_NEAR(w->frameGeometry().center().y(), tabs.center().y(), 2);
   // 1.5 tab lefts into the dimensions window, kept on the screen with its frame.

@@ -253,9 +253,12 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   EXPECT_NEAR(Button(w, 1)->x() - (Button(w, 0)->x() + Button(w, 0)->width()), Button(w, 0)->width() / 10.0, 1);
   EXPECT_NEAR(Button(w, 3)->x() - (Button(w, 2)->x() + Button(w, 2)->width()), Button(w, 2)->width() / 10.0, 1);
   const QRect tabs(dims.tabs->mapToGlobal(QPoint(0, 0)), dims.tabs->size());
-  EXPECT_NEAR(w->frameGeometry().center().y(), tabs.center().y(), 2);
-  // 1.5 tab lefts into the dimensions window, kept on the screen with its frame.
+  // Centred on the tabs' height and 1.5 tab lefts into the dimensions window,
+  // kept on the screen with its frame.
   const QRect area = AvailableScreenArea(w);
+  const QRect frame = w->frameGeometry();
+  EXPECT_NEAR(frame.top(),
+              std::clamp(tabs.center().y() - frame.height() / 2, area.top(), area.top() + area.height() - frame.height()), 2);
   const int dockLeft =
       dims.window.mapToGlobal(QPoint(0, 0)).x() + static_cast<int>(1.5 * dims.tabs->mapTo(&dims.window, QPoint(0, 0)).x());
   EXPECT_EQ(w->frameGeometry().left(), std::min(dockLeft, area.left() + area.width() - w->frameGeometry().width()));

@@ -226,6 +226,9 @@ void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, in
 void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
   form->resize(TwipsToPixels(0, 0, designWidth, designHeight).size());
   FitFormToScreen(form, 0, 9600, 7200, designWidth, designHeight, true, true);
+  // The scaled texts may need more room than the design gave them; the window
+  // takes it before it is centred, not after (it would then grow off centre).
+  form->resize(form->size().expandedTo(form->minimumSizeHint()));
   CenterForm(form);
 }
 

@@ -228,7 +228,10 @@ void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
   FitFormToScreen(form, 0, 9600, 7200, designWidth, designHeight, true, true);
   // The scaled texts may need more room than the design gave them; the window
   // takes it before it is centred, not after (it would then grow off centre).
-  form->resize(form->size().expandedTo(form->minimumSizeHint()));
+  form->ensurePolished();
+  if (form->layout() != nullptr) form->layout()->activate();
+  const QSize needed = form->size().expandedTo(form->minimumSizeHint());
+  form->resize(needed.boundedTo(AvailableScreenArea(form).size()));
   CenterForm(form);
 }
 

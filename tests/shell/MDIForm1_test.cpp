@@ -41,7 +41,9 @@
 #include "shell/MDIForm1.h"
 #include "ui/QtUserInterface.h"
 #include "shell/Startup.h"
+#include "support/ScopedLocale.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/SectionBuilders.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -1210,6 +1212,65 @@ TEST_F(MainWindowWithDimsTest, WhatsThisOnTheDimensionsWindowShowsItsControlsTop
     EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), QString::fromStdString(file->FindTopic(d.number)->PopupHtml));
     EXPECT_FALSE(form->WhatsThisMode());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The working window as the engineer sees it, in small, usual and large main
+// windows, with a point and with a comma as the decimal separator.
+TEST_F(MainWindowWithDimsTest, ScreenshotsOfTheDimensionsWindowInThreeSizes) {
+  const FlumeRecord plain = Document().CurrentFlume;
+  FlumeRecord movable = plain;
+  movable.CrestType = MovableCrest;
+  FlumeRecord compound = plain;
+  compound.Sections[ControlSection] = test::Section(7, 1, 1, 0, 2, 3, 1, 0.2f, 0.2f);
+  const struct {
+    const char* name;
+    const FlumeRecord* flume;
+  } flumes[] = {{"default", &plain}, {"movable", &movable}, {"compound", &compound}};
+  const QSize sizes[] = {{800, 600}, {1280, 800}, {1920, 1080}};
+  for (char separator : {'.', ','}) {
+    test::ScopedLocale locale(separator == ',' ? test::kCommaLocale : "C");
+    InitGlobalTables(separator);
+    for (const auto& fl : flumes) {
+      for (const QSize& size : sizes) {
+        CallHook(DocWindows().UnloadFlumeDimsForm);
+        Document().CurrentFlume = *fl.flume;
+        form->showNormal();
+        form->resize(size);
+        QCoreApplication::processEvents();
+        form->mnuDims_Click();
+        QTest::qWait(10);
+        QWidget* dims = Openers().LoadedFlumeDimsForm();
+        ASSERT_NE(dims, nullptr);
+        if (fl.flume == &compound) dims->findChild<QTabWidget*>("SectionsTab")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        SaveScreenshot(form.get(), QString("MainWindow_dims_%1_%2x%3%4")
+                                       .arg(fl.name)
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(separator == ',' ? "_comma" : ""));
+        if (fl.flume == &plain) {
+          dims->findChild<QTabWidget*>("ViewsTab")->setCurrentIndex(2);
+          QCoreApplication::processEvents();
+          SaveScreenshot(form.get(), QString("MainWindow_dims_review_%1x%2%3")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(separator == ',' ? "_comma" : ""));
+        }
+        // Every box shows its whole text.
+        for (int i = 0; i <= 9; ++i) {
+          auto* box = dims->findChild<QLineEdit*>(QString("BPTxt_%1").arg(i));
+          if (box == nullptr || !box->isVisible()) continue;
+          EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text()) + 4)
+              << fl.name << " " << size.width() << " box " << i << " " << box->text().toStdString();
+        }
+      }
+    }
+  }
+  InitGlobalTables('.');
 }
 
 }  // namespace

@@ -165,6 +165,9 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
     sectionsTab_->addTab(page, kSectionTabs[i]);
   }
   connect(sectionsTab_, &QTabWidget::currentChanged, this, [this] { EnableTabPictures(); });
+  // Every tab caption stays readable: the tab controls claim the width of their tabs.
+  sectionsTab_->setUsesScrollButtons(false);
+  sectionsTab_->setElideMode(Qt::ElideNone);
   lower->addWidget(sectionsTab_, 5235);
 
   viewsTab_ = new QTabWidget;
@@ -197,6 +200,8 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   detailedReviewLabel_->setFont(small);
   rv->addWidget(reviewText_, 1);
   viewsTab_->addTab(reviewPage_, "Design Revie&w");
+  viewsTab_->setUsesScrollButtons(false);
+  viewsTab_->setElideMode(Qt::ElideNone);
   connect(viewsTab_, &QTabWidget::currentChanged, this, [this] {
     EnableTabPictures();
     if (viewsTab_->currentIndex() == 2) detailedReviewLabel_->setText("Type CTRL+D for detailed design review");

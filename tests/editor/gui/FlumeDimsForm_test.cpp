@@ -286,14 +286,35 @@ TEST_F(FlumeDimsFormTest, SlopeAndExpansionOptionsRedrawAndRemember) {
   auto* gradual = form.findChild<QRadioButton*>("RampStyleOption_1");
   ASSERT_NE(abrupt, nullptr);
   EXPECT_TRUE(gradual->isChecked());
+  EXPECT_FLOAT_EQ(f.DivergingSlope, 6);
+  const FlumeRecord gradualFlume = f;
+  Revisions was(form);
   abrupt->click();
   QCoreApplication::processEvents();
+  Revisions now(form);
   EXPECT_EQ(f.ExpansionStyle, 0);
   EXPECT_FLOAT_EQ(f.DivergingSlope, 0);
+  EXPECT_FLOAT_EQ(GetExpansionLength(f), 0);
+  EXPECT_FALSE(form.BPTxt(5)->isVisible());  // no ramp, no ramp length
+  EXPECT_FALSE(form.BPTxt(6)->isVisible());
+  for (int i : {3, 4, 5}) EXPECT_NE(now.at[i], was.at[i]) << i;  // the end views and the profile
+  was = now;
   gradual->click();
   QCoreApplication::processEvents();
+  now = Revisions(form);
+  EXPECT_EQ(f.ExpansionStyle, 1);
   EXPECT_FLOAT_EQ(f.DivergingSlope, 6);
+  // 6:1 from the 0.3 m sill down to the tailwater bed: 1.8 m.
+  EXPECT_EQ(form.BPTxt(5)->text(), QStringLiteral("1.8"));
+  EXPECT_EQ(form.BPTxt(6)->text(), QStringLiteral("6"));
+  for (int i : {3, 4, 5}) EXPECT_NE(now.at[i], was.at[i]) << i;
+  EXPECT_TRUE(f == gradualFlume);
+  // Both clicks are one level, which gives the gradual ramp back.
   EXPECT_EQ(TopUndoCaption(), std::string(kUndoCaptionBottomProfile));
+  ASSERT_TRUE(PopUndo());
+  EXPECT_TRUE(Document().CurrentFlume == gradualFlume);
+  EXPECT_FALSE(PopUndo());
+  form.UpdateAllViews();
 
   // A slope box change moves the expansion length with it.
   Enter(form, 6, "3");

@@ -17,6 +17,12 @@ namespace trovalin {
 namespace {
 
 bool IsCompound(int shape) { return shape > 6; }
+// The shapes whose DiameterOrFocus is a diameter (circles and U's), and
+// those where it is a parabola's focal distance.
+bool HasDiameter(int shape) {
+  return shape == 4 || shape == 5 || shape == 8 || shape == 9 || shape == 11 || shape == 12;
+}
+bool HasFocus(int shape) { return shape == 6 || shape == 10 || shape == 13; }
 
 float Sqrt(float x) { return static_cast<float>(checked::Sqrt(x)); }
 float Div(float a, float b) { return static_cast<float>(checked::Div(a, b)); }
@@ -170,6 +176,38 @@ struct SectionDrawing {
     return E / 2 * Sqrt(1 - t * t);
   }
 
+  // Half the chord of the circle of diameter D at the sill height d1.
+  float SillChordHalf() const { return Sqrt(D * D / 4 - (D / 2 - d1) * (D / 2 - d1)); }
+  // A circle's lower half with the U's straight walls above its centre,
+  // drawn with the given pair of lines.
+  void UShape(Part right, Part left) {
+    Circle();
+    CircleMask(std::min(D / 2, Hw));
+    if (Hw > D / 2) {
+      PlainPair(right, left, D / 2, D / 2, D / 2, Hw);
+    } else {
+      Hide(right);
+      Hide(left);
+    }
+  }
+  // The inner walls are not drawn; their slope box is parked.
+  void NoInnerWalls() {
+    Hide(Part::RightSlopeLine);
+    Hide(Part::LeftSlopeLine);
+    Park(1);
+  }
+  // A sill at or above the walls: no inner trapezoid at all.
+  void NoInnerTrapezoid() {
+    for (Part p : {Part::BottomLine, Part::LeftSlopeLine, Part::RightSlopeLine}) Hide(p);
+    for (int i : {0, 1, 6}) Park(i);
+  }
+  // The inner trapezoid's walls from the sill's corner up to (x, y).
+  void InnerWalls(float x, float y) {
+    LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bw / 2, d1, x, y, 1, 0, 0);
+    D1Indicator(0, 0, Bw / 2, d1);
+    BottomText(Text(6), 1);
+  }
+
   // Where the line x = Bw/2 + z1 (y - d1) leaves the circle of diameter D
   // standing on the invert (the crossing with the larger x).
   void CircleCrossing(float& x, float& y) const {
@@ -237,14 +275,7 @@ void SectionDrawing::Shape4() {
 }
 
 void SectionDrawing::Shape5() {
-  Circle();
-  CircleMask(std::min(D / 2, Hw));
-  if (Hw > D / 2) {
-    PlainPair(Part::RightSlopeLine, Part::LeftSlopeLine, D / 2, D / 2, D / 2, Hw);
-  } else {
-    Hide(Part::RightSlopeLine);
-    Hide(Part::LeftSlopeLine);
-  }
+  UShape(Part::RightSlopeLine, Part::LeftSlopeLine);
   CentreLine();
   if (Dimensioned()) MoveText2(D / 2 + sc.Height(Text(2)) / 2);
 }
@@ -330,15 +361,13 @@ void SectionDrawing::Shape8() {
   }
   sc.SetBox(P(Part::BlankBox), -0.75f * D, Hw + 1.25f * D, 1.5f * D, 1.25f * D);
   if (d1 > 0 && d1 < D) {
-    const float c = Sqrt(D * D / 4 - (D / 2 - d1) * (D / 2 - d1));
+    const float c = SillChordHalf();
     if (Bw > 2 * c) {
       Segment(Part::BottomLine, -c, c, d1, 0, AnchorBelow);
       D1Indicator(0, 0, c, d1);
       BottomText(Text(6), 1);
-      Hide(Part::RightSlopeLine);
-      Hide(Part::LeftSlopeLine);
+      NoInnerWalls();
       Park(0);
-      Park(1);
       return;
     }
     Segment(Part::BottomLine, -Bw / 2, Bw / 2, d1, 0, AnchorBelow);
@@ -353,38 +382,25 @@ void SectionDrawing::Shape8() {
         x = Bw / 2 + z1 * (Hw - d1);
       }
     }
-    LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bw / 2, d1, x, y, 1, 0, 0);
-    D1Indicator(0, 0, Bw / 2, d1);
-    BottomText(Text(6), 1);
+    InnerWalls(x, y);
     return;
   }
-  for (Part p : {Part::BottomLine, Part::LeftSlopeLine, Part::RightSlopeLine}) Hide(p);
-  for (int i : {0, 1, 6}) Park(i);
+  NoInnerTrapezoid();
 }
 
 void SectionDrawing::Shape9() {
-  Circle();
-  CircleMask(std::min(D / 2, Hw));
-  if (Hw > D / 2) {
-    PlainPair(Part::RightZ1Line, Part::LeftZ1Line, D / 2, D / 2, D / 2, Hw);
-  } else {
-    Hide(Part::RightZ1Line);
-    Hide(Part::LeftZ1Line);
-  }
+  UShape(Part::RightZ1Line, Part::LeftZ1Line);
   CentreLine();
   if (Dimensioned()) MoveText2(D / 2);
   if (!(d1 > 0 && d1 < Hw)) {
-    for (Part p : {Part::BottomLine, Part::LeftSlopeLine, Part::RightSlopeLine}) Hide(p);
-    for (int i : {0, 1, 6}) Park(i);
+    NoInnerTrapezoid();
     return;
   }
   if (d1 < D / 2) {
-    const float c = Sqrt(D * D / 4 - (D / 2 - d1) * (D / 2 - d1));
+    const float c = SillChordHalf();
     if (Bw > 2 * c) {
       Segment(Part::BottomLine, -c, c, d1, 0, AnchorBelow);
-      Hide(Part::RightSlopeLine);
-      Hide(Part::LeftSlopeLine);
-      Park(1);
+      NoInnerWalls();
       D1Indicator(0, 0, c, d1);
       BottomText(Text(6), 1);
       return;
@@ -402,15 +418,11 @@ void SectionDrawing::Shape9() {
         x = Bw / 2 + z1 * (Hw - d1);
       }
     }
-    LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bw / 2, d1, x, y, 1, 0, 0);
-    D1Indicator(0, 0, Bw / 2, d1);
-    BottomText(Text(6), 1);
+    InnerWalls(x, y);
     return;
   }
   if (D < Bw) {
-    Hide(Part::RightSlopeLine);
-    Hide(Part::LeftSlopeLine);
-    Park(1);
+    NoInnerWalls();
     Segment(Part::BottomLine, -D / 2, D / 2, d1, 0, AnchorBelow);
   } else {
     Segment(Part::BottomLine, -Bw / 2, Bw / 2, d1, 0, AnchorBelow);
@@ -432,8 +444,7 @@ void SectionDrawing::Shape10() {
   if (mode != SketchMode::EndView) PlaceFocusText(false);
   FocusCross();
   if (!(d1 > 0 && d1 < Hw)) {
-    for (Part p : {Part::BottomLine, Part::LeftSlopeLine, Part::RightSlopeLine}) Hide(p);
-    for (int i : {0, 1, 6}) Park(i);
+    NoInnerTrapezoid();
     return;
   }
   const float g = Sqrt(2 * D * d1);
@@ -456,9 +467,7 @@ void SectionDrawing::Shape10() {
     xl = -Bw / 2;
     xr = Bw / 2;
   } else {
-    Hide(Part::LeftSlopeLine);
-    Hide(Part::RightSlopeLine);
-    Park(1);
+    NoInnerWalls();
     xr = EllipseHalfWidth(d1);
     xl = -xr;
   }
@@ -486,7 +495,7 @@ void SectionDrawing::Shape11() {
     Hide(Part::BottomLine);
     Park(6);
   } else {
-    const float c = Sqrt(D * D / 4 - (D / 2 - d1) * (D / 2 - d1));
+    const float c = SillChordHalf();
     BareSegment(Part::BottomLine, -c, c, d1);
     D1Indicator(0, 0, c, d1);
     BottomText(Text(6), 2);
@@ -496,16 +505,9 @@ void SectionDrawing::Shape11() {
 }
 
 void SectionDrawing::Shape12() {
-  Circle();
-  CircleMask(std::min(D / 2, Hw));
   // The U's straight walls, as shape 9 draws them.
-  if (Hw > D / 2) {
-    PlainPair(Part::RightZ1Line, Part::LeftZ1Line, D / 2, D / 2, D / 2, Hw);
-  } else {
-    Hide(Part::RightZ1Line);
-    Hide(Part::LeftZ1Line);
-  }
-  const float half = d1 >= D / 2 ? D / 2 : Sqrt(D * D / 4 - (D / 2 - d1) * (D / 2 - d1));
+  UShape(Part::RightZ1Line, Part::LeftZ1Line);
+  const float half = d1 >= D / 2 ? D / 2 : SillChordHalf();
   BareSegment(Part::BottomLine, -half, half, d1);
   D1Indicator(0, 0, half, d1);
   CentreLine();
@@ -656,6 +658,11 @@ float GetSectionDrawingHeight(const FlumeRecord& flume, const CrossSection& sect
 }
 
 float GetSectionSketchWidth(const CrossSection& s, float y) {
+  if (HasDiameter(s.ShapeCode)) return s.DiameterOrFocus;
+  if (HasFocus(s.ShapeCode)) {
+    const float inside = 2 * s.DiameterOrFocus * y;
+    return inside > 0 ? 2 * std::sqrt(inside) : 0;
+  }
   switch (s.ShapeCode) {
     case 1:
       return s.BottomWidth + 2 * s.Z1 * y;
@@ -664,19 +671,6 @@ float GetSectionSketchWidth(const CrossSection& s, float y) {
       return s.BottomWidth;
     case 3:
       return 2 * s.Z1 * y;
-    case 4:
-    case 5:
-    case 8:
-    case 9:
-    case 11:
-    case 12:
-      return s.DiameterOrFocus;
-    case 6:
-    case 10:
-    case 13: {
-      const float inside = 2 * s.DiameterOrFocus * y;
-      return inside > 0 ? 2 * std::sqrt(inside) : 0;
-    }
     case 7:
       return s.OuterWidth + 2 * s.Z3 * y;
     default:
@@ -756,23 +750,10 @@ void ShowSectionDimensions(SketchWindow& window, const CrossSection& s, SketchMo
   }
   if (window.Kind == SketchWindowKind::SectionEditor) {
     sc.SetCaption({Part::SecDimLbl, 1}, s.ShapeCode == ShapeComplexTrapezoid ? "&Z1 = " : "&Z = ");
-    switch (s.ShapeCode) {
-      case 4:
-      case 5:
-      case 8:
-      case 9:
-      case 11:
-      case 12:
-        sc.SetCaption({Part::SecDimLbl, 2}, "Di&ameter = ");
-        break;
-      case 6:
-      case 10:
-      case 13:
-        sc.SetCaption({Part::SecDimLbl, 2}, "Foc&al Distance, 2f = ");
-        break;
-      default:
-        break;
-    }
+    if (HasDiameter(s.ShapeCode))
+      sc.SetCaption({Part::SecDimLbl, 2}, "Di&ameter = ");
+    else if (HasFocus(s.ShapeCode))
+      sc.SetCaption({Part::SecDimLbl, 2}, "Foc&al Distance, 2f = ");
   }
 }
 

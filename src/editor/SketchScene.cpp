@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "model/CheckedMath.h"
 
@@ -177,11 +178,7 @@ const Primitive& SketchScene::Get(PrimitiveKey key) const {
   return it->second;
 }
 
-Primitive& SketchScene::Edit(PrimitiveKey key) {
-  auto it = items_.find(key);
-  if (it == items_.end()) throw std::out_of_range("no primitive " + ObjectNameOf(key) + " in this scene");
-  return it->second;
-}
+Primitive& SketchScene::Edit(PrimitiveKey key) { return const_cast<Primitive&>(std::as_const(*this).Get(key)); }
 
 void SketchScene::Changed() {
   ++revision_;
@@ -303,16 +300,20 @@ void SketchScene::SetValue(PrimitiveKey key, int value) {
   Changed();
 }
 
-void SketchScene::SendToBack(PrimitiveKey key) {
+std::vector<PrimitiveKey>::iterator SketchScene::PlaceInOrder(PrimitiveKey key) {
   auto it = std::find(order_.begin(), order_.end(), key);
   if (it == order_.end()) throw std::out_of_range("no primitive " + ObjectNameOf(key) + " in this scene");
+  return it;
+}
+
+void SketchScene::SendToBack(PrimitiveKey key) {
+  auto it = PlaceInOrder(key);
   std::rotate(order_.begin(), it, it + 1);
   Changed();
 }
 
 void SketchScene::BringToFront(PrimitiveKey key) {
-  auto it = std::find(order_.begin(), order_.end(), key);
-  if (it == order_.end()) throw std::out_of_range("no primitive " + ObjectNameOf(key) + " in this scene");
+  auto it = PlaceInOrder(key);
   std::rotate(it, it + 1, order_.end());
   Changed();
 }

@@ -274,6 +274,7 @@ class SketchScene {
 
  private:
   Primitive& Edit(PrimitiveKey key);
+  std::vector<PrimitiveKey>::iterator PlaceInOrder(PrimitiveKey key);
   void Remeasure(Primitive& p);
   void Changed();
 

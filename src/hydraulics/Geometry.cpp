@@ -322,20 +322,23 @@ double CircleMeetingHeight(const Dims& d) {
 
 double InnerWidth(double y, const Dims& d) { return NonNegative(d.BW() + 2 * d.Z1() * y); }
 
+// Below the meeting height the water stands in the inner trapezoid alone.
+double InnerTrapezoid(Quantity q, double y, const Dims& d) {
+  switch (q) {
+    case Quantity::Width: return InnerWidth(y, d);
+    case Quantity::Area: return InnerArea(y, d);
+    case Quantity::Perimeter: return InnerPerimeter(y, d);
+    default: return 0;
+  }
+}
+
 double TrapezoidInCircle(Quantity q, double y, const Dims& d) {
   const double ts = Theta(d.D1(), d.R());
   const double chord = Single(d.D() * std::sin(ts));
   if (!(chord > d.BW())) return SillInCircle(q, y, d);
   const double h = y + d.D1();
   const double hw = CircleMeetingHeight(d);
-  if (h <= hw) {
-    switch (q) {
-      case Quantity::Width: return InnerWidth(y, d);
-      case Quantity::Area: return InnerArea(y, d);
-      case Quantity::Perimeter: return InnerPerimeter(y, d);
-      default: return 0;
-    }
-  }
+  if (h <= hw) return InnerTrapezoid(q, y, d);
   const double cornerArea = InnerArea(hw - d.D1(), d);
   const double cornerPerimeter = InnerPerimeter(hw - d.D1(), d);
   const bool full = h >= d.D();
@@ -359,14 +362,7 @@ double TrapezoidInUShape(Quantity q, double y, const Dims& d) {
   // quadratic may even have no root).
   const double hw = sillBelowCentre ? CircleMeetingHeight(d) : 0;
   if (sillBelowCentre && hw <= d.R()) {
-    if (h <= hw) {
-      switch (q) {
-        case Quantity::Width: return InnerWidth(y, d);
-        case Quantity::Area: return InnerArea(y, d);
-        case Quantity::Perimeter: return InnerPerimeter(y, d);
-        default: return 0;
-      }
-    }
+    if (h <= hw) return InnerTrapezoid(q, y, d);
     const double cornerArea = InnerArea(hw - d.D1(), d);
     const double cornerPerimeter = InnerPerimeter(hw - d.D1(), d);
     if (h < d.R()) {
@@ -385,14 +381,7 @@ double TrapezoidInUShape(Quantity q, double y, const Dims& d) {
     }
   }
   const double hv = Single(d.D1() + fast::Div(d.D() - d.BW(), 2 * d.Z1()));
-  if (h <= hv) {
-    switch (q) {
-      case Quantity::Width: return InnerWidth(y, d);
-      case Quantity::Area: return InnerArea(y, d);
-      case Quantity::Perimeter: return InnerPerimeter(y, d);
-      default: return 0;
-    }
-  }
+  if (h <= hv) return InnerTrapezoid(q, y, d);
   switch (q) {
     case Quantity::Width: return d.D();
     case Quantity::Area: return InnerArea(hv - d.D1(), d) + d.D() * (h - hv);

@@ -389,16 +389,9 @@ void RunQtoH(const FlumeRecord& flume, float Q, HydraulicPoint& pt, const Engine
     RaiseCondition(raised, conditions, CondApproachCircleFull);
   }
 
-  FinalInputs in;
-  in.Q = Q;
-  in.h1 = h1;
-  in.H1 = H1;
-  in.y1 = y1;
-  in.yc = yc;
-  in.dH = dH;
-  in.tailwaterFlagged = flag != 0;
-  in.energyLevelWhenBelowOne = true;
-  FinishPoint(flume, in, pt, ctx);
+  FinishPoint(flume, {.Q = Q, .h1 = h1, .H1 = H1, .y1 = y1, .yc = yc, .dH = dH, .tailwaterFlagged = flag != 0,
+                      .energyLevelWhenBelowOne = true},
+              pt, ctx);
 }
 
 }  // namespace
@@ -477,16 +470,9 @@ HydraulicPoint HtoQ(const FlumeRecord& flume, float h1, const EngineContext& ctx
     RaiseCondition(raised, conditions, CondApproachCircleFull);
   }
 
-  FinalInputs in;
-  in.Q = Q;
-  in.h1 = h1;
-  in.H1 = H1;
-  in.y1 = y1;
-  in.yc = yc;
-  in.dH = dH;
-  in.tailwaterFlagged = false;
-  in.energyLevelWhenBelowOne = false;
-  FinishPoint(flume, in, pt, ctx);
+  FinishPoint(flume, {.Q = Q, .h1 = h1, .H1 = H1, .y1 = y1, .yc = yc, .dH = dH, .tailwaterFlagged = false,
+                      .energyLevelWhenBelowOne = false},
+              pt, ctx);
   return pt;
 }
 

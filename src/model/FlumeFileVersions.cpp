@@ -7,11 +7,34 @@
 #include "model/FlumeRecordLayout.h"
 
 namespace trovalin {
-namespace {
+
+int32_t RecordLengthOfVersion(int version) {
+  switch (version) {
+    case 1: return 718;
+    case 2: return 730;
+    case 3: return 738;
+    case 4: return 744;
+    case 5: return 748;
+    case 6: return 1012;
+    case 7: return 1030;
+    case 8: return 1042;
+    default: return 0;
+  }
+}
+
+FlumeRecord DecodeFlumeRecordOfVersion(int version, std::span<const uint8_t> bytes) {
+  FlumeRecord stored;
+  const auto length = static_cast<std::size_t>(RecordLengthOfVersion(version));
+  if (bytes.size() < length) throw FlumeFileError(FileErrPastEnd, "File ends inside the flume record");
+  layout::FieldReader reader(bytes.first(length), "the flume record");
+  layout::VisitFlumeRecord(version, stored, reader);
+  return stored;
+}
 
 // Fills what version `v` lacks. The order matters: the tailwater depths of
 // versions 1 to 5 are recomputed before the new table rows copy them.
-void UpgradeFrom(FlumeRecord& r, const FlumeRecord& stored, int v, TailwaterDepthFunction depth, UserInterface& ui) {
+void UpgradeFlumeRecordOfVersion(FlumeRecord& r, const FlumeRecord& stored, int v, TailwaterDepthFunction depth,
+                                 UserInterface& ui) {
   r = stored;
   r.RecordLength = 0;
 
@@ -66,93 +89,16 @@ void UpgradeFrom(FlumeRecord& r, const FlumeRecord& stored, int v, TailwaterDept
   }
 }
 
-template <int V>
-FlumeRecord DecodeCheckUpgrade(std::span<const uint8_t> bytes, TailwaterDepthFunction depth, UserInterface& ui,
-                               void (*upgrade)(FlumeRecord&, const OldFlumeRecord<V>&, TailwaterDepthFunction,
-                                               UserInterface&)) {
-  const OldFlumeRecord<V> old = DecodeOldFlumeRecord<V>(bytes);
-  // Checked before the upgrade, whose tailwater computation reads the shapes.
-  CheckFlumeRecordValues(old.Stored);
-  FlumeRecord current;
-  upgrade(current, old, depth, ui);
-  return current;
-}
-
-}  // namespace
-
-int32_t RecordLengthOfVersion(int version) {
-  switch (version) {
-    case 1: return 718;
-    case 2: return 730;
-    case 3: return 738;
-    case 4: return 744;
-    case 5: return 748;
-    case 6: return 1012;
-    case 7: return 1030;
-    case 8: return 1042;
-    default: return 0;
-  }
-}
-
-template <int V>
-OldFlumeRecord<V> DecodeOldFlumeRecord(std::span<const uint8_t> bytes) {
-  OldFlumeRecord<V> old;
-  const auto length = static_cast<std::size_t>(RecordLengthOfVersion(V));
-  if (bytes.size() < length) throw FlumeFileError(FileErrPastEnd, "File ends inside the flume record");
-  layout::FieldReader reader(bytes.first(length), "the flume record");
-  layout::VisitFlumeRecord(V, old.Stored, reader);
-  return old;
-}
-
-template OldFlumeRecord<1> DecodeOldFlumeRecord<1>(std::span<const uint8_t>);
-template OldFlumeRecord<2> DecodeOldFlumeRecord<2>(std::span<const uint8_t>);
-template OldFlumeRecord<3> DecodeOldFlumeRecord<3>(std::span<const uint8_t>);
-template OldFlumeRecord<4> DecodeOldFlumeRecord<4>(std::span<const uint8_t>);
-template OldFlumeRecord<5> DecodeOldFlumeRecord<5>(std::span<const uint8_t>);
-template OldFlumeRecord<6> DecodeOldFlumeRecord<6>(std::span<const uint8_t>);
-template OldFlumeRecord<7> DecodeOldFlumeRecord<7>(std::span<const uint8_t>);
-
-void UpgradeFlumeRecordV1(FlumeRecord& current, const FlumeRecordV1& old, TailwaterDepthFunction depth,
-                          UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 1, depth, ui);
-}
-void UpgradeFlumeRecordV2(FlumeRecord& current, const FlumeRecordV2& old, TailwaterDepthFunction depth,
-                          UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 2, depth, ui);
-}
-void UpgradeFlumeRecordV3(FlumeRecord& current, const FlumeRecordV3& old, TailwaterDepthFunction depth,
-                          UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 3, depth, ui);
-}
-void UpgradeFlumeRecordV4(FlumeRecord& current, const FlumeRecordV4& old, TailwaterDepthFunction depth,
-                          UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 4, depth, ui);
-}
-void UpgradeFlumeRecordV5(FlumeRecord& current, const FlumeRecordV5& old, TailwaterDepthFunction depth,
-                          UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 5, depth, ui);
-}
-void UpgradeFlumeRecordV6(FlumeRecord& current, const FlumeRecordV6& old, TailwaterDepthFunction depth,
-                          UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 6, depth, ui);
-}
-void UpgradeFlumeRecordV7(FlumeRecord& current, const FlumeRecordV7& old, TailwaterDepthFunction depth,
-                          UserInterface& ui) {
-  UpgradeFrom(current, old.Stored, 7, depth, ui);
-}
-
 FlumeRecord ReadOldFlumeRecord(int version, std::span<const uint8_t> bytes, TailwaterDepthFunction depth,
                                UserInterface& ui) {
-  switch (version) {
-    case 1: return DecodeCheckUpgrade<1>(bytes, depth, ui, &UpgradeFlumeRecordV1);
-    case 2: return DecodeCheckUpgrade<2>(bytes, depth, ui, &UpgradeFlumeRecordV2);
-    case 3: return DecodeCheckUpgrade<3>(bytes, depth, ui, &UpgradeFlumeRecordV3);
-    case 4: return DecodeCheckUpgrade<4>(bytes, depth, ui, &UpgradeFlumeRecordV4);
-    case 5: return DecodeCheckUpgrade<5>(bytes, depth, ui, &UpgradeFlumeRecordV5);
-    case 6: return DecodeCheckUpgrade<6>(bytes, depth, ui, &UpgradeFlumeRecordV6);
-    case 7: return DecodeCheckUpgrade<7>(bytes, depth, ui, &UpgradeFlumeRecordV7);
-    default: throw std::invalid_argument("no old layout for flume file version " + std::to_string(version));
-  }
+  if (version < 1 || version > 7)
+    throw std::invalid_argument("no old layout for flume file version " + std::to_string(version));
+  const FlumeRecord stored = DecodeFlumeRecordOfVersion(version, bytes);
+  // Checked before the upgrade, whose tailwater computation reads the shapes.
+  CheckFlumeRecordValues(stored);
+  FlumeRecord current;
+  UpgradeFlumeRecordOfVersion(current, stored, version, depth, ui);
+  return current;
 }
 
 }  // namespace trovalin

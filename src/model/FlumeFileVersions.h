@@ -38,32 +38,40 @@ using FlumeRecordV5 = OldFlumeRecord<5>;
 using FlumeRecordV6 = OldFlumeRecord<6>;
 using FlumeRecordV7 = OldFlumeRecord<7>;
 
-// Reads the fields of version V's layout from `bytes`, which hold at least
-// RecordLengthOfVersion(V) bytes (fewer throw FlumeFileError). Values are taken
-// as stored; checking them is the caller's.
-template <int V>
-OldFlumeRecord<V> DecodeOldFlumeRecord(std::span<const uint8_t> bytes);
+// Reads the fields of version `version`'s layout (1..7) from `bytes`, which
+// hold at least RecordLengthOfVersion(version) bytes (fewer throw
+// FlumeFileError). Values are taken as stored; checking them is the caller's.
+FlumeRecord DecodeFlumeRecordOfVersion(int version, std::span<const uint8_t> bytes);
 
-// Turn an old record into a current one: every field the version holds is
-// copied, every later field gets the value it had when it was introduced. The
-// tailwater data of versions 1 to 5 are rebuilt from the stored method, so the
-// upgrade recomputes the two tailwater depths with `depth` (`ui` hears that
-// solver only).
+// Turn a record as version `version` (1..7) stored it into a current one:
+// every field the version holds is copied, every later field gets the value it
+// had when it was introduced. The tailwater data of versions 1 to 5 are
+// rebuilt from the stored method, so the upgrade recomputes the two tailwater
+// depths with `depth` (`ui` hears that solver only).
 // RecordLength is not taken over; it is 0 until the writer sets it.
-void UpgradeFlumeRecordV1(FlumeRecord& current, const FlumeRecordV1& old, TailwaterDepthFunction depth,
-                          UserInterface& ui = Host());
-void UpgradeFlumeRecordV2(FlumeRecord& current, const FlumeRecordV2& old, TailwaterDepthFunction depth,
-                          UserInterface& ui = Host());
-void UpgradeFlumeRecordV3(FlumeRecord& current, const FlumeRecordV3& old, TailwaterDepthFunction depth,
-                          UserInterface& ui = Host());
-void UpgradeFlumeRecordV4(FlumeRecord& current, const FlumeRecordV4& old, TailwaterDepthFunction depth,
-                          UserInterface& ui = Host());
-void UpgradeFlumeRecordV5(FlumeRecord& current, const FlumeRecordV5& old, TailwaterDepthFunction depth,
-                          UserInterface& ui = Host());
-void UpgradeFlumeRecordV6(FlumeRecord& current, const FlumeRecordV6& old, TailwaterDepthFunction depth,
-                          UserInterface& ui = Host());
-void UpgradeFlumeRecordV7(FlumeRecord& current, const FlumeRecordV7& old, TailwaterDepthFunction depth,
-                          UserInterface& ui = Host());
+void UpgradeFlumeRecordOfVersion(FlumeRecord& current, const FlumeRecord& stored, int version,
+                                 TailwaterDepthFunction depth, UserInterface& ui);
+
+// The same two steps on a record that carries its version in its type.
+template <int V>
+OldFlumeRecord<V> DecodeOldFlumeRecord(std::span<const uint8_t> bytes) {
+  return {DecodeFlumeRecordOfVersion(V, bytes)};
+}
+
+template <int V>
+struct FlumeRecordUpgrade {
+  void operator()(FlumeRecord& current, const OldFlumeRecord<V>& old, TailwaterDepthFunction depth,
+                  UserInterface& ui = Host()) const {
+    UpgradeFlumeRecordOfVersion(current, old.Stored, V, depth, ui);
+  }
+};
+inline constexpr FlumeRecordUpgrade<1> UpgradeFlumeRecordV1{};
+inline constexpr FlumeRecordUpgrade<2> UpgradeFlumeRecordV2{};
+inline constexpr FlumeRecordUpgrade<3> UpgradeFlumeRecordV3{};
+inline constexpr FlumeRecordUpgrade<4> UpgradeFlumeRecordV4{};
+inline constexpr FlumeRecordUpgrade<5> UpgradeFlumeRecordV5{};
+inline constexpr FlumeRecordUpgrade<6> UpgradeFlumeRecordV6{};
+inline constexpr FlumeRecordUpgrade<7> UpgradeFlumeRecordV7{};
 
 // Decodes version `version` (1..7) from `bytes`, checks its values
 // (CheckFlumeRecordValues) and upgrades it. Throws FlumeFileError for a record

@@ -122,6 +122,7 @@ void UnloadFlumeForms() {
   CallHook(w.UnloadEquationForm);
   CallHook(w.UnloadRatingForm);
   CallHook(w.UnloadMeasuredDataForm);
+  CallHook(w.UnloadWizardForm);
   CallHook(w.UnloadGageWindows);
 }
 

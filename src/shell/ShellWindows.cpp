@@ -26,6 +26,9 @@ void RegisterShellWindows() {
   c.mnuClose_Click = [] { mnuClose_Click(); };
   c.mnuEditData_Click = [] { mnuEditData_Click(); };
   c.mnuFlumeCanalData_Click = [] { mnuFlumeCanalData_Click(); };
+  c.mnuUserName_Click = [] {
+    if (MDIForm1* m = MainForm()) m->mnuUserName_Click();
+  };
   c.mnuDesignsForm_Click = [] { mnuDesignsForm_Click(); };
   c.mnuUndo_Click = [] { mnuUndo_Click(); };
   c.mnuPrintSetup_Click = [] {

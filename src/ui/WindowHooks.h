@@ -87,6 +87,7 @@ struct ShellCommands {
   std::function<void()> mnuClose_Click;
   std::function<void()> mnuEditData_Click;
   std::function<void()> mnuFlumeCanalData_Click;
+  std::function<void()> mnuUserName_Click;  // the user-name input box
   std::function<void()> mnuDesignsForm_Click;
   std::function<void()> mnuUndo_Click;  // both Undo items
   std::function<void()> mnuPrintSetup_Click;
@@ -147,6 +148,7 @@ struct DocumentWindows {
   std::function<void()> UnloadEquationForm;
   std::function<void()> UnloadRatingForm;
   std::function<void()> UnloadMeasuredDataForm;
+  std::function<void()> UnloadWizardForm;  // from code: no question
   std::function<void()> UnloadGageWindows;  // the wall-gage and report windows
 };
 DocumentWindows& DocWindows();

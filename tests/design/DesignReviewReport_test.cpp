@@ -24,6 +24,16 @@ std::string OneDecimal(double v) {
   return std::string(buf, written.ptr);
 }
 
+// The default flume with its flow totalized over `duration`, read every `interval`.
+FlumeRecord Totalized(float interval, int16_t intervalUnit, float duration, int16_t durationUnit) {
+  FlumeRecord f = DefaultFlume();
+  f.TotalizingInterval = interval;
+  f.TotalizingIntervalUnit = intervalUnit;
+  f.TotalizingDuration = duration;
+  f.TotalizingDurationUnit = durationUnit;
+  return f;
+}
+
 class DesignReviewReportTest : public ::testing::Test {
  protected:
   void SetUp() override { designtest::UseTables(); }
@@ -152,11 +162,7 @@ TEST_F(DesignReviewReportTest, TailwaterDataOfEachMethod) {
 }
 
 TEST_F(DesignReviewReportTest, TotalizedUncertaintyOverTheReadings) {
-  FlumeRecord f = DefaultFlume();
-  f.TotalizingInterval = 15;
-  f.TotalizingIntervalUnit = 1;
-  f.TotalizingDuration = 1;
-  f.TotalizingDurationUnit = 3;
+  FlumeRecord f = Totalized(15, 1, 1, 3);
   const std::string text = Report(f);
   EXPECT_NE(text.find("With measurements made every 15 minutes, for a duration of 1 day,\r\n"), std::string::npos);
 
@@ -193,21 +199,13 @@ TEST_F(DesignReviewReportTest, ReadingCountsBeyondSixteenBitsAndBelowOne) {
       {2, 9, 1, -3, "With measurements made every 2 seconds, for a duration of 1 second,"},
   };
   for (const Case& c : cases) {
-    FlumeRecord f = DefaultFlume();
-    f.TotalizingInterval = c.interval;
-    f.TotalizingIntervalUnit = c.intervalUnit;
-    f.TotalizingDuration = c.duration;
-    f.TotalizingDurationUnit = c.durationUnit;
+    FlumeRecord f = Totalized(c.interval, c.intervalUnit, c.duration, c.durationUnit);
     const std::string text = Report(f);
     EXPECT_NE(text.find(std::string(c.line) + "\r\n"), std::string::npos) << text.substr(0, 200);
     EXPECT_EQ(text.find("nan"), std::string::npos);
   }
   // With one reading the estimate is the weighted single-measurement uncertainty.
-  FlumeRecord one = DefaultFlume();
-  one.TotalizingInterval = 1;
-  one.TotalizingIntervalUnit = 2;
-  one.TotalizingDuration = 10;
-  one.TotalizingDurationUnit = 1;
+  FlumeRecord one = Totalized(1, 2, 10, 1);
   const DesignEvaluation e = EvaluateDesign(one, SilentContext(), 0).Evaluation;
   const double single = (e.UncertaintyQmin * 0.1 + e.UncertaintyQmax * 1.0) / 1.1;
   const std::string line = "flow is \u00B1" + OneDecimal(single) + "%";

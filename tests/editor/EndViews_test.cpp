@@ -14,19 +14,10 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-class EndViews : public ::testing::Test {
+class EndViews : public DimsSketchTest {
  protected:
-  void SetUp() override {
-    UseTables();
-    flume = DefaultFlume();
-    window = MakeFlumeDimsSketch(&Measurer(), SketchSurfaceSizes{}, Sizes());
-    window.CurrentFlume = &flume;
-  }
-  const SketchScene& Up() { return window.Scene(PicChannel3); }
-  const SketchScene& Down() { return window.Scene(PicChannel4); }
-
-  FlumeRecord flume;
-  SketchWindow window;
+  const SketchScene& Up() { return dims.Scene(PicChannel3); }
+  const SketchScene& Down() { return dims.Scene(PicChannel4); }
 };
 
 struct Connector {
@@ -52,7 +43,7 @@ TEST_F(EndViews, DefaultFlumeConnectsWallTopsAndBottomCorners) {
   // Default: trapezoids 1 wide at 1:1, channel 1 deep, sill 0.3, gradual expansion 6:1.
   // Read in the control section's frame (its invert at 0): the approach bed lies
   // 0.3 lower; its wall tops at x = +-1.5 and the control's at +-1.2 are both at 0.7.
-  DrawEndViews(window, flume);
+  DrawEndViews(dims, flume);
   const std::vector<Connector> both = {
       {Part::ConnectLine1, true, -1.5f, 0.7f, -1.2f, 0.7f},
       {Part::ConnectLine2, true, -0.5f, -0.3f, -0.5f, 0},
@@ -83,7 +74,7 @@ TEST_F(EndViews, CrestAndExpansionDecideTheBottomConnectors) {
     flume.CrestType = c.crest;
     flume.ExpansionStyle = c.style;
     flume.DivergingSlope = c.slope;
-    DrawEndViews(window, flume);
+    DrawEndViews(dims, flume);
     EXPECT_EQ(Up().Visible({Part::ConnectLine2, 3}), c.upBottom) << c.what;
     EXPECT_EQ(Down().Visible({Part::ConnectLine2, 5}), c.downBottom) << c.what;
     EXPECT_EQ(Down().Visible({Part::ConnectLine3, 5}), c.downBottom) << c.what;
@@ -102,7 +93,7 @@ TEST_F(EndViews, CrestAndExpansionDecideTheBottomConnectors) {
 TEST_F(EndViews, WholeCircleIsNotLevelledToTheControlTops) {
   // A circular approach drawn whole: its upper point is the top of the circle.
   flume.Sections[0] = Section(4, 0, 0, 0.6f);
-  DrawEndViews(window, flume);
+  DrawEndViews(dims, flume);
   const LineEnds top = Up().Line({Part::ConnectLine1, 3});
   EXPECT_NEAR(top.X1, 0, kTol);
   EXPECT_NEAR(top.Y1, 0.6f - 0.3f, kTol);  // circle top, read in the control frame
@@ -110,7 +101,7 @@ TEST_F(EndViews, WholeCircleIsNotLevelledToTheControlTops) {
   EXPECT_NEAR(top.Y2, 0.7f, kTol);
   // A circle cut by its mask: the cut point on the circle at the wall top.
   flume.Sections[0] = Section(4, 0, 0, 1.6f);
-  DrawEndViews(window, flume);
+  DrawEndViews(dims, flume);
   const LineEnds cut = Up().Line({Part::ConnectLine1, 3});
   EXPECT_NEAR(cut.X1 * cut.X1 + (cut.Y1 + 0.3f - 0.8f) * (cut.Y1 + 0.3f - 0.8f), 0.64f, 1e-4);
   EXPECT_NEAR(cut.Y1, 0.7f, kTol);
@@ -120,14 +111,14 @@ TEST_F(EndViews, LowerBlockGoesToTheBack) {
   // A U-shaped approach: its mask rests at its centre height (0.5 above its
   // invert, 0.2 in the control frame), lower than the control's (unused) mask.
   flume.Sections[0] = Section(5, 0, 0, 1);
-  DrawEndViews(window, flume);
+  DrawEndViews(dims, flume);
   const auto& order = Up().DrawingOrder();
   ASSERT_GE(order.size(), 3u);
   EXPECT_EQ(order[0], (PrimitiveKey{Part::Parabola, 3}));
   EXPECT_EQ(order[1], (PrimitiveKey{Part::CircleShape, 3}));
   EXPECT_EQ(order[2], (PrimitiveKey{Part::BlankBox, 3}));
   // Equal lower edges move nothing: two circles of one diameter.
-  SketchWindow fresh = MakeFlumeDimsSketch(&Measurer(), SketchSurfaceSizes{}, Sizes());
+  SketchWindow fresh = DimsSketch();
   flume.SillHeight = 0;
   flume.Sections[0] = Section(4, 0, 0, 1.5f);
   flume.Sections[1] = Section(4, 0, 0, 1.5f);
@@ -141,7 +132,7 @@ TEST_F(EndViews, ConnectorsFollowTheCurrentFlumeNotTheDrawnCopy) {
   // The property dialogs preview a copy with a movable crest; the current flume is stationary.
   FlumeRecord copy = flume;
   copy.CrestType = MovableCrest;
-  DrawEndViews(window, copy);
+  DrawEndViews(dims, copy);
   EXPECT_TRUE(Up().Visible({Part::ConnectLine2, 3}));
 }
 
@@ -151,7 +142,7 @@ TEST_F(EndViews, EveryShapePairGivesFiniteConnectors) {
       flume.Sections[0] = SampleSection(outer);
       flume.Sections[2] = SampleSection(outer);
       flume.Sections[1] = SampleSection(control);
-      DrawEndViews(window, flume);
+      DrawEndViews(dims, flume);
       const std::string what = std::to_string(outer) + "/" + std::to_string(control);
       ExpectAllFinite(Up(), what);
       ExpectAllFinite(Down(), what);

@@ -208,7 +208,7 @@ TEST_F(ProfileSketch, EmptyExtentsTakeTenMetres) {
 
 TEST_F(ProfileSketch, CheckBoxesStackBesideTheSillHeightBox) {
   // A picture of screen size, where the boxes are large against the drawing.
-  SketchWindow screen = MakeFlumeDimsSketch(&Measurer(), SketchSurfaceSizes{}, Sizes());
+  SketchWindow screen = DimsSketch();
   screen.CurrentFlume = &flume;
   const SketchScene& sc = Profile(screen);
   const PrimitiveKey max = K(Part::ShowWSPChk, 0), min = K(Part::ShowWSPChk, 1);

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "editor/ManningList.h"
+#include "editor/PropertiesFixtures.h"
 #include "editor/PropertiesRules.h"
 #include "hydraulics/Tailwater.h"
 #include "model/AppState.h"
 #include "model/Document.h"
+#include "model/FlmFixtures.h"
 #include "model/FlumeFileIO.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
@@ -21,60 +23,13 @@ namespace p = trovalin::prop;
 
 namespace {
 
-std::string FixturePath(const std::string& name) {
-  return std::string(TROVALIN_FIXTURES_DIR) + "/flm/" + name + ".flm";
-}
-
-const char* const kFixtures[] = {"v1_movable", "v1_stationary", "v2_label_sizes", "v3_method3", "v4_lookup",
-                                 "v5_manning", "v6_two_points", "v7_count",      "v8_all_fields"};
-
-// A plain flume in metres: a rectangular channel with a Manning tailwater.
-FlumeRecord PlainFlume() {
-  FlumeRecord f;
-  f.Revision = 3;
-  f.Description = "Main canal at km 4";
-  f.LiningMaterial = "Concrete - smooth";
-  f.RoughnessHeight = 0.00015f;
-  f.HeadMeasurementMethod = "Dipstick in stilling well";
-  f.HeadUncertainty = 0.001f;
-  f.Qmax = 0.0123f;
-  f.Qmin = 0.002f;
-  f.AllowableUncertaintyAtQmin = 8;
-  f.AllowableUncertaintyAtQmax = 4;
-  f.RequiredFreeboard[1] = 0.1f;
-  f.RequiredFreeboard[2] = 20;
-  f.FreeboardCriterion = 2;
-  f.TotalizingInterval = 15;
-  f.TotalizingIntervalUnit = 1;
-  f.TotalizingDuration = 2;
-  f.TotalizingDurationUnit = 2;
-  f.TailwaterMethod = 0;
-  f.ManningN = 0.015f;
-  f.BedSlope = 0.0005f;
-  for (auto& s : f.Sections) {
-    s.ShapeCode = ShapeSimpleTrapezoid;
-    s.BottomWidth = 0.5f;
-    s.Z1 = 1;
-  }
-  for (int i = 1; i <= 20; ++i) f.TailwaterTable[i] = {0, 0, kTrue, kTrue};
-  return f;
-}
-
 class PropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGlobalTables('.');
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-    App().WizardActive = 0;
+    ResetDialogGlobals();
     Open(PlainFlume());
   }
-  void TearDown() override {
-    InitGlobalTables('.');
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-    App().WizardActive = 0;
-  }
+  void TearDown() override { ResetDialogGlobals(); }
   // The flume as just opened: saved, current and the dialog's copy alike.
   void Open(const FlumeRecord& f) {
     FlumeDocument& d = Document();
@@ -110,11 +65,11 @@ void VisitEveryBoxAndPressOk(PropertiesRules& r) {
 }
 
 TEST_F(PropertiesTest, OpeningAndOkLeavesEveryFixtureUnchanged) {
-  for (const char* name : kFixtures) {
+  for (const std::string& name : VersionFlmFixtureNames()) {
     for (PropertiesVariant variant : {PropertiesVariant::FlumeData, PropertiesVariant::Properties}) {
       SCOPED_TRACE(name);
       InitGlobalTables('.');
-      ASSERT_EQ(LoadFlumeFile(FixturePath(name), ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
+      ASSERT_EQ(LoadFlumeFile(FlmFixturePath(name), ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
       FlumeDocument& d = Document();
       d.EditFlume = d.CurrentFlume;
       d.DescriptionWarningShown = true;

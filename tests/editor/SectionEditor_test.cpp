@@ -94,7 +94,7 @@ class SectionEditorRules : public ::testing::Test {
   void SetUp() override {
     UseTables();
     current = DefaultFlume();
-    sketch = MakeSectionEditorSketch(&Measurer(), 600, 400, Sizes());
+    sketch = EditorSketch();
     sketch.CurrentFlume = &current;
   }
   SketchScene& Scene() { return sketch.Scene(PicChannel0); }

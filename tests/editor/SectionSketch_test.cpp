@@ -20,14 +20,11 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-class SectionSketch : public ::testing::Test {
+class SectionSketch : public DimsSketchTest {
  protected:
   void SetUp() override {
-    UseTables();
-    flume = DefaultFlume();
-    dims = MakeFlumeDimsSketch(&Measurer(), SketchSurfaceSizes{}, Sizes());
-    dims.CurrentFlume = &flume;
-    editor = MakeSectionEditorSketch(&Measurer(), 600, 400, Sizes());
+    DimsSketchTest::SetUp();
+    editor = EditorSketch();
     editor.CurrentFlume = &flume;
   }
 
@@ -47,8 +44,6 @@ class SectionSketch : public ::testing::Test {
     DrawSectionView(s, w, k, 0, w.Scene(PicChannel0), width, height, true, SketchMode::Editor, flume);
   }
 
-  FlumeRecord flume;
-  SketchWindow dims;
   SketchWindow editor;
 };
 
@@ -382,8 +377,7 @@ TEST_F(SectionSketch, DrawingShapeAfterShapeLeavesNothingOfTheEarlierOne) {
   // Whatever was drawn before, a drawing shows exactly what it shows on a fresh window.
   for (SketchMode mode : {SketchMode::Dimensioned, SketchMode::Editor}) {
     for (int second = 1; second <= 14; ++second) {
-      SketchWindow fresh = mode == SketchMode::Editor ? MakeSectionEditorSketch(&Measurer(), 600, 400, Sizes())
-                                                      : MakeFlumeDimsSketch(&Measurer(), SketchSurfaceSizes{}, Sizes());
+      SketchWindow fresh = mode == SketchMode::Editor ? EditorSketch() : DimsSketch();
       fresh.CurrentFlume = &flume;
       SketchWindow& used = mode == SketchMode::Editor ? editor : dims;
       auto draw = [&](SketchWindow& w, int shape) {

@@ -1,7 +1,7 @@
 #pragma once
 // Windows, flumes and checks shared by the sketch tests: sketch windows built
 // with a fixed-size text measurer, the new-flume defaults, one drawable
-// section of each shape, and a sweep of a scene for values that are not finite.
+// section of each shape, a test on the default flume, and a sweep of a scene for values that are not finite.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,6 +60,25 @@ inline CrossSection SampleSection(int shape) {
     default: return Section(shape, 0, 0, 0);
   }
 }
+
+// The sketch windows of Flume Dimensions and of the section editor, as the
+// tests measure them.
+inline SketchWindow DimsSketch() { return MakeFlumeDimsSketch(&Measurer(), SketchSurfaceSizes{}, Sizes()); }
+inline SketchWindow EditorSketch() { return MakeSectionEditorSketch(&Measurer(), 600, 400, Sizes()); }
+
+// A test on the default flume in metres, drawn in the Flume Dimensions sketches.
+class DimsSketchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTables();
+    flume = DefaultFlume();
+    dims = DimsSketch();
+    dims.CurrentFlume = &flume;
+  }
+
+  FlumeRecord flume;
+  SketchWindow dims;
+};
 
 // Every stored number of the scene is finite.
 inline void ExpectAllFinite(const SketchScene& scene, const std::string& what) {

@@ -15,42 +15,17 @@
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
 #include "model/UserInterface.h"
+#include "support/SectionBuilders.h"
 
 namespace trovalin::ratingtest {
 
 inline constexpr double g = 9.806;
 
-inline CrossSection Rectangle(float b) {
-  CrossSection s;
-  s.ShapeCode = ShapeRectangular;
-  s.BottomWidth = b;
-  return s;
-}
-inline CrossSection Trapezoid(float b, float z) {
-  CrossSection s;
-  s.ShapeCode = ShapeSimpleTrapezoid;
-  s.BottomWidth = b;
-  s.Z1 = z;
-  return s;
-}
-inline CrossSection Vee(float z) {
-  CrossSection s;
-  s.ShapeCode = ShapeVShaped;
-  s.Z1 = z;
-  return s;
-}
-inline CrossSection Parabola(float focus) {
-  CrossSection s;
-  s.ShapeCode = ShapeParabola;
-  s.DiameterOrFocus = focus;
-  return s;
-}
-inline CrossSection Circle(float d) {
-  CrossSection s;
-  s.ShapeCode = ShapeCircle;
-  s.DiameterOrFocus = d;
-  return s;
-}
+using test::Rectangle;
+using test::Trapezoid;
+inline CrossSection Vee(float z) { return test::Section(ShapeVShaped, 0, z, 0); }
+inline CrossSection Parabola(float focus) { return test::Section(ShapeParabola, 0, 0, focus); }
+inline CrossSection Circle(float d) { return test::Section(ShapeCircle, 0, 0, d); }
 
 // A context that shows nothing and writes no suggestions.
 inline EngineContext Quiet() {

@@ -34,6 +34,17 @@ EngineContext Shown(test::ScriptedUserInterface& ui) {
   return ctx;
 }
 
+// The nearly frictionless flume with a rectangular throat of width `b` and
+// complete design data: Qmin as given, Qmax 1 m3/s, the tailwater 0.1 m at Qmin.
+FlumeRecord IdealRectangularFlume(float b, float qmin, float tailwaterAtQmax) {
+  FlumeRecord f = FrictionlessFlume(Rectangle(b));
+  f.Qmin = qmin;
+  f.Qmax = 1;
+  f.TailwaterAtQmin = 0.1f;
+  f.TailwaterAtQmax = tailwaterAtQmax;
+  return f;
+}
+
 std::vector<std::string> BusyCaptions(const test::ScriptedUserInterface& ui) {
   std::vector<std::string> captions;
   for (const auto& e : ui.events)
@@ -165,11 +176,7 @@ TEST(RatingTableTest, InvalidRangeShowsItsMessageAndLeavesTheTableNotComputed) {
 
 TEST(RatingTableTest, HeadTableOfANearlyIdealFlumeFollowsTheWeirFormula) {
   test::ScriptedUserInterface ui;
-  FlumeRecord flume = FrictionlessFlume(Rectangle(1.2f));
-  flume.Qmin = 0.1f;
-  flume.Qmax = 1;
-  flume.TailwaterAtQmin = 0.1f;
-  flume.TailwaterAtQmax = 0.3f;
+  FlumeRecord flume = IdealRectangularFlume(1.2f, 0.1f, 0.3f);
   RatingRowList rows;
   ConditionFlags conditions{};
   conditions[1] = kTrue;  // cleared by the table
@@ -321,11 +328,7 @@ TEST(RatingTableTest, ThroatOfAlmostNoLengthGivesNoInfiniteRatio) {
 
 TEST(RatingTableTest, DischargeTableOfANearlyIdealFlumeGivesTheWeirHeads) {
   test::ScriptedUserInterface ui;
-  FlumeRecord flume = FrictionlessFlume(Rectangle(0.8f));
-  flume.Qmin = 0.05f;
-  flume.Qmax = 1;
-  flume.TailwaterAtQmin = 0.1f;
-  flume.TailwaterAtQmax = 0.3f;
+  FlumeRecord flume = IdealRectangularFlume(0.8f, 0.05f, 0.3f);
   RatingRowList rows;
   ConditionFlags conditions{};
   Flag16 computed = kFalse;
@@ -394,11 +397,7 @@ TEST(RatingTableTest, HeadRowsOfMeasuredHeadsFailingPointsCountAsFailedSolutions
 }
 
 TEST(RatingTableTest, CurrentFlumeIsTheDefaultSubject) {
-  Document().CurrentFlume = FrictionlessFlume(Rectangle(1));
-  Document().CurrentFlume.Qmin = 0.1f;
-  Document().CurrentFlume.Qmax = 1;
-  Document().CurrentFlume.TailwaterAtQmin = 0.1f;
-  Document().CurrentFlume.TailwaterAtQmax = 0.2f;
+  Document().CurrentFlume = IdealRectangularFlume(1, 0.1f, 0.2f);
   RatingRowList rows;
   ConditionFlags conditions{};
   Flag16 computed = kFalse;

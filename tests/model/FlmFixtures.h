@@ -208,12 +208,18 @@ inline const std::vector<KeptCodeFixture>& KeptCodeFixtures() {
   return fixtures;
 }
 
+// The ordinary flumes of versions 1 to 8, which every reader takes as they are.
+inline const std::vector<std::string>& VersionFlmFixtureNames() {
+  static const std::vector<std::string> names = {"v1_movable", "v1_stationary", "v2_label_sizes",
+                                                 "v3_method3", "v4_lookup",     "v5_manning",
+                                                 "v6_two_points", "v7_count",   "v8_all_fields"};
+  return names;
+}
+
 inline const std::vector<std::string>& FlmFixtureNames() {
-  static const std::vector<std::string> names = {
-      "v1_movable", "v1_stationary", "v2_label_sizes", "v3_method3",    "v4_lookup",
-      "v5_manning", "v6_two_points", "v7_count",       "v8_all_fields", "v9_grown_record"};
   static const std::vector<std::string> all = [] {
-    std::vector<std::string> v = names;
+    std::vector<std::string> v = VersionFlmFixtureNames();
+    v.push_back("v9_grown_record");
     for (const KeptCodeFixture& k : KeptCodeFixtures())
       if (std::find(v.begin(), v.end(), k.fixture) == v.end()) v.push_back(k.fixture);
     return v;

@@ -2,10 +2,15 @@
 // the designs window and the wizard.
 // Each window adds its own line to RegisterDesignWindows; see ui/WindowHooks.h.
 #include "design/gui/DesignsForm.h"
+#include "design/gui/WizardForm.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 
-void RegisterDesignWindows() { DocWindows().DesignsForm = [] { DesignsForm::ShowModal(MainWindowWidget()); }; }
+void RegisterDesignWindows() {
+  DocWindows().DesignsForm = [] { DesignsForm::ShowModal(MainWindowWidget()); };
+  Openers().WizardForm = []() -> QWidget* { return WizardForm::Instance(); };
+  DocWindows().UnloadWizardForm = [] { WizardForm::Unload(); };
+}
 
 }  // namespace trovalin

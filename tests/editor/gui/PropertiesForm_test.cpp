@@ -22,11 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/PropertiesFixtures.h"
 #include "editor/gui/PropertyWindows.h"
 #include "hydraulics/Tailwater.h"
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "model/FlumeFile.h"
+#include "model/FlmFixtures.h"
 #include "model/FlumeFileIO.h"
 #include "model/GlobalTables.h"
 #include "model/UndoStack.h"
@@ -39,42 +41,18 @@
 namespace trovalin {
 namespace {
 
+using test::FlmFixturePath;
 using test::ModalAnswerer;
+using test::PlainFlume;
+using test::ResetDialogGlobals;
+using test::VersionFlmFixtureNames;
 
-const char* const kFixtures[] = {"v1_movable", "v1_stationary", "v2_label_sizes", "v3_method3", "v4_lookup",
-                                 "v5_manning", "v6_two_points", "v7_count",      "v8_all_fields"};
-
-std::string FixturePath(const std::string& name) {
-  return std::string(TROVALIN_FIXTURES_DIR) + "/flm/" + name + ".flm";
-}
-
+// The plain flume with a lookup table of two rows for its tailwater.
 FlumeRecord MetricFlume() {
-  FlumeRecord f;
+  FlumeRecord f = PlainFlume();
   f.Revision = 5;
   f.Description = "Lateral 3 at the offtake";
-  f.LiningMaterial = "Concrete - smooth";
-  f.RoughnessHeight = 0.00015f;
-  f.HeadMeasurementMethod = "Dipstick in stilling well";
-  f.HeadUncertainty = 0.001f;
-  f.Qmax = 0.0123f;
-  f.Qmin = 0.002f;
-  f.AllowableUncertaintyAtQmin = 8;
-  f.AllowableUncertaintyAtQmax = 4;
-  f.RequiredFreeboard[1] = 0.1f;
-  f.RequiredFreeboard[2] = 20;
-  f.TotalizingInterval = 15;
-  f.TotalizingIntervalUnit = 1;
-  f.TotalizingDuration = 2;
-  f.TotalizingDurationUnit = 2;
   f.TailwaterMethod = 4;
-  f.ManningN = 0.015f;
-  f.BedSlope = 0.0005f;
-  for (auto& s : f.Sections) {
-    s.ShapeCode = ShapeSimpleTrapezoid;
-    s.BottomWidth = 0.5f;
-    s.Z1 = 1;
-  }
-  for (int i = 1; i <= 20; ++i) f.TailwaterTable[i] = {0, 0, kTrue, kTrue};
   f.TailwaterTable[1] = {0.05f, 0.001f, kFalse, kFalse};
   f.TailwaterTable[2] = {0.2f, 0.02f, kFalse, kFalse};
   return f;
@@ -83,10 +61,7 @@ FlumeRecord MetricFlume() {
 class PropertiesFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGlobalTables('.');
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-    App().WizardActive = 0;
+    ResetDialogGlobals();
     SetHost(&host);
     RegisterPropertyWindows();
     Open(MetricFlume());
@@ -178,11 +153,11 @@ void VisitEverything(PropertiesForm* form) {
 }
 
 TEST_F(PropertiesFormTest, OkOnEveryFixtureKeepsTheRecordAndPushesNoUndo) {
-  for (const char* name : kFixtures) {
+  for (const std::string& name : VersionFlmFixtureNames()) {
     for (PropertiesVariant v : {PropertiesVariant::FlumeData, PropertiesVariant::Properties}) {
       SCOPED_TRACE(name);
       InitGlobalTables('.');
-      ASSERT_EQ(LoadFlumeFile(FixturePath(name), ComputeTailwaterDepth, host), FlumeLoadResult::Loaded);
+      ASSERT_EQ(LoadFlumeFile(FlmFixturePath(name), ComputeTailwaterDepth, host), FlumeLoadResult::Loaded);
       Document().DescriptionWarningShown = true;
       ResetUndoStack();
       const FlumeRecord before = Document().CurrentFlume;

@@ -1,0 +1,65 @@
+#pragma once
+// "Flume Wizard": a small modeless tool window that stays on top of the
+// program's windows and leads the user through the nine steps of the open
+// flume's data, opening for each step the dialog that edits it. Its rules
+// live in design/WizardSteps; the window shows them and runs the steps
+// through the hooks of the other windows.
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <array>
+
+#include "design/WizardSteps.h"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace trovalin {
+
+class WizardForm : public QWidget {
+  Q_OBJECT
+ public:
+  // The loaded wizard, loaded first when needed (the hook's opener).
+  static WizardForm* Instance();
+  static WizardForm* Loaded();
+  // Unloads it from code, asking nothing (closing the flume).
+  static void Unload();
+
+  void ShowWizardStep(int step);
+  void SetWizardLayout(WizardLayoutMode mode);
+  const WizardSteps& Steps() const { return steps_; }
+  WizardLayoutMode LayoutMode() const { return layoutMode_; }
+
+  QLabel* Label1_0;
+  QPlainTextEdit* Text1;
+  QWidget* Picture1;
+  std::array<QCheckBox*, kWizardSteps + 1> Check1{};
+  std::array<QLabel*, kWizardSteps + 1> Label1{};
+  QPlainTextEdit* Text2;
+  std::array<QPushButton*, 4> WizardButton{};
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  explicit WizardForm(QWidget* parent);
+  ~WizardForm() override;
+  void WizardButton_Click(int index);
+  // The question before a close by the user; false keeps the wizard open.
+  bool ConfirmClose();
+  WizardStepCommands Commands();
+  void PlaceControls(WizardLayoutMode mode);
+  void DockOnSectionTabs();
+
+  WizardSteps steps_;
+  WizardLayoutMode layoutMode_ = WizardLayoutMode::Unset;
+  QGridLayout* grid_;
+  QWidget* buttonRow_;
+  QRect fullGeometry_;  // the window's place and size saved for the full layout
+  bool unloadingFromCode_ = false;
+};
+
+}  // namespace trovalin

@@ -201,6 +201,20 @@ struct SectionDrawing {
     for (Part p : {Part::BottomLine, Part::LeftSlopeLine, Part::RightSlopeLine}) Hide(p);
     for (int i : {0, 1, 6}) Park(i);
   }
+  // A sill wider than the inner bottom: its chord of half-width `c` alone.
+  void SillOnly(float c) {
+    Segment(Part::BottomLine, -c, c, d1, 0, AnchorBelow);
+    NoInnerWalls();
+    D1Indicator(0, 0, c, d1);
+    BottomText(Text(6), 1);
+  }
+  // An inner wall that would end above the wall top ends on it.
+  void EndAtWallTop(float& x, float& y) const {
+    if (y > Hw) {
+      y = Hw;
+      x = Bw / 2 + z1 * (Hw - d1);
+    }
+  }
   // The inner trapezoid's walls from the sill's corner up to (x, y).
   void InnerWalls(float x, float y) {
     LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bw / 2, d1, x, y, 1, 0, 0);
@@ -363,10 +377,7 @@ void SectionDrawing::Shape8() {
   if (d1 > 0 && d1 < D) {
     const float c = SillChordHalf();
     if (Bw > 2 * c) {
-      Segment(Part::BottomLine, -c, c, d1, 0, AnchorBelow);
-      D1Indicator(0, 0, c, d1);
-      BottomText(Text(6), 1);
-      NoInnerWalls();
+      SillOnly(c);
       Park(0);
       return;
     }
@@ -377,10 +388,7 @@ void SectionDrawing::Shape8() {
       y = D / 2 + Sqrt(D * D / 4 - Bw * Bw / 4);
     } else {
       CircleCrossing(x, y);
-      if (y > Hw) {
-        y = Hw;
-        x = Bw / 2 + z1 * (Hw - d1);
-      }
+      EndAtWallTop(x, y);
     }
     InnerWalls(x, y);
     return;
@@ -399,10 +407,7 @@ void SectionDrawing::Shape9() {
   if (d1 < D / 2) {
     const float c = SillChordHalf();
     if (Bw > 2 * c) {
-      Segment(Part::BottomLine, -c, c, d1, 0, AnchorBelow);
-      NoInnerWalls();
-      D1Indicator(0, 0, c, d1);
-      BottomText(Text(6), 1);
+      SillOnly(c);
       return;
     }
     Segment(Part::BottomLine, -Bw / 2, Bw / 2, d1, 0, AnchorBelow);
@@ -413,10 +418,7 @@ void SectionDrawing::Shape9() {
         x = D / 2;
         y = d1 + Div(D / 2 - Bw / 2, z1);
       }
-      if (y > Hw) {
-        y = Hw;
-        x = Bw / 2 + z1 * (Hw - d1);
-      }
+      EndAtWallTop(x, y);
     }
     InnerWalls(x, y);
     return;

@@ -23,8 +23,8 @@ const FileDialogSpec kSpecs[] = {
     {"CMDialogFileSave", "Save Flume", "Flume Files (*.Flm)|*.Flm|All Files (*.*)|*.*", true, "Flm"},
     {"CMDlgFLMDBF", "Open VORDA 3.0 Database", "VORDA 3.0 Databases (*.Dbf)|*.Dbf|All Files (*.*)|*.*", false},
     {"ComDlgSaveTxt", "Save Rating Table", "Text Files (*.Txt;*.Prn;*.Dat)|*.Txt;*.Prn;*.Dat|All Files (*.*)|*.*",
-     true},
-    {"ComDialogWMF", "Save WMF Graph", "Windows Metafiles (*.Wmf)|*.Wmf|All Files (*.*)|*.*", true},
+     true, "Txt"},
+    {"ComDialogWMF", "Save WMF Graph", "Windows Metafiles (*.Wmf)|*.Wmf|All Files (*.*)|*.*", true, "Wmf"},
 };
 
 QWidget* ParentOr(QWidget* parent) { return parent != nullptr ? parent : QApplication::activeWindow(); }

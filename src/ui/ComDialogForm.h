@@ -31,7 +31,8 @@ struct FileDialogSpec {
   const char* Filter;  // description|pattern pairs
   bool Save;           // a save dialog (else an open dialog)
   // Given to a typed name without an extension, so that a saved flume shows
-  // in the open dialogs and opens from the command line ("" none).
+  // in the open dialogs and opens from the command line, and a table or a
+  // picture opens in the program its extension names ("" none).
   const char* DefaultExtension = "";
 };
 const FileDialogSpec& FileDialogSpecOf(FileDialogComponent component);

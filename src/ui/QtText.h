@@ -10,4 +10,8 @@ namespace trovalin {
 inline QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 inline std::string S(const QString& s) { return s.toStdString(); }
 
+// A text of the core, whose lines end in CR LF, as Qt's text boxes, grids and
+// the clipboard take it: lines ending in LF.
+inline QString QLines(std::string_view s) { return Q(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
 }  // namespace trovalin

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QWhatsThis>
 #include <QTabWidget>
 #include <QTest>
@@ -958,6 +959,47 @@ TEST_F(MainWindowTest, SiteTipsOpenTheirContextTopics) {
   EXPECT_EQ(v->CurrentTopicNumber(), 9);
   QTest::mouseClick(v->findChild<QPushButton*>("HelpBackBtn"), Qt::LeftButton);
   EXPECT_EQ(v->CurrentTopicNumber(), 1);
+}
+
+TEST_F(MainWindowTest, TheHelpViewerOpensCentredOnTheMainWindowAndWhollyOnTheScreen) {
+  const QRect screen = form->screen()->availableGeometry();
+  struct Case {
+    QRect main;
+    QSize viewer;  // empty: the viewer's own starting size
+    bool centred;  // false where the screen edge must push it aside
+  };
+  const Case cases[] = {
+      {{60, 40, 700, 520}, {480, 320}, true},
+      {{40, 30, 720, 540}, {}, true},
+      {{0, 0, 500, 360}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.main.x());
+    HelpViewer::Quit();
+    form->setGeometry(c.main);
+    if (!c.viewer.isEmpty()) HelpViewer::Instance()->resize(c.viewer);
+    form->Item("mnuHelpContents")->trigger();
+    HelpViewer* v = HelpViewer::Existing();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+    const QRect shown = v->frameGeometry();
+    EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    if (c.centred) {
+      EXPECT_LE((shown.center() - form->frameGeometry().center()).manhattanLength(), 2);
+    }
+    if (!c.viewer.isEmpty()) {
+      EXPECT_EQ(v->size(), c.viewer);
+      const int menuBottom = form->menuBar()->mapToGlobal(QPoint(0, form->menuBar()->height())).y();
+      EXPECT_GT(shown.top(), menuBottom);
+    }
+  }
+  // Where the user moved it, it opens again.
+  HelpViewer* v = HelpViewer::Existing();
+  v->move(10, 20);
+  v->close();
+  form->Item("mnuHelpSearch")->trigger();
+  EXPECT_TRUE(v->isVisible());
+  EXPECT_EQ(v->pos(), QPoint(10, 20));
 }
 
 TEST_F(MainWindowTest, HelpContentsSearchAndHelpOnHelp) {

@@ -146,26 +146,35 @@ TEST_F(FileDialogs, SaveProposesTheNameAndAsksBeforeReplacingWhenTold) {
   EXPECT_TRUE(quiet.texts.isEmpty());
 }
 
-// A flume saved under a name typed without an extension gets ".Flm", so the
-// open dialogs list it; the replace question is asked for that name.
-TEST_F(FileDialogs, SaveAFlumeGivesATypedNameItsExtension) {
+// A name typed without an extension gets the dialog's own: a flume ".Flm", so
+// the open dialogs list it; a table ".Txt"; a graph ".Wmf". A replace question,
+// where the dialog asks one, is asked for that name.
+TEST_F(FileDialogs, SaveGivesATypedNameItsExtension) {
   struct Case {
+    FileDialogComponent component;
+    int32_t flags;
     const char* typed;
     const char* saved;
     bool asks;
   };
-  const Case cases[] = {{"newcanal", "newcanal.Flm", false},
-                        {"canal", "canal.Flm", false},
-                        {"canal.flm", "canal.flm", true},
-                        {"lateral.v2", "lateral.v2", false}};
+  const Case cases[] = {{FileDialogComponent::CMDialogFileSave, 0x280006, "newcanal", "newcanal.Flm", false},
+                        {FileDialogComponent::CMDialogFileSave, 0x280006, "canal", "canal.Flm", false},
+                        {FileDialogComponent::CMDialogFileSave, 0x280006, "canal.flm", "canal.flm", true},
+                        {FileDialogComponent::CMDialogFileSave, 0x280006, "lateral.v2", "lateral.v2", false},
+                        {FileDialogComponent::ComDlgSaveTxt, 0x280004, "table", "table.Txt", false},
+                        {FileDialogComponent::ComDlgSaveTxt, 0x280004, "notes", "notes.Txt", false},
+                        {FileDialogComponent::ComDlgSaveTxt, 0x280004, "ratings.prn", "ratings.prn", false},
+                        {FileDialogComponent::ComDialogWMF, 0x280006, "graph", "graph.Wmf", false},
+                        {FileDialogComponent::ComDialogWMF, 0x280006, "curve", "curve.Wmf", true}};
   dir.Write("canal.Flm.bak", "x");
+  dir.Write("curve.Wmf", "x");
   for (const Case& c : cases) {
     test::ModalAnswerer answerer;
     QSize shownSize;
     int columnsWidth = 0, viewWidth = 0;
     answerer.Act([&](QWidget* w) {
       shownSize = w->size();
-      test::SaveScreenshot(w, "SaveFlumeDialog");
+      test::SaveScreenshot(w, QString("SaveDialog_") + FileDialogSpecOf(c.component).Name);
       if (auto* tree = w->findChild<QTreeView*>("treeView")) {
         for (int col = 0; col < tree->header()->count(); ++col) columnsWidth += tree->header()->sectionSize(col);
         viewWidth = tree->viewport()->width();
@@ -176,7 +185,7 @@ TEST_F(FileDialogs, SaveAFlumeGivesATypedNameItsExtension) {
       QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
     });
     if (c.asks) answerer.AnswerMessage(QMessageBox::Yes);
-    const auto path = ComDialogForm::ShowFileDialog(FileDialogComponent::CMDialogFileSave, 0x280006, dir.Path(), "");
+    const auto path = ComDialogForm::ShowFileDialog(c.component, c.flags, dir.Path(), "");
     ASSERT_TRUE(path.has_value()) << c.typed;
     EXPECT_EQ(*path, dir.File(c.saved)) << c.typed;
     EXPECT_EQ(answerer.texts.size(), c.asks ? 1 : 0) << c.typed;

@@ -44,8 +44,6 @@ constexpr int kColumns = 15;
 constexpr double kColumnShares[kColumns] = {0.18, 0.08, 0.08, 0.081, 0.095, 0.086, 0.086, 0.086,
                                             0.086, 0.1,  0.11, 0.11,  0.11,  0.14,  0.15};
 
-QString Lines(const std::string& crlf) { return Q(crlf).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-
 QPointer<DesignsForm>& LoadedForm() {
   static QPointer<DesignsForm> form;
   return form;
@@ -282,7 +280,7 @@ void DesignsForm::Activate() {
 
 void DesignsForm::WriteHeadings() {
   const std::vector<std::string> headings = AlternativesGridHeadings(state_.WorkingFlume);
-  for (int c = 0; c < kColumns; ++c) ReviewGrid->setHorizontalHeaderItem(c, new QTableWidgetItem(Lines(headings[c])));
+  for (int c = 0; c < kColumns; ++c) ReviewGrid->setHorizontalHeaderItem(c, new QTableWidgetItem(QLines(headings[c])));
 }
 
 void DesignsForm::SSTab1_Click(int tab) {
@@ -367,7 +365,7 @@ void DesignsForm::FillAlternativesGrid() {
 void DesignsForm::ShowReviewOfRow(int row) {
   if (filling_) return;
   if (row >= 0 && row < static_cast<int>(state_.Candidates.size()))
-    ReviewMsg->setPlainText(Lines(state_.Candidates[static_cast<std::size_t>(row)].Review));
+    ReviewMsg->setPlainText(QLines(state_.Candidates[static_cast<std::size_t>(row)].Review));
 }
 
 bool DesignsForm::ChangedFromCurrent() const {
@@ -486,7 +484,7 @@ void DesignsForm::CmdClipboard_Click() {
     if (state_.Candidates.empty() || !FlumeSavedForOutput()) return;
     ShowStatusButton(StatusButton, QStringLiteral("Copying..."));
     QApplication::clipboard()->clear();
-    QApplication::clipboard()->setText(Lines(BuildAlternativesReport(Document().CurrentFlume, state_, std::time(nullptr))));
+    QApplication::clipboard()->setText(QLines(BuildAlternativesReport(Document().CurrentFlume, state_, std::time(nullptr))));
     HideStatusButton(StatusButton);
   } catch (const std::exception& e) {
     HideStatusButton(StatusButton);

@@ -38,12 +38,6 @@ QPointer<ReportForm>& TheForm() {
   return form;
 }
 
-QString ShownText(const std::string& text) {
-  QString s = Q(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
-}
-
 }  // namespace
 
 void PrintReportText(const std::string& text) {
@@ -151,7 +145,7 @@ void ReportForm::ShowReport() {
     setWindowTitle("Flume Data Report");
     text_ = BuildFlumeDataReport(d.CurrentFlume);
   }
-  box_->setPlainText(ShownText(text_));
+  box_->setPlainText(QLines(text_));
   box_->setFocus();
 }
 

@@ -113,12 +113,6 @@ class ScreenTextMeasure : public GageTextMeasure {
   QWidget* w_;
 };
 
-QString WithLineFeeds(const std::string& text) {
-  QString s = Q(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
-}
-
 }  // namespace
 
 GagePreviewPicture::GagePreviewPicture(QWidget* parent) : QWidget(parent) {
@@ -655,7 +649,7 @@ void WallGageForm::FillGageGrids() {
         grid->clear();
         grid->setColumnCount(3);
         grid->setRowCount(rows.Count());
-        const QStringList header = WithLineFeeds(g == 0 ? BuildHeadGridHeader(s) : BuildDischargeGridHeader(s))
+        const QStringList header = QLines(g == 0 ? BuildHeadGridHeader(s) : BuildDischargeGridHeader(s))
                                        .split(QLatin1Char('\t'));
         grid->setHorizontalHeaderLabels(header);
         for (int i = 1; i <= rows.Count(); ++i) {
@@ -714,7 +708,7 @@ void WallGageForm::ShowRowWarnings(int g) {
   int16_t count = 0;
   BuildWarningText(static_cast<int16_t>(r), s.Rows(g), s.Warnings(g), text, heading, count);
   errDescription_->setText(Q(heading));
-  errorMsgs_->setPlainText(WithLineFeeds(text));
+  errorMsgs_->setPlainText(QLines(text));
 }
 
 void WallGageForm::RefreshGagePreview(int g) {

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -47,6 +49,15 @@ class ArrowWhileAsking {
  private:
   bool active_;
 };
+
+// The window the program's work happens in: its main window, else the active one.
+QWidget* OwnerWindow(const QWidget* viewer) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != viewer && w->isVisible() && qobject_cast<QMainWindow*>(w) != nullptr) return w;
+  }
+  QWidget* active = QApplication::activeWindow();
+  return active != nullptr && active != viewer ? active->window() : nullptr;
+}
 
 }  // namespace
 
@@ -273,9 +284,30 @@ void HelpViewer::LinkClicked(const QUrl& url) {
 }
 
 void HelpViewer::Present() {
+  if (!placed_) {
+    PlaceOverMainWindow();
+    placed_ = true;
+  }
   show();
   raise();
   activateWindow();
+}
+
+void HelpViewer::PlaceOverMainWindow() {
+  // The first showing stands centred on the main window, where the user is
+  // looking, no larger than the screen and wholly on it; later showings keep
+  // the place and size the user gave it.
+  QWidget* owner = OwnerWindow(this);
+  QScreen* onScreen = owner != nullptr ? owner->screen() : screen();
+  if (onScreen == nullptr) onScreen = QGuiApplication::primaryScreen();
+  const QRect screen = onScreen != nullptr ? onScreen->availableGeometry() : QRect(0, 0, 640, 480);
+  const QSize size = this->size().boundedTo(QSize(screen.width() * 9 / 10, screen.height() * 9 / 10));
+  resize(size);
+  const QPoint centre = owner != nullptr ? owner->frameGeometry().center() : screen.center();
+  QPoint topLeft = centre - QPoint(size.width() / 2, size.height() / 2);
+  topLeft.setX(std::clamp(topLeft.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
+  topLeft.setY(std::clamp(topLeft.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
+  move(topLeft);
 }
 
 bool HelpViewer::ShowTopic(const std::string& path, int32_t contextNumber) {

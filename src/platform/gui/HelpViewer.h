@@ -65,6 +65,7 @@ class HelpViewer : public QWidget {
   void GoBack();
   void LinkClicked(const class QUrl& url);
   void Present();
+  void PlaceOverMainWindow();
 
   QPushButton* contentsButton_ = nullptr;
   QPushButton* searchButton_ = nullptr;
@@ -82,6 +83,7 @@ class HelpViewer : public QWidget {
   int currentIndex_ = -1;  // into file_->Topics(); -1 for the help-on-help page
   std::vector<int> history_;
   QString lastPopupHtml_;
+  bool placed_ = false;
 };
 
 }  // namespace trovalin

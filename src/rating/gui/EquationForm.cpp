@@ -33,28 +33,10 @@
 
 namespace trovalin {
 
-namespace {
-
-QString Lines(const std::string& s) {
-  QString t = Q(s);
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-
-}  // namespace
-
 EquationForm::EquationForm(QWidget* parent) : RatingWindow(parent, "EquationForm", "Equation") {
   rules_ = std::make_unique<EquationFormRules>(Document().CurrentFlume, MakeEngineContext());
   auto* layout = new QVBoxLayout(this);
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName("SSTab1");
-  const char* captions[] = {"&Options", "&Equation Report", "&Graph"};
-  for (int i = 0; i < 3; ++i) {
-    Picture1[static_cast<std::size_t>(i)] = new QWidget(SSTab1);
-    Picture1[static_cast<std::size_t>(i)]->setObjectName(QString("Picture1_%1").arg(i));
-    SSTab1->addTab(Picture1[static_cast<std::size_t>(i)], captions[i]);
-  }
-  layout->addWidget(SSTab1, 1);
+  AddTabs(layout, {"&Options", "&Equation Report", "&Graph"});
 
   // Options.
   auto* ol = new QVBoxLayout(Picture1[0]);
@@ -131,14 +113,7 @@ EquationForm::EquationForm(QWidget* parent) : RatingWindow(parent, "EquationForm
 
   // Equation report.
   auto* rl = new QVBoxLayout(Picture1[1]);
-  EquationGrid = new QTableWidget(Picture1[1]);
-  EquationGrid->setObjectName("EquationGrid");
-  EquationGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  EquationGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(EquationGrid, &QTableWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { mnuPopupGrid->popup(EquationGrid->viewport()->mapToGlobal(p)); });
-  connect(EquationGrid, &QTableWidget::currentCellChanged, this, [this] { ShowRowWarnings(); });
-  rl->addWidget(EquationGrid, 3);
+  EquationGrid = AddResultGrid(rl, Picture1[1], "EquationGrid", 3, [this] { ShowRowWarnings(); });
   EqResultsTxt = new QPlainTextEdit(Picture1[1]);
   EqResultsTxt->setObjectName("EqResultsTxt");
   EqResultsTxt->setReadOnly(true);
@@ -151,40 +126,22 @@ EquationForm::EquationForm(QWidget* parent) : RatingWindow(parent, "EquationForm
 
   // Graph.
   auto* gl = new QVBoxLayout(Picture1[2]);
-  EquationGraph = new GraphWidget(Picture1[2]);
-  EquationGraph->setObjectName("EquationGraph");
-  EquationGraph->setMinimumSize(300, 200);
-  EquationGraph->SetDrawingMember([this](bool forced, bool printing) { GraphEquation(forced, printing); });
-  connect(EquationGraph, &GraphWidget::MouseUp, this, [this](int button, QPoint at) {
-    if (button == 2) mnuPopupGraph->popup(EquationGraph->mapToGlobal(at));
-  });
-  gl->addWidget(EquationGraph, 1);
+  EquationGraph =
+      AddGraph(gl, Picture1[2], "EquationGraph", [this](bool forced, bool printing) { GraphEquation(forced, printing); });
   ErrDescriptionTxt[1] = AddWarnings(gl, Picture1[2], "ErrDescriptionTxt_1", "Errors", "ErrorMsgs_1", ErrorMsgs[1]);
 
   // Buttons.
-  AddOutputButtons(layout);
-  connect(CmdPrintSetup, &QPushButton::clicked, this, [this] {
-    CallHook(Commands().mnuPrintSetup_Click);
-    Activate();
-  });
-  connect(CmdSaveGraph, &QPushButton::clicked, this, [this] { OutputGraph(kSaveGraph, EquationGraph, StatusButton); });
-  connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
-  connect(CmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
-  connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+  AddOutputButtons(layout, true);
+  mnuPopupGrid = AddPopupMenu("PopupGrid", "mnuPopupGrid",
+                              {{"&Print Equation Table", "mnuPrintGrid", [this] { CmdPrint_Click(); }},
+                               {"&Copy to Clipboard", "mnuClip", [this] { CmdClipboard_Click(); }},
+                               {"Print to &Disk", "mnuPrintToDisk", [this] { CmdPrintToDisk_Click(); }}});
+  mnuPopupGraph = AddPopupMenu(
+      "PopupGraph", "mnuPopupGraph",
+      {{"&Print Graph", "mnuPrintGraph", [this] { CmdPrint_Click(); }},
+       {"&Save Graph", "mnuSaveGraph", [this] { OutputGraph(kSaveGraph, EquationGraph, StatusButton); }},
+       {"&Copy to Clipboard", "mnuClipboard", [this] { CmdClipboard_Click(); }}});
 
-  mnuPopupGrid = new QMenu("PopupGrid", this);
-  mnuPopupGrid->setObjectName("mnuPopupGrid");
-  mnuPopupGrid->addAction("&Print Equation Table", this, [this] { CmdPrint_Click(); })->setObjectName("mnuPrintGrid");
-  mnuPopupGrid->addAction("&Copy to Clipboard", this, [this] { CmdClipboard_Click(); })->setObjectName("mnuClip");
-  mnuPopupGrid->addAction("Print to &Disk", this, [this] { CmdPrintToDisk_Click(); })->setObjectName("mnuPrintToDisk");
-  mnuPopupGraph = new QMenu("PopupGraph", this);
-  mnuPopupGraph->setObjectName("mnuPopupGraph");
-  mnuPopupGraph->addAction("&Print Graph", this, [this] { CmdPrint_Click(); })->setObjectName("mnuPrintGraph");
-  mnuPopupGraph->addAction("&Save Graph", this, [this] { OutputGraph(kSaveGraph, EquationGraph, StatusButton); })
-      ->setObjectName("mnuSaveGraph");
-  mnuPopupGraph->addAction("&Copy to Clipboard", this, [this] { CmdClipboard_Click(); })->setObjectName("mnuClipboard");
-
-  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { TabClick(tab); });
   resize(TwipsToPixels(0, 0, 9156, 6720).size());
   FitFormToScreen(this, 0, 9600, 7200, 9156, 6720, true, true);
   CenterForm(this);
@@ -209,28 +166,14 @@ void EquationForm::Activate() {
 
 void EquationForm::ShowBoxes() {
   for (int j = 0; j < 3; ++j) {
-    QLineEdit* box = EqRangeTxt[static_cast<std::size_t>(j)];
-    const QString text = Q(rules_->BoxText(j));
-    if (box->text() != text) {
-      const bool focused = box->hasFocus();
-      box->setText(text);
-      if (focused) box->selectAll();
-    }
+    ShowBoxText(EqRangeTxt[static_cast<std::size_t>(j)], Q(rules_->BoxText(j)));
     UnitsTxt[static_cast<std::size_t>(j)]->setText(Q(rules_->UnitName()));
-  }
-}
-
-void EquationForm::ShowTab(int tab) {
-  if (SSTab1->currentIndex() == tab) {
-    TabClick(tab);
-  } else {
-    SSTab1->setCurrentIndex(tab);
   }
 }
 
 void EquationForm::TabClick(int tab) {
   try {
-    for (int i = 0; i < 3; ++i) Picture1[static_cast<std::size_t>(i)]->setEnabled(i == tab);
+    EnableOnlyPage(tab);
     QApplication::processEvents();
     ShowOutputButtons(tab != 0, tab == 1, tab == 2);
     if (tab == 0) return;
@@ -261,12 +204,11 @@ void EquationForm::ShowEquationResults() {
     const EquationView view = r.View(Comment());
     std::vector<std::string> rows;
     for (int i = 1; i <= r.EquationRows.Count(); ++i) rows.push_back(FormatEquationRow(view, 0, i));
-    const int headerHeight = std::max(static_cast<int>(std::lround(4 * LabelHeight(Label1))),
-                                      5 * QFontMetrics(EquationGrid->horizontalHeader()->font()).lineSpacing() + 8);
     FillResultGrid(EquationGrid, BuildEquationGridHeader(), rows, 0,
-                   static_cast<int>(std::lround(0.95 * EquationGrid->viewport()->width() / 6)), headerHeight);
+                   static_cast<int>(std::lround(0.95 * EquationGrid->viewport()->width() / 6)),
+                   GridHeaderHeight(EquationGrid, Label1, 4, 5));
     EquationGrid->setVisible(true);
-    EqResultsTxt->setPlainText(Lines(BuildEquationResultsText(view)));
+    EqResultsTxt->setPlainText(QLines(BuildEquationResultsText(view)));
     r.EquationGridFilled = true;
   }
   EquationGrid->setFocus();
@@ -278,11 +220,7 @@ void EquationForm::ShowRowWarnings() {
   const EquationFormRules& r = *rules_;
   const int row = EquationGrid->currentRow() + 1;
   if (row <= 0 || !r.EquationTableComputed) return;
-  std::string text, heading;
-  int16_t count = 0;
-  BuildWarningText(static_cast<int16_t>(row > 32767 ? 0 : row), r.EquationRows, r.EquationTableConditions, text,
-                   heading, count);
-  ShowWarnings(ErrDescriptionTxt[0], ErrorMsgs[0], heading, text);
+  ShowTableWarnings(row, r.EquationRows, r.EquationTableConditions, ErrDescriptionTxt[0], ErrorMsgs[0]);
 }
 
 void EquationForm::GraphEquation(bool forced, bool printing) {
@@ -291,10 +229,7 @@ void EquationForm::GraphEquation(bool forced, bool printing) {
   EquationGraph->SetDrawingDone(0);
   BuildEquationGraph(EquationGraph->View(), r.Flume(), r.View(Comment()), printing);
   EquationGraph->SetDrawingDone(1);
-  std::string text, heading;
-  int16_t count = 0;
-  BuildWarningText(0, r.EquationRows, r.EquationTableConditions, text, heading, count);
-  ShowWarnings(ErrDescriptionTxt[1], ErrorMsgs[1], heading, text);
+  ShowTableWarnings(0, r.EquationRows, r.EquationTableConditions, ErrDescriptionTxt[1], ErrorMsgs[1]);
   r.EquationGraphDrawn = true;
 }
 
@@ -306,13 +241,11 @@ void EquationForm::CmdPrint_Click() {
     return;
   }
   if (tab != 1 || !rules_->EquationTableComputed) return;
-  if (rules_->EquationRows.Count() > 300 && !ConfirmLongPrintout()) return;
-  ShowStatusButton(StatusButton, "Printing...");
   const EquationView view = rules_->View(Comment());
   const std::time_t now = std::time(nullptr);
-  PrintReportPages([&](int lpp, bool) { return PaginateEquationReport(view, rules_->Flume(), lpp, now); },
-                   std::string(78, '-'), false, "PrintEquationTable");
-  HideStatusButton(StatusButton);
+  PrintTable(
+      rules_->EquationRows.Count(), [&](int lpp, bool) { return PaginateEquationReport(view, rules_->Flume(), lpp, now); },
+      std::string(78, '-'), false, "PrintEquationTable");
 }
 
 void EquationForm::CmdClipboard_Click() {
@@ -321,18 +254,14 @@ void EquationForm::CmdClipboard_Click() {
   if (tab == 2) {
     OutputGraph(kCopyGraph, EquationGraph, StatusButton);
   } else if (tab == 1 && rules_->EquationTableComputed) {
-    ShowStatusButton(StatusButton, "Copying...");
-    CopyTextToClipboard(BuildEquationReport(rules_->View(Comment()), rules_->Flume(), std::time(nullptr)));
-    HideStatusButton(StatusButton);
+    CopyTable(BuildEquationReport(rules_->View(Comment()), rules_->Flume(), std::time(nullptr)));
   }
 }
 
 void EquationForm::CmdPrintToDisk_Click() {
   if (!FlumeSavedForOutput() || !rules_->EquationTableComputed) return;
   const std::string text = BuildEquationReport(rules_->View(Comment()), rules_->Flume(), std::time(nullptr));
-  ShowStatusButton(StatusButton, "Printing to disk...");
-  WriteReportToDisk(text, "PrintEquationToDisk");
-  HideStatusButton(StatusButton);
+  TableToDisk(text, "Printing to disk...", "PrintEquationToDisk");
 }
 
 void EquationForm::reject() {

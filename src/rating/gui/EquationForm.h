@@ -9,19 +9,10 @@
 #include "rating/EquationFormRules.h"
 #include "rating/gui/RatingWindow.h"
 
-class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
-class QTabWidget;
-class QTableWidget;
 
 namespace trovalin {
-
-class GraphWidget;
 
 class EquationForm : public RatingWindow, public FlumeWindow<EquationForm> {
   Q_OBJECT
@@ -30,27 +21,24 @@ class EquationForm : public RatingWindow, public FlumeWindow<EquationForm> {
   explicit EquationForm(QWidget* parent = nullptr);
   ~EquationForm() override;
 
-  void Activate();
+  void Activate() override;
   void GraphEquation(bool forced, bool printing);
   EquationFormRules& Rules() { return *rules_; }
-  void ShowTab(int tab);
-  void CmdPrint_Click();
-  void CmdClipboard_Click();
-  void CmdPrintToDisk_Click();
+  void CmdPrint_Click() override;
+  void CmdClipboard_Click() override;
+  void CmdPrintToDisk_Click() override;
 
  protected:
   void reject() override;
 
  private:
-  void TabClick(int tab);
+  void TabClick(int tab) override;
   void ShowBoxes();
   void ShowEquationResults();
   void ShowRowWarnings();
   std::string Comment() const;
 
   std::unique_ptr<EquationFormRules> rules_;
-  QTabWidget* SSTab1 = nullptr;
-  std::array<QWidget*, 3> Picture1{};
   std::array<QRadioButton*, 2> RangeTypeOption{};
   std::array<QLineEdit*, 3> EqRangeTxt{};
   std::array<QLabel*, 3> UnitsTxt{};
@@ -64,8 +52,6 @@ class EquationForm : public RatingWindow, public FlumeWindow<EquationForm> {
   std::array<QPlainTextEdit*, 2> ErrorMsgs{};
   GraphWidget* EquationGraph = nullptr;
   QLabel* Label1 = nullptr;
-  QMenu* mnuPopupGrid = nullptr;
-  QMenu* mnuPopupGraph = nullptr;
 };
 
 }  // namespace trovalin

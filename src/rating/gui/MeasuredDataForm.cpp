@@ -52,15 +52,7 @@ QString PointText(float shown) { return Q(FormatNumberTrimmed(shown, "###0.###")
 
 MeasuredDataForm::MeasuredDataForm(QWidget* parent) : RatingWindow(parent, "MeasuredDataForm", "Measured Data Comparison") {
   auto* layout = new QVBoxLayout(this);
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName("SSTab1");
-  const char* captions[] = {"Data &Entry", "&Rating Table Comparison", "&Graph"};
-  for (int i = 0; i < 3; ++i) {
-    Picture1[static_cast<std::size_t>(i)] = new QWidget(SSTab1);
-    Picture1[static_cast<std::size_t>(i)]->setObjectName(QString("Picture1_%1").arg(i));
-    SSTab1->addTab(Picture1[static_cast<std::size_t>(i)], captions[i]);
-  }
-  layout->addWidget(SSTab1, 1);
+  AddTabs(layout, {"Data &Entry", "&Rating Table Comparison", "&Graph"});
   QFont bold = font();
   bold.setBold(true);
 
@@ -112,123 +104,43 @@ MeasuredDataForm::MeasuredDataForm(QWidget* parent) : RatingWindow(parent, "Meas
   left->addLayout(rowButtons);
   el->addLayout(left, 1);
 
-  auto* params = new QGroupBox("Additional Rating Table Parameters", Picture1[0]);
-  auto* pl = new QVBoxLayout(params);
-  const char* boxCaptions[19] = {"Water Level at Gage (h1)",
-                                 "Measured Discharge (Q)",
-                                 "Computed Discharge (Q)",
-                                 "Abs. Error",
-                                 "% Error",
-                                 "Froude Number (Fr)",
-                                 "Required Head Loss (H1-H2)",
-                                 "Head-to-Crest Length Ratio (H1/L)",
-                                 "Upstream Energy Head (H1)",
-                                 "Upstream Depth (y1)",
-                                 "Upstream Velocity (Va)",
-                                 "Discharge Coefficient (Cd)",
-                                 "Velocity Coefficient (Cv)",
-                                 "Maximum Allowable Tailwater Head (h2)",
-                                 "Actual Tailwater Head (h2)",
-                                 "Actual Tailwater Depth (y2)",
-                                 "Submergence Ratio (H2/H1)",
-                                 "Modular Limit",
-                                 "Errors"};
-  for (int i = 0; i <= 18; ++i) {
-    auto* c = new QCheckBox(boxCaptions[i], params);
-    c->setObjectName(QString("ParamChk_%1").arg(i));
-    ParamChk[static_cast<std::size_t>(i)] = c;
-    if (i <= 4 || i == 18) {
-      c->setTristate(true);
-      c->setCheckState(Qt::PartiallyChecked);
-      c->setEnabled(false);
-      c->setVisible(false);
-      continue;
-    }
-    pl->addWidget(c);
-    connect(c, &QCheckBox::clicked, this, [this, i] { ColumnBoxClicked(i); });
-  }
-  auto* sel = new QHBoxLayout;
-  const char* selCaptions[] = {"&Select All", "&Clear All"};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QPushButton(selCaptions[i], params);
-    b->setObjectName(QString("CmdSelect_%1").arg(i));
-    b->setAutoDefault(false);
-    CmdSelect[static_cast<std::size_t>(i)] = b;
-    sel->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, i] {
-      for (int box = 5; box <= 17; ++box) {
-        QCheckBox* c = ParamChk[static_cast<std::size_t>(box)];
-        if (c->isChecked() != (i == 0)) {
-          c->setChecked(i == 0);
-          ColumnBoxClicked(box);
+  QGroupBox* params = AddColumnFrame(
+      Picture1[0],
+      {"Water Level at Gage (h1)", "Measured Discharge (Q)", "Computed Discharge (Q)", "Abs. Error", "% Error"},
+      "Rating tables may not fit on the printed page if you select more than 5 columns of additional data.",
+      "#ffffc0", [this](int box) { ColumnBoxClicked(box); },
+      [this](bool all) {
+        for (int box = 5; box <= 17; ++box) {
+          QCheckBox* c = ParamChk[static_cast<std::size_t>(box)];
+          if (c->isChecked() != all) {
+            c->setChecked(all);
+            ColumnBoxClicked(box);
+          }
         }
-      }
-    });
-  }
-  pl->addLayout(sel);
-  TooManyToPrintMsg = new QLabel(
-      "Rating tables may not fit on the printed page if you select more than 5 columns of additional data.", params);
-  TooManyToPrintMsg->setObjectName("TooManyToPrintMsg");
-  TooManyToPrintMsg->setWordWrap(true);
-  TooManyToPrintMsg->setAlignment(Qt::AlignCenter);
-  TooManyToPrintMsg->setStyleSheet("background-color: #ffffc0; border: 1px solid #808080; padding: 3px;");
-  TooManyToPrintMsg->hide();
-  pl->addWidget(TooManyToPrintMsg);
-  pl->addStretch(1);
+      });
+  for (QPushButton* b : CmdSelect) b->setAutoDefault(false);
   el->addWidget(params, 1);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setSingleShot(true);
-  Timer1->setInterval(2500);
-  connect(Timer1, &QTimer::timeout, this, [this] { TooManyToPrintMsg->hide(); });
 
   // Comparison table.
   auto* tl = new QVBoxLayout(Picture1[1]);
-  MeasuredGrid = new QTableWidget(Picture1[1]);
-  MeasuredGrid->setObjectName("MeasuredGrid");
-  MeasuredGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  MeasuredGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(MeasuredGrid, &QTableWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { mnuPopupGrid->popup(MeasuredGrid->viewport()->mapToGlobal(p)); });
-  connect(MeasuredGrid, &QTableWidget::currentCellChanged, this, [this] { ShowPointWarnings(false); });
-  tl->addWidget(MeasuredGrid, 1);
-  for (int i = 0; i < 2; ++i) {
-    QWidget* page = Picture1[static_cast<std::size_t>(i + 1)];
-    if (i == 1) {
-      auto* gl = new QVBoxLayout(page);
-      MeasuredGraph = new GraphWidget(page);
-      MeasuredGraph->setObjectName("MeasuredGraph");
-      MeasuredGraph->setMinimumSize(300, 200);
-      MeasuredGraph->SetDrawingMember([this](bool forced, bool printing) { GraphCompareTable(forced, printing); });
-      connect(MeasuredGraph, &GraphWidget::MouseUp, this, [this](int button, QPoint at) {
-        if (button == 2) mnuPopupGraph->popup(MeasuredGraph->mapToGlobal(at));
-      });
-      gl->addWidget(MeasuredGraph, 1);
-    }
-    auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
-    ErrDescriptionTxt[static_cast<std::size_t>(i)] =
-        AddWarnings(pageLayout, page, QString("ErrDescriptionTxt_%1").arg(i), "Err&ors", QString("ErrorMsgs_%1").arg(i),
-                    ErrorMsgs[static_cast<std::size_t>(i)]);
-  }
+  MeasuredGrid = AddResultGrid(tl, Picture1[1], "MeasuredGrid", 1, [this] { ShowPointWarnings(false); });
+  ErrDescriptionTxt[0] = AddWarnings(tl, Picture1[1], "ErrDescriptionTxt_0", "Err&ors", "ErrorMsgs_0", ErrorMsgs[0]);
+  auto* gl = new QVBoxLayout(Picture1[2]);
+  MeasuredGraph = AddGraph(gl, Picture1[2], "MeasuredGraph",
+                           [this](bool forced, bool printing) { GraphCompareTable(forced, printing); });
+  ErrDescriptionTxt[1] = AddWarnings(gl, Picture1[2], "ErrDescriptionTxt_1", "Err&ors", "ErrorMsgs_1", ErrorMsgs[1]);
 
   // Buttons.
-  AddOutputButtons(layout);
-  connect(CmdPrintSetup, &QPushButton::clicked, this, [this] { CallHook(Commands().mnuPrintSetup_Click); });
-  connect(CmdSaveGraph, &QPushButton::clicked, this, [this] { OutputGraph(kSaveGraph, MeasuredGraph, StatusButton); });
-  connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
-  connect(CmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
-  connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  mnuPopupGrid = new QMenu("PopupGrid", this);
-  mnuPopupGrid->setObjectName("mnuPopupGrid");
-  mnuPopupGrid->addAction("&Print Table", this, [this] { CmdPrint_Click(); });
-  mnuPopupGrid->addAction("&Copy to Clipboard", this, [this] { CmdClipboard_Click(); });
-  mnuPopupGrid->addAction("Print to &Disk", this, [this] { CmdPrintToDisk_Click(); });
-  mnuPopupGraph = new QMenu("PopupGraph", this);
-  mnuPopupGraph->setObjectName("mnuPopupGraph");
-  mnuPopupGraph->addAction("&Print Graph", this, [this] { CmdPrint_Click(); });
-  mnuPopupGraph->addAction("&Save Graph", this, [this] { OutputGraph(kSaveGraph, MeasuredGraph, StatusButton); });
-  mnuPopupGraph->addAction("&Copy to Clipboard", this, [this] { CmdClipboard_Click(); });
-  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { TabClick(tab); });
+  AddOutputButtons(layout, false);
+  mnuPopupGrid = AddPopupMenu("PopupGrid", "mnuPopupGrid",
+                              {{"&Print Table", nullptr, [this] { CmdPrint_Click(); }},
+                               {"&Copy to Clipboard", nullptr, [this] { CmdClipboard_Click(); }},
+                               {"Print to &Disk", nullptr, [this] { CmdPrintToDisk_Click(); }}});
+  mnuPopupGraph = AddPopupMenu(
+      "PopupGraph", "mnuPopupGraph",
+      {{"&Print Graph", nullptr, [this] { CmdPrint_Click(); }},
+       {"&Save Graph", nullptr, [this] { OutputGraph(kSaveGraph, MeasuredGraph, StatusButton); }},
+       {"&Copy to Clipboard", nullptr, [this] { CmdClipboard_Click(); }}});
 
   resize(TwipsToPixels(0, 0, 9276, 6600).size());
   FitFormToScreen(this, 0, 9600, 7200, 9276, 6600, true, true);
@@ -405,13 +317,7 @@ bool MeasuredDataForm::eventFilter(QObject* watched, QEvent* event) {
         default:
           break;
       }
-      const QString text = key->text();
-      if (text.size() == 1 && text[0].isPrint()) {
-        int16_t code = static_cast<int16_t>(text[0].unicode() < 128 ? text[0].unicode() : 0);
-        FilterNumericKey(code);
-        if (code == 0) return true;
-      }
-      return false;
+      return DroppedFromNumber(key);
     }
     case QEvent::MouseMove:
       PositionCellEditor(DataGrid, EditBox);
@@ -493,24 +399,13 @@ void MeasuredDataForm::ColumnBoxClicked(int box) {
   boxes_[box] = ParamChk[static_cast<std::size_t>(box)]->isChecked() ? 1 : 0;
   cmp_.ComparisonGridFilled = false;
   cmp_.ComparisonGraphDrawn = false;
-  if (boxes_[box] > 0 && CountMeasuredColumns(boxes_) > 11) {
-    TooManyToPrintMsg->show();
-    Timer1->start();
-  }
+  if (boxes_[box] > 0 && CountMeasuredColumns(boxes_) > 11) ShowTooManyNotice();
   Settings().MeasuredColumnMask = GetMeasuredColumnMask(boxes_);
-}
-
-void MeasuredDataForm::ShowTab(int tab) {
-  if (SSTab1->currentIndex() == tab) {
-    TabClick(tab);
-  } else {
-    SSTab1->setCurrentIndex(tab);
-  }
 }
 
 void MeasuredDataForm::TabClick(int tab) {
   try {
-    for (int i = 0; i < 3; ++i) Picture1[static_cast<std::size_t>(i)]->setEnabled(i == tab);
+    EnableOnlyPage(tab);
     QApplication::processEvents();
     if (tab != 0) {
       CommitMeasuredCell();
@@ -550,10 +445,9 @@ void MeasuredDataForm::FillComparisonGrid() {
     for (int i = 1; i <= Points().Count() && i <= cmp_.PointRows.Count(); ++i) {
       rows.push_back(FormatComparisonRow(view, 0, i));
     }
-    const int headerHeight = std::max(static_cast<int>(std::lround(2.4 * LabelHeight(Label1))),
-                                      3 * QFontMetrics(MeasuredGrid->horizontalHeader()->font()).lineSpacing() + 8);
     FillResultGrid(MeasuredGrid, BuildComparisonGridHeader(view), rows, 1,
-                   static_cast<int>(std::lround(1.05 * CmdClose->sizeHint().width())), headerHeight);
+                   static_cast<int>(std::lround(1.05 * CmdClose->sizeHint().width())),
+                   GridHeaderHeight(MeasuredGrid, Label1, 2.4, 3));
     MeasuredGrid->show();
     cmp_.ComparisonGridFilled = true;
     WarningsRow = 0;
@@ -568,33 +462,25 @@ void MeasuredDataForm::ShowPointWarnings(bool fresh) {
   if (row <= 0 || !cmp_.ComparisonComputed) return;
   if (row == WarningsRow && !fresh) return;
   WarningsRow = row;
-  std::string text, heading;
-  int16_t count = 0;
-  BuildWarningText(static_cast<int16_t>(row > 32767 ? 0 : row), cmp_.PointRows, cmp_.PointConditions, text, heading,
-                   count);
-  ShowWarnings(ErrDescriptionTxt[0], ErrorMsgs[0], heading, text);
+  ShowTableWarnings(row, cmp_.PointRows, cmp_.PointConditions, ErrDescriptionTxt[0], ErrorMsgs[0]);
 }
 
 void MeasuredDataForm::GraphCompareTable(bool forced, bool printing) {
   if (!cmp_.ComparisonComputed || (cmp_.ComparisonGraphDrawn && !forced)) return;
   MeasuredGraph->SetDrawingDone(0);
   const GraphResult result = BuildMeasuredGraph(MeasuredGraph->View(), Document().CurrentFlume, View(), printing);
-  std::string text, heading;
-  int16_t count = 0;
   if (result == GraphResult::FatalText) {
     MeasuredGraph->SetStandInText(kFatalTableText);
     MeasuredGraph->SetAction(GraphWidget::kShowStandInText);
     MeasuredGraph->SetDrawingDone(1);
     // The box tells which points are fatal rather than keeping earlier warnings.
-    BuildWarningText(0, cmp_.PointRows, cmp_.PointConditions, text, heading, count);
-    ShowWarnings(ErrDescriptionTxt[1], ErrorMsgs[1], heading, text);
+    ShowTableWarnings(0, cmp_.PointRows, cmp_.PointConditions, ErrDescriptionTxt[1], ErrorMsgs[1]);
     return;
   }
   MeasuredGraph->SetStandInText("");
   MeasuredGraph->SetDrawingDone(1);
   if (result != GraphResult::Drawn) return;
-  BuildWarningText(0, cmp_.CurveRows, cmp_.CurveConditions, text, heading, count);
-  ShowWarnings(ErrDescriptionTxt[1], ErrorMsgs[1], heading, text);
+  ShowTableWarnings(0, cmp_.CurveRows, cmp_.CurveConditions, ErrDescriptionTxt[1], ErrorMsgs[1]);
   cmp_.ComparisonGraphDrawn = true;
 }
 
@@ -606,14 +492,12 @@ void MeasuredDataForm::CmdPrint_Click() {
     return;
   }
   if (tab != 1 || !cmp_.ComparisonComputed) return;
-  if (Points().Count() > 300 && !ConfirmLongPrintout()) return;
-  ShowStatusButton(StatusButton, "Printing...");
   const MeasuredView view = View();
   const std::string sample(static_cast<std::size_t>(11 * CountMeasuredColumns(boxes_)), '-');
   const std::time_t now = std::time(nullptr);
-  PrintReportPages([&](int lpp, bool) { return PaginateMeasuredTable(view, Document().CurrentFlume, lpp, now); },
-                   sample, false, "PrintMeasuredTable");
-  HideStatusButton(StatusButton);
+  PrintTable(
+      Points().Count(), [&](int lpp, bool) { return PaginateMeasuredTable(view, Document().CurrentFlume, lpp, now); },
+      sample, false, "PrintMeasuredTable");
 }
 
 void MeasuredDataForm::CmdClipboard_Click() {
@@ -622,18 +506,14 @@ void MeasuredDataForm::CmdClipboard_Click() {
   if (tab == 2) {
     OutputGraph(kCopyGraph, MeasuredGraph, StatusButton);
   } else if (tab == 1 && cmp_.ComparisonComputed) {
-    ShowStatusButton(StatusButton, "Copying...");
-    CopyTextToClipboard(BuildMeasuredTableText(View(), Document().CurrentFlume, std::time(nullptr)));
-    HideStatusButton(StatusButton);
+    CopyTable(BuildMeasuredTableText(View(), Document().CurrentFlume, std::time(nullptr)));
   }
 }
 
 void MeasuredDataForm::CmdPrintToDisk_Click() {
   if (!FlumeSavedForOutput() || !cmp_.ComparisonComputed) return;
   const std::string text = BuildMeasuredTableText(View(), Document().CurrentFlume, std::time(nullptr));
-  ShowStatusButton(StatusButton, "Printing...");
-  WriteReportToDisk(text, "PrintMeasuredTableToDisk");
-  HideStatusButton(StatusButton);
+  TableToDisk(text, "Printing...", "PrintMeasuredTableToDisk");
 }
 
 void MeasuredDataForm::reject() {

@@ -8,19 +8,9 @@
 #include "rating/MeasuredComparison.h"
 #include "rating/gui/RatingWindow.h"
 
-class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class QTimer;
 
 namespace trovalin {
-
-class GraphWidget;
 
 class MeasuredDataForm : public RatingWindow, public FlumeWindow<MeasuredDataForm> {
   Q_OBJECT
@@ -29,16 +19,15 @@ class MeasuredDataForm : public RatingWindow, public FlumeWindow<MeasuredDataFor
   explicit MeasuredDataForm(QWidget* parent = nullptr);
   ~MeasuredDataForm() override;
 
-  void Activate();
+  void Activate() override;
   void GraphCompareTable(bool forced, bool printing);
   void CommitMeasuredCell();
-  void ShowTab(int tab);
   void CmdInsert_Click();
   void CmdAddRow_Click();
   void CmdDelete_Click();
-  void CmdPrint_Click();
-  void CmdClipboard_Click();
-  void CmdPrintToDisk_Click();
+  void CmdPrint_Click() override;
+  void CmdClipboard_Click() override;
+  void CmdPrintToDisk_Click() override;
   const MeasuredComparison& Comparison() const { return cmp_; }
 
  protected:
@@ -46,7 +35,7 @@ class MeasuredDataForm : public RatingWindow, public FlumeWindow<MeasuredDataFor
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void TabClick(int tab);
+  void TabClick(int tab) override;
   void RefillDataGrid();
   void DataCellChanged();
   void MoveTo(int row, int column);
@@ -67,8 +56,6 @@ class MeasuredDataForm : public RatingWindow, public FlumeWindow<MeasuredDataFor
   void PlaceEditor();
   int WarningsRow = 0;
 
-  QTabWidget* SSTab1 = nullptr;
-  std::array<QWidget*, 3> Picture1{};
   QLabel* Label1 = nullptr;
   QWidget* GridContainer = nullptr;
   QTableWidget* DataGrid = nullptr;
@@ -76,16 +63,10 @@ class MeasuredDataForm : public RatingWindow, public FlumeWindow<MeasuredDataFor
   QPushButton* CmdInsert = nullptr;
   QPushButton* CmdAddRow = nullptr;
   QPushButton* CmdDelete = nullptr;
-  std::array<QCheckBox*, 19> ParamChk{};
-  std::array<QPushButton*, 2> CmdSelect{};
-  QLabel* TooManyToPrintMsg = nullptr;
-  QTimer* Timer1 = nullptr;
   QTableWidget* MeasuredGrid = nullptr;
   std::array<QLabel*, 2> ErrDescriptionTxt{};
   std::array<QPlainTextEdit*, 2> ErrorMsgs{};
   GraphWidget* MeasuredGraph = nullptr;
-  QMenu* mnuPopupGrid = nullptr;
-  QMenu* mnuPopupGraph = nullptr;
 };
 
 }  // namespace trovalin

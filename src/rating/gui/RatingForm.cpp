@@ -78,21 +78,12 @@ class RightClickFilter : public QObject {
 
 RatingForm::RatingForm(QWidget* parent) : RatingWindow(parent, "RatingForm", "Rating Tables") {
   auto* layout = new QVBoxLayout(this);
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName("SSTab1");
-  const char* captions[] = {"Table &Choices", "&Rating Table", "H-Q &Graph", "&Ditchrider's Ta&ble"};
-  for (int i = 0; i < 4; ++i) {
-    Picture1[static_cast<std::size_t>(i)] = new QWidget(SSTab1);
-    Picture1[static_cast<std::size_t>(i)]->setObjectName(QString("Picture1_%1").arg(i));
-    SSTab1->addTab(Picture1[static_cast<std::size_t>(i)], captions[i]);
-  }
-  layout->addWidget(SSTab1, 1);
+  AddTabs(layout, {"Table &Choices", "&Rating Table", "H-Q &Graph", "&Ditchrider's Ta&ble"});
   BuildChoicesPage(Picture1[0]);
   BuildTablePage(Picture1[1]);
   BuildGraphPage(Picture1[2]);
   BuildDitchPage(Picture1[3]);
   BuildButtons();
-  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int page) { TabClick(page); });
   Load();
 }
 
@@ -136,19 +127,7 @@ void RatingForm::BuildChoicesPage(QWidget* page) {
     rl->addWidget(label, i + 1, 0);
     rl->addWidget(box, i + 1, 1);
     *boxes[i] = box;
-    const auto which = static_cast<RatingBox>(i);
-    MakeEntryBox(
-        box,
-        [this, which] {
-          if (!rules_) return;
-          rules_->CommitBox(which);
-          ShowBoxes();
-        },
-        true);
-    connect(box, &QLineEdit::textEdited, this, [this, which](const QString& t) {
-      rules_->SetBoxText(which, S(t));
-      ShowBoxes();
-    });
+    ConnectRangeBox(box, static_cast<RatingBox>(i));
   }
   cmdSmartRange = new QPushButton("S&mart Range", rangeBox);
   cmdSmartRange->setObjectName("cmdSmartRange");
@@ -163,83 +142,40 @@ void RatingForm::BuildChoicesPage(QWidget* page) {
   left->addStretch(1);
   grid->addLayout(left, 2);
 
-  auto* params = new QGroupBox("Additional Rating Table Parameters", page);
-  auto* pl = new QVBoxLayout(params);
-  const char* captions[16] = {"Discharge (Q)",
-                              "Water Level at Gage (h1)",
-                              "Froude Number (Fr)",
-                              "Required Head Loss (H1-H2)",
-                              "Head-to-Crest Length Ratio (H1/L)",
-                              "Upstream Energy Head (H1)",
-                              "Upstream Depth (y1)",
-                              "Upstream Velocity (Va)",
-                              "Discharge Coefficient (Cd)",
-                              "Velocity Coefficient (Cv)",
-                              "Maximum Allowable Tailwater Head (h2)",
-                              "Actual Tailwater Head (h2)",
-                              "Actual Tailwater Depth (y2)",
-                              "Submergence Ratio (H2/H1)",
-                              "Modular Limit",
-                              "Errors"};
-  for (int i = 0; i < 16; ++i) {
-    auto* c = new QCheckBox(captions[i], params);
-    c->setObjectName(QString("ParamChk_%1").arg(i));
-    ParamChk[static_cast<std::size_t>(i)] = c;
-    if (i < 2 || i == 15) {
-      // Always on: greyed and hidden.
-      c->setTristate(true);
-      c->setCheckState(Qt::PartiallyChecked);
-      c->setEnabled(false);
-      c->setVisible(false);
-      continue;
-    }
-    pl->addWidget(c);
-    connect(c, &QCheckBox::clicked, this, [this, i] { ColumnBoxClicked(i); });
-  }
-  auto* sel = new QHBoxLayout;
-  const char* selCaptions[] = {"&Select All", "&Clear All"};
-  for (int i = 0; i < 2; ++i) {
-    CmdSelect[static_cast<std::size_t>(i)] = new QPushButton(selCaptions[i], params);
-    CmdSelect[static_cast<std::size_t>(i)]->setObjectName(QString("CmdSelect_%1").arg(i));
-    sel->addWidget(CmdSelect[static_cast<std::size_t>(i)]);
-    connect(CmdSelect[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
-      const bool notice = rules_->SelectAllColumns(i == 0);
-      for (int b = 2; b <= 14; ++b) {
-        QSignalBlocker block(ParamChk[static_cast<std::size_t>(b)]);
-        ParamChk[static_cast<std::size_t>(b)]->setChecked(rules_->Boxes()[b] > 0);
-      }
-      Settings().RatingColumnMask = rules_->ColumnMask();
-      if (notice) ShowTooManyNotice();
-    });
-  }
-  pl->addLayout(sel);
-  TooManyToPrintMsg = new QLabel(
-      "Rating tables may not fit on the printed page if you select more than 8 columns of additional data.", params);
-  TooManyToPrintMsg->setObjectName("TooManyToPrintMsg");
-  TooManyToPrintMsg->setWordWrap(true);
-  TooManyToPrintMsg->setAlignment(Qt::AlignCenter);
-  TooManyToPrintMsg->setStyleSheet("background-color: #ffff80; border: 1px solid #808080; padding: 3px;");
-  TooManyToPrintMsg->setVisible(false);
-  pl->addWidget(TooManyToPrintMsg);
-  pl->addStretch(1);
+  QGroupBox* params = AddColumnFrame(
+      page, {"Discharge (Q)", "Water Level at Gage (h1)"},
+      "Rating tables may not fit on the printed page if you select more than 8 columns of additional data.",
+      "#ffff80", [this](int box) { ColumnBoxClicked(box); },
+      [this](bool all) {
+        const bool notice = rules_->SelectAllColumns(all);
+        for (int b = 2; b <= 14; ++b) {
+          QSignalBlocker block(ParamChk[static_cast<std::size_t>(b)]);
+          ParamChk[static_cast<std::size_t>(b)]->setChecked(rules_->Boxes()[b] > 0);
+        }
+        Settings().RatingColumnMask = rules_->ColumnMask();
+        if (notice) ShowTooManyNotice();
+      });
   grid->addWidget(params, 3);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setSingleShot(true);
-  Timer1->setInterval(2500);
-  connect(Timer1, &QTimer::timeout, this, [this] { TooManyToPrintMsg->setVisible(false); });
+}
+
+void RatingForm::ConnectRangeBox(QLineEdit* box, RatingBox which) {
+  MakeEntryBox(
+      box,
+      [this, which] {
+        if (!rules_) return;
+        rules_->CommitBox(which);
+        ShowBoxes();
+      },
+      true);
+  connect(box, &QLineEdit::textEdited, this, [this, which](const QString& t) {
+    rules_->SetBoxText(which, S(t));
+    ShowBoxes();
+  });
 }
 
 void RatingForm::BuildTablePage(QWidget* page) {
   auto* l = new QVBoxLayout(page);
-  ResultGrid = new QTableWidget(page);
-  ResultGrid->setObjectName("ResultGrid");
-  ResultGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  ResultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(ResultGrid, &QTableWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { mnuPopupGrid->popup(ResultGrid->viewport()->mapToGlobal(p)); });
-  connect(ResultGrid, &QTableWidget::currentCellChanged, this, [this] { ShowRowWarnings(); });
-  l->addWidget(ResultGrid, 1);
+  ResultGrid = AddResultGrid(l, page, "ResultGrid", 1, [this] { ShowRowWarnings(); });
   ErrDescriptionTxt[0] = AddWarnings(l, page, "ErrDescriptionTxt_0", "Err&ors", "ErrorMsgs_0", ErrorMsgs[0]);
   Label1 = ErrDescriptionTxt[0];
 }
@@ -270,14 +206,7 @@ void RatingForm::BuildGraphPage(QWidget* page) {
     SetBusyPointer(false);
   });
   l->addLayout(lists);
-  RatingGraph = new GraphWidget(page);
-  RatingGraph->setObjectName("RatingGraph");
-  RatingGraph->setMinimumSize(300, 200);
-  RatingGraph->SetDrawingMember([this](bool forced, bool printing) { GraphRatingData(forced, printing); });
-  connect(RatingGraph, &GraphWidget::MouseUp, this, [this](int button, QPoint at) {
-    if (button == 2) mnuPopupGraph->popup(RatingGraph->mapToGlobal(at));
-  });
-  l->addWidget(RatingGraph, 1);
+  RatingGraph = AddGraph(l, page, "RatingGraph", [this](bool forced, bool printing) { GraphRatingData(forced, printing); });
   ErrDescriptionTxt[1] = AddWarnings(l, page, "ErrDescriptionTxt_1", "Err&ors", "ErrorMsgs_1", ErrorMsgs[1]);
 }
 
@@ -362,22 +291,8 @@ void RatingForm::BuildDitchPage(QWidget* page) {
         }
       },
       false);
-  const std::pair<QLineEdit*, RatingBox> ends[] = {{DitchMinTxt, kDitchMinBox}, {DitchMaxTxt, kDitchMaxBox}};
-  for (const auto& [box, which] : ends) {
-    const RatingBox w = which;
-    MakeEntryBox(
-        box,
-        [this, w] {
-          if (!rules_) return;
-          rules_->CommitBox(w);
-          ShowBoxes();
-        },
-        true);
-    connect(box, &QLineEdit::textEdited, this, [this, w](const QString& t) {
-      rules_->SetBoxText(w, S(t));
-      ShowBoxes();
-    });
-  }
+  ConnectRangeBox(DitchMinTxt, kDitchMinBox);
+  ConnectRangeBox(DitchMaxTxt, kDitchMaxBox);
   DitchTableHeadingLbl = new QLabel("Discharges in", page);
   DitchTableHeadingLbl->setObjectName("DitchTableHeadingLbl");
   DitchTableHeadingLbl->setAlignment(Qt::AlignCenter);
@@ -385,61 +300,32 @@ void RatingForm::BuildDitchPage(QWidget* page) {
   bold.setBold(true);
   DitchTableHeadingLbl->setFont(bold);
   l->addWidget(DitchTableHeadingLbl);
-  DitchGrid = new QTableWidget(page);
-  DitchGrid->setObjectName("DitchGrid");
-  DitchGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  DitchGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(DitchGrid, &QTableWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { mnuPopupGrid->popup(DitchGrid->viewport()->mapToGlobal(p)); });
-  connect(DitchGrid, &QTableWidget::currentCellChanged, this, [this] { ShowDitchWarnings(); });
-  l->addWidget(DitchGrid, 1);
+  DitchGrid = AddResultGrid(l, page, "DitchGrid", 1, [this] { ShowDitchWarnings(); });
   ErrDescriptionTxt[2] = AddWarnings(l, page, "ErrDescriptionTxt_2", "Errors", "DitchErrorsTxt", DitchErrorsTxt);
 }
 
 void RatingForm::BuildButtons() {
-  AddOutputButtons(static_cast<QVBoxLayout*>(layout()));
-
-  connect(CmdPrintSetup, &QPushButton::clicked, this, [this] {
-    CallHook(Commands().mnuPrintSetup_Click);
-    Activate();
-  });
-  connect(CmdSaveGraph, &QPushButton::clicked, this, [this] { OutputGraph(kSaveGraph, RatingGraph, StatusButton); });
-  connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
-  connect(CmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
-  connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+  AddOutputButtons(static_cast<QVBoxLayout*>(layout()), true);
   CmdClipboard->installEventFilter(new RightClickFilter(CmdClipboard, [this](Qt::KeyboardModifiers m) {
     const int page = CurrentPage();
     if (page != 1 && page != 3) return;
     CopyAsText((m & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0);
   }));
 
-  mnuPopupClip = new QMenu("PopupClip", this);
-  mnuPopupClip->setObjectName("mnuPopupClip");
-  QAction* a = mnuPopupClip->addAction("Copy as &Space-Delimited Text", this, [this] { CopyAsText(false); });
-  a->setObjectName("mnuClipAsText");
-  a = mnuPopupClip->addAction("Copy as &Tab-Delimited Text", this, [this] { CopyAsText(true); });
-  a->setObjectName("mnuClipWithTabs");
-
-  mnuPopupGrid = new QMenu("PopupGrid", this);
-  mnuPopupGrid->setObjectName("mnuPopupGrid");
-  a = mnuPopupGrid->addAction("&Print Rating Table", this, [this] { CmdPrint_Click(); });
-  a->setObjectName("mnuPrintGrid");
-  a = mnuPopupGrid->addAction("Copy to Clipboard (&Space-Delimited Text)", this, [this] { CopyAsText(false); });
-  a->setObjectName("mnuClipRatingText");
-  a = mnuPopupGrid->addAction("Copy to Clipboard (&Tab-Delimited)", this, [this] { CopyAsText(true); });
-  a->setObjectName("mnuClipRatingWithTabs");
-  a = mnuPopupGrid->addAction("Print to &Disk", this, [this] { CmdPrintToDisk_Click(); });
-  a->setObjectName("mnuPrintToDisk");
-
-  mnuPopupGraph = new QMenu("PopupGraph", this);
-  mnuPopupGraph->setObjectName("mnuPopupGraph");
-  a = mnuPopupGraph->addAction("&Print Graph", this, [this] { CmdPrint_Click(); });
-  a->setObjectName("mnuPrintGraph");
-  a = mnuPopupGraph->addAction("&Save Graph", this, [this] { OutputGraph(kSaveGraph, RatingGraph, StatusButton); });
-  a->setObjectName("mnuSaveGraph");
-  a = mnuPopupGraph->addAction("&Copy to Clipboard", this,
-                               [this] { OutputGraph(kCopyGraph, RatingGraph, StatusButton); });
-  a->setObjectName("mnuGraphToClipboard");
+  mnuPopupClip = AddPopupMenu("PopupClip", "mnuPopupClip",
+                              {{"Copy as &Space-Delimited Text", "mnuClipAsText", [this] { CopyAsText(false); }},
+                               {"Copy as &Tab-Delimited Text", "mnuClipWithTabs", [this] { CopyAsText(true); }}});
+  mnuPopupGrid = AddPopupMenu(
+      "PopupGrid", "mnuPopupGrid",
+      {{"&Print Rating Table", "mnuPrintGrid", [this] { CmdPrint_Click(); }},
+       {"Copy to Clipboard (&Space-Delimited Text)", "mnuClipRatingText", [this] { CopyAsText(false); }},
+       {"Copy to Clipboard (&Tab-Delimited)", "mnuClipRatingWithTabs", [this] { CopyAsText(true); }},
+       {"Print to &Disk", "mnuPrintToDisk", [this] { CmdPrintToDisk_Click(); }}});
+  mnuPopupGraph = AddPopupMenu(
+      "PopupGraph", "mnuPopupGraph",
+      {{"&Print Graph", "mnuPrintGraph", [this] { CmdPrint_Click(); }},
+       {"&Save Graph", "mnuSaveGraph", [this] { OutputGraph(kSaveGraph, RatingGraph, StatusButton); }},
+       {"&Copy to Clipboard", "mnuGraphToClipboard", [this] { OutputGraph(kCopyGraph, RatingGraph, StatusButton); }}});
 }
 
 void RatingForm::Load() {
@@ -500,30 +386,15 @@ void RatingForm::ShowBoxes() {
                                                     {RangeIncrementTxt, kRangeIncrementBox},
                                                     {DitchMinTxt, kDitchMinBox},
                                                     {DitchMaxTxt, kDitchMaxBox}};
-  for (const auto& [box, which] : boxes) {
-    const QString text = Q(rules_->BoxText(which));
-    if (box->text() != text) {
-      const bool focused = box->hasFocus();
-      box->setText(text);
-      if (focused) box->selectAll();
-    }
-  }
+  for (const auto& [box, which] : boxes) ShowBoxText(box, Q(rules_->BoxText(which)));
   RangeLabel->setText(Q(rules_->RangeLabel()));
 }
 
 int RatingForm::CurrentPage() const { return SSTab1->currentIndex(); }
 
-void RatingForm::ShowPage(int page) {
-  if (SSTab1->currentIndex() == page) {
-    TabClick(page);
-  } else {
-    SSTab1->setCurrentIndex(page);
-  }
-}
-
 void RatingForm::TabClick(int page) {
   Trapped("RatingTabsErrorTrap", [&] {
-    for (int i = 0; i < 4; ++i) Picture1[static_cast<std::size_t>(i)]->setEnabled(i == page);
+    EnableOnlyPage(page);
     rules_->DitchPageShowing = page == 3;
     ShowOutputButtons(page != 0, page == 1 || page == 3, page == 2);
     if (page == 0) return;
@@ -563,11 +434,9 @@ void RatingForm::FillRatingGrid() {
     std::vector<std::string> rows;
     rows.reserve(static_cast<std::size_t>(r.RatingRows.Count()));
     for (int i = 1; i <= r.RatingRows.Count(); ++i) rows.push_back(FormatRatingRow(view, 0, i));
-    const int headerHeight =
-        std::max(static_cast<int>(std::lround(2.2 * LabelHeight(Label1))),
-                 3 * QFontMetrics(ResultGrid->horizontalHeader()->font()).lineSpacing() + 8);
     FillResultGrid(ResultGrid, BuildRatingGridHeader(view), rows, 1,
-                   static_cast<int>(std::lround(1.05 * CmdClose->sizeHint().width())), headerHeight);
+                   static_cast<int>(std::lround(1.05 * CmdClose->sizeHint().width())),
+                   GridHeaderHeight(ResultGrid, Label1, 2.2, 3));
     ResultGrid->setVisible(true);
     r.GridFilled = true;
   }
@@ -582,18 +451,11 @@ void RatingForm::ShowRowWarnings() {
   if (!r.StandardTableComputed) return;
   const int row = ResultGrid->currentRow() + 1;
   if (row <= 0) return;
-  std::string text, heading;
-  int16_t count = 0;
-  BuildWarningText(static_cast<int16_t>(row > 32767 ? 0 : row), r.RatingRows, r.TableConditions, text, heading,
-                   count);
-  ShowWarnings(ErrDescriptionTxt[0], ErrorMsgs[0], heading, text);
+  ShowTableWarnings(row, r.RatingRows, r.TableConditions, ErrDescriptionTxt[0], ErrorMsgs[0]);
 }
 
 void RatingForm::ShowRatingWarnings(QLabel* heading, QPlainTextEdit* box) {
-  std::string text, head;
-  int16_t count = 0;
-  BuildWarningText(0, rules_->RatingRows, rules_->TableConditions, text, head, count);
-  ShowWarnings(heading, box, head, text);
+  ShowTableWarnings(0, rules_->RatingRows, rules_->TableConditions, heading, box);
 }
 
 void RatingForm::GraphRatingData(bool forced, bool printing) {
@@ -662,11 +524,9 @@ void RatingForm::FillDitchGrid() {
   int32_t k = DitchFirstCellIndex(d);
   const int32_t n = DitchRowCount(d, d.HeadMin, d.HeadMax);
   for (int32_t r = 1; r <= n; ++r) rows.push_back(FormatDitchGridRow(d, DitchRowLabel(d, r), k));
-  const int lines = d.SlopeLines() ? 3 : 2;
-  const int headerHeight = std::max(static_cast<int>(std::lround((d.SlopeLines() ? 2.9 : 1.5) * LabelHeight(Label1))),
-                                    lines * QFontMetrics(DitchGrid->horizontalHeader()->font()).lineSpacing() + 8);
   const int width = std::max(40, static_cast<int>(std::lround(DitchGrid->viewport()->width() / 11.75)));
-  FillResultGrid(DitchGrid, header, rows, 1, width, headerHeight);
+  FillResultGrid(DitchGrid, header, rows, 1, width,
+                 GridHeaderHeight(DitchGrid, Label1, d.SlopeLines() ? 2.9 : 1.5, d.SlopeLines() ? 3 : 2));
   DitchTableHeadingLbl->setVisible(true);
   DitchGrid->setVisible(true);
   if (DitchGrid->rowCount() > 0) DitchGrid->setCurrentCell(0, 1);
@@ -687,11 +547,6 @@ void RatingForm::ColumnBoxClicked(int box) {
   if (notice) ShowTooManyNotice();
 }
 
-void RatingForm::ShowTooManyNotice() {
-  TooManyToPrintMsg->setVisible(true);
-  Timer1->start();
-}
-
 bool RatingForm::OutputAllowed() { return FlumeSavedForOutput(); }
 
 void RatingForm::CmdPrint_Click() {
@@ -707,28 +562,25 @@ void RatingForm::CmdPrint_Click() {
 void RatingForm::PrintRatingTable() {
   RatingFormRules& r = *rules_;
   if (!r.StandardTableComputed) return;
-  if (r.RatingRows.Count() > 300 && !ConfirmLongPrintout()) return;
-  ShowStatusButton(StatusButton, "Printing...");
   const RatingTableView view = r.TableView();
   const std::string sample(static_cast<std::size_t>(10 * CountSelectedColumns(r.Boxes())), '-');
   const std::time_t now = std::time(nullptr);
-  PrintReportPages([&](int lpp, bool) { return PaginateRatingTable(view, r.Flume(), lpp, now); }, sample, false,
-                   "PrintRatingTable");
-  HideStatusButton(StatusButton);
+  PrintTable(
+      r.RatingRows.Count(), [&](int lpp, bool) { return PaginateRatingTable(view, r.Flume(), lpp, now); }, sample,
+      false, "PrintRatingTable");
 }
 
 void RatingForm::PrintDitchTable() {
   RatingFormRules& r = *rules_;
   const DitchTableData& d = r.Ditch;
   if (!d.DitchTableComputed) return;
-  if (DitchRowCount(d, d.HeadMin, d.HeadMax) > 300 && !ConfirmLongPrintout()) return;
-  ShowStatusButton(StatusButton, "Printing...");
   std::string l1, l2, l3, l4, rule;
   BuildDitchTableHeader(d, kFixedWidthText, l1, l2, l3, l4, rule);
   const std::time_t now = std::time(nullptr);
-  PrintReportPages([&](int lpp, bool landscape) { return PaginateDitchTable(d, r.Flume(), lpp, landscape, now); },
-                   rule, true, "PrintDitchTable");
-  HideStatusButton(StatusButton);
+  PrintTable(
+      DitchRowCount(d, d.HeadMin, d.HeadMax),
+      [&](int lpp, bool landscape) { return PaginateDitchTable(d, r.Flume(), lpp, landscape, now); }, rule, true,
+      "PrintDitchTable");
 }
 
 void RatingForm::CmdPrintToDisk_Click() {
@@ -744,9 +596,7 @@ void RatingForm::CmdPrintToDisk_Click() {
   } else {
     return;
   }
-  ShowStatusButton(StatusButton, "Printing...");
-  WriteReportToDisk(text, page == 1 ? "PrintRatingTableToDisk" : "PrintDitchTableToDisk");
-  HideStatusButton(StatusButton);
+  TableToDisk(text, "Printing...", page == 1 ? "PrintRatingTableToDisk" : "PrintDitchTableToDisk");
 }
 
 void RatingForm::CmdClipboard_Click() {
@@ -774,9 +624,7 @@ void RatingForm::CopyAsText(bool withTabs) {
     if (!r.Ditch.DitchTableComputed) return;
     text = withTabs ? BuildDitchTableTabText(r.Ditch, r.Flume(), now) : BuildDitchTableText(r.Ditch, r.Flume(), now);
   }
-  ShowStatusButton(StatusButton, "Copying...");
-  CopyTextToClipboard(text);
-  HideStatusButton(StatusButton);
+  CopyTable(text);
 }
 
 void RatingForm::CmdClose_Click() { reject(); }

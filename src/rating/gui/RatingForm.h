@@ -10,22 +10,12 @@
 #include "rating/RatingGraph.h"
 #include "rating/gui/RatingWindow.h"
 
-class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
-class QTabWidget;
-class QTableWidget;
-class QTimer;
 class QToolButton;
 
 namespace trovalin {
-
-class GraphWidget;
 
 class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   Q_OBJECT
@@ -34,19 +24,17 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   explicit RatingForm(QWidget* parent = nullptr);
   ~RatingForm() override;
 
-  // Runs when the window is shown and after the program's own dialogs over it close.
-  void Activate();
+  void Activate() override;
   // The graph's drawing member (also called by name when the graph is printed).
   void GraphRatingData(bool forced, bool printing);
 
   RatingFormRules& Rules() { return *rules_; }
   int CurrentPage() const;
-  void ShowPage(int page);
+  void ShowPage(int page) { ShowTab(page); }
 
-  // The output commands of the page shown.
-  void CmdPrint_Click();
-  void CmdPrintToDisk_Click();
-  void CmdClipboard_Click();
+  void CmdPrint_Click() override;
+  void CmdPrintToDisk_Click() override;
+  void CmdClipboard_Click() override;
   void CopyAsText(bool withTabs);
   void CmdClose_Click();
 
@@ -60,8 +48,9 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   void BuildGraphPage(QWidget* page);
   void BuildDitchPage(QWidget* page);
   void BuildButtons();
+  void ConnectRangeBox(QLineEdit* box, RatingBox which);
   void ShowBoxes();
-  void TabClick(int page);
+  void TabClick(int page) override;
   void FillRatingGrid();
   void ShowRowWarnings();
   void ComputeDitchTable();
@@ -72,7 +61,6 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   void PrintRatingTable();
   void PrintDitchTable();
   void ColumnBoxClicked(int box);
-  void ShowTooManyNotice();
   bool OutputAllowed();
 
   std::unique_ptr<RatingFormRules> rules_;
@@ -81,18 +69,12 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   bool settingLists_ = false;
   RatingGraphChoices graphChoices_;
 
-  QTabWidget* SSTab1 = nullptr;
-  std::array<QWidget*, 4> Picture1{};
   std::array<QRadioButton*, 2> TableOpt{};
   QLabel* RangeLabel = nullptr;
   QLineEdit* RangeMinTxt = nullptr;
   QLineEdit* RangeMaxTxt = nullptr;
   QLineEdit* RangeIncrementTxt = nullptr;
   QPushButton* cmdSmartRange = nullptr;
-  std::array<QCheckBox*, 16> ParamChk{};
-  std::array<QPushButton*, 2> CmdSelect{};
-  QLabel* TooManyToPrintMsg = nullptr;
-  QTimer* Timer1 = nullptr;
 
   QTableWidget* ResultGrid = nullptr;
   std::array<QLabel*, 3> ErrDescriptionTxt{};
@@ -116,9 +98,7 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   QTableWidget* DitchGrid = nullptr;
   QPlainTextEdit* DitchErrorsTxt = nullptr;
 
-  QMenu* mnuPopupGrid = nullptr;
   QMenu* mnuPopupClip = nullptr;
-  QMenu* mnuPopupGraph = nullptr;
 };
 
 }  // namespace trovalin

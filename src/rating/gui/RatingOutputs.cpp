@@ -52,13 +52,7 @@ class EntryBoxFilter : public QObject {
           commit_();
           return true;
         }
-        const QString text = key->text();
-        if (text.size() == 1 && text[0].isPrint()) {
-          int16_t code = static_cast<int16_t>(text[0].unicode() < 128 ? text[0].unicode() : 0);
-          FilterNumericKey(code);
-          if (code == 0) return true;
-        }
-        return false;
+        return DroppedFromNumber(key);
       }
       default:
         return false;
@@ -71,21 +65,30 @@ class EntryBoxFilter : public QObject {
   bool onFocusIn_;
 };
 
-QString GridText(const std::string& s) {
-  QString t = Q(s);
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-
 }  // namespace
+
+bool DroppedFromNumber(const QKeyEvent* key) {
+  const QString text = key->text();
+  if (text.size() != 1 || !text[0].isPrint()) return false;
+  int16_t code = static_cast<int16_t>(text[0].unicode() < 128 ? text[0].unicode() : 0);
+  FilterNumericKey(code);
+  return code == 0;
+}
 
 void MakeEntryBox(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn) {
   box->installEventFilter(new EntryBoxFilter(box, std::move(commit), commitOnFocusIn));
 }
 
+void ShowBoxText(QLineEdit* box, const QString& text) {
+  if (box->text() == text) return;
+  const bool focused = box->hasFocus();
+  box->setText(text);
+  if (focused) box->selectAll();
+}
+
 void FillResultGrid(QTableWidget* grid, const std::string& header, const std::vector<std::string>& rows,
                     int fixedColumns, int columnWidth, int headerHeight) {
-  const QStringList heads = GridText(header).split(QLatin1Char('\t'));
+  const QStringList heads = QLines(header).split(QLatin1Char('\t'));
   grid->setUpdatesEnabled(false);
   grid->clear();
   grid->setColumnCount(static_cast<int>(heads.size()));
@@ -175,5 +178,10 @@ void CopyTextToClipboard(const std::string& text) {
 }
 
 int LabelHeight(const QWidget* label) { return QFontMetrics(label->font()).height() + 2; }
+
+int GridHeaderHeight(const QTableWidget* grid, const QWidget* label, double labelRows, int lines) {
+  return std::max(static_cast<int>(std::lround(labelRows * LabelHeight(label))),
+                  lines * QFontMetrics(grid->horizontalHeader()->font()).lineSpacing() + 8);
+}
 
 }  // namespace trovalin

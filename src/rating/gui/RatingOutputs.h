@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
@@ -20,6 +21,11 @@ namespace trovalin {
 // commits and is swallowed, and keys other than digits, signs, separators and
 // editing keys are dropped.
 void MakeEntryBox(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn);
+// True for a typed character an entry box drops: any but digits, signs and separators.
+bool DroppedFromNumber(const QKeyEvent* key);
+// Writes the program's text into an entry box when it differs; a box with the
+// focus keeps its whole text selected.
+void ShowBoxText(QLineEdit* box, const QString& text);
 
 // Fills a grid: the header cells (tab-separated, each cell's lines joined by
 // CR LF), then one row per text; the first `fixedColumns` columns look fixed
@@ -38,5 +44,8 @@ void CopyTextToClipboard(const std::string& text);
 
 // A label's height in pixels, the unit the grids' header rows are measured in.
 int LabelHeight(const QWidget* label);
+// The height of a grid's header row: `labelRows` label heights, and never less
+// than `lines` lines of the header's font.
+int GridHeaderHeight(const QTableWidget* grid, const QWidget* label, double labelRows, int lines);
 
 }  // namespace trovalin

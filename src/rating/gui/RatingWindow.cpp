@@ -1,13 +1,25 @@
 #include "rating/gui/RatingWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "hydraulics/Conditions.h"
+#include "platform/gui/GraphWidget.h"
+#include "printing/ReportText.h"
+#include "printing/gui/PrintServices.h"
+#include "rating/gui/RatingOutputs.h"
+#include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 
 namespace trovalin {
@@ -18,7 +30,70 @@ RatingWindow::RatingWindow(QWidget* parent, const char* name, const char* captio
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
-void RatingWindow::AddOutputButtons(QVBoxLayout* layout) {
+void RatingWindow::ShowTab(int tab) {
+  if (SSTab1->currentIndex() == tab) {
+    TabClick(tab);
+  } else {
+    SSTab1->setCurrentIndex(tab);
+  }
+}
+
+void RatingWindow::AddTabs(QVBoxLayout* layout, std::initializer_list<const char*> captions) {
+  SSTab1 = new QTabWidget(this);
+  SSTab1->setObjectName("SSTab1");
+  for (const char* caption : captions) {
+    auto* page = new QWidget(SSTab1);
+    page->setObjectName(QString("Picture1_%1").arg(Picture1.size()));
+    SSTab1->addTab(page, caption);
+    Picture1.push_back(page);
+  }
+  layout->addWidget(SSTab1, 1);
+  // Connected once the pages stand: adding the first one makes it current.
+  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { TabClick(tab); });
+}
+
+void RatingWindow::EnableOnlyPage(int tab) {
+  for (std::size_t i = 0; i < Picture1.size(); ++i) Picture1[i]->setEnabled(static_cast<int>(i) == tab);
+}
+
+QTableWidget* RatingWindow::AddResultGrid(QVBoxLayout* layout, QWidget* page, const char* name, int stretch,
+                                          std::function<void()> cellChanged) {
+  auto* grid = new QTableWidget(page);
+  grid->setObjectName(name);
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(grid, &QTableWidget::customContextMenuRequested, this,
+          [this, grid](const QPoint& p) { mnuPopupGrid->popup(grid->viewport()->mapToGlobal(p)); });
+  connect(grid, &QTableWidget::currentCellChanged, this, [changed = std::move(cellChanged)] { changed(); });
+  layout->addWidget(grid, stretch);
+  return grid;
+}
+
+GraphWidget* RatingWindow::AddGraph(QVBoxLayout* layout, QWidget* page, const char* name,
+                                    std::function<void(bool forced, bool printing)> draw) {
+  auto* graph = new GraphWidget(page);
+  graph->setObjectName(name);
+  graph->setMinimumSize(300, 200);
+  graph->SetDrawingMember(std::move(draw));
+  connect(graph, &GraphWidget::MouseUp, this, [this, graph](int button, QPoint at) {
+    if (button == 2) mnuPopupGraph->popup(graph->mapToGlobal(at));
+  });
+  layout->addWidget(graph, 1);
+  graph_ = graph;
+  return graph;
+}
+
+QMenu* RatingWindow::AddPopupMenu(const char* title, const char* name, std::initializer_list<PopupItem> items) {
+  auto* menu = new QMenu(title, this);
+  menu->setObjectName(name);
+  for (const PopupItem& item : items) {
+    QAction* a = menu->addAction(item.caption, this, item.action);
+    if (item.name != nullptr) a->setObjectName(item.name);
+  }
+  return menu;
+}
+
+void RatingWindow::AddOutputButtons(QVBoxLayout* layout, bool activateAfterSetup) {
   auto* row = new QHBoxLayout;
   const auto button = [&](const char* caption, const char* name) {
     auto* b = new QPushButton(caption, this);
@@ -40,6 +115,14 @@ void RatingWindow::AddOutputButtons(QVBoxLayout* layout) {
   StatusButton->setObjectName("StatusButton");
   StatusButton->hide();
   connect(CmdClose, &QPushButton::clicked, this, [this] { reject(); });
+  connect(CmdPrintSetup, &QPushButton::clicked, this, [this, activateAfterSetup] {
+    CallHook(Commands().mnuPrintSetup_Click);
+    if (activateAfterSetup) Activate();
+  });
+  connect(CmdSaveGraph, &QPushButton::clicked, this, [this] { OutputGraph(kSaveGraph, graph_, StatusButton); });
+  connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
+  connect(CmdPrintToDisk, &QPushButton::clicked, this, [this] { CmdPrintToDisk_Click(); });
+  connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
 }
 
 void RatingWindow::ShowOutputButtons(bool resultPage, bool printToDisk, bool saveGraph) {
@@ -48,6 +131,70 @@ void RatingWindow::ShowOutputButtons(bool resultPage, bool printToDisk, bool sav
   CmdPrintSetup->setVisible(resultPage);
   CmdPrintToDisk->setVisible(resultPage && printToDisk);
   CmdSaveGraph->setVisible(resultPage && saveGraph);
+}
+
+QGroupBox* RatingWindow::AddColumnFrame(QWidget* page, std::initializer_list<const char*> ownColumns,
+                                        const char* notice, const char* noticeColour,
+                                        std::function<void(int box)> boxClicked, std::function<void(bool all)> select) {
+  std::vector<const char*> captions(ownColumns);
+  const int first = static_cast<int>(captions.size());
+  for (const char* quantity : {"Froude Number (Fr)", "Required Head Loss (H1-H2)", "Head-to-Crest Length Ratio (H1/L)",
+                               "Upstream Energy Head (H1)", "Upstream Depth (y1)", "Upstream Velocity (Va)",
+                               "Discharge Coefficient (Cd)", "Velocity Coefficient (Cv)",
+                               "Maximum Allowable Tailwater Head (h2)", "Actual Tailwater Head (h2)",
+                               "Actual Tailwater Depth (y2)", "Submergence Ratio (H2/H1)", "Modular Limit"}) {
+    captions.push_back(quantity);
+  }
+  const int last = static_cast<int>(captions.size()) - 1;
+  captions.push_back("Errors");
+  auto* params = new QGroupBox("Additional Rating Table Parameters", page);
+  auto* pl = new QVBoxLayout(params);
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const int box = static_cast<int>(i);
+    auto* c = new QCheckBox(captions[i], params);
+    c->setObjectName(QString("ParamChk_%1").arg(box));
+    ParamChk.push_back(c);
+    if (box < first || box > last) {
+      // Always on: greyed and hidden.
+      c->setTristate(true);
+      c->setCheckState(Qt::PartiallyChecked);
+      c->setEnabled(false);
+      c->setVisible(false);
+      continue;
+    }
+    pl->addWidget(c);
+    connect(c, &QCheckBox::clicked, this, [boxClicked, box] { boxClicked(box); });
+  }
+  auto* sel = new QHBoxLayout;
+  const char* selCaptions[] = {"&Select All", "&Clear All"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QPushButton(selCaptions[i], params);
+    b->setObjectName(QString("CmdSelect_%1").arg(i));
+    CmdSelect[static_cast<std::size_t>(i)] = b;
+    sel->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [select, i] { select(i == 0); });
+  }
+  pl->addLayout(sel);
+  TooManyToPrintMsg = new QLabel(notice, params);
+  TooManyToPrintMsg->setObjectName("TooManyToPrintMsg");
+  TooManyToPrintMsg->setWordWrap(true);
+  TooManyToPrintMsg->setAlignment(Qt::AlignCenter);
+  TooManyToPrintMsg->setStyleSheet(
+      QString("background-color: %1; border: 1px solid #808080; padding: 3px;").arg(noticeColour));
+  TooManyToPrintMsg->setVisible(false);
+  pl->addWidget(TooManyToPrintMsg);
+  pl->addStretch(1);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(2500);
+  connect(Timer1, &QTimer::timeout, this, [this] { TooManyToPrintMsg->setVisible(false); });
+  return params;
+}
+
+void RatingWindow::ShowTooManyNotice() {
+  TooManyToPrintMsg->setVisible(true);
+  Timer1->start();
 }
 
 QLabel* RatingWindow::AddWarnings(QVBoxLayout* layout, QWidget* page, const QString& labelName,
@@ -70,9 +217,36 @@ QLabel* RatingWindow::AddWarnings(QVBoxLayout* layout, QWidget* page, const QStr
 void RatingWindow::ShowWarnings(QLabel* label, QPlainTextEdit* box, const std::string& heading,
                                 const std::string& text) {
   label->setText(Q(heading));
-  QString t = Q(text);
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  box->setPlainText(t);
+  box->setPlainText(QLines(text));
+}
+
+void RatingWindow::ShowTableWarnings(int row, const RatingRowList& rows, const ConditionFlags& tableConditions,
+                                     QLabel* label, QPlainTextEdit* box) {
+  std::string text, heading;
+  int16_t count = 0;
+  BuildWarningText(static_cast<int16_t>(row > 32767 ? 0 : row), rows, tableConditions, text, heading, count);
+  ShowWarnings(label, box, heading, text);
+}
+
+void RatingWindow::PrintTable(
+    int rows, const std::function<std::vector<std::vector<std::string>>(int linesPerPage, bool landscape)>& pages,
+    const std::string& sampleLine, bool portrait, const char* handler) {
+  if (rows > 300 && !ConfirmLongPrintout()) return;
+  ShowStatusButton(StatusButton, "Printing...");
+  PrintReportPages(pages, sampleLine, portrait, handler);
+  HideStatusButton(StatusButton);
+}
+
+void RatingWindow::TableToDisk(const std::string& text, const char* statusText, const char* handler) {
+  ShowStatusButton(StatusButton, statusText);
+  WriteReportToDisk(text, handler);
+  HideStatusButton(StatusButton);
+}
+
+void RatingWindow::CopyTable(const std::string& text) {
+  ShowStatusButton(StatusButton, "Copying...");
+  CopyTextToClipboard(text);
+  HideStatusButton(StatusButton);
 }
 
 void RatingWindow::closeEvent(QCloseEvent* event) {

@@ -8,7 +8,7 @@
 #include "hydraulics/RatingTable.h"
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace {
 

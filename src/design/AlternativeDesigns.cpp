@@ -13,7 +13,7 @@
 #include "model/ChangeDetection.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 namespace {

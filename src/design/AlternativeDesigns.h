@@ -19,7 +19,7 @@
 #include "design/DesignEvaluation.h"
 #include "hydraulics/EngineContext.h"
 #include "model/FlumeRecord.h"
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 namespace trovalin {
 

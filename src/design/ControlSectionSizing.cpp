@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "hydraulics/Geometry.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/NumberFormat.h"
 
 namespace trovalin {

@@ -5,7 +5,7 @@
 #include "hydraulics/Geometry.h"
 #include "hydraulics/HydraulicConstants.h"
 #include "hydraulics/RatingEngine.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"

@@ -10,7 +10,7 @@
 #include "design/DesignEvaluation.h"
 #include "design/DesignReview.h"
 #include "hydraulics/Geometry.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"

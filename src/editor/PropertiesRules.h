@@ -22,7 +22,7 @@
 #include "editor/TailwaterTableRules.h"
 #include "model/Document.h"
 #include "model/FlumeRecord.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

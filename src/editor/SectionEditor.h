@@ -13,7 +13,7 @@
 
 #include "editor/SketchWindow.h"
 #include "model/FlumeRecord.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

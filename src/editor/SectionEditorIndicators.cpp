@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 namespace trovalin {
 

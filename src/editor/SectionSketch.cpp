@@ -7,7 +7,7 @@
 
 #include "editor/SectionEditorIndicators.h"
 #include "hydraulics/Geometry.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"

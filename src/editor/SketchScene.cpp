@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 namespace trovalin {
 

@@ -16,7 +16,7 @@
 
 #include "hydraulics/Tailwater.h"
 #include "model/FlumeRecord.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

@@ -8,7 +8,7 @@
 #include "hydraulics/Geometry.h"
 #include "hydraulics/HydraulicConstants.h"
 #include "hydraulics/RatingEngine.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 namespace trovalin {
 

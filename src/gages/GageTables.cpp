@@ -6,11 +6,11 @@
 #include "hydraulics/Conditions.h"
 #include "hydraulics/RatingTable.h"
 #include "model/ChangeDetection.h"
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/ShellText.h"
 #include "printing/ReportText.h"
 

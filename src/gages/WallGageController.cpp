@@ -6,7 +6,7 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/ShellText.h"
 
 namespace trovalin {

@@ -1,6 +1,6 @@
 #include "hydraulics/Conditions.h"
 
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 namespace {

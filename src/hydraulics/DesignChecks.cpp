@@ -7,7 +7,7 @@
 
 #include "hydraulics/Conditions.h"
 #include "hydraulics/Geometry.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 namespace trovalin {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "model/FlumeRecord.h"
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 namespace trovalin {
 

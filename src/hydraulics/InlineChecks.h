@@ -1,11 +1,11 @@
 #pragma once
-// The checked helpers of model/CheckedMath.h for the engine's inner loops,
+// The checked helpers of platform/CheckedMath.h for the engine's inner loops,
 // inline: a point runs them thousands of times, and a call for each division
 // costs a tenth of its time. Same failures, same error numbers, same results.
 #include <cfloat>
 #include <cmath>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 namespace trovalin::fast {
 

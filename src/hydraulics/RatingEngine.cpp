@@ -12,8 +12,8 @@
 #include "hydraulics/HydraulicConstants.h"
 #include "hydraulics/InlineChecks.h"
 #include "hydraulics/Tailwater.h"
-#include "model/CheckedMath.h"
-#include "model/UserInterface.h"
+#include "platform/CheckedMath.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 namespace {

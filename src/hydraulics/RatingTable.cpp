@@ -7,10 +7,10 @@
 #include "hydraulics/Conditions.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/RatingEngine.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "hydraulics/EngineContext.h"
 #include "hydraulics/Geometry.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 namespace trovalin {
 namespace {

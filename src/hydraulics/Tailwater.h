@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "model/FlumeRecord.h"
-#include "model/RangeArray.h"
-#include "model/UserInterface.h"
+#include "platform/RangeArray.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 namespace trovalin {
 

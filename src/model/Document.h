@@ -3,7 +3,7 @@
 #include <string>
 
 #include "model/FlumeRecord.h"
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 namespace trovalin {
 

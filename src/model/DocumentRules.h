@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/Document.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

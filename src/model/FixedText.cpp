@@ -1,6 +1,6 @@
 #include "model/FixedText.h"
 
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 
 namespace trovalin {
 

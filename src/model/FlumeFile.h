@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/FlumeRecord.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

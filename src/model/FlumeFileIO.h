@@ -9,7 +9,7 @@
 
 #include "model/FlumeFile.h"
 #include "model/FlumeRecord.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

@@ -2,7 +2,7 @@
 
 #include "model/GlobalTables.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "model/FixedText.h"
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 namespace trovalin {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "model/FlumeFile.h"
 #include "model/FlumeRecord.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 namespace trovalin {
 

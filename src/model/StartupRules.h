@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

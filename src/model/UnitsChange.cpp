@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 

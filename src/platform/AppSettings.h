@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 #include "platform/Settings.h"
 
 namespace trovalin {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "platform/FileDescriptor.h"
 
 namespace trovalin {

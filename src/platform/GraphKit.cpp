@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 namespace trovalin {
 

@@ -6,7 +6,7 @@
 // without that file the program uses the values built in below.
 #include <string>
 
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 namespace trovalin {
 

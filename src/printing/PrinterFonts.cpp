@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/AppSettings.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

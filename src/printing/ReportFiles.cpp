@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/CheckedMath.h"
-#include "model/Cp1252.h"
+#include "platform/CheckedMath.h"
+#include "platform/Cp1252.h"
 
 namespace trovalin {
 namespace fs = std::filesystem;

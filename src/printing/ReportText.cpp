@@ -1,12 +1,12 @@
 #include "printing/ReportText.h"
 
 #include "model/AppState.h"
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "model/FixedText.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

@@ -4,11 +4,11 @@
 
 #include "hydraulics/Conditions.h"
 #include "hydraulics/RatingTable.h"
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/Stopwatch.h"
 #include "printing/ReportText.h"
 #include "rating/RatingFormRules.h"

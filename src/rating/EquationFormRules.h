@@ -8,7 +8,7 @@
 #include "hydraulics/EngineContext.h"
 #include "hydraulics/HydraulicPoint.h"
 #include "model/FlumeRecord.h"
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 #include "rating/RatingEquation.h"
 
 namespace trovalin {

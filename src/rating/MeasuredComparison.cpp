@@ -5,7 +5,7 @@
 
 #include "hydraulics/Conditions.h"
 #include "hydraulics/RatingTable.h"
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"

@@ -11,7 +11,7 @@
 #include "hydraulics/EngineContext.h"
 #include "hydraulics/HydraulicPoint.h"
 #include "model/FlumeRecord.h"
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 #include "platform/GraphKit.h"
 #include "rating/RatingGraph.h"
 

@@ -7,7 +7,7 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "printing/ReportText.h"
 #include "rating/GraphConventions.h"
 #include "rating/TablePages.h"

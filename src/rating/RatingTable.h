@@ -10,7 +10,7 @@
 
 #include "hydraulics/HydraulicPoint.h"
 #include "model/FlumeRecord.h"
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 namespace trovalin {
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QWidget>
 
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 class QPushButton;
 

@@ -11,7 +11,7 @@
 #include "model/PathText.h"
 #include "model/AppState.h"
 #include "model/UndoStack.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/AppSettings.h"
 #include "platform/ShellText.h"
 #include "shell/DocumentDialogs.h"

@@ -18,11 +18,11 @@
 #include <QVBoxLayout>
 
 #include "model/AppState.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/DatabaseImport.h"
 #include "model/Document.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/ShellText.h"
 #include "ui/ComDialogForm.h"
 #include "ui/DialogPlacement.h"

@@ -20,11 +20,11 @@
 
 #include "model/AppState.h"
 #include "model/Document.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/FlumeFileIO.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"

@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 #include "platform/HelpFile.h"
 #include "shell/MainToolBar.h"
 #include "shell/WhatsThisDrag.h"

@@ -8,7 +8,7 @@
 //                                  wizard = d->CheckUseWizard->isChecked(); ... }
 #include <QDialog>
 
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 class QCheckBox;
 class QGroupBox;

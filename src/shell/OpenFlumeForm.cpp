@@ -25,7 +25,7 @@
 #include "model/AppState.h"
 #include "model/FlumeSummary.h"
 #include "model/OpenDialogRules.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/ShellText.h"
 #include "ui/DialogPlacement.h"
 #include "ui/FormHelpers.h"

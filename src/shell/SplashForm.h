@@ -11,7 +11,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "model/RangeArray.h"
+#include "platform/RangeArray.h"
 
 class QLabel;
 class QLineEdit;

@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "model/AppState.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "ui/DialogPlacement.h"
 
 namespace trovalin {

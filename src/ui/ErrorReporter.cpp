@@ -5,9 +5,9 @@
 #include <QString>
 
 #include "model/AppState.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/Document.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/ShellMessages.h"
 #include "ui/QtText.h"
 

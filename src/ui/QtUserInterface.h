@@ -4,7 +4,7 @@
 // error reporter. main() installs one:  static QtUserInterface ui; SetHost(&ui);
 #include <QPointer>
 
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 class QAbstractButton;
 

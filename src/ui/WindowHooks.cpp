@@ -5,7 +5,7 @@
 
 #include "model/Document.h"
 #include "model/DocumentRules.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 

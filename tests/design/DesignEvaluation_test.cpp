@@ -6,7 +6,7 @@
 #include <string>
 
 #include "design/DesignFixtures.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 namespace trovalin {
 namespace {

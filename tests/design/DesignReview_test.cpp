@@ -9,7 +9,7 @@
 #include "design/DesignFixtures.h"
 #include "design/DesignReviewReport.h"
 #include "model/AppState.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 namespace trovalin {
 namespace {

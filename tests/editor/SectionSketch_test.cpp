@@ -10,7 +10,7 @@
 #include "editor/SectionSketch.h"
 #include "editor/SketchFixtures.h"
 #include "hydraulics/Geometry.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 using namespace trovalin;
 using namespace trovalin::sketchtest;

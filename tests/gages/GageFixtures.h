@@ -8,7 +8,7 @@
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin::gagetest {
 

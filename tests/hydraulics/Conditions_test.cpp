@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hydraulics/Conditions.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "support/ScriptedUserInterface.h"

@@ -7,7 +7,7 @@
 #include "hydraulics/EnergyLosses.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/HydraulicConstants.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 using namespace trovalin;
 using namespace trovalin::test;

@@ -11,10 +11,10 @@
 #include "hydraulics/EngineContext.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/RatingEngine.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "support/ScriptedUserInterface.h"
 #include "hydraulics/RatingFixtures.h"
 

@@ -14,7 +14,7 @@
 #include "hydraulics/HydraulicPoint.h"
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "support/SectionBuilders.h"
 
 namespace trovalin::ratingtest {

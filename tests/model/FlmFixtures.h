@@ -16,7 +16,7 @@
 
 #include <cstring>
 
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "model/FixedText.h"
 #include "model/FlumeRecord.h"
 #include "model/FlumeFields.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hydraulics/Tailwater.h"
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "model/FlumeFile.h"
 #include "model/FlumeFields.h"
 #include "model/FlmFixtures.h"

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "model/CheckedMath.h"
-#include "model/Cp1252.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "support/ScopedLocale.h"
@@ -172,50 +170,6 @@ TEST(RoundingTest, DecimalsAxisAndLog) {
   EXPECT_EQ(MinInteger(3, -2), -2);
   EXPECT_EQ(MaxSingle(1.5f, 2.5f), 2.5f);
   EXPECT_EQ(MaxLong(7, 70000), 70000);
-}
-
-TEST(CheckedMathTest, FailuresCarryThePlatformNumbers) {
-  struct Case {
-    const char* name;
-    std::function<double()> op;
-    int number;
-  };
-  const Case cases[] = {
-      {"1/0", [] { return checked::Div(1, 0); }, 11},
-      {"sqrt(-1)", [] { return checked::Sqrt(-1); }, 5},
-      {"(-8)^(1/3)", [] { return checked::Pow(-8, 1.0 / 3); }, 5},
-      {"0^-1", [] { return checked::Pow(0, -1); }, 11},
-      {"10^400", [] { return checked::Pow(10, 400); }, 6},
-      {"log 0", [] { return checked::Log(0); }, 5},
-      {"exp 1000", [] { return checked::Exp(1000); }, 6},
-      {"acos 1.0000001", [] { return checked::Acos(1.0000001); }, 5},
-      {"float 1e39", [] { return static_cast<double>(checked::ToSingle(1e39)); }, 6},
-      {"1e308/1e-308", [] { return checked::Div(1e308, 1e-308); }, 6},
-  };
-  for (const auto& c : cases) {
-    try {
-      c.op();
-      ADD_FAILURE() << c.name << " did not fail";
-    } catch (const PlatformError& e) {
-      EXPECT_EQ(e.Number(), c.number) << c.name;
-      EXPECT_EQ(ErrorNumberOf(e), c.number);
-    }
-  }
-  EXPECT_EQ(checked::Div(1, 4), 0.25);
-  EXPECT_EQ(checked::Pow(-8, 3), -512);
-  EXPECT_EQ(checked::Sqrt(0), 0);
-  EXPECT_EQ(PlatformError(11).what(), std::string("Division by zero"));
-}
-
-TEST(Cp1252Test, EveryByteRoundTrips) {
-  std::string all;
-  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
-  EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");  // euro sign
-  EXPECT_EQ(Utf8ToCp1252("\xC3\xA9t\xC3\xA9"), "\xE9t\xE9");
-  EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // no Windows-1252 byte
-  EXPECT_EQ(Utf8ToCp1252("a\xFF"), "a?");        // malformed UTF-8
-  EXPECT_EQ(Utf8Length("Gr\xC3\xB6\xC3\x9F" "e"), 5u);
 }
 
 }  // namespace

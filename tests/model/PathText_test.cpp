@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "model/FixedText.h"
 #include "model/PathText.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"

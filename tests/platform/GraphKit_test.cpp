@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "platform/GraphKit.h"
 #include "platform/TestGraph.h"

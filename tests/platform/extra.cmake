@@ -6,15 +6,15 @@ set(DBASE_FUZZ_SOURCES
   ${SRC}/platform/Dbase.cpp
   ${SRC}/model/DatabaseImport.cpp
   ${SRC}/model/FlumeSummary.cpp
-  ${SRC}/model/Cp1252.cpp
+  ${SRC}/platform/Cp1252.cpp
   ${SRC}/model/FixedText.cpp
   ${SRC}/model/GlobalTables.cpp
   ${SRC}/model/NumberFormat.cpp
   ${SRC}/model/Units.cpp
-  ${SRC}/model/CheckedMath.cpp
+  ${SRC}/platform/CheckedMath.cpp
   ${SRC}/model/FlumeRecord.cpp
   ${SRC}/model/Document.cpp
-  ${SRC}/model/UserInterface.cpp)
+  ${SRC}/platform/UserInterface.cpp)
 set(DBASE_CORPUS ${FIXTURES_DIR}/dbf-corpus)
 
 add_executable(test_dbase_corpus ${DBASE_FUZZ_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/../support/FuzzCorpusMain.cpp)

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "printing/ReportFiles.h"
 
 using namespace trovalin;

@@ -27,7 +27,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/Startup.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "shell/SplashForm.h"
 #include "ui/ErrorReporter.h"
 #include "support/gui/ModalAnswerer.h"

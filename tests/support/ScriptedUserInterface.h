@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin::test {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "model/AppState.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "ui/QtUserInterface.h"
 #include "support/ScriptedUserInterface.h"

@@ -26,7 +26,7 @@
 #include "model/Document.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportText.h"
 #include "printing/gui/PrintServices.h"

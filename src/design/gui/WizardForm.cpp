@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "model/AppState.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"

@@ -14,7 +14,7 @@
 #include <ctime>
 
 #include "model/Document.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/AppSettings.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ErrorReporter.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "gages/PrinterCalibration.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/AppSettings.h"
 #include "ui/FormHelpers.h"
 

@@ -9,7 +9,7 @@
 #include "model/Document.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/AppSettings.h"
 #include "printing/gui/TextPrinter.h"
 

@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "gages/gui/GagePrinting.h"
-#include "model/CheckedMath.h"
-#include "model/UserInterface.h"
+#include "platform/CheckedMath.h"
+#include "platform/UserInterface.h"
 #include "platform/ShellText.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"

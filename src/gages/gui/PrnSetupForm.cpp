@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "gages/gui/PrnCalForm.h"
-#include "model/CheckedMath.h"
-#include "model/UserInterface.h"
+#include "platform/CheckedMath.h"
+#include "platform/UserInterface.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
 #include "ui/FormHelpers.h"

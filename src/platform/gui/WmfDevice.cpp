@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "printing/ReportFiles.h"
 
 namespace trovalin {

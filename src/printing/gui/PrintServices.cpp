@@ -9,9 +9,9 @@
 #include <QAbstractButton>
 
 #include "model/AppState.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/Document.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/ShellText.h"
 #include "platform/gui/GraphRenderer.h"
 #include "platform/gui/GraphWidget.h"

@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "model/AppState.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "platform/AppSettings.h"
 #include "printing/ReportFiles.h"
 

@@ -21,7 +21,7 @@
 
 #include "hydraulics/Conditions.h"
 #include "model/Document.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/gui/GraphWidget.h"
 #include "printing/ReportText.h"
 #include "printing/gui/PrintServices.h"

@@ -27,7 +27,7 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "platform/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "printing/ReportText.h"

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "printing/ReportFiles.h"

@@ -13,7 +13,7 @@
 #include "editor/gui/SectionForm.h"
 #include "model/Document.h"
 #include "model/UndoStack.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;

@@ -6,7 +6,7 @@
 
 #include "hydraulics/Tailwater.h"
 #include "model/FlumeFile.h"
-#include "model/UserInterface.h"
+#include "platform/UserInterface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace trovalin;

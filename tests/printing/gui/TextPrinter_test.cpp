@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "model/AppState.h"
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 #include "model/FlumeRecord.h"
 #include "platform/AppSettings.h"
 #include "printing/ReportText.h"

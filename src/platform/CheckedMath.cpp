@@ -1,4 +1,4 @@
-#include "model/CheckedMath.h"
+#include "platform/CheckedMath.h"
 
 #include <cfloat>
 #include <cmath>

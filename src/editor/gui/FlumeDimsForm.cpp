@@ -219,7 +219,20 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
 }
 
 FlumeDimsForm::~FlumeDimsForm() {
+  unloading_ = true;
+  QObject::disconnect(frameState_);
+  // Taking the pictures out of the tabs changes the tab shown: nothing to enable any more.
+  QObject::disconnect(sectionsTab_, nullptr, this, nullptr);
+  QObject::disconnect(viewsTab_, nullptr, this, nullptr);
   if (g_loaded == this) g_loaded = nullptr;
+  // The pictures show the scenes of this window's sketch and tell them when
+  // they go: they must go while the sketch is still there.
+  for (SketchView*& view : views_) {
+    delete view;
+    view = nullptr;
+  }
+  boxes_ = {};
+  tip_ = nullptr;
   CallHook(Commands().EnableDimsCommands, true);
 }
 
@@ -245,6 +258,7 @@ void FlumeDimsForm::SetWhatsThisNumbers() {
 }
 
 void FlumeDimsForm::Form_Resize() {
+  if (unloading_) return;
   // Inside the main window the frame around the window is what is minimized.
   const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr ? parentWidget() : this;
   CallHook(Commands().EnableDimsCommands, frame->isMinimized());
@@ -513,6 +527,8 @@ void FlumeDimsForm::HideTip() {
 }
 
 bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
+  // A box that loses the focus because the window goes commits nothing.
+  if (unloading_) return false;
   const int index = BoxIndexOf(watched);
   if (index >= 0) {
     QLineEdit* box = boxes_[static_cast<std::size_t>(index)];

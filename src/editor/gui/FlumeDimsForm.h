@@ -95,6 +95,7 @@ class FlumeDimsForm : public QWidget {
   int tipBox_ = -1;
   bool redrawPending_ = false;
   bool drawing_ = false;
+  bool unloading_ = false;
   QMetaObject::Connection frameState_;
 };
 

@@ -208,7 +208,6 @@ bool WizardSteps::Run(int step, const WizardStepCommands& c) {
   const WizardStepAction action = WizardActionOf(step);
   switch (action.kind) {
     case WizardStepKind::None: return false;
-    case WizardStepKind::UserName: RunIfSet(c.UserName); return false;
     case WizardStepKind::SaveAs: {
       RunIfSet(c.SetTopmost, int16_t{0});
       const bool saved = c.SaveAs ? c.SaveAs() : false;
@@ -224,9 +223,11 @@ bool WizardSteps::Run(int step, const WizardStepCommands& c) {
     default: break;
   }
   // The step's dialog is modal: the wizard steps out of the topmost layer
-  // while it is open, so the dialog is never hidden behind it.
+  // while it is open, so the dialog is never hidden behind it. The user-name
+  // box too, since it stands in the middle of the main window.
   RunIfSet(c.SetTopmost, int16_t{0});
   switch (action.kind) {
+    case WizardStepKind::UserName: RunIfSet(c.UserName); break;
     case WizardStepKind::Units: RunIfSet(c.Units); break;
     case WizardStepKind::PropertiesTab:
       RunIfSet(c.SetPropertiesTab, action.tab);

@@ -11,7 +11,6 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "platform/ShellText.h"
 #include "printing/ReportText.h"
 
 namespace trovalin {

@@ -5,7 +5,6 @@
 
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
-#include "platform/ShellText.h"
 
 namespace trovalin {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 
 namespace trovalin {
 

@@ -7,7 +7,6 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "platform/ShellText.h"
 
 namespace trovalin {
 

@@ -14,22 +14,33 @@ constexpr const char* kSummaryPattern = "#####0.000";
 
 std::string SummaryNumber(float value) { return FormatNumberTrimmed(value, kSummaryPattern); }
 
+// The bottom width, the diameter or focus, or D1, as the shape names its size.
+std::optional<float> KeyDimensionOf(int shapeCode, float bottomWidth, float diameterOrFocus, float d1) {
+  switch (shapeCode) {
+    case 1: case 2: case 7: case 8: case 9: case 10: return bottomWidth;
+    case 4: case 5: case 6: return diameterOrFocus;
+    case 3: case 11: case 12: case 13: case 14: return d1;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<float> SectionKeyDimension(int shapeCode, float bottomWidth, float diameterOrFocus, float d1) {
-  float value = 0;
-  switch (shapeCode) {
-    case 1: case 2: case 7: case 8: case 9: case 10: value = bottomWidth; break;
-    case 4: case 5: case 6: value = diameterOrFocus; break;
-    case 3: case 11: case 12: case 13: case 14: value = d1; break;
-    default: return std::nullopt;
-  }
+  const std::optional<float> key = KeyDimensionOf(shapeCode, bottomWidth, diameterOrFocus, d1);
+  if (!key) return std::nullopt;
+  const float value = *key;
   // The summaries have always shown the dimension's short text read back as a
   // number, so keep its rounding to the 7 digits of that text.
   const std::string text = FormatSignificantDigits(value, 7);
   float rounded = value;
   std::from_chars(text.data(), text.data() + text.size(), rounded);
   return rounded;
+}
+
+std::string GetSectionKeyDimension(int16_t shapeCode, float bottomWidth, float diameterOrFocus, float d1) {
+  const std::optional<float> key = KeyDimensionOf(shapeCode, bottomWidth, diameterOrFocus, d1);
+  return key ? FormatGeneral(*key) : std::string();
 }
 
 std::string SummarySectionText(int shapeCode, float keyDimensionMetres, int lengthUnit) {

@@ -4,6 +4,7 @@
 // revision, description, the three sections by their key dimension, the sill
 // height and the discharge range.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,9 @@ using SummaryLines = std::array<std::string, 8>;
 // general number form (7 significant digits) and read back. Nothing for a shape
 // code outside 1..14, which has no key dimension.
 std::optional<float> SectionKeyDimension(int shapeCode, float bottomWidth, float diameterOrFocus, float d1);
+// The same dimension as a text in the general number form with the decimal
+// separator (FormatGeneral); empty for a shape code outside 1..14.
+std::string GetSectionKeyDimension(int16_t shapeCode, float bottomWidth, float diameterOrFocus, float d1);
 
 // "<shape name>, <factor x key dimension> <unit abbreviation>", the number with
 // "#####0.000" trimmed. Throws std::out_of_range for a shape or unit code that

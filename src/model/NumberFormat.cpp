@@ -257,4 +257,15 @@ std::string WithDecimalSeparator(std::string_view text) {
   return s;
 }
 
+std::string FormatGeneral(float value) {
+  if (!std::isfinite(value)) return Tables().MissingValueText;
+  // The %G form writes an exponent below 1E-04 and from 1E+07 on, as the
+  // general form does; 7 significant digits is what a 32-bit float holds.
+  std::string text = FormatSignificantDigits(value, 7);
+  for (char& c : text)
+    if (c == 'e') c = 'E';
+  if (text == "-0") text = "0";
+  return WithDecimalSeparator(text);
+}
+
 }  // namespace trovalin

@@ -47,6 +47,11 @@ inline double MaxDouble(double a, double b) { return a > b ? a : b; }
 // form ("1.5e+07", "0.125"), with a point whatever the C library's locale.
 std::string FormatSignificantDigits(double value, int digits);
 
+// A 32-bit float in the general number form: up to 7 significant digits,
+// trailing zeros dropped, an exponent ("1.5E+07", "1E-05") only outside
+// 1E-04 .. 1E+07, and the decimal separator in place of ".".
+std::string FormatGeneral(float value);
+
 // Replaces every "." of a text by the decimal separator (for texts built with a point).
 std::string WithDecimalSeparator(std::string_view text);
 

@@ -4,12 +4,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <cmath>
 #include <filesystem>
 #include <system_error>
-
-#include "model/GlobalTables.h"
-#include "model/NumberFormat.h"
 
 namespace trovalin {
 
@@ -79,30 +75,6 @@ std::string ExtractFileName(std::string_view path) {
   return std::string(path.substr(sep + 1));
 }
 
-std::string GetSectionKeyDimension(int16_t shapeCode, float bottomWidth, float diameterOrFocus, float d1) {
-  switch (shapeCode) {
-    case 1: case 2: case 7: case 8: case 9: case 10:
-      return FormatGeneral(bottomWidth);
-    case 4: case 5: case 6:
-      return FormatGeneral(diameterOrFocus);
-    case 3: case 11: case 12: case 13: case 14:
-      return FormatGeneral(d1);
-    default:
-      return {};
-  }
-}
-
-std::string FormatGeneral(float value) {
-  if (!std::isfinite(value)) return Tables().MissingValueText;
-  // The %G form writes an exponent below 1E-04 and from 1E+07 on, as the
-  // general form does; 7 significant digits is what a 32-bit float holds.
-  std::string text = FormatSignificantDigits(value, 7);
-  for (char& c : text)
-    if (c == 'e') c = 'E';
-  if (text == "-0") text = "0";
-  return WithDecimalSeparator(text);
-}
-
 namespace {
 
 std::vector<std::string> Split(std::string_view s, char sep) {
@@ -150,7 +122,7 @@ std::vector<std::string> TranslateFileFilter(std::string_view filter) {
       if (!patterns.empty()) patterns += ' ';
       patterns += CaseInsensitivePattern(p);
     }
-    if (patterns.empty()) patterns = "*";
+    if (patterns.empty()) patterns.push_back('*');
     out.push_back(parts[i] + " (" + patterns + ")");
   }
   return out;

@@ -4,7 +4,6 @@
 // letter's ":" (paths kept in older flume files and settings).
 // The shortening of a path to the flume-name width lives beside the flume
 // record (model/PathText.h).
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,17 +30,6 @@ std::string ExtractDirectory(std::string_view path);
 // The text after the last folder separator or drive colon; the whole text when
 // there is none; empty when the text is empty or ends in a separator.
 std::string ExtractFileName(std::string_view path);
-
-// The dimension that names a cross-section's size in summaries, in the general
-// number form with the decimal separator: the bottom width of shapes 1, 2, 7,
-// 8, 9, 10; the diameter or focus of 4, 5, 6; D1 of 3, 11 to 14; empty for
-// any other code. Values in metres.
-std::string GetSectionKeyDimension(int16_t shapeCode, float bottomWidth, float diameterOrFocus, float d1);
-
-// A 32-bit float in the general number form: up to 7 significant digits,
-// trailing zeros dropped, an exponent ("1.5E+07", "1E-05") only outside
-// 1E-04 .. 1E+07, and the decimal separator in place of ".".
-std::string FormatGeneral(float value);
 
 // The file-type filter of a standard file dialog, written as description and
 // pattern pairs separated by vertical bars ("Flume Files (*.Flm)|*.Flm|All

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/UserInterface.h"
 
 namespace trovalin {

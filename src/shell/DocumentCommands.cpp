@@ -12,7 +12,7 @@
 #include "model/AppState.h"
 #include "model/UndoStack.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/ShellText.h"
 #include "shell/DocumentDialogs.h"
 #include "ui/ErrorReporter.h"

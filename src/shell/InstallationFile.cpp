@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "platform/Installation.h"
+#include "model/Installation.h"
 
 namespace trovalin {
 

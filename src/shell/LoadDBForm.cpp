@@ -45,11 +45,6 @@ const char* const kDischargeCaptions[10] = {
     "Cubic Dekameters/Hour", "Million Gallons/Day",
 };
 
-QPointer<LoadDBForm>& TheForm() {
-  static QPointer<LoadDBForm> form;
-  return form;
-}
-
 // The dialog offers the first ten discharge units; megaliters per day, the
 // eleventh, is shown as megaliters per hour, its nearest neighbour here.
 int16_t OfferedDischargeUnit(int16_t unit) { return unit >= 0 && unit <= 9 ? unit : 8; }
@@ -77,7 +72,7 @@ void mnuConvert_Click(QWidget* parent) {
     if (hooks.CloseFlume && !hooks.CloseFlume()) return;
     if (Document().FlumeOpen) return;
     CallHook(hooks.CloseSplash);
-    QPointer<LoadDBForm>& form = TheForm();
+    QPointer<LoadDBForm>& form = WindowInstance<LoadDBForm>();
     if (!form) {
       form = new LoadDBForm(parent);
       if (!form->Form_Load()) {
@@ -91,19 +86,16 @@ void mnuConvert_Click(QWidget* parent) {
   }
 }
 
-LoadDBForm* LoadDBForm::Loaded() { return TheForm().data(); }
+LoadDBForm* LoadDBForm::Loaded() { return WindowInstance<LoadDBForm>().data(); }
 
 void LoadDBForm::Unload() {
-  QPointer<LoadDBForm>& form = TheForm();
+  QPointer<LoadDBForm>& form = WindowInstance<LoadDBForm>();
   if (form) form->deleteLater();
   form = nullptr;
 }
 
 LoadDBForm::LoadDBForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("LoadDBForm");
-  setWindowTitle("Load Flume from VORDA 3.0 Database");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  SetUpModalDialog(this, "LoadDBForm", "Load Flume from VORDA 3.0 Database");
   ChooseDatabaseFile = [this] { return ShowDatabaseFileDialog(this); };
 
   label2_ = new QLabel("&VORDA 3.0 Database File");

@@ -21,7 +21,7 @@
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
 #include "platform/CheckedMath.h"

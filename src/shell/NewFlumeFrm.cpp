@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/DialogPlacement.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 
@@ -90,6 +91,7 @@ NewFlumeFrm::NewFlumeFrm(QWidget* parent)
   // The design size fitted to the screen (never enlarged), and room for the
   // texts in this system's fonts; centred.
   PlaceDialog(this, kDesignWidth, kDesignHeight, false, false);
+  FixFormSize(this);
 }
 
 void NewFlumeFrm::CmdGo_Click() {

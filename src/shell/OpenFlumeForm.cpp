@@ -1,5 +1,7 @@
 #include "shell/OpenFlumeForm.h"
 
+#include "shell/MiddleElidedLabel.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -40,11 +42,6 @@ constexpr int kDirListHeight = 3912;
 constexpr int kFilesListHeight = 4350;
 constexpr int kLongFilesListWidth = 2052;
 constexpr int kPathRole = Qt::UserRole;
-
-QPointer<OpenFlumeForm>& TheForm() {
-  static QPointer<OpenFlumeForm> form;
-  return form;
-}
 
 // The folder a path names, made absolute and without a trailing "/".
 QString CleanFolder(const QString& path) {
@@ -94,7 +91,7 @@ OpenFlumeForm::OpenFlumeForm(QWidget* parent) : QDialog(parent) {
 
   labelDir_ = new QLabel("Di&rectories");
   labelDir_->setObjectName("LabelDir");
-  labelDirValue_ = new QLabel;
+  labelDirValue_ = new MiddleElidedLabel;
   labelDirValue_->setObjectName("LabelDirValue");
   labelDirValue_->setTextFormat(Qt::PlainText);
   labelDirValue_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -184,22 +181,17 @@ OpenFlumeForm::OpenFlumeForm(QWidget* parent) : QDialog(parent) {
 }
 
 void OpenFlumeForm::Choose(QWidget* parent, std::string& chosenPath, bool& cancelled) {
-  QPointer<OpenFlumeForm>& form = TheForm();
-  if (!form) form = new OpenFlumeForm(parent);
-  form->OpenCancelled = false;
+  QPointer<OpenFlumeForm>& form = WindowInstance<OpenFlumeForm>();
+  LoadedInstance<OpenFlumeForm>(parent)->OpenCancelled = false;
   form->exec();
   if (!form) return;
   chosenPath = form->ChosenFlumePath;
   if (form->OpenCancelled) cancelled = true;
 }
 
-void OpenFlumeForm::Unload() {
-  QPointer<OpenFlumeForm>& form = TheForm();
-  delete form.data();
-  form = nullptr;
-}
+void OpenFlumeForm::Unload() { delete WindowInstance<OpenFlumeForm>().data(); }
 
-OpenFlumeForm* OpenFlumeForm::Loaded() { return TheForm().data(); }
+OpenFlumeForm* OpenFlumeForm::Loaded() { return WindowInstance<OpenFlumeForm>().data(); }
 
 void OpenFlumeForm::Form_Load() {
   loaded_ = true;
@@ -215,6 +207,8 @@ void OpenFlumeForm::Form_Load() {
   filling_ = true;
   comboFileType_->clear();
   comboFileType_->addItems({"Flume Files (*.Flm)", "All files (*.*)"});
+  // Its column never narrows past the whole name of a file type.
+  comboFileType_->setMinimumWidth(comboFileType_->sizeHint().width());
   comboFileType_->setCurrentIndex(0);
   filling_ = false;
   ComboFileType_Click(0);
@@ -247,8 +241,7 @@ bool OpenFlumeForm::SetDirListPath(const QString& path) {
   if (!QFileInfo(folder).isDir()) return false;
   folder_ = folder;
   FillDirList();
-  labelDirValue_->setText(folder_);
-  labelDirValue_->setToolTip(folder_);
+  labelDirValue_->SetFullText(folder_);
   SelectDriveOfFolder();
   if (driveList_->currentIndex() >= 0) VolumeFolders().Remember(S(driveList_->currentData().toString()), S(folder_));
   RefreshFilesList();

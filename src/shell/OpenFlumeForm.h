@@ -85,7 +85,7 @@ class OpenFlumeForm : public QDialog {
   QListWidget* filesList_ = nullptr;
   QListWidget* longFilesList_ = nullptr;
   QLabel* labelDir_ = nullptr;
-  QLabel* labelDirValue_ = nullptr;
+  class MiddleElidedLabel* labelDirValue_ = nullptr;
   QTreeWidget* dirList_ = nullptr;
   QLabel* labelFileType_ = nullptr;
   QComboBox* comboFileType_ = nullptr;

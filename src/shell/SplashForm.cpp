@@ -16,8 +16,8 @@
 #include <exception>
 
 #include "model/AppState.h"
-#include "platform/Installation.h"
-#include "platform/ShellMessages.h"
+#include "model/Installation.h"
+#include "model/ShellMessages.h"
 #include "platform/Stopwatch.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"

@@ -1,5 +1,7 @@
 #include "shell/SummaryLabels.h"
 
+#include "shell/MiddleElidedLabel.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -7,39 +9,6 @@
 #include <algorithm>
 
 namespace trovalin {
-
-namespace {
-
-// The flume name line: a long path is shortened in the middle to the room the
-// frame gives it, so both its start and its file name stay in view; the whole
-// text is its tooltip.
-class MiddleElidedLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-  void SetFullText(const QString& text) {
-    // The stored name is padded with blanks to its fixed width; they are no part of it.
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
-    full_ = text.left(end);
-    setToolTip(text);
-    Elide();
-  }
-  QString FullText() const { return full_; }
-  QSize minimumSizeHint() const override { return {fontMetrics().averageCharWidth() * 12, QLabel::minimumSizeHint().height()}; }
-  QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_), QLabel::sizeHint().height()}; }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QLabel::resizeEvent(e);
-    Elide();
-  }
-
- private:
-  void Elide() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(0, contentsRect().width()))); }
-  QString full_;
-};
-
-}  // namespace
 
 void SummaryLabels::Build(QGroupBox* frame) {
   for (int i = 0; i < 13; ++i) {

@@ -17,6 +17,7 @@
 #include "model/Units.h"
 #include "platform/UserInterface.h"
 #include "ui/DialogPlacement.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 namespace {
@@ -58,11 +59,6 @@ QRadioButton* Option(QGroupBox* frame, const QString& name, const char* caption)
   return o;
 }
 
-QPointer<UnitsForm>& TheForm() {
-  static QPointer<UnitsForm> form;
-  return form;
-}
-
 }  // namespace
 
 UnitsChangeNotifier& UnitsNotifier() {
@@ -76,10 +72,7 @@ void TriggerUnitsRedisplay() {
 }
 
 UnitsForm::UnitsForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("UnitsForm");
-  setWindowTitle("Flume Design Units");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  SetUpModalDialog(this, "UnitsForm", "Flume Design Units");
 
   QGroupBox* frame1 = BoldFrame("Frame1", "Length && Height");
   auto* lengthLayout = new QVBoxLayout(frame1);
@@ -145,15 +138,12 @@ UnitsForm::UnitsForm(QWidget* parent) : QDialog(parent) {
   all->addLayout(buttons);
 }
 
-void UnitsForm::ShowModal(QWidget* parent) {
-  QPointer<UnitsForm>& form = TheForm();
-  if (!form) form = new UnitsForm(parent);
-  form->exec();
-}
+void UnitsForm::ShowModal(QWidget* parent) { LoadedInstance<UnitsForm>(parent)->exec(); }
 
 void UnitsForm::Form_Load() {
   loaded_ = true;
   PlaceDialog(this, kDesignWidth, kDesignHeight, false, App().WizardActive != 0);
+  FixFormSize(this);
 }
 
 void UnitsForm::showEvent(QShowEvent* e) {

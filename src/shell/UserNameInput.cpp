@@ -4,7 +4,7 @@
 #include <QInputDialog>
 
 #include "model/AppState.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 
 namespace trovalin {
 

@@ -8,7 +8,7 @@
 #include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"
-#include "platform/ShellMessages.h"
+#include "model/ShellMessages.h"
 #include "ui/QtText.h"
 
 namespace trovalin {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -220,6 +222,26 @@ void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, in
   }
 }
 
+void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
+  form->resize(TwipsToPixels(0, 0, designWidth, designHeight).size());
+  FitFormToScreen(form, 0, 9600, 7200, designWidth, designHeight, true, true);
+  CenterForm(form);
+}
+
+QPushButton* CommandButton(const char* name, const char* caption, QWidget* parent) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+void SetUpModalDialog(QDialog* dialog, const char* name, const char* caption) {
+  dialog->setObjectName(name);
+  dialog->setWindowTitle(caption);
+  dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  dialog->setModal(true);
+}
+
 void CenterForm(QWidget* form) {
   if (form == nullptr) return;
   QRect area;
@@ -233,6 +255,11 @@ void CenterForm(QWidget* form) {
   const QSize outer = form->isWindow() ? form->frameGeometry().size() : form->size();
   const TwipPoint p = CenterFormPosition(Tw(area.width()), Tw(area.height()), Tw(outer.width()), Tw(outer.height()));
   form->move(area.x() + Px(p.Left), area.y() + Px(p.Top));
+}
+
+void FixFormSize(QWidget* form) {
+  if (form == nullptr) return;
+  form->setFixedSize(form->size().expandedTo(form->minimumSizeHint()));
 }
 
 void ScaleControlToContainer(QWidget* control, float designWidth, float designHeight, const QWidget* reference,

@@ -2,12 +2,14 @@
 // Helpers that almost every window calls: fitting a window laid out for the
 // design screen (9600 x 7200 twips) to the real screen, centring it, keeping a
 // control in proportion to another, selecting a text box's text on focus, the
-// status button of a long operation, and keeping a window above the others.
+// status button of a long operation, keeping a window above the others, and
+// the one loaded instance of a window class.
 //
 // Windows lay their controls out with Qt layouts, so that a longer text or a
 // larger font never clips and a window can be resized. The design's twip
 // sizes give a window its starting size only: a load handler resizes the
-// window to its design size, fits it to the screen and centres it,
+// window to its design size, fits it to the screen and centres it
+// (SizeToDesign, or the three steps it takes where a window differs),
 //   resize(TwipsToPixels(0, 0, designWidth, designHeight).size());
 //   FitFormToScreen(this, 0, 9600, 7200, designWidth, designHeight, enlarge, scaleText);
 //   CenterForm(this);
@@ -21,10 +23,13 @@
 // "Other") where the class alone cannot tell.
 #include <cstdint>
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
 class QAbstractButton;
+class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace trovalin {
@@ -46,6 +51,38 @@ void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, in
 // Centred across; the top at 0.4 of the free height when the window is lower
 // than 0.9 of the screen, else centred vertically. Size unchanged.
 void CenterForm(QWidget* form);
+
+// A window with a fixed border keeps the size it was fitted to (at least the
+// room its layout needs), so it can be neither stretched into empty space nor
+// squeezed until its texts are cut.
+void FixFormSize(QWidget* form);
+
+// A window's starting size: its design size (twips) fitted to this screen,
+// enlarged and with its text scaled, and centred.
+void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight);
+
+// A button of a window's command row, named: Enter presses it only when it
+// has been made the window's default button.
+QPushButton* CommandButton(const char* name, const char* caption, QWidget* parent = nullptr);
+
+// A modal dialog of the program with its name and caption; its title bar
+// holds the close box only.
+void SetUpModalDialog(QDialog* dialog, const char* name, const char* caption);
+
+// The one instance of window class W, loaded on first use with `parent`.
+// Deleting the window unloads it (the pointer clears itself), so the next use
+// starts afresh.
+template <class W>
+QPointer<W>& WindowInstance() {
+  static QPointer<W> window;
+  return window;
+}
+template <class W>
+W* LoadedInstance(QWidget* parent) {
+  QPointer<W>& window = WindowInstance<W>();
+  if (!window) window = new W(parent);
+  return window;
+}
 
 // When the control's size relative to its design size differs from the
 // reference's, the control takes the reference's proportion (keeping its place).

@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "model/NumberFormat.h"
-#include "platform/ShellText.h"
 #include "ui/FormHelpers.h"
 
 namespace trovalin {

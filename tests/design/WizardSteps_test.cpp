@@ -41,7 +41,7 @@ TEST(WizardSteps, EachStepRunsItsDialogOutOfTheTopmostLayer) {
     Log expected;
   };
   const std::vector<Case> cases = {
-      {1, "Confirm user name", {"username"}},
+      {1, "Confirm user name", {"topmost 0", "username", "topmost -1"}},
       {2, "Choose units system", {"topmost 0", "units", "topmost -1"}},
       {3, "Select crest type and material", {"topmost 0", "props-tab 0", "props", "topmost -1"}},
       {4, "Edit bottom profile", {}},

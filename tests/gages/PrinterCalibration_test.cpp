@@ -7,7 +7,7 @@
 #include "gages/PrinterCalibration.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/Settings.h"
 
 using namespace trovalin;

@@ -20,20 +20,6 @@ CORE_LEVEL = {"platform": 0, "model": 1, "hydraulics": 2, "printing": 3,
 SUBSYSTEMS = {"editor", "rating", "design", "gages"}
 GUI_TOPS = {"ui", "shell", "app"}
 
-# Known crossings that are being taken out; each is the exact pair
-# "including file -> included header". Remove a line as soon as its include goes.
-KNOWN = {
-    # The platform stand-ins still use model helpers and state.
-    "platform/AppSettings.cpp -> model/AppState.h",
-    "platform/AppSettings.cpp -> model/GlobalTables.h",
-    "platform/AppSettings.cpp -> model/NumberFormat.h",
-    "platform/AppSettings.cpp -> model/Units.h",
-    "platform/Installation.cpp -> model/AppState.h",
-    "platform/ShellMessages.cpp -> model/AppState.h",
-    "platform/ShellText.cpp -> model/GlobalTables.h",
-    "platform/ShellText.cpp -> model/NumberFormat.h",
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -68,7 +54,7 @@ def crossing(src, inc):
 
 def main():
     src = sys.argv[1]
-    found, seen = [], set()
+    found = []
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -84,16 +70,10 @@ def main():
                     why = crossing(rel, inc)
                     if why is None:
                         continue
-                    key = f"{rel} -> {inc}"
-                    seen.add(key)
-                    if key not in KNOWN:
-                        found.append(f"{rel}:{number}: includes \"{inc}\": {why}")
+                    found.append(f"{rel}:{number}: includes \"{inc}\": {why}")
     for line in found:
         print(line)
-    gone = sorted(KNOWN - seen)
-    for key in gone:
-        print(f"known crossing no longer there, take it off the list: {key}")
-    if found or gone:
+    if found:
         return 1
     print("includes follow the layers")
     return 0

@@ -52,15 +52,31 @@ def main():
         if why is not None:
             failures.append(f"refused ({why}): {src} -> {inc}")
 
-    # A whole run over a small tree: a crossing fails it and is named.
-    with tempfile.TemporaryDirectory() as tree:
-        os.makedirs(os.path.join(tree, "ui"))
-        with open(os.path.join(tree, "ui", "Bad.cpp"), "w") as f:
-            f.write('#include "ui/Bad.h"\n#include "shell/MDIForm1.h"\n')
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
-        run = subprocess.run([sys.executable, script, tree], capture_output=True, text=True)
-        if run.returncode == 0 or 'ui/Bad.cpp:2: includes "shell/MDIForm1.h"' not in run.stdout:
-            failures.append("a run over a tree with a crossing did not fail with its place:\n" + run.stdout)
+    # Whole runs over a small tree: one whose includes follow the layers passes,
+    # and each crossing added to it fails the run and is named with its place.
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
+
+    def write(tree, rel, includes):
+        os.makedirs(os.path.dirname(os.path.join(tree, rel)), exist_ok=True)
+        with open(os.path.join(tree, rel), "w") as f:
+            f.write("".join(f'#include "{inc}"\n' for inc in includes))
+
+    def run(tree):
+        return subprocess.run([sys.executable, script, tree], capture_output=True, text=True)
+
+    for bad, inc in [("ui/Bad.cpp", "shell/MDIForm1.h"), ("platform/Bad.cpp", "model/AppState.h")]:
+        with tempfile.TemporaryDirectory() as tree:
+            write(tree, "platform/Settings.cpp", ["platform/Settings.h", "platform/CheckedMath.h"])
+            write(tree, "model/AppSettings.cpp", ["model/AppSettings.h", "platform/Settings.h"])
+            write(tree, "ui/Good.cpp", ["ui/Good.h", "platform/gui/GraphWidget.h", "model/AppState.h"])
+            clean = run(tree)
+            if clean.returncode != 0:
+                failures.append("a run over a tree without a crossing failed:\n" + clean.stdout)
+            write(tree, bad, [bad.replace(".cpp", ".h"), inc])
+            crossed = run(tree)
+            if crossed.returncode == 0 or f'{bad}:2: includes "{inc}"' not in crossed.stdout:
+                failures.append(f"a run over a tree where {bad} includes {inc} did not fail with its place:\n"
+                                + crossed.stdout)
 
     for f in failures:
         print(f)

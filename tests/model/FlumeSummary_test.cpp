@@ -212,5 +212,25 @@ TEST(SectionKeyDimension, FollowsTheShapeAndKeepsSevenDigits) {
   EXPECT_EQ(SectionKeyDimension(2, 1234567.0f, 0, 0), 1234567.0f);
 }
 
+TEST(SectionKeyDimension, KeyDimensionOfEachShape) {
+  InitGlobalTables('.');
+  const float width = 1.25f, diameter = 0.6f, d1 = 0.15f;
+  for (int shape : {1, 2, 7, 8, 9, 10}) {
+    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "1.25") << shape;
+  }
+  for (int shape : {4, 5, 6}) {
+    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "0.6") << shape;
+  }
+  for (int shape : {3, 11, 12, 13, 14}) {
+    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "0.15") << shape;
+  }
+  for (int shape : {0, 15, -1, 32767}) {
+    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "") << shape;
+  }
+  InitGlobalTables(',');
+  EXPECT_EQ(GetSectionKeyDimension(1, width, diameter, d1), "1,25");
+  InitGlobalTables('.');
+}
+
 }  // namespace
 }  // namespace trovalin

@@ -172,4 +172,17 @@ TEST(RoundingTest, DecimalsAxisAndLog) {
   EXPECT_EQ(MaxLong(7, 70000), 70000);
 }
 
+TEST(GeneralNumberForm, SevenDigitsAndAnExponentOnlyFarOut) {
+  InitGlobalTables('.');
+  const std::pair<float, const char*> cases[] = {
+      {0.0f, "0"},          {-0.0f, "0"},         {1.0f, "1"},           {0.3f, "0.3"},
+      {-2.5f, "-2.5"},      {1234567.0f, "1234567"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"},
+      {1.0e7f, "1E+07"},    {15000000.0f, "1.5E+07"}, {123.456f, "123.456"}, {1.0f / 3.0f, "0.3333333"},
+      {2.0f / 3.0f, "0.6666667"},
+  };
+  for (const auto& [v, text] : cases) EXPECT_EQ(FormatGeneral(v), text) << v;
+  EXPECT_EQ(FormatGeneral(std::numeric_limits<float>::infinity()), "---");
+  EXPECT_EQ(FormatGeneral(std::numeric_limits<float>::quiet_NaN()), "---");
+}
+
 }  // namespace

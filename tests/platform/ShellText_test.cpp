@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "model/GlobalTables.h"
 #include "platform/TempFolder.h"
 
 namespace trovalin {
@@ -73,39 +72,6 @@ TEST(PathText, FileExistsOnlyForOrdinaryVisibleFiles) {
       {dir.File("missing/canal.Flm"), false},
   };
   for (const auto& [path, exists] : cases) EXPECT_EQ(FileExists(path), exists) << path;
-}
-
-TEST(PathText, KeyDimensionOfEachShape) {
-  InitGlobalTables('.');
-  const float width = 1.25f, diameter = 0.6f, d1 = 0.15f;
-  for (int shape : {1, 2, 7, 8, 9, 10}) {
-    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "1.25") << shape;
-  }
-  for (int shape : {4, 5, 6}) {
-    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "0.6") << shape;
-  }
-  for (int shape : {3, 11, 12, 13, 14}) {
-    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "0.15") << shape;
-  }
-  for (int shape : {0, 15, -1, 32767}) {
-    EXPECT_EQ(GetSectionKeyDimension(static_cast<int16_t>(shape), width, diameter, d1), "") << shape;
-  }
-  InitGlobalTables(',');
-  EXPECT_EQ(GetSectionKeyDimension(1, width, diameter, d1), "1,25");
-  InitGlobalTables('.');
-}
-
-TEST(PathText, GeneralNumberForm) {
-  InitGlobalTables('.');
-  const std::pair<float, const char*> cases[] = {
-      {0.0f, "0"},          {-0.0f, "0"},         {1.0f, "1"},           {0.3f, "0.3"},
-      {-2.5f, "-2.5"},      {1234567.0f, "1234567"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"},
-      {1.0e7f, "1E+07"},    {15000000.0f, "1.5E+07"}, {123.456f, "123.456"}, {1.0f / 3.0f, "0.3333333"},
-      {2.0f / 3.0f, "0.6666667"},
-  };
-  for (const auto& [v, text] : cases) EXPECT_EQ(FormatGeneral(v), text) << v;
-  EXPECT_EQ(FormatGeneral(std::numeric_limits<float>::infinity()), "---");
-  EXPECT_EQ(FormatGeneral(std::numeric_limits<float>::quiet_NaN()), "---");
 }
 
 }  // namespace

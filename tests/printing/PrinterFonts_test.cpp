@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/PrinterFonts.h"
 #include "support/ScriptedUserInterface.h"
 

@@ -30,7 +30,7 @@
 #include "model/FlumeFile.h"
 #include "model/FlumeFileIO.h"
 #include "model/UndoStack.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "shell/DocumentCommands.h"
 #include <QMainWindow>
 #include <map>

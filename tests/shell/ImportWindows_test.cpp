@@ -20,7 +20,7 @@
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "model/Units.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "shell/DocumentCommands.h"
 #include "shell/LoadDBForm.h"
 #include "shell/MDIForm1.h"

@@ -35,7 +35,7 @@
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "model/UndoStack.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
 #include "shell/DocumentCommands.h"

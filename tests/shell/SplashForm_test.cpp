@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "model/AppState.h"
-#include "platform/Installation.h"
+#include "model/Installation.h"
 #include "platform/Stopwatch.h"
 #include "support/gui/ModalAnswerer.h"
 

@@ -22,7 +22,7 @@
 #include "model/Document.h"
 #include "model/FlumeFileIO.h"
 #include "model/GlobalTables.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/Settings.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "model/GlobalTables.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
@@ -114,6 +115,10 @@ TEST(StatusForm, IsFittedAndCentredOnTheScreen) {
   EXPECT_NEAR(f->y(), screen.y() + 0.4 * (screen.height() - f->frameGeometry().height()), 1.0);
   // The message has room inside the window.
   EXPECT_TRUE(f->rect().contains(f->StatusLabel->geometry()));
+  for (const char* message : {"Loading flume", "Flume Saved", "Operation canceled"}) {
+    f->ShowMessage(message, 5, false);
+    EXPECT_EQ(test::LayoutFaults(f).join("\n").toStdString(), "") << message;
+  }
   f->HideMessage();
 }
 

@@ -44,11 +44,6 @@ constexpr int kColumns = 15;
 constexpr double kColumnShares[kColumns] = {0.18, 0.08, 0.08, 0.081, 0.095, 0.086, 0.086, 0.086,
                                             0.086, 0.1,  0.11, 0.11,  0.11,  0.14,  0.15};
 
-QPointer<DesignsForm>& LoadedForm() {
-  static QPointer<DesignsForm> form;
-  return form;
-}
-
 }  // namespace
 
 // The search's progress on the status button; its Cancel ends the search.
@@ -184,9 +179,7 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
 
   auto* buttons = new QHBoxLayout;
   auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-    b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    b = CommandButton(name, caption, this);
     buttons->addWidget(b);
   };
   button(CmdCancel, "CmdCancel", "C&ancel");
@@ -233,9 +226,7 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   SelectAllTextOnFocus(DesignIncTxt);
 
   // The design size gives the starting size; the layouts place the controls.
-  resize(TwipsToPixels(0, 0, 9600, 7200).size());
-  FitFormToScreen(this, 0, 9600, 7200, 9600, 7200, true, true);
-  CenterForm(this);
+  SizeToDesign(this, 9600, 7200);
   ShowReviewControls(false);
   SSTab1_Click(0);
 }
@@ -243,9 +234,8 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
 DesignsForm::~DesignsForm() = default;
 
 void DesignsForm::ShowModal(QWidget* parent) {
-  QPointer<DesignsForm>& form = LoadedForm();
-  if (!form) form = new DesignsForm(parent);
-  form->exec();
+  QPointer<DesignsForm>& form = WindowInstance<DesignsForm>();
+  LoadedInstance<DesignsForm>(parent)->exec();
   if (form && form->UnloadRequested()) {
     delete form.data();
     form = nullptr;

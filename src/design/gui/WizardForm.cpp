@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,7 +13,9 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "model/AppSettings.h"
 #include "model/AppState.h"
+#include "model/Document.h"
 #include "platform/UserInterface.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
@@ -90,6 +93,8 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
   Text1 = TextBox("Text1", this);
   Text2 = TextBox("Text2", this);
+  // The longer instructions scroll; the bar stands there for all of them.
+  Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   const int textWidth = LongestLine(Text1->fontMetrics()) + Text1->verticalScrollBar()->sizeHint().width() +
                         2 * Text1->frameWidth() + 12;
   Text1->setMinimumWidth(textWidth);
@@ -112,6 +117,9 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     Check1[at]->setObjectName(QString("Check1_%1").arg(i));
     Check1[at]->setAttribute(Qt::WA_TransparentForMouseEvents);
     Check1[at]->setFocusPolicy(Qt::NoFocus);
+    // A click that still reaches a box (an access key, a click sent to it)
+    // changes nothing: the box shows whether the step was done.
+    connect(Check1[at], &QCheckBox::clicked, this, [this, i] { Check1[static_cast<std::size_t>(i)]->setChecked(steps_.Checked(i)); });
     list->addWidget(Label1[at], i - 1, 0, Qt::AlignRight);
     list->addWidget(Check1[at], i - 1, 1);
   }
@@ -127,13 +135,15 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     auto* b = new QPushButton(captions[i], buttonRow_);
     b->setObjectName(QString("WizardButton_%1").arg(i));
     WizardButton[static_cast<std::size_t>(i)] = b;
-    // Cancel and Finish stand a little apart; Back and Next touch.
-    if (i == 1 || i == 3) row->addSpacing(b->sizeHint().width() / 10);
+    // Cancel and Finish stand a tenth of their neighbour's width apart
+    // (Cancel's, Next's); Back and Next touch.
+    if (i == 1 || i == 3) row->addSpacing(WizardButton[static_cast<std::size_t>(i - 1)]->sizeHint().width() / 10);
     row->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, i] { WizardButton_Click(i); });
+    // Enter presses the button that has the focus, elsewhere "Next >".
+    b->setAutoDefault(true);
   }
   WizardButton[2]->setDefault(true);
-  WizardButton[2]->setAutoDefault(true);
 
   grid_ = new QGridLayout(this);
   grid_->setSizeConstraint(QLayout::SetFixedSize);
@@ -219,20 +229,21 @@ void WizardForm::DockOnSectionTabs() {
   QWidget* dims = Openers().LoadedFlumeDimsForm ? Openers().LoadedFlumeDimsForm() : nullptr;
   QWidget* tabs = dims ? dims->findChild<QWidget*>("SectionsTab") : nullptr;
   if (tabs == nullptr) return;  // no dimensions window: the wizard stays where it was
-  QWidget* dimsWindow = dims->window();
   WizardCompactInput in;
   in.TabScreenTop = tabs->mapToGlobal(QPoint(0, 0)).y();
   in.TabHeight = tabs->height();
-  in.TabLeft = tabs->mapTo(dimsWindow, QPoint(0, 0)).x();
-  in.DimsScreenLeft = dimsWindow->mapToGlobal(QPoint(0, 0)).x();
+  in.TabLeft = tabs->mapTo(dims, QPoint(0, 0)).x();
+  in.DimsScreenLeft = dims->mapToGlobal(QPoint(0, 0)).x();
   in.Instructions = {0, 0, static_cast<double>(Text1->height()), static_cast<double>(Text1->width())};
   in.Checklist = {0, 0, static_cast<double>(Picture1->height()), static_cast<double>(Picture1->width())};
   const ControlPlacement w = ComputeWizardCompactLayout(in).Window;
-  // The formula centres the designed height; the laid-out window is what is shown.
-  const int top = static_cast<int>(in.TabScreenTop + (in.TabHeight - height()) / 2);
+  // The formula centres the designed height; the laid-out window, with its
+  // frame, is what is centred on the tabs and kept on the screen.
+  const QSize frame = frameGeometry().size().expandedTo(size());
+  const int top = static_cast<int>(in.TabScreenTop + (in.TabHeight - frame.height()) / 2);
   const QRect area = AvailableScreenArea(this);
-  move(std::clamp(static_cast<int>(w.Left), area.left(), std::max(area.left(), area.right() - width())),
-       std::clamp(top, area.top(), std::max(area.top(), area.bottom() - height())));
+  move(std::clamp(static_cast<int>(w.Left), area.left(), std::max(area.left(), area.left() + area.width() - frame.width())),
+       std::clamp(top, area.top(), std::max(area.top(), area.top() + area.height() - frame.height())));
 }
 
 WizardStepCommands WizardForm::Commands() {
@@ -253,8 +264,17 @@ WizardStepCommands WizardForm::Commands() {
     if (self) SetWindowTopmost(self, mode);
   };
   c.SetShowWSPChk = [](int index, int value) {
-    if (Openers().LoadedFlumeDimsForm && Openers().LoadedFlumeDimsForm() == nullptr) return;
-    CallHook(Openers().SetShowWSPChk, index, value);
+    if (!Openers().LoadedFlumeDimsForm || Openers().LoadedFlumeDimsForm() == nullptr) return;
+    // Ticking a box from code acts as the user's click: the profile's menu
+    // item follows and the profile is drawn or hidden. A box that is already
+    // on (drawn or not drawable) or off as wanted stays as it is.
+    const bool on = value != 0;
+    if (Settings().ShowWSP(index) != on && ::trovalin::Commands().mnuShowWSP_Click) {
+      ::trovalin::Commands().mnuShowWSP_Click(index);
+      return;
+    }
+    const int shown = Openers().ShowWSPChkValue ? Openers().ShowWSPChkValue(index) : 1 - value;
+    if ((shown != 0) != on) CallHook(Openers().SetShowWSPChk, index, value);
   };
   c.Unload = [] { Unload(); };
   return c;
@@ -289,10 +309,21 @@ bool WizardForm::ConfirmClose() {
          MessageAnswer::No;
 }
 
+void WizardForm::keyPressEvent(QKeyEvent* event) {
+  // Outside a dialog Qt gives the default button no key of its own.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    QPushButton* next = WizardButton[2];
+    if (next->isEnabled()) next->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void WizardForm::closeEvent(QCloseEvent* event) {
-  // A close by the user asks first; an unload from code, or the program's
-  // end, asks nothing.
-  if (!unloadingFromCode_ && !ConfirmClose()) {
+  // The close box asks first. Closing the flume (also at the program's end)
+  // has closed it already when it unloads every window: that asks nothing,
+  // nor does an unload from code; Cancel has asked already.
+  if (!unloadingFromCode_ && Document().FlumeOpen && !ConfirmClose()) {
     event->ignore();
     return;
   }

@@ -43,6 +43,7 @@ class WizardForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   explicit WizardForm(QWidget* parent);

@@ -30,7 +30,7 @@
 #include "model/NumberFormat.h"
 #include "model/UndoStack.h"
 #include "model/Units.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"

@@ -15,7 +15,7 @@
 
 #include "model/Document.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"

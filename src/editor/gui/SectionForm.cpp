@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -190,6 +191,8 @@ void SectionForm::BuildControls() {
     PlaceEditorEntryColumn(Scene(), sizes_);
     if (activated_) editor_->FitAndDraw();
     PlaceSchematic();
+    // The tip stays beside its box when the sketch is laid out afresh.
+    if (hint_->isVisible()) PlaceHint();
   });
   hint_ = new QLabel(view_);
   hint_->setObjectName("DimensionTipTxt2");
@@ -255,6 +258,12 @@ void SectionForm::Refresh() {
   for (int16_t shape : editor_->ListShapes()) channelList_->addItem(Q(Tables().ShapeNames[shape]));
   channelList_->setCurrentIndex(editor_->ListIndex());
   for (int i = 0; i < 8; ++i) captions_[i]->setText(Q(Scene().Caption({Part::SecDimLbl, i})));
+  // The section's title stands centred across the sketch with the schematic at
+  // its right: the sketch is never narrower than both need side by side.
+  const Primitive& title = Scene().Get({Part::SectionLabel, 0});
+  const int titleWidth = static_cast<int>(measurer_->Measure(title.Caption, title.Style).Width);
+  const QLabel* pic = schematics_[std::clamp<int>(editor_->Edited().ShapeCode, 1, 14)];
+  view_->setMinimumWidth(std::max(480, titleWidth + 2 * (pic->width() + 8)));
   PlaceSchematic();
   view_->Sync();
   const int first = editor_->FirstFocusBox();
@@ -290,6 +299,15 @@ void SectionForm::ShowHint(int box) {
   tipBox_ = box;
   hint_->setText(Q(SectionHintText(box, editor_->Edited().ShapeCode)));
   hint_->adjustSize();
+  PlaceHint();
+  boxes_[box]->raise();
+  hint_->raise();
+  hint_->show();
+}
+
+void SectionForm::PlaceHint() {
+  const int box = tipBox_;
+  if (box < 0 || box > 7) return;
   const QRect b = boxes_[box]->geometry();
   const QSize h = hint_->size();
   QPoint at;
@@ -302,9 +320,6 @@ void SectionForm::ShowHint(int box) {
   }
   if (box >= 1 && at.x() + h.width() > view_->width()) at.setX(b.right() - h.width());
   hint_->move(at);
-  boxes_[box]->raise();
-  hint_->raise();
-  hint_->show();
 }
 
 void SectionForm::HideHint() { hint_->hide(); }
@@ -318,7 +333,10 @@ void SectionForm::PlaceSchematic() {
   const Primitive& last = Scene().Get({Part::SecDimLbl, 7});
   QLabel* pic = schematics_[shape];
   const float left = label.Left + (label.Width + sizes_.ValueBoxWidth) / 2 - static_cast<float>(pic->width()) / 2;
-  pic->move(static_cast<int>(left), static_cast<int>(last.Top + 2.5f * last.Height));
+  // On a small window it rises or moves in as far as it must to stay whole.
+  const int x = std::clamp(static_cast<int>(left), 0, std::max(0, view_->width() - pic->width()));
+  const int y = std::min(static_cast<int>(last.Top + 2.5f * last.Height), std::max(0, view_->height() - pic->height()));
+  pic->move(x, y);
 }
 
 void SectionForm::Accept() {

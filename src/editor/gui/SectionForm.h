@@ -49,6 +49,7 @@ class SectionForm : public QDialog {
   void SwitchTo(int section);
   void CommitBox(int index);
   void ShowHint(int box);
+  void PlaceHint();
   void HideHint();
   void PlaceSchematic();
   void Accept();

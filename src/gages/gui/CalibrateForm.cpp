@@ -14,7 +14,7 @@
 
 #include "gages/PrinterCalibration.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "ui/FormHelpers.h"
 
 namespace trovalin {
@@ -53,18 +53,11 @@ class CalibrationSample : public QWidget {
   }
 };
 
-QPointer<CalibrateForm>& TheForm() {
-  static QPointer<CalibrateForm> form;
-  return form;
-}
 
 }  // namespace
 
 CalibrateForm::CalibrateForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("CalibrateForm");
-  setWindowTitle("Calibrate Wall Gage Display");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  SetUpModalDialog(this, "CalibrateForm", "Calibrate Wall Gage Display");
 
   auto* instruction = new QLabel(
       "To obtain the most realistic screen representation of the relative size of text on printed wall gages, "
@@ -116,11 +109,7 @@ CalibrateForm::CalibrateForm(QWidget* parent) : QDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &CalibrateForm::CmdCancel_Click);
 }
 
-void CalibrateForm::ShowModal(QWidget* parent) {
-  QPointer<CalibrateForm>& form = TheForm();
-  if (!form) form = new CalibrateForm(parent);
-  form->exec();
-}
+void CalibrateForm::ShowModal(QWidget* parent) { LoadedInstance<CalibrateForm>(parent)->exec(); }
 
 void CalibrateForm::showEvent(QShowEvent* e) {
   if (!loaded_) {

@@ -1,5 +1,6 @@
 #include "gages/gui/GagePrinting.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -10,15 +11,16 @@
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/gui/TextPrinter.h"
+#include "ui/ComDialogForm.h"
+#include "ui/ErrorReporter.h"
+#include "ui/QtText.h"
 
 namespace trovalin {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 double DotsPerMm(const QPaintDevice* device) { return device->logicalDpiY() / kMmPerInch; }
 
@@ -163,6 +165,19 @@ float PrintPrinterTest() {
       BuildPrinterTestPage(PrinterPrintableWidth(), height, Settings().GageNotesFont, measure);
   PrintPages({test.Page}, height);
   return test.NominalLength;
+}
+
+void ReportPrinterError(const std::exception& e) {
+  Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Exclamation, MessageButtons::Ok, 1);
+}
+
+void ChangePrinter(QWidget* parent) {
+  try {
+    ComDialogForm::ShowPrinterDialog(Printer().Device(), parent);
+  } catch (const std::exception& e) {
+    Host().Message(ErrorWithCode(e), "", MessageIcon::Exclamation, MessageButtons::Ok, 1);
+  }
+  QCoreApplication::processEvents();
 }
 
 }  // namespace trovalin

@@ -4,6 +4,7 @@
 // device at its exact resolution, so 1 mm of the list is 1 mm on paper (and in
 // a PDF). A tiled gage is one document with a page per tile.
 #include <QFont>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 
 class QPaintDevice;
 class QPainter;
+class QWidget;
 
 namespace trovalin {
 
@@ -44,5 +46,10 @@ bool PrintWallGage(int g, int reference, float z, int decimals, const RatingRowL
 
 // Prints the calibration's test line and returns its nominal length (m).
 float PrintPrinterTest();
+
+// A failure of the printer told in the exclamation box "Printer error".
+void ReportPrinterError(const std::exception& e);
+// The printer dialog over `parent`; a failure is told in a box of no title.
+void ChangePrinter(QWidget* parent);
 
 }  // namespace trovalin

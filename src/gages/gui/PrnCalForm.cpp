@@ -18,7 +18,7 @@
 #include "gages/gui/GagePrinting.h"
 #include "platform/CheckedMath.h"
 #include "platform/UserInterface.h"
-#include "platform/ShellText.h"
+#include "model/NumberFormat.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
 #include "ui/FormHelpers.h"
@@ -64,11 +64,6 @@ QPlainTextEdit* LockedBox(const char* name, const QString& text) {
   return box;
 }
 
-QPointer<PrnCalForm>& TheForm() {
-  static QPointer<PrnCalForm> form;
-  return form;
-}
-
 }  // namespace
 
 QString PrinterDeviceName() {
@@ -77,10 +72,7 @@ QString PrinterDeviceName() {
 }
 
 PrnCalForm::PrnCalForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("PrnCalForm");
-  setWindowTitle("Printer Calibration");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  SetUpModalDialog(this, "PrnCalForm", "Printer Calibration");
 
   notes_ = LockedBox("Text1_0", QString::fromUtf8(kNotes));
   instructions_ = LockedBox("Text1_1", Instructions());
@@ -161,11 +153,7 @@ PrnCalForm::PrnCalForm(QWidget* parent) : QDialog(parent) {
   SelectAllTextOnFocus(ratio_);
 }
 
-void PrnCalForm::ShowModal(QWidget* parent) {
-  QPointer<PrnCalForm>& form = TheForm();
-  if (!form) form = new PrnCalForm(parent);
-  form->exec();
-}
+void PrnCalForm::ShowModal(QWidget* parent) { LoadedInstance<PrnCalForm>(parent)->exec(); }
 
 bool PrnCalForm::eventFilter(QObject* watched, QEvent* event) {
   const bool isRatio = watched == ratio_;
@@ -192,9 +180,8 @@ bool PrnCalForm::eventFilter(QObject* watched, QEvent* event) {
 void PrnCalForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
-    resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
-    FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
-    CenterForm(this);
+    SizeToDesign(this, kDesignWidth, kDesignHeight);
+    FixFormSize(this);
   }
   QDialog::showEvent(e);
   ShowPrinterName();
@@ -250,8 +237,7 @@ void PrnCalForm::CmdTestPrinter_Click() {
   try {
     nominal = PrintPrinterTest();
   } catch (const std::exception& e) {
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "Printer error",
-                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+    ReportPrinterError(e);
     return;
   }
   const std::string cm = FormatGeneral(nominal * 100);
@@ -270,13 +256,7 @@ void PrnCalForm::CmdTestPrinter_Click() {
 }
 
 void PrnCalForm::CmdPrnSetup_Click() {
-  try {
-    ComDialogForm::ShowPrinterDialog(Printer().Device(), this);
-    QCoreApplication::processEvents();
-  } catch (const std::exception& e) {
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "",
-                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
-  }
+  ChangePrinter(this);
   ShowPrinterName();
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gages/gui/GagePrinting.h"
 #include "gages/gui/PrnCalForm.h"
 #include "platform/CheckedMath.h"
 #include "platform/UserInterface.h"
@@ -27,18 +28,10 @@ namespace {
 constexpr int kDesignWidth = 7000;
 constexpr int kDesignHeight = 4380;
 
-QPointer<PrnSetupForm>& TheForm() {
-  static QPointer<PrnSetupForm> form;
-  return form;
-}
-
 }  // namespace
 
 PrnSetupForm::PrnSetupForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("PrnSetupForm");
-  setWindowTitle("Printer Setup");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  SetUpModalDialog(this, "PrnSetupForm", "Printer Setup");
 
   auto* printer = new QGroupBox("Printer");
   printerLabel_ = new QLabel;
@@ -95,18 +88,13 @@ PrnSetupForm::PrnSetupForm(QWidget* parent) : QDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &PrnSetupForm::CmdCancel_Click);
 }
 
-void PrnSetupForm::ShowModal(QWidget* parent) {
-  QPointer<PrnSetupForm>& form = TheForm();
-  if (!form) form = new PrnSetupForm(parent);
-  form->exec();
-}
+void PrnSetupForm::ShowModal(QWidget* parent) { LoadedInstance<PrnSetupForm>(parent)->exec(); }
 
 void PrnSetupForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
-    resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
-    FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
-    CenterForm(this);
+    SizeToDesign(this, kDesignWidth, kDesignHeight);
+    FixFormSize(this);
   }
   QDialog::showEvent(e);
   const PrinterSetupChoice current = CurrentPrinterSetup();
@@ -123,13 +111,7 @@ PrinterSetupChoice PrnSetupForm::Shown() const {
 }
 
 void PrnSetupForm::CmdChangePrinter_Click() {
-  try {
-    ComDialogForm::ShowPrinterDialog(Printer().Device(), this);
-  } catch (const std::exception& e) {
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "",
-                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
-  }
-  QCoreApplication::processEvents();
+  ChangePrinter(this);
   printerLabel_->setText(PrinterDeviceName());
 }
 

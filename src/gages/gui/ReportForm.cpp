@@ -13,12 +13,13 @@
 #include <QVBoxLayout>
 
 #include "design/DesignReviewReport.h"
+#include "gages/gui/GagePrinting.h"
 #include "gages/FlumeDataReport.h"
 #include "model/ChangeDetection.h"
 #include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PrintServices.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr int kDesignWidth = 9420;
 constexpr int kDesignHeight = 6900;
 
-QPointer<ReportForm>& TheForm() {
-  static QPointer<ReportForm> form;
-  return form;
-}
-
 }  // namespace
 
 void PrintReportText(const std::string& text) {
@@ -50,10 +46,7 @@ void PrintReportText(const std::string& text) {
 }
 
 ReportForm::ReportForm(QWidget* parent) : QDialog(parent) {
-  setObjectName("ReportForm");
-  setWindowTitle("Flume Data Report");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  SetUpModalDialog(this, "ReportForm", "Flume Data Report");
 
   auto* frame = new QGroupBox("Report Selection");
   auto* frameLayout = new QHBoxLayout(frame);
@@ -79,18 +72,12 @@ ReportForm::ReportForm(QWidget* parent) : QDialog(parent) {
   font.setPointSizeF(8.25);
   box_->setFont(font);
 
-  const auto button = [](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption));
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-  };
-  QPushButton* setup = button("CmdPrintSetup", "Printer &Setup");
-  QPushButton* copy = button("CmdClipboard", "Copy &Report to Clipboard");
-  QPushButton* disk = button("CmdPrintToDisk", "Print to &Disk");
-  QPushButton* print = button("CmdPrint", "&Print");
-  QPushButton* close = button("CmdClose", "&Close");
-  status_ = button("StatusButton", "Printing...");
+  QPushButton* setup = CommandButton("CmdPrintSetup", "Printer &Setup");
+  QPushButton* copy = CommandButton("CmdClipboard", "Copy &Report to Clipboard");
+  QPushButton* disk = CommandButton("CmdPrintToDisk", "Print to &Disk");
+  QPushButton* print = CommandButton("CmdPrint", "&Print");
+  QPushButton* close = CommandButton("CmdClose", "&Close");
+  status_ = CommandButton("StatusButton", "Printing...");
   status_->hide();
   connect(setup, &QPushButton::clicked, this, &ReportForm::CmdPrintSetup_Click);
   connect(copy, &QPushButton::clicked, this, &ReportForm::CmdClipboard_Click);
@@ -109,26 +96,19 @@ ReportForm::ReportForm(QWidget* parent) : QDialog(parent) {
 }
 
 void ReportForm::ShowModal(QWidget* parent, int option) {
-  QPointer<ReportForm>& form = TheForm();
-  if (!form) form = new ReportForm(parent);
+  ReportForm* form = LoadedInstance<ReportForm>(parent);
   if (option == 0 || option == 1) form->SelectReport(option);
   form->exec();
 }
 
-void ReportForm::Unload() {
-  QPointer<ReportForm>& form = TheForm();
-  delete form.data();
-  form = nullptr;
-}
+void ReportForm::Unload() { delete WindowInstance<ReportForm>().data(); }
 
 void ReportForm::SelectReport(int option) { option_[static_cast<std::size_t>(option == 1 ? 1 : 0)]->setChecked(true); }
 
 void ReportForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
-    resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
-    FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
-    CenterForm(this);
+    SizeToDesign(this, kDesignWidth, kDesignHeight);
   }
   QDialog::showEvent(e);
   ShowReport();
@@ -156,8 +136,7 @@ void ReportForm::CmdPrint_Click() {
     PrintReportText(text_);
   } catch (const std::exception& e) {
     Printer().KillDoc();
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "Printer error",
-                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+    ReportPrinterError(e);
   }
   HideStatusButton(status_);
 }
@@ -212,7 +191,7 @@ void ReportForm::closeEvent(QCloseEvent* e) {
   e->accept();
   if (!QCoreApplication::closingDown()) {
     deleteLater();
-    TheForm() = nullptr;
+    WindowInstance<ReportForm>() = nullptr;
   }
 }
 

@@ -38,7 +38,7 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportFiles.h"
 #include "printing/ReportText.h"
@@ -56,11 +56,6 @@ constexpr int kDesignHeight = 6500;
 
 // What a text box of the window is, for its commit and its keys.
 enum BoxKind { kHeadBox = 0, kDischargeBox = 1, kSlopeBox = 2, kDecimalsBox = 3, kLabelSizeBox = 4 };
-
-QPointer<WallGageForm>& TheForm() {
-  static QPointer<WallGageForm> form;
-  return form;
-}
 
 QLineEdit* Box(const QString& name, BoxKind kind, int index) {
   auto* box = new QLineEdit;
@@ -158,10 +153,7 @@ void GagePreviewPicture::paintEvent(QPaintEvent*) {
 
 WallGageForm::WallGageForm(QWidget* parent)
     : QDialog(parent), c_(std::make_unique<WallGageController>(Document().CurrentFlume)) {
-  setObjectName("WallGageForm");
-  setWindowTitle("Wall Gages");
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  SetUpModalDialog(this, "WallGageForm", "Wall Gages");
   c_->RefreshGagePreview = [this](int g) { RefreshGagePreview(g); };
 
   tabs_ = new QTabWidget;
@@ -171,20 +163,14 @@ WallGageForm::WallGageForm(QWidget* parent)
   tabs_->addTab(BuildPlotsPage(), "Wall Ga&ge Plots");
   connect(tabs_, &QTabWidget::currentChanged, this, &WallGageForm::SSTab1_Click);
 
-  const auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption));
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-  };
-  cmdPrintSetup_ = button("CmdPrintSetup", "Prin&ter Setup");
-  cmdCalibratePrinter_ = button("CmdCalibratePrinter", "Cal&ibrate Printer");
-  cmdCalibrateScreen_ = button("CmdCalibrateScreen", "Cali&brate On-Screen Text Size");
-  cmdClipboard_ = button("CmdClipboard", "C&opy to Clipboard");
-  cmdPrintToDisk_ = button("CmdPrintToDisk", "Print to &Disk");
-  cmdPrint_ = button("CmdPrint", "&Print");
-  QPushButton* close = button("CmdClose", "&Close");
-  statusButton_ = button("StatusButton", "Printing...");
+  cmdPrintSetup_ = CommandButton("CmdPrintSetup", "Prin&ter Setup");
+  cmdCalibratePrinter_ = CommandButton("CmdCalibratePrinter", "Cal&ibrate Printer");
+  cmdCalibrateScreen_ = CommandButton("CmdCalibrateScreen", "Cali&brate On-Screen Text Size");
+  cmdClipboard_ = CommandButton("CmdClipboard", "C&opy to Clipboard");
+  cmdPrintToDisk_ = CommandButton("CmdPrintToDisk", "Print to &Disk");
+  cmdPrint_ = CommandButton("CmdPrint", "&Print");
+  QPushButton* close = CommandButton("CmdClose", "&Close");
+  statusButton_ = CommandButton("StatusButton", "Printing...");
   statusButton_->hide();
   connect(cmdPrintSetup_, &QPushButton::clicked, this, &WallGageForm::CmdPrintSetup_Click);
   connect(cmdCalibratePrinter_, &QPushButton::clicked, this, &WallGageForm::CmdCalibratePrinter_Click);
@@ -453,25 +439,15 @@ QWidget* WallGageForm::BuildPlotsPage() {
   return page;
 }
 
-void WallGageForm::ShowModal(QWidget* parent) {
-  QPointer<WallGageForm>& form = TheForm();
-  if (!form) form = new WallGageForm(parent);
-  form->exec();
-}
+void WallGageForm::ShowModal(QWidget* parent) { LoadedInstance<WallGageForm>(parent)->exec(); }
 
-void WallGageForm::Unload() {
-  QPointer<WallGageForm>& form = TheForm();
-  delete form.data();
-  form = nullptr;
-}
+void WallGageForm::Unload() { delete WindowInstance<WallGageForm>().data(); }
 
 void WallGageForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
-    resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
     c_->Load();
-    FitFormToScreen(this, 0, 9600, 7200, kDesignWidth, kDesignHeight, true, true);
-    CenterForm(this);
+    SizeToDesign(this, kDesignWidth, kDesignHeight);
   }
   QDialog::showEvent(e);
   Form_Activate();
@@ -773,8 +749,7 @@ void WallGageForm::CmdGagePlot_Click(int g) {
     PrintWallGage(g, s.GageReference, c_->SlopeForGage(g), d.CurrentFlume.WallGageDecimals[G], s.Rows(g),
                   s.TicksPerLabel[G], d.CurrentFlume.WallGageFirstLabelTick[G], s.Warnings(g));
   } catch (const std::exception& e) {
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "Printer error",
-                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+    ReportPrinterError(e);
   }
   HideStatusButton(statusButton_);
 }
@@ -800,8 +775,7 @@ void WallGageForm::CmdPrint_Click() {
     p.EndDoc();
   } catch (const std::exception& e) {
     Printer().KillDoc();
-    Host().Message(std::string(e.what()) + " -- Error Code " + std::to_string(ErrorNumberOf(e)), "Printer error",
-                   MessageIcon::Exclamation, MessageButtons::Ok, 1);
+    ReportPrinterError(e);
   }
   HideStatusButton(statusButton_);
 }

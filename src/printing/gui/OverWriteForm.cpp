@@ -102,6 +102,7 @@ OverWriteForm::OverWriteForm(QWidget* parent)
 
   resize(QSize(kDesignWidth, kDesignHeight).expandedTo(layout->sizeHint()));
   FitFormToScreen(this, 0, 9600, 7200, 6996, 3384, false, true);
+  FixFormSize(this);
   CenterForm(this);
 }
 

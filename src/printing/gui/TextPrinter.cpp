@@ -16,7 +16,7 @@
 
 #include "model/AppState.h"
 #include "platform/CheckedMath.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/ReportFiles.h"
 
 namespace trovalin {

@@ -142,9 +142,7 @@ EquationForm::EquationForm(QWidget* parent) : RatingWindow(parent, "EquationForm
        {"&Save Graph", "mnuSaveGraph", [this] { OutputGraph(kSaveGraph, EquationGraph, StatusButton); }},
        {"&Copy to Clipboard", "mnuClipboard", [this] { CmdClipboard_Click(); }}});
 
-  resize(TwipsToPixels(0, 0, 9156, 6720).size());
-  FitFormToScreen(this, 0, 9600, 7200, 9156, 6720, true, true);
-  CenterForm(this);
+  SizeToDesign(this, 9156, 6720);
 }
 
 EquationForm::~EquationForm() = default;

@@ -28,7 +28,7 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "printing/ReportText.h"
 #include "printing/gui/PrintServices.h"
@@ -142,9 +142,7 @@ MeasuredDataForm::MeasuredDataForm(QWidget* parent) : RatingWindow(parent, "Meas
        {"&Save Graph", nullptr, [this] { OutputGraph(kSaveGraph, MeasuredGraph, StatusButton); }},
        {"&Copy to Clipboard", nullptr, [this] { CmdClipboard_Click(); }}});
 
-  resize(TwipsToPixels(0, 0, 9276, 6600).size());
-  FitFormToScreen(this, 0, 9600, 7200, 9276, 6600, true, true);
-  CenterForm(this);
+  SizeToDesign(this, 9276, 6600);
   SettingEditCell = true;
   RefillDataGrid();
   DataGrid->setCurrentCell(0, 0);

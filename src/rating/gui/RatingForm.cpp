@@ -30,7 +30,7 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "printing/ReportText.h"
 #include "printing/gui/PrintServices.h"
@@ -329,9 +329,7 @@ void RatingForm::BuildButtons() {
 }
 
 void RatingForm::Load() {
-  resize(TwipsToPixels(0, 0, 9252, 7152).size());
-  FitFormToScreen(this, 0, 9600, 7200, 9252, 7152, true, true);
-  CenterForm(this);
+  SizeToDesign(this, 9252, 7152);
   FlumeDocument& doc = Document();
   rules_ = std::make_unique<RatingFormRules>(doc.CurrentFlume, MakeEngineContext());
   rules_->RecomputeDitchTable = [this] { ComputeDitchTable(); };

@@ -96,9 +96,7 @@ QMenu* RatingWindow::AddPopupMenu(const char* title, const char* name, std::init
 void RatingWindow::AddOutputButtons(QVBoxLayout* layout, bool activateAfterSetup) {
   auto* row = new QHBoxLayout;
   const auto button = [&](const char* caption, const char* name) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    QPushButton* b = CommandButton(name, caption, this);
     row->addWidget(b);
     return b;
   };

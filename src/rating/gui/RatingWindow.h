@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hydraulics/HydraulicPoint.h"
+#include "ui/FormHelpers.h"
 #include "ui/WindowHooks.h"
 
 class QCheckBox;
@@ -150,16 +151,12 @@ class FlumeWindow {
   }
 
  private:
-  static QPointer<W>& Ref() {
-    static QPointer<W> window;
-    return window;
-  }
+  static QPointer<W>& Ref() { return WindowInstance<W>(); }
 };
 
 template <class W>
 W* FlumeWindow<W>::Instance() {
-  if (!Ref()) Ref() = new W(MainWindowWidget());
-  return Ref();
+  return LoadedInstance<W>(MainWindowWidget());
 }
 
 }  // namespace trovalin

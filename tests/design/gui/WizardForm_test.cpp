@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,9 +29,10 @@
 #include "model/GlobalTables.h"
 #include "model/UndoStack.h"
 #include "model/Units.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
+#include "design/gui/WizardPlacements.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtUserInterface.h"
@@ -167,17 +169,7 @@ class WizardFormTest : public ::testing::Test {
     EXPECT_EQ(Button(w, 1)->isEnabled(), step > 1);
     EXPECT_EQ(Button(w, 2)->isEnabled(), step < 9);
     EXPECT_EQ(Button(w, 3)->isEnabled(), step == 9);
-  }
-  struct Placements {
-    QRect window, text1, picture1;
-    std::vector<QRect> buttons;
-    bool hintShown;
-    bool operator==(const Placements&) const = default;
-  };
-  static Placements PlacementsOf(WizardForm* w) {
-    Placements p{w->geometry(), w->Text1->geometry(), w->Picture1->geometry(), {}, w->Text2->isVisible()};
-    for (int i = 0; i < 4; ++i) p.buttons.push_back(Button(w, i)->geometry());
-    return p;
+    test::ExpectWizardNothingClipped(w);
   }
   static void Reject(QWidget* w) { QMetaObject::invokeMethod(w, "reject", Qt::DirectConnection); }
   static void Accept(QWidget* w) { QMetaObject::invokeMethod(w, "accept", Qt::DirectConnection); }
@@ -232,7 +224,7 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   EXPECT_FALSE(topmostDuringUnits);
   EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   ExpectState(w, 3, {1, 2});
-  const Placements full = PlacementsOf(w);
+  const test::WizardPlacements full = test::WizardPlacementsOf(w);
   EXPECT_TRUE(full.hintShown);
 
   // Step 3: the properties dialog on its crest tab, answered with OK.
@@ -257,13 +249,20 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   EXPECT_NEAR(finishRight, list.right() + 1, 2);  // right-aligned with the checklist
   EXPECT_EQ(Button(w, 1)->mapTo(w, QPoint(Button(w, 1)->width(), 0)).x(),
             Button(w, 2)->mapTo(w, QPoint(0, 0)).x());  // Back touches Next
+  // Cancel stands a tenth of its width left of Back, Next a tenth of its width left of Finish.
+  EXPECT_NEAR(Button(w, 1)->x() - (Button(w, 0)->x() + Button(w, 0)->width()), Button(w, 0)->width() / 10.0, 1);
+  EXPECT_NEAR(Button(w, 3)->x() - (Button(w, 2)->x() + Button(w, 2)->width()), Button(w, 2)->width() / 10.0, 1);
   const QRect tabs(dims.tabs->mapToGlobal(QPoint(0, 0)), dims.tabs->size());
-  EXPECT_NEAR(w->geometry().center().y(), tabs.center().y(), 2);
-  // 1.5 tab lefts into the dimensions window, kept on the screen.
+  // Centred on the tabs' height and 1.5 tab lefts into the dimensions window,
+  // kept on the screen with its frame.
+  const QRect area = AvailableScreenArea(w);
+  const QRect frame = w->frameGeometry();
+  EXPECT_NEAR(frame.top(),
+              std::clamp(tabs.center().y() - frame.height() / 2, area.top(), area.top() + area.height() - frame.height()), 2);
   const int dockLeft =
       dims.window.mapToGlobal(QPoint(0, 0)).x() + static_cast<int>(1.5 * dims.tabs->mapTo(&dims.window, QPoint(0, 0)).x());
-  EXPECT_EQ(w->pos().x(), std::min(dockLeft, AvailableScreenArea(w).right() - w->width()));
-  EXPECT_GE(w->pos().x(), AvailableScreenArea(w).left());
+  EXPECT_EQ(w->frameGeometry().left(), std::min(dockLeft, area.left() + area.width() - w->frameGeometry().width()));
+  EXPECT_TRUE(area.contains(w->frameGeometry()));
   EXPECT_LT(w->height(), full.window.height());
   EXPECT_EQ(w->Text2->toPlainText(), "");
   test::SaveScreenshot(w, "WizardForm_compact");
@@ -271,14 +270,14 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   // Back to step 3 restores the full layout exactly, and unticks box 3.
   Click(w, 1);
   ExpectState(w, 3, {1, 2});
-  EXPECT_EQ(PlacementsOf(w), full);
+  EXPECT_EQ(test::WizardPlacementsOf(w), full);
   answer.Act(Reject);
   Click(w, 2);  // step 3 again: the dialog cancelled
   EXPECT_EQ(w->LayoutMode(), WizardLayoutMode::Compact);
   Click(w, 2);  // step 4 opens nothing
   EXPECT_EQ(answer.Pending(), 0);
   ExpectState(w, 5, {1, 2, 3, 4});
-  EXPECT_EQ(PlacementsOf(w), full);  // step 5 is full again
+  EXPECT_EQ(test::WizardPlacementsOf(w), full);  // step 5 is full again
 
   // Step 5: the section editor from the approach section.
   answer.Act(Accept);
@@ -318,7 +317,7 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
 
   // The close box asks; No keeps the wizard at its step, Yes unloads it.
   answer.AnswerMessage(QMessageBox::No);
-  w->close();
+  w->windowHandle()->close();  // the close box
   EXPECT_EQ(answer.Pending(), 0);
   ASSERT_EQ(answer.texts.size(), 1);
   EXPECT_EQ(answer.texts[0], "Do you really want to exit the Flume Wizard before completing all 9 steps?");
@@ -326,7 +325,7 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   EXPECT_EQ(App().WizardActive, -1);
   ExpectState(w, 9, {1, 2, 3, 4, 5, 6, 7, 8});
   answer.AnswerMessage(QMessageBox::Yes);
-  w->close();
+  w->windowHandle()->close();  // the close box
   EXPECT_EQ(answer.Pending(), 0);
   EXPECT_EQ(App().WizardActive, 0);
   QApplication::processEvents();
@@ -348,6 +347,17 @@ TEST_F(WizardFormTest, CancelAsksAndBackRestoresNothingButTheTick) {
   Click(w, 2);  // step 3: no dialog yet
   Click(w, 2);  // step 4: compact, no tabs to dock on: stays where it was
   EXPECT_EQ(answer.Pending(), 0);
+  ExpectState(w, 5, {1, 2, 3, 4});
+
+  // The user cannot tick the checklist. Enter presses Next, or the button
+  // that has the focus.
+  QTest::mouseClick(w->Check1[6], Qt::LeftButton);
+  QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->Check1[7]->mapTo(w, w->Check1[7]->rect().center()));
+  ExpectState(w, 5, {1, 2, 3, 4});
+  QTest::keyClick(w->Text1, Qt::Key_Return);
+  ExpectState(w, 6, {1, 2, 3, 4, 5});
+  Button(w, 1)->setFocus();
+  QTest::keyClick(Button(w, 1), Qt::Key_Return);
   ExpectState(w, 5, {1, 2, 3, 4});
 
   answer.AnswerMessage(QMessageBox::No);

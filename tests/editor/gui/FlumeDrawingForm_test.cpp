@@ -11,7 +11,7 @@
 
 #include "editor/SketchFixtures.h"
 #include "model/Document.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"

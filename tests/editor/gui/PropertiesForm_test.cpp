@@ -34,6 +34,7 @@
 #include "model/UndoStack.h"
 #include "model/Units.h"
 #include "shell/DocumentCommands.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
@@ -428,6 +429,12 @@ TEST_F(PropertiesFormTest, PicturesOfEveryTab) {
       QTabWidget* tabs = Tabs(form);
       for (int t = 0; t < tabs->count(); ++t) {
         tabs->setCurrentIndex(t);
+        QApplication::processEvents();
+        const QSize shown = form->size();
+        // The grid's edit box floats over its current cell.
+        const QStringList faults = test::LayoutFaultsAtAnySize(form, QString("%1_tab%2").arg(base).arg(t), {"EditBox"});
+        EXPECT_EQ(faults.join("\n").toStdString(), "");
+        form->resize(shown);
         QApplication::processEvents();
         if (t != 1) {
           test::SaveScreenshot(form, QString("%1_tab%2").arg(base).arg(t));

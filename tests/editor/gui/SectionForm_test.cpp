@@ -14,6 +14,7 @@
 #include "model/Document.h"
 #include "model/UndoStack.h"
 #include "platform/UserInterface.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -124,6 +125,16 @@ TEST_F(SectionFormTest, ShapesAndCopiesOnTheControlSection) {
   EXPECT_EQ(form.windowTitle(), "Tailwater Section Dimensions");
   EXPECT_EQ(form.findChild<QComboBox*>("ChannelList")->count(), 7);
   EXPECT_EQ(form.findChild<QLabel*>("SectionNumberTrigger")->text(), "2");
+}
+
+// Each section's window, at its smallest and on a large screen: nothing cut off,
+// nothing lying over anything else.
+TEST_F(SectionFormTest, EverySectionShowsEverythingAtAnySize) {
+  for (const char* trigger : {"0", "1", "2"}) {
+    SectionForm form;
+    form.SetSectionNumberTrigger(trigger);
+    EXPECT_EQ(test::LayoutFaultsAtAnySize(&form, QString("SectionForm_") + trigger).join("\n").toStdString(), "");
+  }
 }
 
 TEST_F(SectionFormTest, CancelAndTheCloseBoxLeaveTheFlumeAlone) {

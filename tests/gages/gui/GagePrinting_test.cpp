@@ -12,7 +12,7 @@
 #include "gages/gui/GagePrinting.h"
 #include "gages/gui/PdfRaster.h"
 #include "model/Document.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"

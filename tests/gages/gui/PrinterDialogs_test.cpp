@@ -15,10 +15,11 @@
 #include "gages/gui/PrnCalForm.h"
 #include "gages/gui/PrnSetupForm.h"
 #include "model/GlobalTables.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -174,6 +175,16 @@ TEST_F(PrinterDialogsTest, ScreenCalibrationFrom86LargerTwiceGives88) {
   QApplication::processEvents();
   EXPECT_EQ(form.WorkingSize(), 88);
   form.done(0);
+}
+
+// The printer dialogs and the report window, at their smallest and on a large
+// screen: nothing cut off, nothing lying over anything else.
+TEST_F(PrinterDialogsTest, ThePrinterDialogsShowEverythingAtAnySize) {
+  test::ScriptedUserInterface ui;
+  PrnCalForm calibration;
+  EXPECT_EQ(test::LayoutFaultsAtAnySize(&calibration, "PrnCalForm").join("\n").toStdString(), "");
+  PrnSetupForm setup;
+  EXPECT_EQ(test::LayoutFaultsAtAnySize(&setup, "PrnSetupForm").join("\n").toStdString(), "");
 }
 
 }  // namespace

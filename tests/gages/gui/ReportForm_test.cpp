@@ -16,11 +16,12 @@
 #include "gages/GageFixtures.h"
 #include "gages/gui/ReportForm.h"
 #include "model/Document.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/QtText.h"
 
@@ -67,6 +68,7 @@ TEST_F(ReportFormTest, ShowsTheCoreTextOfEitherReport) {
   FlumeRecord copy = Document().CurrentFlume;
   EXPECT_EQ(Timeless(box->toPlainText()), Timeless(Q(BuildDesignReviewReport(copy))));
   test::SaveScreenshot(&form, QStringLiteral("ReportForm-review"));
+  EXPECT_EQ(test::LayoutFaultsAtAnySize(&form, "ReportForm").join("\n").toStdString(), "");
 }
 
 TEST_F(ReportFormTest, ALongReportRunsOnOverPagesWithEveryLineOnce) {

@@ -22,7 +22,7 @@
 #include "model/Document.h"
 #include "model/NumberFormat.h"
 #include "ui/QtText.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"

@@ -22,7 +22,7 @@
 
 #include "model/AppState.h"
 #include "model/Document.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "platform/TestGraph.h"
 #include "platform/gui/WmfDevice.h"
@@ -32,6 +32,7 @@
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -190,6 +191,7 @@ TEST_F(OutputTest, TheFileExistsDialogClosesOnlyOnAnAnswer) {
   }
   ASSERT_NE(form.findChild<QWidget*>(QStringLiteral("OverWriteMsgBox")), nullptr);
   test::SaveScreenshot(&form, QStringLiteral("file-exists-dialog"));
+  EXPECT_EQ(test::LayoutFaults(&form).join("\n").toStdString(), "");
   form.close();
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.isVisible());

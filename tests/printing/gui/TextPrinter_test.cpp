@@ -9,7 +9,7 @@
 #include "model/AppState.h"
 #include "platform/CheckedMath.h"
 #include "model/FlumeRecord.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "printing/ReportText.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"

@@ -17,52 +17,25 @@
 
 #include "hydraulics/RatingFixtures.h"
 #include "model/Document.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "rating/RatingTestSupport.h"
-#include "support/ScriptedUserInterface.h"
+#include "rating/gui/RatingWindowFixture.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
 namespace {
 
-class EquationFormTest : public ::testing::Test {
+class EquationFormTest : public ratingtest::RatingWindowTest<EquationForm> {
  protected:
   void SetUp() override {
-    FlumeDocument& d = Document();
-    d.CurrentFlume = ratingtest::DefaultFlume();
-    ratingtest::UseTables('.');
-    d.CurrentFlume.Description = "Equation window flume";
-    d.CurrentFlume.TailwaterAtQmin = 0.2f;
-    d.CurrentFlume.TailwaterAtQmax = 0.6f;
-    d.CurrentFlume.EquationRangeType = 0;
-    d.SavedFlume = d.CurrentFlume;
-    d.MeasuredData = EmptyMeasuredData();
-    d.FlumeOpen = true;
-    form = EquationForm::Instance();
-    form->Activate();
-    form->show();
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    EquationForm::Unload();
-    Document().FlumeOpen = false;
+    OpenFlume([](FlumeRecord& f) {
+      f.Description = "Equation window flume";
+      f.EquationRangeType = 0;
+    });
+    ShowWindow();
   }
   QLineEdit* Box(int j) { return form->findChild<QLineEdit*>(QString("EqRangeTxt_%1").arg(j)); }
-  void Type(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    QApplication::processEvents();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    form->findChild<QPushButton*>("CmdClose")->setFocus();
-    QApplication::processEvents();
-  }
-  void Tab(int i) {
-    form->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(i);
-    QApplication::processEvents();
-  }
-  test::ScriptedUserInterface ui;
-  EquationForm* form = nullptr;
 };
 
 TEST_F(EquationFormTest, ZeroRangeGetsASmartRangeAndTheReportShowsTheFit) {

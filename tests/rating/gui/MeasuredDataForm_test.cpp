@@ -21,44 +21,31 @@
 #include "model/ChangeDetection.h"
 #include "model/FlumeFileIO.h"
 #include "model/NumberFormat.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/GraphConventions.h"
 #include "rating/RatingTestSupport.h"
-#include "support/ScriptedUserInterface.h"
+#include "rating/gui/RatingWindowFixture.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
 namespace {
 
-class MeasuredDataFormTest : public ::testing::Test {
+class MeasuredDataFormTest : public ratingtest::RatingWindowTest<MeasuredDataForm> {
  protected:
   void SetUp() override {
-    FlumeDocument& d = Document();
-    d.CurrentFlume = ratingtest::DefaultFlume();
-    ratingtest::UseTables('.');
-    d.CurrentFlume.Description = "Measured window flume";
-    d.CurrentFlume.TailwaterAtQmin = 0.2f;
-    d.CurrentFlume.TailwaterAtQmax = 0.6f;
-    d.CurrentFlume.Revision = 2;
-    d.CurrentFlume.FlumeName = "measured.flm";
-    d.SavedFlume = d.CurrentFlume;
-    d.MeasuredData = EmptyMeasuredData();
-    d.SavedMeasuredData = d.MeasuredData;
-    d.FlumeOpen = true;
+    OpenFlume([](FlumeRecord& f) {
+      f.Description = "Measured window flume";
+      f.Revision = 2;
+      f.FlumeName = "measured.flm";
+    });
+    Document().SavedMeasuredData = Document().MeasuredData;
     Settings() = AppSettings{};
-    form = MeasuredDataForm::Instance();
-    form->Activate();
-    form->show();
-    QApplication::processEvents();
+    ShowWindow();
     grid = form->findChild<QTableWidget*>("DataGrid");
     edit = form->findChild<QLineEdit*>("EditBox");
-  }
-  void TearDown() override {
-    MeasuredDataForm::Unload();
-    Document().FlumeOpen = false;
   }
   // Types a value into the current cell and presses Enter.
   void TypeCell(const QString& text) {
@@ -68,12 +55,6 @@ class MeasuredDataFormTest : public ::testing::Test {
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
   }
-  void Tab(int i) {
-    form->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(i);
-    QApplication::processEvents();
-  }
-  test::ScriptedUserInterface ui;
-  MeasuredDataForm* form = nullptr;
   QTableWidget* grid = nullptr;
   QLineEdit* edit = nullptr;
 };

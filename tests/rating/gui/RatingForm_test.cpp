@@ -26,75 +26,38 @@
 #include "model/Document.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/GraphConventions.h"
 #include "rating/RatingTestSupport.h"
-#include "support/ScriptedUserInterface.h"
+#include "rating/gui/RatingWindowFixture.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
 namespace {
 
-class RatingFormTest : public ::testing::Test {
+class RatingFormTest : public ratingtest::RatingWindowTest<RatingForm> {
  protected:
   void SetUp() override {
-    FlumeDocument& d = Document();
-    d.CurrentFlume = ratingtest::DefaultFlume();
-    ratingtest::UseTables('.');
-    FlumeRecord& f = d.CurrentFlume;
-    f.Description = "Rating window flume";
-    f.FlumeName = "rating.flm";
-    f.Revision = 2;
-    f.RatingHeadMin = 0.05f;
-    f.RatingHeadMax = 0.5f;
-    f.RatingHeadIncrement = 0.01f;
-    f.RatingDischargeMin = 0.1f;
-    f.RatingDischargeMax = 1.0f;
-    f.RatingDischargeIncrement = 0.1f;
-    f.TailwaterAtQmin = 0.2f;
-    f.TailwaterAtQmax = 0.6f;
-    d.SavedFlume = f;
-    d.MeasuredData = EmptyMeasuredData();
-    d.FlumeOpen = true;
-    d.FlumeUntitled = false;
+    OpenFlume([](FlumeRecord& f) {
+      f.Description = "Rating window flume";
+      f.FlumeName = "rating.flm";
+      f.Revision = 2;
+      f.RatingHeadMin = 0.05f;
+      f.RatingHeadMax = 0.5f;
+      f.RatingHeadIncrement = 0.01f;
+      f.RatingDischargeMin = 0.1f;
+      f.RatingDischargeMax = 1.0f;
+      f.RatingDischargeIncrement = 0.1f;
+    });
+    Document().FlumeUntitled = false;
     Settings() = AppSettings{};
     Settings().RatingColumnMask = 0;
-    form = RatingForm::Instance();
-    form->Activate();
-    form->show();
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    RatingForm::Unload();
-    Document().FlumeOpen = false;
-  }
-  template <class T>
-  T* Find(const QString& name) {
-    T* w = form->findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
+    ShowWindow();
   }
   QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
-  // Types into a box as the user does: focus in, select, type, leave.
-  void Type(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    QApplication::processEvents();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    Find<QPushButton>("CmdClose")->setFocus();
-    QApplication::processEvents();
-  }
-  void Page(int i) {
-    Find<QTabWidget>("SSTab1")->setCurrentIndex(i);
-    QApplication::processEvents();
-  }
-  QString Cell(QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
-
-  test::ScriptedUserInterface ui;
-  RatingForm* form = nullptr;
 };
 
 TEST_F(RatingFormTest, ChoicesPageRefusesBadRangesAndComputesTheTable) {
@@ -132,7 +95,7 @@ TEST_F(RatingFormTest, ChoicesPageRefusesBadRangesAndComputesTheTable) {
   Find<QCheckBox>("ParamChk_13")->click();
   EXPECT_EQ(Settings().RatingColumnMask, 1 + 2 + 4 + 8192 + 32768);
 
-  Page(1);
+  Tab(1);
   auto* grid = Find<QTableWidget>("ResultGrid");
   ASSERT_EQ(grid->rowCount(), 41);  // 0.10 .. 0.50 by 0.01
   ASSERT_EQ(grid->columnCount(), 5);
@@ -151,12 +114,12 @@ TEST_F(RatingFormTest, ChoicesPageRefusesBadRangesAndComputesTheTable) {
   test::SaveScreenshot(form, "rating-table");
 
   // A discharge table: its own range and columns.
-  Page(0);
+  Tab(0);
   Find<QRadioButton>("TableOpt_1")->click();
   EXPECT_EQ(Find<QLabel>("RangeLabel")->text(), "Discharge in cu. m/s.");
   EXPECT_EQ(Box("RangeMaxTxt")->text(), "1");
   EXPECT_EQ(Box("DitchMaxTxt")->text(), "0.5");
-  Page(1);
+  Tab(1);
   EXPECT_EQ(grid->rowCount(), 10);
   EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "\nDischarge\nm^3/s");
 }
@@ -165,7 +128,7 @@ TEST_F(RatingFormTest, RefusedRangeReturnsToTheChoicesWithItsMessage) {
   Type(Box("RangeIncrementTxt"), "0.01");  // unchanged text: nothing happens
   form->Rules().HeadRangeIncrement = 0;
   form->Rules().StandardTableComputed = false;
-  Page(1);
+  Tab(1);
   EXPECT_EQ(Find<QTabWidget>("SSTab1")->currentIndex(), 0);
   ASSERT_FALSE(ui.Messages().empty());
   EXPECT_EQ(ui.Messages().back(), "Please specify valid head range and increments");
@@ -176,7 +139,7 @@ TEST_F(RatingFormTest, SmartRangeAndCloseKeepTheChoicesForTheNextOpening) {
   Find<QPushButton>("cmdSmartRange")->click();
   const float smartMin = Document().CurrentFlume.RatingHeadMin;
   EXPECT_EQ(Box("RangeMinTxt")->text().toStdString(), FormatNumberTrimmed(smartMin, "####0.000"));
-  Page(1);
+  Tab(1);
   const int rows = Find<QTableWidget>("ResultGrid")->rowCount();
   EXPECT_GT(rows, 5);
   Find<QPushButton>("CmdClose")->click();
@@ -187,7 +150,7 @@ TEST_F(RatingFormTest, SmartRangeAndCloseKeepTheChoicesForTheNextOpening) {
   Document().CurrentFlume.SillHeight = 0.2f;
   form->Activate();
   form->show();
-  Page(1);
+  Tab(1);
   EXPECT_EQ(Find<QTableWidget>("ResultGrid")->rowCount(), rows);
   EXPECT_TRUE(form->Rules().StandardTableComputed);
   EXPECT_EQ(Box("RangeMinTxt")->text().toStdString(), FormatNumberTrimmed(smartMin, "####0.000"));
@@ -209,7 +172,7 @@ TEST_F(RatingFormTest, PrintedTableCarriesEveryRowOnceWithItsPageHeads) {
   form = RatingForm::Instance();
   form->Activate();
   form->show();
-  Page(1);
+  Tab(1);
   ASSERT_EQ(form->Rules().RatingRows.Count(), 250);
   form->CmdPrint_Click();
   const QStringList pages = test::PdfPages(pdf);
@@ -229,7 +192,7 @@ TEST_F(RatingFormTest, PrintedTableCarriesEveryRowOnceWithItsPageHeads) {
 }
 
 TEST_F(RatingFormTest, GraphPageShowsTheChosenQuantitiesOrTheFatalText) {
-  Page(2);
+  Tab(2);
   auto* graph = Find<GraphWidget>("RatingGraph");
   ASSERT_TRUE(graph->Picture().HasFrame);
   EXPECT_EQ(graph->Picture().Layers.at(0).Series.size(), 1u);
@@ -253,10 +216,10 @@ TEST_F(RatingFormTest, GraphPageShowsTheChosenQuantitiesOrTheFatalText) {
   form->showNormal();
 
   // A fatal table: only the fatal text, and the box says why.
-  Page(0);
+  Tab(0);
   Document().CurrentFlume.ChannelDepth = 0.4f;  // the larger discharges overtop the channel
   Find<QRadioButton>("TableOpt_1")->click();
-  Page(2);
+  Tab(2);
   EXPECT_EQ(graph->Picture().StandInText, kFatalTableText);
   EXPECT_EQ(Find<QLabel>("ErrDescriptionTxt_1")->text(), "All warning messages for this table");
   EXPECT_TRUE(Find<QPlainTextEdit>("ErrorMsgs_1")->toPlainText().contains("14 - "))
@@ -265,7 +228,7 @@ TEST_F(RatingFormTest, GraphPageShowsTheChosenQuantitiesOrTheFatalText) {
 }
 
 TEST_F(RatingFormTest, DitchriderTableFillsItsGridAndFollowsTheSlope) {
-  Page(3);
+  Tab(3);
   auto* grid = Find<QTableWidget>("DitchGrid");
   EXPECT_EQ(Box("DitchIncrementTxt")->text(), "0.001");
   ASSERT_EQ(grid->columnCount(), 11);
@@ -291,7 +254,7 @@ TEST_F(RatingFormTest, DitchriderTableFillsItsGridAndFollowsTheSlope) {
 }
 
 TEST_F(RatingFormTest, DitchTableTooLargeOrTooLongAsksFirst) {
-  Page(3);
+  Tab(3);
   DitchTableData& d = form->Rules().Ditch;
   // 0.05 .. 0.5 m in micrometres: far more than 3275 rows.
   d.DitchIncrement = 0.000001f;
@@ -316,7 +279,7 @@ TEST_F(RatingFormTest, DitchTableTooLargeOrTooLongAsksFirst) {
 }
 
 TEST_F(RatingFormTest, ClipboardCopiesTheTableAsText) {
-  Page(1);
+  Tab(1);
   form->CopyAsText(false);
   const std::string text = QApplication::clipboard()->text().toStdString();
   EXPECT_NE(text.find("Standard Rating Table"), std::string::npos);

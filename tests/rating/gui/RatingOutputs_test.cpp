@@ -19,63 +19,43 @@
 #include "hydraulics/RatingFixtures.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 #include "platform/gui/GraphWidget.h"
 #include "platform/gui/SvgReadBack.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/RatingTestSupport.h"
 #include "rating/gui/RatingForm.h"
-#include "support/ScriptedUserInterface.h"
+#include "rating/gui/RatingWindowFixture.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
 namespace {
 
-class RatingOutputTest : public ::testing::Test {
+class RatingOutputTest : public ratingtest::RatingWindowTest<RatingForm> {
  protected:
   void SetUp() override {
-    FlumeDocument& d = Document();
-    d.CurrentFlume = ratingtest::DefaultFlume();
-    ratingtest::UseTables('.');
-    FlumeRecord& f = d.CurrentFlume;
-    f.Description = "Output flume";
-    f.FlumeName = "output.flm";
-    f.Revision = 5;
-    f.RatingHeadMin = 0.05f;
-    f.RatingHeadMax = 0.5f;
-    f.RatingHeadIncrement = 0.01f;
-    f.TailwaterAtQmin = 0.2f;
-    f.TailwaterAtQmax = 0.6f;
-    d.SavedFlume = f;
-    d.MeasuredData = EmptyMeasuredData();
-    d.FlumeOpen = true;
-    d.CurrentFlumePath = dir.filePath("output.flm").toStdString();
+    OpenFlume([](FlumeRecord& f) {
+      f.Description = "Output flume";
+      f.FlumeName = "output.flm";
+      f.Revision = 5;
+      f.RatingHeadMin = 0.05f;
+      f.RatingHeadMax = 0.5f;
+      f.RatingHeadIncrement = 0.01f;
+    });
+    Document().CurrentFlumePath = dir.filePath("output.flm").toStdString();
     Settings() = AppSettings{};
     pdf = dir.filePath("out.pdf");
     Printer().UsePdfFile(pdf);
-    form = RatingForm::Instance();
-    form->Activate();
-    form->show();
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    RatingForm::Unload();
-    Document().FlumeOpen = false;
-  }
-  void Page(int i) {
-    form->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(i);
-    QApplication::processEvents();
+    ShowWindow();
   }
   QTemporaryDir dir;
   QString pdf;
-  test::ScriptedUserInterface ui;
   test::ModalAnswerer answerer;
-  RatingForm* form = nullptr;
 };
 
 TEST_F(RatingOutputTest, GraphIsPrintedSavedAndCopied) {
-  Page(2);
+  Tab(2);
   form->CmdPrint_Click();
   const test::PdfInfo info = test::ReadPdfInfo(pdf);
   EXPECT_EQ(info.pages, 1);
@@ -110,7 +90,7 @@ TEST_F(RatingOutputTest, GraphIsPrintedSavedAndCopied) {
 }
 
 TEST_F(RatingOutputTest, DitchTablePrintsEveryReadingOnceInPortrait) {
-  Page(3);
+  Tab(3);
   const DitchTableData& d = form->Rules().Ditch;
   ASSERT_TRUE(d.DitchTableComputed);
   form->CmdPrint_Click();
@@ -134,7 +114,7 @@ TEST_F(RatingOutputTest, DitchTablePrintsEveryReadingOnceInPortrait) {
 }
 
 TEST_F(RatingOutputTest, RightClickOnCopyWithShiftCopiesTheTabText) {
-  Page(1);
+  Tab(1);
   QApplication::clipboard()->clear();
   auto* copy = form->findChild<QPushButton*>("CmdClipboard");
   QTest::mouseClick(copy, Qt::RightButton, Qt::ShiftModifier);
@@ -143,7 +123,7 @@ TEST_F(RatingOutputTest, RightClickOnCopyWithShiftCopiesTheTabText) {
   QTest::mouseClick(copy, Qt::RightButton, Qt::NoModifier);
   EXPECT_TRUE(QApplication::clipboard()->text().contains("Summary of Warning Messages"));
   EXPECT_FALSE(QApplication::clipboard()->text().contains('\t'));
-  Page(2);
+  Tab(2);
   QApplication::clipboard()->setText("kept");
   QTest::mouseClick(copy, Qt::RightButton, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), "kept");

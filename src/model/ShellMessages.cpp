@@ -1,4 +1,4 @@
-#include "platform/ShellMessages.h"
+#include "model/ShellMessages.h"
 
 #include "model/AppState.h"
 

@@ -1,4 +1,4 @@
-#include "platform/AppSettings.h"
+#include "model/AppSettings.h"
 
 #include <gtest/gtest.h>
 

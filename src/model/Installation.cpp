@@ -1,4 +1,4 @@
-#include "platform/Installation.h"
+#include "model/Installation.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,0 +1,379 @@
+// The wizard in the whole program: a new flume made with the wizard ticked,
+// the real dimensions window under it, and every step's own dialog answered.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "design/gui/WizardForm.h"
+#include "hydraulics/Tailwater.h"
+#include "model/AppSettings.h"
+#include "model/AppState.h"
+#include "model/Document.h"
+#include "model/FlumeFileIO.h"
+#include "model/GlobalTables.h"
+#include "model/UndoStack.h"
+#include "model/Units.h"
+#include "shell/DocumentCommands.h"
+#include "shell/MDIForm1.h"
+#include "shell/NewFlumeFrm.h"
+#include "design/gui/WizardPlacements.h"
+#include "support/gui/ModalAnswerer.h"
+#include "ui/FormHelpers.h"
+#include "ui/QtUserInterface.h"
+#include "ui/WindowHooks.h"
+
+namespace trovalin {
+namespace {
+
+using test::ModalAnswerer;
+
+constexpr const char* kTabRefused =
+    "Access to the other tabs on this form is restricted while the Flume Wizard is being used.";
+
+// The main window as the user sees it, with the windows over it painted where
+// they stand on the screen.
+QString SaveOverMainWindow(QWidget* main, QWidget* over, const QString& name) {
+  QPixmap shot = main->grab();
+  {
+    QPainter p(&shot);
+    if (over != nullptr && over->isVisible()) {
+      const QPoint at = over->geometry().topLeft() - main->geometry().topLeft();
+      p.drawPixmap(at, over->grab());
+      // The window system's frame is not drawn offscreen: an outline stands for it.
+      p.setPen(Qt::darkGray);
+      p.drawRect(QRect(at, over->size()).adjusted(-1, -1, 0, 0));
+    }
+  }
+  QDir dir(QDir::current().filePath("screenshots"));
+  dir.mkpath(".");
+  const QString path = dir.filePath(name + ".png");
+  shot.save(path);
+  return path;
+}
+
+class WizardInProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    // The user's decimal separator, as at start-up: the comma run of the
+    // suite walks the wizard with a comma.
+    const QString point = QLocale::system().decimalPoint();
+    InitGlobalTables(point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.');
+    Units() = DisplayUnits{};
+    SetUnitFactors(0, 0, 0);
+    Document() = FlumeDocument{};
+    Settings() = AppSettings{};
+    App().LastFolder = dir.path().toStdString() + "/";
+    App().UserName = "A. Field";
+    App().WizardActive = 0;
+    SetHost(&ui);
+    Openers() = WindowOpeners{};
+    Commands() = ShellCommands{};
+    DocWindows() = DocumentWindows{};
+    RegisterProgramWindows();
+    main = std::make_unique<MDIForm1>();
+    main->MDIForm_Load();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    SetFlumeOpenState(false, false);
+  }
+  void TearDown() override {
+    WizardForm::Unload();
+    Document().FlumeOpen = false;  // nothing to ask about any more
+    UnloadFlumeForms();
+    QApplication::processEvents();
+    main.reset();
+    Openers() = WindowOpeners{};
+    Commands() = ShellCommands{};
+    DocWindows() = DocumentWindows{};
+    Document() = FlumeDocument{};
+    App().WizardActive = 0;
+    InitGlobalTables('.');
+    SetHost(nullptr);
+  }
+
+  // File, New: the built-in default flume with the wizard ticked.
+  WizardForm* NewFlumeWithWizard() {
+    answer.Act([](QWidget* w) {
+      auto* d = qobject_cast<NewFlumeFrm*>(w);
+      ASSERT_NE(d, nullptr) << w->objectName().toStdString();
+      d->OptionStartingFlume[1]->setChecked(true);
+      d->CheckUseWizard->setChecked(true);
+      d->CmdGo->click();
+    });
+    ModalAnswerer::InputSeen description;
+    answer.AnswerInput("Lateral 4", description);  // the new flume's description
+    main->Item("mnuNew")->trigger();
+    EXPECT_EQ(answer.Pending(), 0);
+    WizardForm* w = WizardForm::Loaded();
+    EXPECT_NE(w, nullptr);
+    if (w != nullptr) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    return w;
+  }
+  QWidget* Dims() const { return Openers().LoadedFlumeDimsForm ? Openers().LoadedFlumeDimsForm() : nullptr; }
+  int WspBox(int i) const { return Openers().ShowWSPChkValue(i); }
+
+  // Next (or another button), then a pause so that the answerer sees the
+  // step's dialog gone before the next one comes.
+  void Press(WizardForm* w, int button) {
+    QTest::mouseClick(w->WizardButton[static_cast<std::size_t>(button)], Qt::LeftButton);
+    QTest::qWait(60);
+  }
+  // The next modal window is `name`: `inside` runs on it from a timer of its
+  // own, so that message boxes it provokes can still be answered.
+  void Inside(const char* name, std::function<void(QWidget*)> inside) {
+    answer.Act([name, inside](QWidget* d) {
+      EXPECT_EQ(d->objectName().toStdString(), name);
+      QTimer::singleShot(0, d, [d, inside] { inside(d); });
+    });
+  }
+  static void Click(QWidget* dialog, const char* button) {
+    auto* b = dialog->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  static QTabWidget* PropertyTabs(QWidget* d) { return d->findChild<QTabWidget*>("SSTab1"); }
+  static bool Topmost(QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+  static std::vector<bool> Ticks(WizardForm* w) {
+    std::vector<bool> t;
+    for (int i = 1; i <= kWizardSteps; ++i) t.push_back(w->Check1[static_cast<std::size_t>(i)]->isChecked());
+    return t;
+  }
+  static std::vector<bool> TicksUpTo(int last) {
+    std::vector<bool> t(kWizardSteps, false);
+    for (int i = 0; i < last; ++i) t[static_cast<std::size_t>(i)] = true;
+    return t;
+  }
+  QTemporaryDir dir;
+  QtUserInterface ui;
+  ModalAnswerer answer;
+  std::unique_ptr<MDIForm1> main;
+};
+
+
+TEST_F(WizardInProgramTest, NewFlumeWalkedThroughEveryStepAndSaved) {
+  WizardForm* w = NewFlumeWithWizard();
+  ASSERT_NE(w, nullptr);
+  QPointer<WizardForm> alive(w);
+  ASSERT_NE(Dims(), nullptr);
+  EXPECT_TRUE(Dims()->isVisible());
+  EXPECT_EQ(App().WizardActive, -1);
+  EXPECT_TRUE(Topmost(w));
+  // No profile is drawn while the data goes in: both boxes and both menu
+  // items are off.
+  EXPECT_EQ(WspBox(0), 0);
+  EXPECT_EQ(WspBox(1), 0);
+  EXPECT_FALSE(Settings().ShowWSP(0));
+  EXPECT_FALSE(main->mnuShowWSP(0)->isChecked());
+  EXPECT_FALSE(main->mnuShowWSP(1)->isChecked());
+  test::ExpectWizardNothingClipped(w);
+  SaveOverMainWindow(main.get(), w, "WizardForm_full_over_dimensions");
+
+  // 1: the user name; the box in the middle of the main window is not covered.
+  bool topmostDuringName = true;
+  answer.Act([&](QWidget* d) {
+    topmostDuringName = Topmost(w);
+    auto* box = qobject_cast<QInputDialog*>(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->labelText(), "Enter user name");
+    box->setTextValue("B. Canal");
+    box->accept();
+  });
+  Press(w, 2);
+  EXPECT_FALSE(topmostDuringName);
+  EXPECT_TRUE(Topmost(w));
+  EXPECT_EQ(App().UserName, "B. Canal");
+
+  // 2: the units dialog stands at the left of the screen, clear of the wizard.
+  QRect unitsFrame;
+  Inside("UnitsForm", [&](QWidget* d) {
+    unitsFrame = d->frameGeometry();
+    EXPECT_FALSE(Topmost(w));
+    Click(d, "CmdOK");
+  });
+  Press(w, 2);
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_TRUE(Topmost(w));
+  const QRect area = AvailableScreenArea(w);
+  EXPECT_NEAR(unitsFrame.left(), area.left() + (area.width() - unitsFrame.width()) / 10, 2);
+  EXPECT_EQ(Ticks(w), TicksUpTo(2));
+  const test::WizardPlacements full = test::WizardPlacementsOf(w);
+
+  // 3: the properties dialog on its crest tab; the other tab is refused.
+  Inside("PropertiesForm", [&](QWidget* d) {
+    QTabWidget* tabs = PropertyTabs(d);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(tabs->tabText(0), "Fl&ume Crest");
+    answer.AnswerMessage(QMessageBox::Ok);
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    auto* description = d->findChild<QLineEdit*>("Text1_0");
+    ASSERT_NE(description, nullptr);
+    description->selectAll();
+    QTest::keyClicks(description, "Lateral 4 long-throated flume");
+    Click(d, "CmdCloseOK");
+  });
+  Press(w, 2);
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_EQ(answer.texts, QStringList{kTabRefused});  // and no reminder about the description
+
+  // 4: compact, docked on the dimensions window's section tabs.
+  EXPECT_EQ(w->LayoutMode(), WizardLayoutMode::Compact);
+  EXPECT_FALSE(w->Text2->isVisible());
+  auto* sections = Dims()->findChild<QTabWidget*>("SectionsTab");
+  ASSERT_NE(sections, nullptr);
+  const QRect tabs(sections->mapToGlobal(QPoint(0, 0)), sections->size());
+  const QRect screen = AvailableScreenArea(w);
+  EXPECT_NEAR(w->geometry().center().y(),
+              std::clamp(tabs.center().y(), screen.top() + w->height() / 2, screen.bottom() - w->height() / 2), 2);
+  EXPECT_LT(w->height(), full.window.height());
+  test::ExpectWizardNothingClipped(w);
+  SaveOverMainWindow(main.get(), w, "WizardForm_compact_over_dimensions");
+
+  // Back to 3 restores the full layout exactly; 3 again with Cancel, 4 again.
+  Press(w, 1);
+  EXPECT_EQ(test::WizardPlacementsOf(w), full);
+  EXPECT_EQ(Ticks(w), TicksUpTo(2));
+  Inside("PropertiesForm", [](QWidget* d) { Click(d, "CmdCancel"); });
+  Press(w, 2);
+  Press(w, 2);  // 4 opens nothing
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_EQ(test::WizardPlacementsOf(w), full);
+  EXPECT_EQ(Ticks(w), TicksUpTo(4));
+
+  // 5: the section editor from the approach channel, OK.
+  Inside("SectionForm", [&](QWidget* d) {
+    EXPECT_FALSE(Topmost(w));
+    Click(d, "CmdOK");
+  });
+  Press(w, 2);
+  EXPECT_EQ(answer.Pending(), 0);
+
+  // 6, 7, 8: each property dialog on its own tab, OK, Cancel, OK; a tab
+  // change is refused in the second dialog too.
+  Inside("PropertiesForm", [](QWidget* d) {
+    EXPECT_EQ(PropertyTabs(d)->currentIndex(), 1);
+    Click(d, "CmdCloseOK");
+  });
+  Press(w, 2);
+  Inside("FlumeDataForm", [&](QWidget* d) {
+    QTabWidget* tabs = PropertyTabs(d);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(tabs->tabText(2), "&Head Measurement");
+    answer.AnswerMessage(QMessageBox::Ok);
+    tabs->setCurrentIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    Click(d, "CmdCancel");
+  });
+  Press(w, 2);
+  Inside("FlumeDataForm", [](QWidget* d) {
+    EXPECT_EQ(PropertyTabs(d)->currentIndex(), 3);
+    EXPECT_EQ(PropertyTabs(d)->tabText(3), "&Freeboard Requirement");
+    Click(d, "CmdCloseOK");
+  });
+  Press(w, 2);
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_EQ(answer.texts, (QStringList{kTabRefused, kTabRefused}));
+  EXPECT_EQ(w->Steps().Step(), 9);
+  EXPECT_EQ(Ticks(w), TicksUpTo(8));
+  EXPECT_EQ(WspBox(0), 0);  // still no profiles
+
+  // 9: Finish saves through Save As; the profiles come back and the wizard goes.
+  const std::string path = dir.filePath("lateral4.flm").toStdString();
+  answer.Act([&](QWidget* d) {
+    auto* fd = qobject_cast<QFileDialog*>(d);
+    ASSERT_NE(fd, nullptr);
+    EXPECT_FALSE(Topmost(w));
+    fd->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
+  });
+  Press(w, 3);
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(App().WizardActive, 0);
+  EXPECT_TRUE(Settings().ShowWSP(0));
+  EXPECT_TRUE(Settings().ShowWSP(1));
+  EXPECT_NE(WspBox(0), 0);
+  EXPECT_NE(WspBox(1), 0);
+  EXPECT_TRUE(main->mnuShowWSP(0)->isChecked());
+  EXPECT_EQ(answer.texts.size(), 2);  // the wizard asked nothing on its way out
+  EXPECT_EQ(Document().CurrentFlumePath, path);
+  EXPECT_FALSE(Document().FlumeUntitled);
+
+  // The flume reopens as it was saved.
+  const FlumeRecord saved = Document().CurrentFlume;
+  EXPECT_EQ(saved.Description.Trimmed(), "Lateral 4 long-throated flume");
+  SilentUserInterface silent;
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, silent), FlumeLoadResult::Loaded);
+  EXPECT_EQ(Document().SavedFlume, saved);
+}
+
+TEST_F(WizardInProgramTest, CloseBoxRatingWindowAndClosingTheFlume) {
+  WizardForm* w = NewFlumeWithWizard();
+  ASSERT_NE(w, nullptr);
+
+  // The close box asks; No keeps the wizard at its step.
+  ModalAnswerer::InputSeen seen;
+  answer.AnswerInput(nullptr, seen);
+  Press(w, 2);
+  answer.AnswerMessage(QMessageBox::No);
+  w->windowHandle()->close();
+  QTest::qWait(60);
+  EXPECT_EQ(answer.Pending(), 0);
+  ASSERT_EQ(answer.texts.size(), 1);
+  EXPECT_EQ(answer.texts[0], "Do you really want to exit the Flume Wizard before completing all 9 steps?");
+  ASSERT_EQ(WizardForm::Loaded(), w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->Steps().Step(), 2);
+  EXPECT_EQ(App().WizardActive, -1);
+
+  // The rating tables window takes the wizard out of the topmost layer, and
+  // its closing does not put it back.
+  bool topmostUnderRating = true;
+  answer.Act([&](QWidget* d) {
+    topmostUnderRating = Topmost(w);
+    QMetaObject::invokeMethod(d, "reject", Qt::DirectConnection);
+  });
+  main->Item("mnuRatingTables")->trigger();
+  QTest::qWait(60);
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_FALSE(topmostUnderRating);
+  EXPECT_FALSE(Topmost(w));
+  EXPECT_EQ(answer.texts.size(), 1);
+
+  // Closing the flume asks about the flume only and unloads the wizard.
+  QPointer<WizardForm> alive(w);
+  answer.AnswerMessage(QMessageBox::No);  // not saved
+  main->Item("mnuClose")->trigger();
+  QTest::qWait(60);
+  EXPECT_EQ(answer.Pending(), 0);
+  ASSERT_EQ(answer.texts.size(), 2);
+  EXPECT_TRUE(answer.texts[1].startsWith("Save ")) << answer.texts[1].toStdString();
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(App().WizardActive, 0);
+  EXPECT_FALSE(Document().FlumeOpen);
+}
+
+}  // namespace
+}  // namespace trovalin

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -233,6 +234,22 @@ QPushButton* CommandButton(const char* name, const char* caption, QWidget* paren
   b->setObjectName(QString::fromLatin1(name));
   b->setAutoDefault(false);
   return b;
+}
+
+QHBoxLayout* CancelOkRow(const char* cancelCaption, bool okIsDefault, QPushButton*& cancel, QPushButton*& ok) {
+  cancel = CommandButton("CmdCancel", cancelCaption);
+  if (okIsDefault) {
+    ok = new QPushButton("&OK");
+    ok->setObjectName("CmdOK");
+    ok->setDefault(true);
+  } else {
+    ok = CommandButton("CmdOK", "&OK");
+  }
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  return row;
 }
 
 void SetUpModalDialog(QDialog* dialog, const char* name, const char* caption) {

@@ -29,6 +29,7 @@
 
 class QAbstractButton;
 class QDialog;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -64,6 +65,10 @@ void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight);
 // A button of a window's command row, named: Enter presses it only when it
 // has been made the window's default button.
 QPushButton* CommandButton(const char* name, const char* caption, QWidget* parent = nullptr);
+
+// Cancel (CmdCancel) and OK (CmdOK) at the right of a dialog's foot. OK is
+// the default button (Enter presses it) when `okIsDefault`; else neither is.
+QHBoxLayout* CancelOkRow(const char* cancelCaption, bool okIsDefault, QPushButton*& cancel, QPushButton*& ok);
 
 // A modal dialog of the program with its name and caption; its title bar
 // holds the close box only.

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <ctime>
 
@@ -169,6 +170,15 @@ FlumeDrawingForm::FlumeDrawingForm(QWidget* parent) : QDialog(parent) {
   resize(inner);
   move(screen.topLeft());
   LayoutSheet();
+  // Never so small that the title block's texts no longer fit above the profile.
+  const double share = std::max(0.1, static_cast<double>(views_[PicProfile]->width()) / std::max(1, width()));
+  const int texts = std::max(flumeTitle_->sizeHint().width(), fileName_->sizeHint().width() + date_->sizeHint().width() + 8);
+  // The margin above the profile, where its two lines stand, grows with the width.
+  const double above = std::max(0.01, static_cast<double>(views_[PicProfile]->y()) / std::max(1, width()));
+  const int lines = flumeTitle_->sizeHint().height() + fileName_->sizeHint().height();
+  const int minWidth = static_cast<int>(std::ceil(std::max(texts / share, lines / above)));
+  // Each of its three rows keeps room for its sketch and the sketch's captions.
+  setMinimumSize(minWidth, minWidth);
 }
 
 FlumeDrawingForm::~FlumeDrawingForm() {
@@ -196,8 +206,10 @@ void FlumeDrawingForm::LayoutSheet() {
   const QRect profile = views_[PicProfile]->geometry();
   const int fileHeight = fileName_->sizeHint().height();
   const int titleHeight = flumeTitle_->sizeHint().height();
-  fileName_->setGeometry(profile.left(), profile.top() - fileHeight, profile.width(), fileHeight);
-  date_->setGeometry(profile.left(), profile.top() - fileHeight, profile.width(), fileHeight);
+  // The file name at the left of the title block's lower line, the date at its right.
+  const int dateWidth = std::min(profile.width(), date_->sizeHint().width());
+  fileName_->setGeometry(profile.left(), profile.top() - fileHeight, profile.width() - dateWidth, fileHeight);
+  date_->setGeometry(profile.right() + 1 - dateWidth, profile.top() - fileHeight, dateWidth, fileHeight);
   flumeTitle_->setGeometry(profile.left(), profile.top() - fileHeight - titleHeight, profile.width(), titleHeight);
   DrawSheet();
 }

@@ -88,16 +88,9 @@ CalibrateForm::CalibrateForm(QWidget* parent) : QDialog(parent) {
   frameLayout->addWidget(sample, 1);
   frameLayout->addLayout(sizeButtons);
 
-  auto* cancel = new QPushButton("&Cancel");
-  cancel->setObjectName("CmdCancel");
-  auto* ok = new QPushButton("&OK");
-  ok->setObjectName("CmdOK");
-  ok->setDefault(true);
-  for (QPushButton* b : {larger, smaller, cancel}) b->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
+  for (QPushButton* b : {larger, smaller}) b->setAutoDefault(false);
+  QPushButton *cancel = nullptr, *ok = nullptr;
+  QHBoxLayout* buttons = CancelOkRow("&Cancel", true, cancel, ok);
   auto* all = new QVBoxLayout(this);
   all->addWidget(instruction);
   all->addWidget(frame, 1);

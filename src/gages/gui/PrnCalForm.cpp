@@ -71,6 +71,18 @@ QString PrinterDeviceName() {
   return name.isEmpty() ? QStringLiteral("PDF file") : name;
 }
 
+QGroupBox* PrinterFrame(const char* title, const char* labelName, const char* buttonCaption, const char* buttonName,
+                        QLabel*& label, QPushButton*& button) {
+  auto* frame = new QGroupBox(title);
+  label = new QLabel;
+  label->setObjectName(labelName);
+  button = CommandButton(buttonName, buttonCaption);
+  auto* layout = new QHBoxLayout(frame);
+  layout->addWidget(label, 1);
+  layout->addWidget(button);
+  return frame;
+}
+
 PrnCalForm::PrnCalForm(QWidget* parent) : QDialog(parent) {
   SetUpModalDialog(this, "PrnCalForm", "Printer Calibration");
 
@@ -79,14 +91,10 @@ PrnCalForm::PrnCalForm(QWidget* parent) : QDialog(parent) {
   auto* notesLabel = new QLabel("Notes Regarding Printer Calibration");
   auto* instructionsLabel = new QLabel("Instructions");
 
-  auto* driver = new QGroupBox("Current Printer Driver");
-  prnLabel_ = new QLabel;
-  prnLabel_->setObjectName("PrnLabel");
-  auto* prnSetup = new QPushButton("Select && Configure &Printer Driver");
-  prnSetup->setObjectName("CmdPrnSetup");
-  auto* driverLayout = new QHBoxLayout(driver);
-  driverLayout->addWidget(prnLabel_, 1);
-  driverLayout->addWidget(prnSetup);
+  QPushButton* prnSetup = nullptr;
+  QGroupBox* driver =
+      PrinterFrame("Current Printer Driver", "PrnLabel", "Select && Configure &Printer Driver", "CmdPrnSetup", prnLabel_,
+                   prnSetup);
 
   auto* named = new QGroupBox("Named Printer Calibrations");
   list_ = new QComboBox;
@@ -114,16 +122,9 @@ PrnCalForm::PrnCalForm(QWidget* parent) : QDialog(parent) {
   namedLayout->setColumnStretch(0, 3);
   namedLayout->setColumnStretch(1, 1);
 
-  auto* cancel = new QPushButton("Canc&el");
-  cancel->setObjectName("CmdCancel");
-  auto* ok = new QPushButton("&OK");
-  ok->setObjectName("CmdOK");
-  for (QPushButton* b : {prnSetup, test, save_, cancel, ok}) b->setAutoDefault(false);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
+  for (QPushButton* b : {test, save_}) b->setAutoDefault(false);
+  QPushButton *cancel = nullptr, *ok = nullptr;
+  QHBoxLayout* buttons = CancelOkRow("Canc&el", false, cancel, ok);
   auto* all = new QVBoxLayout(this);
   all->addWidget(notesLabel);
   all->addWidget(notes_, 1);

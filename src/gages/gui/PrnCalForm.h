@@ -7,6 +7,7 @@
 #include "gages/PrinterCalibration.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,6 +17,9 @@ namespace trovalin {
 
 // The device name of the program's printer ("PDF file" without a system printer).
 QString PrinterDeviceName();
+// A frame holding the label that names the printer and the button that changes it.
+QGroupBox* PrinterFrame(const char* title, const char* labelName, const char* buttonCaption, const char* buttonName,
+                        QLabel*& label, QPushButton*& button);
 
 class PrnCalForm : public QDialog {
   Q_OBJECT

@@ -33,14 +33,8 @@ constexpr int kDesignHeight = 4380;
 PrnSetupForm::PrnSetupForm(QWidget* parent) : QDialog(parent) {
   SetUpModalDialog(this, "PrnSetupForm", "Printer Setup");
 
-  auto* printer = new QGroupBox("Printer");
-  printerLabel_ = new QLabel;
-  printerLabel_->setObjectName("PrinterLabel");
-  auto* change = new QPushButton("Change &Printer");
-  change->setObjectName("CmdChangePrinter");
-  auto* printerLayout = new QHBoxLayout(printer);
-  printerLayout->addWidget(printerLabel_, 1);
-  printerLayout->addWidget(change);
+  QPushButton* change = nullptr;
+  QGroupBox* printer = PrinterFrame("Printer", "PrinterLabel", "Change &Printer", "CmdChangePrinter", printerLabel_, change);
 
   blackWhite_ = new QCheckBox("Print Control Section and Water Surface Profiles in &Black and White");
   blackWhite_->setObjectName("CheckBlackWhite");
@@ -65,17 +59,8 @@ PrnSetupForm::PrnSetupForm(QWidget* parent) : QDialog(parent) {
   }
   grid->setColumnStretch(1, 1);
 
-  auto* cancel = new QPushButton("Cancel");
-  cancel->setObjectName("CmdCancel");
-  cancel->setAutoDefault(false);
-  auto* ok = new QPushButton("&OK");
-  ok->setObjectName("CmdOK");
-  ok->setDefault(true);
-  change->setAutoDefault(false);
-  auto* buttonRow = new QHBoxLayout;
-  buttonRow->addStretch(1);
-  buttonRow->addWidget(cancel);
-  buttonRow->addWidget(ok);
+  QPushButton *cancel = nullptr, *ok = nullptr;
+  QHBoxLayout* buttonRow = CancelOkRow("Cancel", true, cancel, ok);
   auto* all = new QVBoxLayout(this);
   all->addWidget(printer);
   all->addWidget(blackWhite_);

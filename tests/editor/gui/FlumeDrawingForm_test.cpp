@@ -15,6 +15,7 @@
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -117,6 +118,7 @@ TEST_F(FlumeDrawingFormTest, ClipboardShowsTheInstructionAndStays) {
             QStringLiteral("Main canal flume at km 4.2 - Revision 3"));
   EXPECT_EQ(form.findChild<QLabel*>("FilenameLabel")->text(), QStringLiteral("/data/canals/km42.flm"));
   test::SaveScreenshot(&form, QStringLiteral("FlumeDrawingForm"));
+  EXPECT_EQ(test::LayoutFaultsAtAnySize(&form, "FlumeDrawingForm").join("\n").toStdString(), "");
   form.close();
 }
 

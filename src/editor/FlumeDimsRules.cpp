@@ -89,7 +89,12 @@ DimsCommit FlumeDimsRules::Commit(FlumeRecord& f, int index, std::string_view te
   }
 
   float v = ReadBox(index, text, lengthFactor);
-  if (!Accepted(index, v, f)) v = last_[i];
+  if (!Accepted(index, v, f)) {
+    // The box shows its last accepted value again; the flume keeps its own,
+    // not that value rounded to the box's display.
+    c.Texts[index] = written_[i];
+    return c;
+  }
   const float lf = lengthFactor > 0 ? lengthFactor : 1.0f;
   int16_t error = 0;
   switch (index) {

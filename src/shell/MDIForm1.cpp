@@ -76,7 +76,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   connect(toolBar_, &MainToolBar::ButtonClicked, this, &MDIForm1::ToolButtonClick);
   whatsThis_ = new WhatsThisDrag(toolBar_->SSCommand1(MainToolBar::kWhatsThisButton), this);
   connect(toolBar_, &MainToolBar::WhatsThisPressed, this, [this] { whatsThis_->Press(); });
-  connect(toolBar_, &MainToolBar::WhatsThisReleased, this, [this](QWidget* target) { whatsThis_->Drop(target); });
+  connect(toolBar_, &MainToolBar::WhatsThisReleased, this, [this](QWidget* target, const QPoint& at) { whatsThis_->Drop(target, at); });
 
   mdiArea_ = new QMdiArea(central);
   mdiArea_->setObjectName("MDIClient");
@@ -97,6 +97,9 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   TrackLoadedWindows();
   Commands().ShowHelpTopic = [this](int32_t n) { ShowHelpTopic(n); };
   Commands().ShowHelpPopup = [this](int32_t n, QWidget* dragged) { ShowHelpPopup(n, dragged); };
+  Commands().EnableDimsCommands = [this](bool enabled) { EnableDimsCommands(enabled); };
+  Commands().PopupSectionMenu = [this](const QPoint& at) { mnuPopupSection_->popup(at); };
+  Commands().HideToolTip = [this] { HideToolTip(); };
 
   // What the document commands need of this window.
   MainWindowLink& link = MainWindow();
@@ -118,6 +121,9 @@ MDIForm1::~MDIForm1() {
     SetMainWindowWidget(nullptr);
     Commands().ShowHelpTopic = nullptr;
     Commands().ShowHelpPopup = nullptr;
+    Commands().EnableDimsCommands = nullptr;
+    Commands().PopupSectionMenu = nullptr;
+    Commands().HideToolTip = nullptr;
   }
   if (MainWindow().Window == this) MainWindow() = MainWindowLink{};
 }
@@ -388,6 +394,13 @@ void MDIForm1::mnuDesignReview_Click() {
 }
 
 void MDIForm1::mnuDims_Click() { ShowDimsWindow(); }
+
+void MDIForm1::EnableDimsCommands(bool enabled) {
+  mnuDims_->setEnabled(enabled);
+  mnuEditDims_->setEnabled(enabled);
+  // The window has its own place in the menus; its button stays out of the toolbar.
+  toolBar_->SSCommand1(5)->setVisible(false);
+}
 
 void MDIForm1::ShowDimsWindow() {
   if (!Openers().FlumeDimsForm) return;

@@ -85,6 +85,8 @@ class MDIForm1 : public QMainWindow {
   void SetUndoItems(const std::string& caption);
   // "Trovalin32", and " - " with the trimmed flume name while a flume is open.
   void ShowFlumeCaption();
+  // mnuDims and mnuEditDims together; toolbar button 5 stays hidden.
+  void EnableDimsCommands(bool enabled);
 
   // Help.
   void ShowHelpTopic(int32_t contextNumber);

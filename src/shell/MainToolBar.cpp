@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "shell/ToolbarPictures.h"
+#include "ui/HelpCommands.h"
 
 namespace trovalin {
 
@@ -64,7 +65,7 @@ MainToolBar::MainToolBar(QWidget* parent) : QWidget(parent) {
     b->setAutoRaise(false);
     b->setMouseTracking(true);
     b->setProperty("Tag", QString(kToolTips[i]));
-    b->setProperty("WhatsThisHelpID", kToolHelpBase + i);
+    SetWhatsThisNumber(b, kToolHelpBase + i);
     b->setAccessibleName(QString(kToolTips[i]).trimmed());
     b->installEventFilter(this);
     buttonTags_[static_cast<std::size_t>(i)] = kToolTips[i];
@@ -213,9 +214,10 @@ bool MainToolBar::eventFilter(QObject* watched, QEvent* event) {
       } else if (whatsThisPressed_) {
         whatsThisPressed_ = false;
         QToolButton* help = buttons_[kWhatsThisButton];
-        QWidget* target = QApplication::widgetAt(me->globalPosition().toPoint());
+        const QPoint at = me->globalPosition().toPoint();
+        QWidget* target = QApplication::widgetAt(at);
         if (target == nullptr && help->rect().contains(me->position().toPoint())) target = help;
-        Q_EMIT WhatsThisReleased(target);
+        Q_EMIT WhatsThisReleased(target, at);
       }
     }
     break;

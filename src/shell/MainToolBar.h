@@ -64,7 +64,7 @@ class MainToolBar : public QWidget {
   // The what's-this button was pressed (its drag begins) and released over
   // `target` (null outside the program's windows).
   void WhatsThisPressed();
-  void WhatsThisReleased(QWidget* target);
+  void WhatsThisReleased(QWidget* target, const QPoint& globalPos);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVariant>
 #include <QWidget>
 
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
+#include "ui/HelpCommands.h"
 
 namespace trovalin {
 
@@ -28,24 +30,20 @@ void WhatsThisDrag::SetPointer(bool whatsThis) {
   }
 }
 
-int WhatsThisDrag::HelpNumberOf(QWidget* w) {
-  for (; w != nullptr; w = w->parentWidget()) {
-    bool ok = false;
-    const int n = w->property("WhatsThisHelpID").toInt(&ok);
-    if (ok && n > 0) return n;
-    if (w->isWindow()) break;
-  }
-  return 0;
+namespace {
+int ButtonHelpNumber(QWidget* button) {
+  return button != nullptr ? WhatsThisNumberAt(button, button->mapToGlobal(button->rect().center())) : 0;
 }
+}  // namespace
 
 void WhatsThisDrag::Press() { SetPointer(true); }
 
-void WhatsThisDrag::Drop(QWidget* target) {
+void WhatsThisDrag::Drop(QWidget* target, const QPoint& globalPos) {
   if (target != nullptr && target == button_) {
     Begin(button_);
     return;
   }
-  const int number = HelpNumberOf(target);
+  const int number = WhatsThisNumberAt(target, globalPos);
   if (number > 0) {
     ShowPopup(number, button_);
   } else {
@@ -55,7 +53,7 @@ void WhatsThisDrag::Drop(QWidget* target) {
 
 void WhatsThisDrag::Begin(QWidget* control) {
   if (mode_) {
-    ShowPopup(HelpNumberOf(button_), control);
+    ShowPopup(ButtonHelpNumber(button_), control);
     return;
   }
   mode_ = true;
@@ -81,7 +79,7 @@ bool WhatsThisDrag::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
     // The receiver of the press is the control under the mouse.
-    Drop(static_cast<QWidget*>(watched));
+    Drop(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     return true;
   }
   if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

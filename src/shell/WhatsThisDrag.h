@@ -1,13 +1,15 @@
 #pragma once
 // The toolbar's what's-this help. Dragging the what's-this button onto a
-// control shows the pop-up of the control's what's-this number (the dynamic
-// property "WhatsThisHelpID" of the control or of the nearest container that
-// has one). Dropping it on the button itself starts the manual mode instead:
+// control shows the pop-up of the control's what's-this number (a painted
+// part's, else the dynamic property "WhatsThisHelpID" of the control or of the
+// nearest container that has one; ui/HelpCommands.h). Dropping it on the button itself starts the manual mode instead:
 // the what's-this pointer stays, and the next click anywhere is the drop
 // (Esc ends it).
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+
+class QPoint;
 
 class QWidget;
 
@@ -21,8 +23,9 @@ class WhatsThisDrag : public QObject {
 
   // The button is pressed: the drag begins, with the what's-this pointer.
   void Press();
-  // The mouse was released over `target` (null outside the program's windows).
-  void Drop(QWidget* target);
+  // The mouse was released over `target` (null outside the program's windows)
+  // at the screen point `globalPos`.
+  void Drop(QWidget* target, const QPoint& globalPos);
 
   void Begin(QWidget* control);
   void End(QWidget* control);
@@ -31,8 +34,6 @@ class WhatsThisDrag : public QObject {
   // Ends any drag, then shows the pop-up of a what's-this number where the mouse is.
   void ShowPopup(int32_t whatsThisNumber, QWidget* dragged);
 
-  // The what's-this number of a control, or 0.
-  static int HelpNumberOf(QWidget* w);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

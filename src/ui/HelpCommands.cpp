@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPoint>
+#include <QVariant>
+#include <QWidget>
 
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
@@ -25,6 +28,24 @@ void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
     return;
   }
   HelpViewer::Instance()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), dragged);
+}
+
+void SetWhatsThisNumber(QWidget* control, int32_t number) {
+  if (control != nullptr) control->setProperty(kWhatsThisProperty, number);
+}
+
+int32_t WhatsThisNumberAt(QWidget* target, const QPoint& globalPos) {
+  for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
+    if (const auto* areas = dynamic_cast<const WhatsThisAreas*>(w)) {
+      const int32_t n = areas->WhatsThisNumberAt(w->mapFromGlobal(globalPos));
+      if (n > 0) return n;
+    }
+    bool ok = false;
+    const int n = w->property(kWhatsThisProperty).toInt(&ok);
+    if (ok && n > 0) return n;
+    if (w->isWindow()) break;
+  }
+  return 0;
 }
 
 }  // namespace trovalin

@@ -25,6 +25,7 @@
 #include <string>
 #include <utility>
 
+class QPoint;
 class QWidget;
 
 namespace trovalin {
@@ -104,6 +105,15 @@ struct ShellCommands {
   // number where the mouse is, ending a what's-this drag of `dragged`.
   std::function<void(int32_t contextNumber)> ShowHelpTopic;
   std::function<void(int32_t whatsThisNumber, QWidget* dragged)> ShowHelpPopup;
+  // The main window's "&Dimensions" items (mnuDims and mnuEditDims), enabled
+  // or disabled together; toolbar button 5 is hidden either way. The
+  // dimensions window disables them while it is shown and not minimized.
+  std::function<void(bool enabled)> EnableDimsCommands;
+  // Pops up the dimensions window's section menu mnuPopupSection at the
+  // screen point `globalPos`.
+  std::function<void(const QPoint& globalPos)> PopupSectionMenu;
+  // Hides the toolbar's tooltip (pointer moves over a window's background).
+  std::function<void()> HideToolTip;
 };
 ShellCommands& Commands();
 

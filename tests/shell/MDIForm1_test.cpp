@@ -31,6 +31,9 @@
 
 #include "model/AppState.h"
 #include "model/Document.h"
+#include "model/FlumeRecord.h"
+#include "model/GlobalTables.h"
+#include "model/Units.h"
 #include "model/UndoStack.h"
 #include "model/AppSettings.h"
 #include "platform/HelpFile.h"
@@ -39,6 +42,9 @@
 #include "shell/MDIForm1.h"
 #include "ui/QtUserInterface.h"
 #include "shell/Startup.h"
+#include "support/ScopedLocale.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/SectionBuilders.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -1152,6 +1158,161 @@ TEST_F(MainWindowTest, WhatsThisButtonDroppedOnAControlShowsItsPopup) {
   QTest::keyClick(form.get(), Qt::Key_Escape);
   EXPECT_FALSE(form->WhatsThisMode());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The real dimensions window inside the main window.
+class MainWindowWithDimsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    InitGlobalTables('.');
+    SetUnitFactors(0, 0, 0);
+    test::ScriptedUserInterface scripted;
+    scripted.AnswerInput(std::string("Main canal, km 12"));
+    SetNewFlumeDefaults(Document().CurrentFlume, scripted);
+    SetHost(&ui);
+    RegisterProgramWindows();
+    Open();
+    Document().FlumeOpen = true;
+  }
+  void TearDown() override {
+    CallHook(DocWindows().UnloadFlumeDimsForm);
+    MainWindowTest::TearDown();
+    Document() = FlumeDocument();
+  }
+  QMdiSubWindow* DimsFrame() const {
+    const auto frames = form->MdiArea()->subWindowList();
+    return frames.isEmpty() ? nullptr : frames.front();
+  }
+};
+
+TEST_F(MainWindowWithDimsTest, DimensionsItemsAreOffWhileTheWindowIsShownAndTheButtonStaysHidden) {
+  QAction* items[] = {form->mnuDims(), form->mnuEditDims()};
+  for (QAction* a : items) EXPECT_TRUE(a->isEnabled());
+  form->mnuDims_Click();
+  QCoreApplication::processEvents();
+  ASSERT_NE(DimsFrame(), nullptr);
+  ASSERT_NE(Openers().LoadedFlumeDimsForm(), nullptr);
+  for (QAction* a : items) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  EXPECT_FALSE(Button(5)->isVisible());
+
+  DimsFrame()->showMinimized();
+  QCoreApplication::processEvents();
+  for (QAction* a : items) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  EXPECT_FALSE(Button(5)->isVisible());
+  form->mnuEditDims()->trigger();  // brings it back maximized
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(DimsFrame()->isMaximized());
+  for (QAction* a : items) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+
+  // A right click on the shown section sketch pops up the section menu.
+  QWidget* dims = Openers().LoadedFlumeDimsForm();
+  auto* picture = dims->findChild<QWidget*>("PicChannel_0");
+  QTimer::singleShot(0, [this] {
+    EXPECT_TRUE(form->mnuPopupSection()->isVisible());
+    form->mnuPopupSection()->hide();
+  });
+  QTest::mouseClick(picture, Qt::RightButton, {}, picture->rect().center());
+  QTest::qWait(20);
+  EXPECT_FALSE(form->mnuPopupSection()->isVisible());
+
+  // Unloaded (as Close and New do): both items on again, the button still hidden.
+  DocWindows().UnloadFlumeDimsForm();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Openers().LoadedFlumeDimsForm(), nullptr);
+  for (QAction* a : items) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  EXPECT_FALSE(Button(5)->isVisible());
+}
+
+TEST_F(MainWindowWithDimsTest, WhatsThisOnTheDimensionsWindowShowsItsControlsTopics) {
+  auto file = HelpFile::Load(ShippedHelpFile());
+  ASSERT_TRUE(file.has_value());
+  form->mnuDims_Click();
+  QCoreApplication::processEvents();
+  QWidget* dims = Openers().LoadedFlumeDimsForm();
+  ASSERT_NE(dims, nullptr);
+  const struct {
+    const char* control;
+    int32_t number;
+  } drops[] = {
+      {"BPTxt_2", help::kBPTxt + 2},
+      {"CmdEditSection_0", help::kCmdEditSection},
+      {"ShowWSPChk_1", help::kShowWSPChk + 1},
+      {"SectionsTab", help::kSectionsTab},
+  };
+  for (const auto& d : drops) {
+    SCOPED_TRACE(d.control);
+    auto* w = dims->findChild<QWidget*>(d.control);
+    ASSERT_NE(w, nullptr);
+    form->BeginWhatsThisDrag(Button(15));
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_NE(HelpViewer::Existing(), nullptr);
+    EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), QString::fromStdString(file->FindTopic(d.number)->PopupHtml));
+    EXPECT_FALSE(form->WhatsThisMode());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The working window as the engineer sees it, in small, usual and large main
+// windows, with a point and with a comma as the decimal separator.
+TEST_F(MainWindowWithDimsTest, ScreenshotsOfTheDimensionsWindowInThreeSizes) {
+  const FlumeRecord plain = Document().CurrentFlume;
+  FlumeRecord movable = plain;
+  movable.CrestType = MovableCrest;
+  FlumeRecord compound = plain;
+  compound.Sections[ControlSection] = test::Section(7, 1, 1, 0, 2, 3, 1, 0.2f, 0.2f);
+  const struct {
+    const char* name;
+    const FlumeRecord* flume;
+  } flumes[] = {{"default", &plain}, {"movable", &movable}, {"compound", &compound}};
+  const QSize sizes[] = {{800, 600}, {1280, 800}, {1920, 1080}};
+  for (char separator : {'.', ','}) {
+    test::ScopedLocale locale(separator == ',' ? test::kCommaLocale : "C");
+    InitGlobalTables(separator);
+    for (const auto& fl : flumes) {
+      for (const QSize& size : sizes) {
+        CallHook(DocWindows().UnloadFlumeDimsForm);
+        Document().CurrentFlume = *fl.flume;
+        form->showNormal();
+        form->resize(size);
+        QCoreApplication::processEvents();
+        form->mnuDims_Click();
+        QTest::qWait(10);
+        QWidget* dims = Openers().LoadedFlumeDimsForm();
+        ASSERT_NE(dims, nullptr);
+        if (fl.flume == &compound) dims->findChild<QTabWidget*>("SectionsTab")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        SaveScreenshot(form.get(), QString("MainWindow_dims_%1_%2x%3%4")
+                                       .arg(fl.name)
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(separator == ',' ? "_comma" : ""));
+        if (fl.flume == &plain) {
+          dims->findChild<QTabWidget*>("ViewsTab")->setCurrentIndex(2);
+          QCoreApplication::processEvents();
+          SaveScreenshot(form.get(), QString("MainWindow_dims_review_%1x%2%3")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(separator == ',' ? "_comma" : ""));
+        }
+        // Every box shows its whole text.
+        for (int i = 0; i <= 9; ++i) {
+          auto* box = dims->findChild<QLineEdit*>(QString("BPTxt_%1").arg(i));
+          if (box == nullptr || !box->isVisible()) continue;
+          EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text()) + 4)
+              << fl.name << " " << size.width() << " box " << i << " " << box->text().toStdString();
+        }
+      }
+    }
+  }
+  InitGlobalTables('.');
 }
 
 }  // namespace

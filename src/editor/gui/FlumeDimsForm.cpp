@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,8 +31,10 @@
 #include "model/UndoStack.h"
 #include "model/Units.h"
 #include "model/AppSettings.h"
+#include "platform/HelpFile.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
+#include "ui/HelpCommands.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
 
@@ -67,6 +70,7 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   setObjectName("FlumeDimsForm");
   setWindowTitle("Flume Dimensions");
   g_loaded = this;
+  setMouseTracking(true);
   measurer_ = std::make_unique<QtTextMeasurer>(font());
   // Controls laid over the sketch are as large as their captions in this font.
   SketchControlSizes sizes;
@@ -87,6 +91,9 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   auto* profile = new SketchView(&sketch_.Scene(PicProfile), this);
   profile->setObjectName("PicProfile");
   profile->setMinimumSize(480, 200);
+  // A click on the picture hands the focus on to the box that had it last.
+  profile->setFocusPolicy(Qt::ClickFocus);
+  profile->setMouseTracking(true);
   views_[PicProfile] = profile;
   for (int i = 0; i <= 9; ++i) {
     auto* box = new QLineEdit;
@@ -146,6 +153,7 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
     auto* view = new SketchView(&sketch_.Scene(i));
     view->setObjectName(QStringLiteral("PicChannel_%1").arg(i));
     view->setContextMenuPolicy(Qt::PreventContextMenu);
+    view->installEventFilter(this);
     connect(view, &SketchView::SurfaceResized, this, [this] { ScheduleRedraw(); });
     views_[static_cast<std::size_t>(i)] = view;
     v->addWidget(view, 1);
@@ -157,6 +165,9 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
     sectionsTab_->addTab(page, kSectionTabs[i]);
   }
   connect(sectionsTab_, &QTabWidget::currentChanged, this, [this] { EnableTabPictures(); });
+  // Every tab caption stays readable: the tab controls claim the width of their tabs.
+  sectionsTab_->setUsesScrollButtons(false);
+  sectionsTab_->setElideMode(Qt::ElideNone);
   lower->addWidget(sectionsTab_, 5235);
 
   viewsTab_ = new QTabWidget;
@@ -189,6 +200,8 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   detailedReviewLabel_->setFont(small);
   rv->addWidget(reviewText_, 1);
   viewsTab_->addTab(reviewPage_, "Design Revie&w");
+  viewsTab_->setUsesScrollButtons(false);
+  viewsTab_->setElideMode(Qt::ElideNone);
   connect(viewsTab_, &QTabWidget::currentChanged, this, [this] {
     EnableTabPictures();
     if (viewsTab_->currentIndex() == 2) detailedReviewLabel_->setText("Type CTRL+D for detailed design review");
@@ -200,10 +213,76 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   EnableTabPictures();
   for (int p = 1; p >= 0; --p) SetShowWSPChk(p, Settings().ShowWSP(p) ? 1 : 0);
   UpdateAllViews();
+  SetWhatsThisNumbers();
+  // While the window is up its own menu items have nothing to do.
+  CallHook(Commands().EnableDimsCommands, false);
 }
 
 FlumeDimsForm::~FlumeDimsForm() {
+  unloading_ = true;
+  QObject::disconnect(frameState_);
+  // Taking the pictures out of the tabs changes the tab shown: nothing to enable any more.
+  QObject::disconnect(sectionsTab_, nullptr, this, nullptr);
+  QObject::disconnect(viewsTab_, nullptr, this, nullptr);
   if (g_loaded == this) g_loaded = nullptr;
+  // The pictures show the scenes of this window's sketch and tell them when
+  // they go: they must go while the sketch is still there.
+  for (SketchView*& view : views_) {
+    delete view;
+    view = nullptr;
+  }
+  boxes_ = {};
+  tip_ = nullptr;
+  CallHook(Commands().EnableDimsCommands, true);
+}
+
+void FlumeDimsForm::SetWhatsThisNumbers() {
+  SetWhatsThisNumber(this, help::kFlumeDimsForm);
+  SketchView* profile = views_[PicProfile];
+  SetWhatsThisNumber(profile, help::kPicProfile);
+  profile->SetWhatsThisNumber({Part::UnitsLabel, 0}, help::kUnitsLabel);
+  profile->SetWhatsThisNumber({Part::ExpStyleFrame, 0}, help::kRampStyleOption);
+  for (int i = 0; i <= 9; ++i) {
+    SetWhatsThisNumber(boxes_[static_cast<std::size_t>(i)], help::kBPTxt + i);
+    profile->SetWhatsThisNumber({Part::Label2, i}, help::kBPTxt + i);
+  }
+  for (int i = 0; i < 3; ++i) {
+    SetWhatsThisNumber(rampOptions_[static_cast<std::size_t>(i)], help::kRampStyleOption + i);
+    SetWhatsThisNumber(editButtons_[static_cast<std::size_t>(i)], help::kCmdEditSection + i);
+  }
+  for (int i = 0; i < 2; ++i) SetWhatsThisNumber(wspChecks_[static_cast<std::size_t>(i)], help::kShowWSPChk + i);
+  SetWhatsThisNumber(sectionsTab_, help::kSectionsTab);
+  SetWhatsThisNumber(viewsTab_, help::kViewsTab);
+  for (int i = 0; i < 5; ++i) SetWhatsThisNumber(views_[static_cast<std::size_t>(i)], help::kPicChannel + i);
+  SetWhatsThisNumber(reviewPage_, help::kPicChannel + 5);
+}
+
+void FlumeDimsForm::Form_Resize() {
+  if (unloading_) return;
+  // Inside the main window the frame around the window is what is minimized.
+  const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr ? parentWidget() : this;
+  CallHook(Commands().EnableDimsCommands, frame->isMinimized());
+}
+
+void FlumeDimsForm::mouseMoveEvent(QMouseEvent* event) {
+  CallHook(Commands().HideToolTip);
+  QWidget::mouseMoveEvent(event);
+}
+
+void FlumeDimsForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+bool FlumeDimsForm::event(QEvent* event) {
+  if (event->type() == QEvent::ParentChange) {
+    // A minimized frame need not resize the window inside it: follow its state too.
+    QObject::disconnect(frameState_);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+      frameState_ = connect(frame, &QMdiSubWindow::windowStateChanged, this, [this] { Form_Resize(); });
+    }
+  }
+  return QWidget::event(event);
 }
 
 int FlumeDimsForm::BoxIndexOf(QObject* object) const {
@@ -448,6 +527,8 @@ void FlumeDimsForm::HideTip() {
 }
 
 bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
+  // A box that loses the focus because the window goes commits nothing.
+  if (unloading_) return false;
   const int index = BoxIndexOf(watched);
   if (index >= 0) {
     QLineEdit* box = boxes_[static_cast<std::size_t>(index)];
@@ -483,8 +564,22 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
     HideTip();
     return true;
   }
-  if (watched == views_[PicProfile] && event->type() == QEvent::MouseMove && !tipPinned_) {
-    tip_->hide();
+  if (watched == views_[PicProfile]) {
+    if (event->type() == QEvent::MouseMove) {
+      if (!tipPinned_) tip_->hide();
+      CallHook(Commands().HideToolTip);
+    }
+    if (event->type() == QEvent::FocusIn) {
+      QLineEdit* box = boxes_[static_cast<std::size_t>(focusedBox_)];
+      if (box->isVisible()) box->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (watched == views_[static_cast<std::size_t>(i)] && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+      CallHook(Commands().PopupSectionMenu, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      return true;
+    }
   }
   if (watched == detailedReviewLabel_) {
     if (event->type() == QEvent::Enter) detailedReviewLabel_->setText("Click here for detailed design review");

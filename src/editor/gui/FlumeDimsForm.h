@@ -33,6 +33,9 @@ class FlumeDimsForm : public QWidget {
   // With `initializing` only remembers box i's value; otherwise commits it.
   void BPTxtLostFocusCustom(int index, bool initializing);
   void CmdEditSection_Click(int index);
+  // The main window's "&Dimensions" items are enabled exactly while this
+  // window is minimized.
+  void Form_Resize();
   // Redraws the profile, the sections, the end views and the review.
   void UpdateAllViews();
   // Shows every value, unit name and dimension text in the new display units.
@@ -50,8 +53,11 @@ class FlumeDimsForm : public QWidget {
   QLineEdit* BPTxt(int index) const { return boxes_[static_cast<std::size_t>(index)]; }
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   int BoxIndexOf(QObject* object) const;
@@ -67,6 +73,7 @@ class FlumeDimsForm : public QWidget {
   void CmdFixLengths_Click();
   void EnableTabPictures();
   void ScheduleRedraw();
+  void SetWhatsThisNumbers();
 
   std::unique_ptr<QtTextMeasurer> measurer_;
   SketchWindow sketch_;
@@ -88,6 +95,8 @@ class FlumeDimsForm : public QWidget {
   int tipBox_ = -1;
   bool redrawPending_ = false;
   bool drawing_ = false;
+  bool unloading_ = false;
+  QMetaObject::Connection frameState_;
 };
 
 // The window of the open flume, when it is loaded.

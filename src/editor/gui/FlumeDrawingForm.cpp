@@ -181,7 +181,13 @@ FlumeDrawingForm::FlumeDrawingForm(QWidget* parent) : QDialog(parent) {
   setMinimumSize(minWidth, minWidth);
 }
 
-FlumeDrawingForm::~FlumeDrawingForm() = default;
+FlumeDrawingForm::~FlumeDrawingForm() {
+  // The pictures tell the sketch's scenes when they go: they go before the sketch.
+  for (SketchView*& view : views_) {
+    delete view;
+    view = nullptr;
+  }
+}
 
 void FlumeDrawingForm::SetDestination(const std::string& destination) {
   destinationFlag_->setText(Q(destination));

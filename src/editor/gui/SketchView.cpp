@@ -279,6 +279,23 @@ void SketchView::Sync() {
   update();
 }
 
+void SketchView::SetWhatsThisNumber(PrimitiveKey key, int32_t number) { whatsThis_[key] = number; }
+
+int32_t SketchView::WhatsThisNumberAt(const QPoint& local) const {
+  if (scene_ == nullptr || whatsThis_.empty()) return 0;
+  const SurfaceMapping m = MapSurface(*scene_, QRectF(rect()));
+  const QPointF at((local.x() - m.dx) / m.scale, (local.y() - m.dy) / m.scale);
+  // The part painted last lies on top.
+  const std::vector<PrimitiveKey>& order = scene_->DrawingOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const auto found = whatsThis_.find(*it);
+    if (found == whatsThis_.end()) continue;
+    const Primitive& p = scene_->Get(*it);
+    if (p.Visible && QRectF(p.Left, p.Top, p.Width, p.Height).contains(at)) return found->second;
+  }
+  return 0;
+}
+
 void SketchView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), scene_ != nullptr ? Rgb(scene_->Background()) : palette().color(QPalette::Base));

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "editor/SketchScene.h"
+#include "ui/HelpCommands.h"
 
 class QPainter;
 class QPrinter;
@@ -58,7 +59,7 @@ QImage RenderSceneToImage(const SketchScene& scene, const QFont& font, QSize siz
 // The scene on one page of the printer, fitted into the page's printable area.
 void PrintScene(QPrinter& printer, const SketchScene& scene, const QFont& font, const PaintOptions& options = {});
 
-class SketchView : public QWidget {
+class SketchView : public QWidget, public WhatsThisAreas {
   Q_OBJECT
 
  public:
@@ -75,6 +76,10 @@ class SketchView : public QWidget {
   // Brings the widgets in line with the scene and repaints (runs by itself,
   // once, after the scene changed).
   void Sync();
+  // The what's-this number of a part the view paints itself (a caption, a
+  // frame): a drop on that part, while it is shown, gives its number.
+  void SetWhatsThisNumber(PrimitiveKey key, int32_t number);
+  int32_t WhatsThisNumberAt(const QPoint& local) const override;
 
   QSize sizeHint() const override { return {320, 180}; }
   QSize minimumSizeHint() const override { return {80, 50}; }
@@ -97,6 +102,7 @@ class SketchView : public QWidget {
     bool captionSynced = false;
   };
   std::map<PrimitiveKey, AttachedWidget> widgets_;
+  std::map<PrimitiveKey, int32_t> whatsThis_;
   bool syncPending_ = false;
 };
 

@@ -5,17 +5,31 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+
 #include "editor/SketchFixtures.h"
+#include "hydraulics/EnergyLosses.h"
+#include "hydraulics/Tailwater.h"
 #include "model/Document.h"
+#include "model/FlumeFileIO.h"
+#include "model/NumberFormat.h"
 #include "model/UndoStack.h"
 #include "model/AppSettings.h"
+#include "platform/HelpFile.h"
 #include "support/gui/ModalAnswerer.h"
+#include "ui/HelpCommands.h"
+#include "ui/WindowHooks.h"
 
 using namespace trovalin;
 using namespace trovalin::sketchtest;
@@ -36,6 +50,18 @@ class FlumeDimsFormTest : public ::testing::Test {
   void TearDown() override {
     Document() = FlumeDocument();
     ResetUndoStack();
+    Commands() = ShellCommands{};
+    UseTables();
+  }
+
+  // A fixture flume as the program opens it (the display units become the file's).
+  void Load(const std::string& name) {
+    const std::string path = std::string(TROVALIN_FIXTURES_DIR) + "/flm/" + name + ".flm";
+    ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded) << name;
+    Document().FlumeOpen = true;
+    Document().DescriptionWarningShown = true;
+    ResetUndoStack();
+    ui.events.clear();
   }
 
   // Types into box i and presses Enter, which commits and keeps the focus there.
@@ -88,6 +114,169 @@ TEST_F(FlumeDimsFormTest, ProfileBoxesCommitRefuseAndMakeOneUndoLevel) {
   EXPECT_EQ(Document().CurrentFlume.Description.Trimmed(), "Lateral canal");
 }
 
+// How many times each picture's scene changed, for telling which views a
+// commit drew again: a drawing of the profile moves dozens of its parts,
+// while a commit that draws nothing only rewrites up to three box texts.
+struct Revisions {
+  explicit Revisions(FlumeDimsForm& form) {
+    for (int i = 0; i < 5; ++i) at[i] = form.Sketch().Scene(i).Revision();
+    at[5] = form.Sketch().Scene(PicProfile).Revision();
+  }
+  uint64_t at[6] = {};
+};
+
+enum Views : unsigned { kProfile = 1, kSections = 2, kControl = 4, kEnds = 8 };
+
+// The value a box shows, read back as the user would (display units).
+double Shown(const FlumeDimsForm& form, int box) {
+  return static_cast<double>(ParseSingle(form.BPTxt(box)->text().toStdString()));
+}
+
+constexpr double kFoot = 0.3048;
+
+TEST_F(FlumeDimsFormTest, EveryProfileBoxOfAFixtureFlumeChecksStoresAndRedraws) {
+  // The fixture is shown in feet: p = 0.42 m, bed drop 0.05 m, channel depth
+  // 1.25 m, truncated ramp (half the full ramp) of slope 5.5.
+  struct Case {
+    const char* fixture;
+    int box;
+    const char* typed;
+    float FlumeRecord::*field;
+    double stored;  // metres (the slope a ratio); for a refused value the fixture's
+    bool accepted;
+    unsigned views;               // what is drawn again
+    int otherBox = -1;            // a box the commit rewrites as well,
+    double otherShown = 0;        // and the value it shows then (display units)
+  } cases[] = {
+      {"v1_stationary", 0, "0.5", &FlumeRecord::ChannelDepth, 1.25, false, 0},  // below the sill
+      {"v1_stationary", 0, "0", &FlumeRecord::ChannelDepth, 1.25, false, 0},
+      {"v1_stationary", 0, "5", &FlumeRecord::ChannelDepth, 5 * kFoot, true, kProfile | kSections | kEnds},
+      {"v1_stationary", 1, "5", &FlumeRecord::SillHeight, 0.42, false, 0},  // above the channel depth
+      // A lower sill shortens the ramp: 5.5 (0.3048 + 0.05) / 2 m.
+      {"v1_stationary", 1, "1", &FlumeRecord::SillHeight, kFoot, true, kProfile | kControl | kEnds, 5,
+       5.5 * (kFoot + 0.05) / 2 / kFoot},
+      {"v1_stationary", 1, "0", &FlumeRecord::SillHeight, 0, true, kProfile | kControl | kEnds, 5,
+       5.5 * 0.05 / 2 / kFoot},
+      {"v1_stationary", 2, "-1", &FlumeRecord::ApproachLength, 2.75, false, 0},
+      {"v1_stationary", 2, "10", &FlumeRecord::ApproachLength, 10 * kFoot, true, kProfile},
+      {"v1_stationary", 3, "0", &FlumeRecord::ConvergingLength, 0, true, kProfile},
+      {"v1_stationary", 4, "0", &FlumeRecord::ControlLength, 1.875, false, 0},
+      {"v1_stationary", 4, "junk", &FlumeRecord::ControlLength, 1.875, false, 0},  // letters never arrive: the text stays
+      {"v1_stationary", 4, "7", &FlumeRecord::ControlLength, 7 * kFoot, true, kProfile},
+      // A 4 ft truncated ramp over 0.47 m: slope 2 (4 ft) / 0.47 m.
+      {"v1_stationary", 5, "4", &FlumeRecord::DivergingSlope, 2 * 4 * kFoot / 0.47, true, kProfile | kEnds, 6,
+       2 * 4 * kFoot / 0.47},
+      {"v1_stationary", 6, "-2", &FlumeRecord::DivergingSlope, 5.5, false, 0},
+      {"v1_stationary", 6, "6", &FlumeRecord::DivergingSlope, 6, true, kProfile | kEnds, 5, 6 * 0.47 / 2 / kFoot},
+      {"v1_stationary", 7, "0.5", &FlumeRecord::BedDrop, 0.5 * kFoot, true, kProfile | kSections | kEnds, 5,
+       5.5 * (0.42 + 0.5 * kFoot) / 2 / kFoot},
+      {"v1_stationary", 7, "-0.1", &FlumeRecord::BedDrop, -0.1 * kFoot, true, kProfile | kSections | kEnds, 5,
+       5.5 * (0.42 - 0.1 * kFoot) / 2 / kFoot},
+      {"v1_stationary", 8, "-1", &FlumeRecord::SillRadius, 0.085, false, 0},
+      {"v1_stationary", 8, "0.5", &FlumeRecord::SillRadius, 0.5 * kFoot, true, kProfile},
+      // A movable crest: box 1 is the operating depth, and only the profile moves.
+      {"v1_movable", 1, "2", &FlumeRecord::OperatingDepth, 2 * kFoot, true, kProfile},
+      {"v1_movable", 1, "5", &FlumeRecord::OperatingDepth, 0.42, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " box " + std::to_string(c.box) + " typed " + c.typed);
+    Load(c.fixture);
+    FlumeDimsForm form;
+    Show(form);
+    const FlumeRecord before = Document().CurrentFlume;
+    const QString shownBefore = form.BPTxt(c.box)->text();
+    const Revisions was(form);
+    Enter(form, c.box, c.typed);
+    const Revisions now(form);
+    const FlumeRecord f = Document().CurrentFlume;
+
+    EXPECT_NEAR(f.*c.field, c.stored, 2e-6);
+    EXPECT_TRUE(ui.events.empty());  // refused or taken, nothing is said
+    if (!c.accepted) {
+      // Not even rounded to what the box showed.
+      EXPECT_TRUE(f == before);
+      EXPECT_EQ(form.BPTxt(c.box)->text(), shownBefore);
+      EXPECT_EQ(TopUndoCaption(), "");
+    } else {
+      EXPECT_EQ(TopUndoCaption(), std::string(kUndoCaptionBottomProfile));
+      ASSERT_TRUE(PopUndo());
+      EXPECT_TRUE(Document().CurrentFlume == before);
+      EXPECT_FALSE(PopUndo());  // one level for the edit
+    }
+    if (c.otherBox >= 0) {
+      EXPECT_NEAR(Shown(form, c.otherBox), c.otherShown, 6e-5);
+    }
+    // Nothing is ever stored that the box would not show again.
+    if (c.box != 6 && c.box != 5) {
+      EXPECT_NEAR(Shown(form, c.box), (f.*c.field) / kFoot, 6e-5);
+    }
+
+    const bool profile = now.at[5] - was.at[5] > 3;
+    EXPECT_EQ(profile, (c.views & kProfile) != 0);
+    for (int i = 0; i < 3; ++i) {
+      const bool expected = (c.views & kSections) != 0 || (i == 1 && (c.views & kControl) != 0);
+      EXPECT_EQ(now.at[i] != was.at[i], expected) << "section " << i;
+    }
+    for (int i = 3; i < 5; ++i) EXPECT_EQ(now.at[i] != was.at[i], (c.views & kEnds) != 0) << "end view " << i;
+  }
+}
+
+TEST_F(FlumeDimsFormTest, ASillThatSpansTheChannelFollowsItsTopWidth) {
+  // Trapezoidal approach 1 m wide at the bottom with 1:1 sides: 1.6 m wide at
+  // the 0.3 m sill, 1.8 m at 0.4 m.
+  FlumeRecord& f = Document().CurrentFlume;
+  f.Sections[ApproachSection] = test::Trapezoid(1, 1);
+  for (const auto& [controlWidth, expected] : {std::pair{1.6f, 1.8f}, std::pair{1.5f, 1.5f}}) {
+    SCOPED_TRACE(controlWidth);
+    f.SillHeight = 0.3f;
+    f.Sections[ControlSection] = test::Rectangle(controlWidth);
+    FlumeDimsForm form;
+    Show(form);
+    Enter(form, 1, "0.4");
+    EXPECT_FLOAT_EQ(f.SillHeight, 0.4f);
+    EXPECT_NEAR(f.Sections[ControlSection].BottomWidth, expected, 1e-6);
+    // The control section's sketch shows the width it now has.
+    const SketchScene& control = form.Sketch().Scene(1);
+    bool labelled = false;
+    for (PrimitiveKey key : control.DrawingOrder()) {
+      const Primitive& p = control.Get(key);
+      if (p.Visible && p.Kind == PrimitiveKind::Text && p.Caption == FormatNumberTrimmed(expected, "#####0.####"))
+        labelled = true;
+    }
+    EXPECT_TRUE(labelled);
+    ResetUndoStack();
+  }
+}
+
+TEST_F(FlumeDimsFormTest, LeavingABoxUnchangedAndTheDescriptionBox) {
+  FlumeDimsForm form;
+  Show(form);
+  const FlumeRecord before = Document().CurrentFlume;
+  const Revisions was(form);
+  // Through every number box without typing: nothing is stored, pushed or drawn.
+  for (int i = 0; i <= 8; ++i) {
+    form.BPTxt(i)->setFocus();
+    QCoreApplication::processEvents();
+  }
+  form.BPTxt(9)->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Document().CurrentFlume == before);
+  EXPECT_EQ(TopUndoCaption(), "");
+  EXPECT_EQ(Revisions(form).at[1], was.at[1]);
+
+  // The description is stored trimmed, pushes its level and draws nothing.
+  const Revisions beforeText(form);
+  Enter(form, 9, "   Lateral 4, km 2.5   ");
+  EXPECT_EQ(Document().CurrentFlume.Description.Trimmed(), "Lateral 4, km 2.5");
+  EXPECT_EQ(form.BPTxt(9)->text(), QStringLiteral("Lateral 4, km 2.5"));
+  EXPECT_EQ(TopUndoCaption(), std::string(kUndoCaptionBottomProfile));
+  const Revisions afterText(form);
+  EXPECT_LE(afterText.at[5] - beforeText.at[5], 1u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(afterText.at[i], beforeText.at[i]);
+  // Enter leaves the focus in the box.
+  EXPECT_TRUE(form.BPTxt(9)->hasFocus());
+}
+
 TEST_F(FlumeDimsFormTest, SlopeAndExpansionOptionsRedrawAndRemember) {
   FlumeDimsForm form;
   Show(form);
@@ -96,14 +285,35 @@ TEST_F(FlumeDimsFormTest, SlopeAndExpansionOptionsRedrawAndRemember) {
   auto* gradual = form.findChild<QRadioButton*>("RampStyleOption_1");
   ASSERT_NE(abrupt, nullptr);
   EXPECT_TRUE(gradual->isChecked());
+  EXPECT_FLOAT_EQ(f.DivergingSlope, 6);
+  const FlumeRecord gradualFlume = f;
+  Revisions was(form);
   abrupt->click();
   QCoreApplication::processEvents();
+  Revisions now(form);
   EXPECT_EQ(f.ExpansionStyle, 0);
   EXPECT_FLOAT_EQ(f.DivergingSlope, 0);
+  EXPECT_FLOAT_EQ(GetExpansionLength(f), 0);
+  EXPECT_FALSE(form.BPTxt(5)->isVisible());  // no ramp, no ramp length
+  EXPECT_FALSE(form.BPTxt(6)->isVisible());
+  for (int i : {3, 4, 5}) EXPECT_NE(now.at[i], was.at[i]) << i;  // the end views and the profile
+  was = now;
   gradual->click();
   QCoreApplication::processEvents();
+  now = Revisions(form);
+  EXPECT_EQ(f.ExpansionStyle, 1);
   EXPECT_FLOAT_EQ(f.DivergingSlope, 6);
+  // 6:1 from the 0.3 m sill down to the tailwater bed: 1.8 m.
+  EXPECT_EQ(form.BPTxt(5)->text(), QStringLiteral("1.8"));
+  EXPECT_EQ(form.BPTxt(6)->text(), QStringLiteral("6"));
+  for (int i : {3, 4, 5}) EXPECT_NE(now.at[i], was.at[i]) << i;
+  EXPECT_TRUE(f == gradualFlume);
+  // Both clicks are one level, which gives the gradual ramp back.
   EXPECT_EQ(TopUndoCaption(), std::string(kUndoCaptionBottomProfile));
+  ASSERT_TRUE(PopUndo());
+  EXPECT_TRUE(Document().CurrentFlume == gradualFlume);
+  EXPECT_FALSE(PopUndo());
+  form.UpdateAllViews();
 
   // A slope box change moves the expansion length with it.
   Enter(form, 6, "3");
@@ -111,6 +321,104 @@ TEST_F(FlumeDimsFormTest, SlopeAndExpansionOptionsRedrawAndRemember) {
 
   form.findChild<QPushButton*>("CmdFixLengths")->click();
   EXPECT_EQ(TopUndoCaption(), std::string(kUndoCaptionLengthAdjustments));
+}
+
+TEST_F(FlumeDimsFormTest, MainWindowItemsAreOffWhileTheWindowIsUpAndOnWhenMinimizedOrGone) {
+  std::vector<bool> calls;
+  Commands().EnableDimsCommands = [&calls](bool enabled) { calls.push_back(enabled); };
+  QMdiArea area;
+  area.resize(1000, 700);
+  area.show();
+  auto* form = new FlumeDimsForm;
+  ASSERT_FALSE(calls.empty());
+  EXPECT_FALSE(calls.back());  // loaded: off
+  QMdiSubWindow* frame = area.addSubWindow(form);
+  frame->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(calls.back());
+  frame->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(calls.back());
+  frame->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(calls.back());
+  delete frame;  // unloaded with its frame
+  EXPECT_TRUE(calls.back());
+}
+
+TEST_F(FlumeDimsFormTest, RightClickOnASectionPopsUpTheSectionMenuAndTheProfileHandsOnTheFocus) {
+  std::vector<QPoint> popups;
+  Commands().PopupSectionMenu = [&popups](const QPoint& at) { popups.push_back(at); };
+  FlumeDimsForm form;
+  Show(form);
+  auto* sections = form.findChild<QTabWidget*>("SectionsTab");
+  for (int i = 0; i < 3; ++i) {
+    sections->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    auto* picture = form.findChild<QWidget*>(QStringLiteral("PicChannel_%1").arg(i));
+    const QPoint at(picture->width() / 3, picture->height() / 3);
+    QTest::mouseClick(picture, Qt::LeftButton, {}, at);
+    EXPECT_EQ(popups.size(), static_cast<std::size_t>(i));  // the left button does nothing
+    QTest::mouseClick(picture, Qt::RightButton, {}, at);
+    ASSERT_EQ(popups.size(), static_cast<std::size_t>(i + 1));
+    EXPECT_EQ(popups.back(), picture->mapToGlobal(at));
+    EXPECT_EQ(form.CurrentSectionTab(), i);
+  }
+  // The end views have no such menu.
+  QTest::mouseClick(form.findChild<QWidget*>("PicChannel_3"), Qt::RightButton, {}, QPoint(10, 10));
+  EXPECT_EQ(popups.size(), 3u);
+
+  // A click on the profile's background sends the focus to the box that had it
+  // last; a hidden box leaves it on the profile.
+  auto* profile = form.findChild<QWidget*>("PicProfile");
+  form.BPTxt(4)->setFocus();
+  QCoreApplication::processEvents();
+  profile->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form.BPTxt(4)->hasFocus());
+  EXPECT_TRUE(form.BPTxt(4)->hasSelectedText());
+  form.findChild<QPushButton*>("CmdFixLengths")->setFocus();
+  form.BPTxt(4)->hide();
+  profile->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(profile->hasFocus());
+}
+
+TEST_F(FlumeDimsFormTest, WhatsThisNumbersOfTheControlsAndThePaintedCaptions) {
+  FlumeDimsForm form;
+  Show(form);
+  auto numberAt = [&form](const QString& name, QPoint local = QPoint(2, 2)) {
+    auto* w = form.findChild<QWidget*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w != nullptr ? WhatsThisNumberAt(w, w->mapToGlobal(local)) : 0;
+  };
+  EXPECT_EQ(WhatsThisNumberAt(&form, form.mapToGlobal(QPoint(1, 1))), help::kFlumeDimsForm);
+  for (int i = 0; i <= 9; ++i) EXPECT_EQ(numberAt(QStringLiteral("BPTxt_%1").arg(i)), help::kBPTxt + i);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(numberAt(QStringLiteral("RampStyleOption_%1").arg(i)), help::kRampStyleOption + i);
+    EXPECT_EQ(numberAt(QStringLiteral("CmdEditSection_%1").arg(i)), help::kCmdEditSection + i);
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(numberAt(QStringLiteral("ShowWSPChk_%1").arg(i)), help::kShowWSPChk + i);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(numberAt(QStringLiteral("PicChannel_%1").arg(i)), help::kPicChannel + i);
+  EXPECT_EQ(numberAt("VeryBriefReviewTxt"), help::kPicChannel + 5);
+  EXPECT_EQ(numberAt("SectionsTab"), help::kSectionsTab);
+  EXPECT_EQ(numberAt("ViewsTab"), help::kViewsTab);
+
+  // The captions painted on the profile answer for themselves; the rest of the
+  // picture is the profile's.
+  const SketchScene& sc = form.Sketch().Scene(PicProfile);
+  auto middleOf = [&sc](PrimitiveKey key) {
+    const Primitive& p = sc.Get(key);
+    return QPoint(static_cast<int>(p.Left + p.Width / 2), static_cast<int>(p.Top + p.Height / 2));
+  };
+  EXPECT_EQ(numberAt("PicProfile", middleOf({Part::UnitsLabel, 0})), help::kUnitsLabel);
+  EXPECT_EQ(numberAt("PicProfile", middleOf({Part::Label2, 2})), help::kBPTxt + 2);
+  EXPECT_EQ(numberAt("PicProfile", middleOf({Part::Label2, 6})), help::kBPTxt + 6);
+  const Primitive& frame = sc.Get({Part::ExpStyleFrame, 0});
+  EXPECT_EQ(numberAt("PicProfile", QPoint(static_cast<int>(frame.Left + 1), static_cast<int>(frame.Top + 1))),
+            help::kRampStyleOption);
+  EXPECT_EQ(numberAt("PicProfile", QPoint(2, form.findChild<QWidget*>("PicProfile")->height() - 2)),
+            help::kPicProfile);
 }
 
 TEST_F(FlumeDimsFormTest, TabsEnableOnlyTheirPictureAndTheReviewIsShown) {

@@ -190,6 +190,10 @@ void RatingForm::BuildGraphPage(QWidget* page) {
     auto* c = new QComboBox(page);
     c->setObjectName(QString("GraphList_%1").arg(i));
     for (int q = 0; q <= kRatingGraphQuantities; ++q) c->addItem(Q(RatingGraphListText(q)));
+    // The three lists share one row: each may be narrower than its longest
+    // entry (its drop-down still shows them whole), so the window fits the screen.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(6);
     GraphList[static_cast<std::size_t>(i)] = c;
     lists->addWidget(c, 1);
     connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, i] { GraphListClick(i); });

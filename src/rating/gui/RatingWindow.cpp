@@ -24,6 +24,33 @@
 
 namespace trovalin {
 
+namespace {
+
+// A warnings box two lines high in whatever font it has: the window scales its
+// fonts to the screen after the box is made, so its height follows the font.
+class TwoLineTextBox : public QPlainTextEdit {
+ public:
+  explicit TwoLineTextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), TwoLines()}; }
+  QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), TwoLines()}; }
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) updateGeometry();
+  }
+
+ private:
+  int TwoLines() const {
+    return QFontMetrics(font()).lineSpacing() * 2 + static_cast<int>(2 * document()->documentMargin()) +
+           2 * frameWidth();
+  }
+};
+
+}  // namespace
+
 RatingWindow::RatingWindow(QWidget* parent, const char* name, const char* caption) : QDialog(parent) {
   setObjectName(name);
   setWindowTitle(caption);
@@ -203,10 +230,9 @@ QLabel* RatingWindow::AddWarnings(QVBoxLayout* layout, QWidget* page, const QStr
   bold.setBold(true);
   label->setFont(bold);
   layout->addWidget(label);
-  box = new QPlainTextEdit(page);
+  box = new TwoLineTextBox(page);
   box->setObjectName(boxName);
   box->setReadOnly(true);
-  box->setFixedHeight(QFontMetrics(box->font()).lineSpacing() * 2 + 12);
   label->setBuddy(box);
   layout->addWidget(box);
   return label;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -189,6 +190,23 @@ TEST_F(RatingFormTest, PrintedTableCarriesEveryRowOnceWithItsPageHeads) {
   }
   EXPECT_EQ(expected, 251);
   EXPECT_TRUE(pages.back().contains("Summary of Warning Messages"));
+}
+
+// The window scales its fonts to the screen after its controls are made: each
+// warnings box still shows two whole lines, and the window fits on the screen.
+TEST_F(RatingFormTest, WarningBoxesShowTwoLinesInTheirFontAndTheWindowFitsTheScreen) {
+  for (int t : {1, 2, 3}) {
+    Tab(t);
+    for (const char* name : {"ErrorMsgs_0", "ErrorMsgs_1", "DitchErrorsTxt"}) {
+      auto* box = form->findChild<QPlainTextEdit*>(name);
+      ASSERT_NE(box, nullptr) << name;
+      if (!box->isVisible()) continue;
+      EXPECT_GE(box->viewport()->height(), 2 * QFontMetrics(box->font()).lineSpacing()) << name;
+    }
+  }
+  const QRect screen = form->screen()->availableGeometry();
+  EXPECT_LE(form->minimumSizeHint().width(), screen.width());
+  EXPECT_TRUE(screen.contains(form->geometry())) << form->x() << "," << form->y() << " " << form->width();
 }
 
 TEST_F(RatingFormTest, GraphPageShowsTheChosenQuantitiesOrTheFatalText) {

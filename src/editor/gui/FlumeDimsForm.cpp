@@ -181,6 +181,7 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   }
   reviewPage_ = new QWidget;
   reviewPage_->setObjectName("PicChannel_5");
+  reviewPage_->installEventFilter(this);
   auto* rv = new QVBoxLayout(reviewPage_);
   rv->setContentsMargins(2, 2, 2, 2);
   detailedReviewLabel_ = new QLabel("Type CTRL+D for detailed design review");
@@ -585,7 +586,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) detailedReviewLabel_->setText("Click here for detailed design review");
     if (event->type() == QEvent::MouseButtonRelease) CallHook(Commands().mnuDesignReview_Click);
   }
-  if (watched == reviewText_ && event->type() == QEvent::Enter) {
+  if ((watched == reviewText_ || watched == reviewPage_) && event->type() == QEvent::Enter) {
     detailedReviewLabel_->setText("Type CTRL+D for detailed design review");
   }
   return QWidget::eventFilter(watched, event);

@@ -226,6 +226,12 @@ void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, in
 void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
   form->resize(TwipsToPixels(0, 0, designWidth, designHeight).size());
   FitFormToScreen(form, 0, 9600, 7200, designWidth, designHeight, true, true);
+  // The scaled texts may need more room than the design gave them; the window
+  // takes it before it is centred, not after (it would then grow off centre).
+  form->ensurePolished();
+  if (form->layout() != nullptr) form->layout()->activate();
+  const QSize needed = form->size().expandedTo(form->minimumSizeHint());
+  form->resize(needed.boundedTo(AvailableScreenArea(form).size()));
   CenterForm(form);
 }
 

@@ -188,6 +188,27 @@ TEST(CenterForm, PlacesTheWindowByItsHeight) {
   }
 }
 
+// A window whose texts need more room than its design size grows before it is
+// centred, so it stands centred and whole, and a fixed-border one keeps that size.
+TEST(SizeToDesign, AWindowThatNeedsMoreRoomIsCentredAtItsFinalSize) {
+  const QRect s = Screen();
+  QWidget w;
+  auto* layout = new QVBoxLayout(&w);
+  auto* wide = new QLabel(QString(60, QChar('W')));
+  layout->addWidget(wide);
+  // Designed 3000 x 1500 twips: 200 x 100 px before fitting, far too narrow for the label.
+  SizeToDesign(&w, 3000, 1500);
+  EXPECT_GE(w.width(), wide->sizeHint().width());
+  EXPECT_NEAR(w.x(), s.x() + (s.width() - w.frameGeometry().width()) / 2.0, 1);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_NEAR(w.frameGeometry().center().x(), s.center().x(), 2);
+  const QSize fitted = w.size();
+  FixFormSize(&w);
+  EXPECT_EQ(w.minimumSize(), fitted);
+  EXPECT_EQ(w.maximumSize(), fitted);
+}
+
 TEST(ScaleControlToContainer, FollowsTheReference) {
   QWidget tab, picture(&tab);
   tab.resize(300, 200);

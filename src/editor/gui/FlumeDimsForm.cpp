@@ -58,6 +58,11 @@ bool NumericKey(const QKeyEvent* e) {
   return code != 0;
 }
 
+bool UserFocusReason(Qt::FocusReason reason) {
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
+         reason == Qt::ShortcutFocusReason;
+}
+
 void PushProfileUndo(const FlumeRecord& before) {
   if (ProfileUndoDue(TopUndoCaption(), Undo().UndoEnabled)) PushUndo(before, kUndoCaptionBottomProfile);
 }
@@ -537,6 +542,10 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::FocusIn:
         focusedBox_ = index;
         SelectAllText(box);
+        // A box that takes the focus only because the window came up or to
+        // the front pins no tip over the drawing: only the user's own moves
+        // into a box (Tab, the mouse, an access key) do.
+        if (!UserFocusReason(static_cast<QFocusEvent*>(event)->reason())) break;
         tipPinned_ = false;
         ShowTip(index);
         tipPinned_ = true;
@@ -572,7 +581,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn) {
       QLineEdit* box = boxes_[static_cast<std::size_t>(focusedBox_)];
-      if (box->isVisible()) box->setFocus(Qt::OtherFocusReason);
+      if (box->isVisible()) box->setFocus(static_cast<QFocusEvent*>(event)->reason());
     }
   }
   for (int i = 0; i < 3; ++i) {

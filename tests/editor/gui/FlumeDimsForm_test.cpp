@@ -423,6 +423,39 @@ TEST_F(FlumeDimsFormTest, WhatsThisNumbersOfTheControlsAndThePaintedCaptions) {
             help::kPicProfile);
 }
 
+TEST_F(FlumeDimsFormTest, TipsOfTheBoxesStandBesideThemAndStayWhileTheBoxHasTheFocus) {
+  FlumeDimsForm form;
+  Show(form);
+  auto* tip = form.findChild<QLineEdit*>("DimensionTipTxt2");
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FALSE(tip->isVisible());  // opening the window shows no tip
+
+  const struct {
+    int box;
+    bool below;  // the tip hangs below the box, else it sits above it
+  } boxes[] = {{2, false}, {0, true}, {4, false}, {9, true}};
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.box);
+    QLineEdit* box = form.BPTxt(b.box);
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text().toStdString(), std::string(kDimensionTips[static_cast<std::size_t>(b.box)]));
+    if (b.below) {
+      EXPECT_GE(tip->geometry().top(), box->geometry().bottom());
+    } else {
+      EXPECT_LE(tip->geometry().bottom(), box->geometry().top());
+    }
+    // Pinned: the pointer over another box leaves it as it is.
+    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(form.BPTxt(b.box == 4 ? 2 : 4), &e);
+    EXPECT_EQ(tip->text().toStdString(), std::string(kDimensionTips[static_cast<std::size_t>(b.box)]));
+  }
+  form.findChild<QPushButton*>("CmdFixLengths")->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(tip->isVisible());
+}
+
 TEST_F(FlumeDimsFormTest, TabsEnableOnlyTheirPictureAndTheReviewIsShown) {
   FlumeDimsForm form;
   Show(form);

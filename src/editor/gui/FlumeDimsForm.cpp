@@ -58,6 +58,11 @@ bool NumericKey(const QKeyEvent* e) {
   return code != 0;
 }
 
+bool UserFocusReason(Qt::FocusReason reason) {
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
+         reason == Qt::ShortcutFocusReason;
+}
+
 void PushProfileUndo(const FlumeRecord& before) {
   if (ProfileUndoDue(TopUndoCaption(), Undo().UndoEnabled)) PushUndo(before, kUndoCaptionBottomProfile);
 }
@@ -181,6 +186,7 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   }
   reviewPage_ = new QWidget;
   reviewPage_->setObjectName("PicChannel_5");
+  reviewPage_->installEventFilter(this);
   auto* rv = new QVBoxLayout(reviewPage_);
   rv->setContentsMargins(2, 2, 2, 2);
   detailedReviewLabel_ = new QLabel("Type CTRL+D for detailed design review");
@@ -536,6 +542,10 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::FocusIn:
         focusedBox_ = index;
         SelectAllText(box);
+        // A box that takes the focus only because the window came up or to
+        // the front pins no tip over the drawing: only the user's own moves
+        // into a box (Tab, the mouse, an access key) do.
+        if (!UserFocusReason(static_cast<QFocusEvent*>(event)->reason())) break;
         tipPinned_ = false;
         ShowTip(index);
         tipPinned_ = true;
@@ -571,7 +581,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn) {
       QLineEdit* box = boxes_[static_cast<std::size_t>(focusedBox_)];
-      if (box->isVisible()) box->setFocus(Qt::OtherFocusReason);
+      if (box->isVisible()) box->setFocus(static_cast<QFocusEvent*>(event)->reason());
     }
   }
   for (int i = 0; i < 3; ++i) {
@@ -585,7 +595,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) detailedReviewLabel_->setText("Click here for detailed design review");
     if (event->type() == QEvent::MouseButtonRelease) CallHook(Commands().mnuDesignReview_Click);
   }
-  if (watched == reviewText_ && event->type() == QEvent::Enter) {
+  if ((watched == reviewText_ || watched == reviewPage_) && event->type() == QEvent::Enter) {
     detailedReviewLabel_->setText("Type CTRL+D for detailed design review");
   }
   return QWidget::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -159,6 +160,7 @@ TEST_F(FlumeDimsFormTest, EveryProfileBoxOfAFixtureFlumeChecksStoresAndRedraws) 
        5.5 * 0.05 / 2 / kFoot},
       {"v1_stationary", 2, "-1", &FlumeRecord::ApproachLength, 2.75, false, 0},
       {"v1_stationary", 2, "10", &FlumeRecord::ApproachLength, 10 * kFoot, true, kProfile},
+      {"v1_stationary", 3, "-0.5", &FlumeRecord::ConvergingLength, 1.125, false, 0},
       {"v1_stationary", 3, "0", &FlumeRecord::ConvergingLength, 0, true, kProfile},
       {"v1_stationary", 4, "0", &FlumeRecord::ControlLength, 1.875, false, 0},
       {"v1_stationary", 4, "junk", &FlumeRecord::ControlLength, 1.875, false, 0},  // letters never arrive: the text stays
@@ -421,6 +423,39 @@ TEST_F(FlumeDimsFormTest, WhatsThisNumbersOfTheControlsAndThePaintedCaptions) {
             help::kPicProfile);
 }
 
+TEST_F(FlumeDimsFormTest, TipsOfTheBoxesStandBesideThemAndStayWhileTheBoxHasTheFocus) {
+  FlumeDimsForm form;
+  Show(form);
+  auto* tip = form.findChild<QLineEdit*>("DimensionTipTxt2");
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FALSE(tip->isVisible());  // opening the window shows no tip
+
+  const struct {
+    int box;
+    bool below;  // the tip hangs below the box, else it sits above it
+  } boxes[] = {{2, false}, {0, true}, {4, false}, {9, true}};
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.box);
+    QLineEdit* box = form.BPTxt(b.box);
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text().toStdString(), std::string(kDimensionTips[static_cast<std::size_t>(b.box)]));
+    if (b.below) {
+      EXPECT_GE(tip->geometry().top(), box->geometry().bottom());
+    } else {
+      EXPECT_LE(tip->geometry().bottom(), box->geometry().top());
+    }
+    // Pinned: the pointer over another box leaves it as it is.
+    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(form.BPTxt(b.box == 4 ? 2 : 4), &e);
+    EXPECT_EQ(tip->text().toStdString(), std::string(kDimensionTips[static_cast<std::size_t>(b.box)]));
+  }
+  form.findChild<QPushButton*>("CmdFixLengths")->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(tip->isVisible());
+}
+
 TEST_F(FlumeDimsFormTest, TabsEnableOnlyTheirPictureAndTheReviewIsShown) {
   FlumeDimsForm form;
   Show(form);
@@ -431,6 +466,27 @@ TEST_F(FlumeDimsFormTest, TabsEnableOnlyTheirPictureAndTheReviewIsShown) {
   views->setCurrentIndex(0);
   EXPECT_TRUE(form.findChild<QWidget*>("PicChannel_3")->isEnabled());
   EXPECT_FALSE(form.findChild<QPlainTextEdit*>("VeryBriefReviewTxt")->toPlainText().isEmpty());
+
+  // The label above the review invites a click while the pointer is on it and
+  // runs the detailed review.
+  views->setCurrentIndex(2);
+  QCoreApplication::processEvents();
+  int reviews = 0;
+  Commands().mnuDesignReview_Click = [&reviews] { ++reviews; };
+  auto* label = form.findChild<QLabel*>("DetailedReviewLabel");
+  auto enter = [](QWidget* w) {
+    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(w->mapToGlobal(QPoint(1, 1))));
+    QCoreApplication::sendEvent(w, &e);
+  };
+  enter(label);
+  EXPECT_EQ(label->text(), QStringLiteral("Click here for detailed design review"));
+  QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(reviews, 1);
+  for (const char* away : {"VeryBriefReviewTxt", "PicChannel_5"}) {
+    enter(label);
+    enter(form.findChild<QWidget*>(away));
+    EXPECT_EQ(label->text(), QStringLiteral("Type CTRL+D for detailed design review")) << away;
+  }
 }
 
 TEST_F(FlumeDimsFormTest, ScreenshotsOfThreeFlumes) {

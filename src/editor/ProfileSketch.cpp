@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "editor/WaterSurface.h"
 #include "hydraulics/EnergyLosses.h"
@@ -63,6 +66,32 @@ void SetVisibility(SketchScene& sc, const FlumeRecord& f, float Le, bool screen)
     sc.SetVisible(K(Part::ShowWSPChk, 1), true);
   }
   sc.SetCaption(K(Part::Label2, 1), stationary ? "Sill Height" : "Operating Depth");
+}
+
+// Zero or short lengths put neighbouring captions and boxes of the row below
+// the bed on one spot, where a box hidden under another cannot be typed into.
+// Taken left to right, a pair that would overlap the one before moves right
+// just clear of it; pairs with room of their own stay where they are.
+void SpreadBottomRow(SketchScene& sc, std::initializer_list<int> pairs) {
+  const float gap = 0.25f * sc.Height(K(Part::BPTxt, 2));
+  float clear = -std::numeric_limits<float>::max();  // right end of the pairs placed so far
+  for (int i : pairs) {
+    std::vector<PrimitiveKey> shown;
+    for (PrimitiveKey k : {K(Part::Label2, i), K(Part::BPTxt, i)})
+      if (sc.Has(k) && sc.Visible(k)) shown.push_back(k);
+    if (shown.empty()) continue;
+    float left = std::numeric_limits<float>::max(), right = -left;
+    for (PrimitiveKey k : shown) {
+      left = std::min(left, sc.Left(k));
+      right = std::max(right, sc.Left(k) + sc.Width(k));
+    }
+    if (left < clear) {
+      const float shift = clear + gap - left;
+      for (PrimitiveKey k : shown) sc.Move(k, sc.Left(k) + shift, sc.Top(k));
+      right += shift;
+    }
+    clear = std::max(clear, right);
+  }
 }
 
 }  // namespace
@@ -212,6 +241,7 @@ void DrawFlumeProfile(SketchWindow& window, const FlumeRecord& f) {
   } else {
     CentreOn(sc, label(10), (xE + f.ControlLength + xN) / 2, yL);
   }
+  SpreadBottomRow(sc, {2, 3, 4, 5, 10});
   const float v = stationary ? p : f.OperatingDepth;
   const float h1box = sc.Height(box(1));
   sc.Move(label(1), x0 - (sc.Width(box(1)) + sc.Width(label(1))) / 2, yA + v - 1.1f * h1box);

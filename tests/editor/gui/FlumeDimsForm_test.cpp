@@ -14,10 +14,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "editor/SketchFixtures.h"
 #include "hydraulics/EnergyLosses.h"
@@ -28,6 +30,7 @@
 #include "model/UndoStack.h"
 #include "model/AppSettings.h"
 #include "platform/HelpFile.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/HelpCommands.h"
 #include "ui/WindowHooks.h"
@@ -486,6 +489,51 @@ TEST_F(FlumeDimsFormTest, TabsEnableOnlyTheirPictureAndTheReviewIsShown) {
     enter(label);
     enter(form.findChild<QWidget*>(away));
     EXPECT_EQ(label->text(), QStringLiteral("Type CTRL+D for detailed design review")) << away;
+  }
+}
+
+TEST_F(FlumeDimsFormTest, ZeroApproachAndConvergingLengthsLeaveEveryProfileBoxFree) {
+  // This flume has neither approach nor converging length: their captions
+  // and boxes would all stand on the gage's station.
+  const std::string path = std::string(TROVALIN_FIXTURES_DIR) + "/flm-summary/feet.Flm";
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
+  Document().FlumeOpen = true;
+  Document().DescriptionWarningShown = true;
+  ASSERT_EQ(Document().CurrentFlume.ApproachLength, 0);
+  ASSERT_EQ(Document().CurrentFlume.ConvergingLength, 0);
+  for (const QSize size : {QSize(1100, 720), QSize(760, 480)}) {
+    FlumeDimsForm form;
+    form.resize(size);
+    form.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QString name = QStringLiteral("FlumeDimsForm_feet_%1x%2").arg(size.width()).arg(size.height());
+    SaveScreenshot(&form, name);
+    auto* profile = form.findChild<QWidget*>("PicProfile");
+    ASSERT_NE(profile, nullptr);
+    // Only the boxes lying over each other count here.
+    QStringList overlaps;
+    for (const QString& fault : test::LayoutFaults(profile))
+      if (fault.endsWith(QLatin1String(" overlap"))) overlaps << fault;
+    EXPECT_EQ(overlaps.join("\n").toStdString(), "") << name.toStdString();
+    // The painted captions of the row below the bed, and the boxes above them.
+    const SketchScene& sc = form.Sketch().Scene(PicProfile);
+    std::vector<PrimitiveKey> row;
+    for (int i : {2, 3, 4, 5, 10})
+      for (PrimitiveKey k : {PrimitiveKey{Part::Label2, i}, PrimitiveKey{Part::BPTxt, i}})
+        if (sc.Has(k) && sc.Visible(k)) row.push_back(k);
+    ASSERT_GE(row.size(), 7u);  // approach, converging, control: caption and box; the tailwater caption
+    for (std::size_t a = 0; a < row.size(); ++a) {
+      for (std::size_t b = a + 1; b < row.size(); ++b) {
+        const BoxPlace p = sc.Box(row[a]), q = sc.Box(row[b]);
+        // A caption touching its box's lower edge is not an overlap.
+        const float e = 0.02f * std::min(p.Height, q.Height);
+        const bool across = p.Left + e < q.Left + q.Width && q.Left + e < p.Left + p.Width;
+        const bool upDown = p.Top - p.Height + e < q.Top && q.Top - q.Height + e < p.Top;
+        EXPECT_FALSE(across && upDown) << ObjectNameOf(row[a]) << " and " << ObjectNameOf(row[b]) << " at "
+                                       << name.toStdString();
+      }
+    }
   }
 }
 

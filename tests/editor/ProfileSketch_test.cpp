@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/ProfileSketch.h"
 #include "editor/SketchFixtures.h"
@@ -177,6 +179,64 @@ TEST_F(ProfileSketch, ShapesOfTheDivergingTransition) {
   EXPECT_EQ(sc.Caption(K(Part::BPTxt, 1)), "0.8");
   EXPECT_FALSE(sc.Visible(K(Part::Line1, 3)));
   EXPECT_FALSE(sc.Visible(K(Part::BPTxt, 3)));
+}
+
+TEST_F(ProfileSketch, CaptionsAndBoxesBelowTheBedNeverLieOverEachOther) {
+  const SketchScene& sc = Profile(page);
+  struct Case {
+    const char* what;
+    int16_t crest;
+    float approach, converging, control;
+    bool spread;  // whether some pair has to leave its station
+  } cases[] = {
+      {"ordinary lengths", StationaryCrest, 2, 0.9f, 2, false},
+      {"no approach nor converging length", StationaryCrest, 0, 0, 2, true},
+      {"every length short", StationaryCrest, 0.05f, 0.05f, 0.05f, true},
+      {"movable crest without approach", MovableCrest, 0, 0, 0.05f, true},
+  };
+  for (const Case& c : cases) {
+    flume = DefaultFlume();
+    flume.CrestType = c.crest;
+    flume.ApproachLength = c.approach;
+    flume.ConvergingLength = c.converging;
+    flume.ControlLength = c.control;
+    DrawFlumeProfile(page, flume);
+    SCOPED_TRACE(c.what);
+    const ProfileStations st = ComputeProfileStations(flume, sc);
+    // Each pair's station: the middle of its length (the crest's for the control box).
+    std::vector<std::pair<int, float>> pairs = {{2, (st.xG + st.xE) / 2}};
+    if (c.crest == StationaryCrest) {
+      pairs.push_back({3, (st.xE + st.xC) / 2});
+      pairs.push_back({4, (st.xC + st.xT) / 2});
+    } else {
+      pairs.push_back({4, st.xE + (flume.SillRadius + flume.ControlLength) / 2});
+    }
+    std::vector<PrimitiveKey> row;
+    float previousLeft = -1;
+    for (const auto& [i, x] : pairs) {
+      const PrimitiveKey box = K(Part::BPTxt, i), label = K(Part::Label2, i);
+      ASSERT_TRUE(sc.Visible(box)) << i;
+      row.push_back(box);
+      row.push_back(label);
+      // Caption and box stay centred on each other, in the order of the stations.
+      EXPECT_NEAR(sc.Left(box) + sc.Width(box) / 2, sc.Left(label) + sc.Width(label) / 2, kTol) << i;
+      EXPECT_GT(sc.Left(box), previousLeft) << i;
+      previousLeft = sc.Left(box);
+      if (!c.spread || i == 2) {
+        EXPECT_NEAR(sc.Left(box) + sc.Width(box) / 2, x, kTol) << i;
+      }
+    }
+    row.push_back(K(Part::Label2, 10));
+    for (std::size_t a = 0; a < row.size(); ++a) {
+      for (std::size_t b = a + 1; b < row.size(); ++b) {
+        const BoxPlace p = sc.Box(row[a]), q = sc.Box(row[b]);
+        const float e = 1e-4f;  // a caption touching its box's lower edge is no overlap
+        const bool across = p.Left + e < q.Left + q.Width && q.Left + e < p.Left + p.Width;
+        const bool upDown = p.Top - p.Height + e < q.Top && q.Top - q.Height + e < p.Top;
+        EXPECT_FALSE(across && upDown) << ObjectNameOf(row[a]) << " and " << ObjectNameOf(row[b]);
+      }
+    }
+  }
 }
 
 TEST_F(ProfileSketch, EmptyExtentsTakeTenMetres) {

@@ -124,7 +124,10 @@ void CheckDesignCriteria(const FlumeRecord& flume, float y1, float H1, float Q, 
     const float sideMean = (approachAtSill + B1 - controlAtBottom - controlAtHead) / 4;
     const float c = std::max(std::max(vertical, sideAtSurface), std::max(sideAtSill, sideMean));
 
-    const bool sillGoverns = c == p1;
+    // Where the sill and a side contraction are equal the sill governs; single
+    // precision leaves equal contractions a few ulps apart, so they count as
+    // equal within a millionth, or rows of one flume would flip between codes.
+    const bool sillGoverns = c - p1 <= 1e-6f * c;
     const int16_t tooShort = sillGoverns ? CondConvergingRampSteep : CondSideContractionAbrupt;
     const int16_t tooLong = sillGoverns ? CondConvergingRampFlat : CondSideContractionFlat;
     const int slot = sillGoverns ? 2 : 5;

@@ -267,6 +267,23 @@ TEST(DesignChecksTest, SuggestionsInDisplayUnitsAndWithTheSeparator) {
   InitGlobalTables('.');
 }
 
+TEST(DesignChecksTest, SillEqualToTheSideContractionGovernsAtEveryHead) {
+  // A 1.2 m channel narrowed to a 0.4 m throat on a 0.4 m sill: the sill and
+  // both side contractions are 0.4 m, so at every head the sill governs and a
+  // converging length under 2.5 x 0.4 m makes the ramp too steep (10), never
+  // the side contraction too abrupt (22).
+  FlumeRecord f = QuietFlume();
+  f.SillHeight = 0.4f;
+  f.ConvergingLength = 0.9f;
+  f.Sections[ApproachSection] = Rectangle(1.2f);
+  f.Sections[ControlSection] = Rectangle(0.4f);
+  for (float h1 = 0.02f; h1 < 0.6f; h1 += 0.01f) {
+    const Result r = Check(f, {h1 + 0.4f, h1 + 0.01f, 0.5f, h1, 0.5f});
+    EXPECT_TRUE(r.raised.count(CondConvergingRampSteep)) << h1;
+    EXPECT_FALSE(r.raised.count(CondSideContractionAbrupt)) << h1;
+  }
+}
+
 TEST(DesignChecksTest, WithoutSuggestionSlotsOnlyConditionsAreRaised) {
   FlumeRecord f = QuietFlume();
   f.ConvergingLength = 0.7f;

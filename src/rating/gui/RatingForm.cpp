@@ -591,7 +591,6 @@ void RatingForm::CmdPrintToDisk_Click() {
   const int page = CurrentPage();
   std::string text;
   if (page == 1 && r.StandardTableComputed) {
-    if (!OutputAllowed()) return;
     text = BuildRatingTableText(r.TableView(), r.Flume(), std::time(nullptr));
   } else if (page == 3 && r.Ditch.DitchTableComputed) {
     text = BuildDitchTableText(r.Ditch, r.Flume(), std::time(nullptr));

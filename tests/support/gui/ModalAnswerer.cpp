@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 
@@ -11,8 +12,26 @@
 #include <QTimer>
 
 namespace trovalin::test {
+namespace {
 
-ModalAnswerer::ModalAnswerer() : timer_(new QTimer) {
+class HideWatcher : public QObject {
+ public:
+  explicit HideWatcher(std::function<void(QObject*)> hidden) : hidden_(std::move(hidden)) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Hide) hidden_(watched);
+    return false;
+  }
+
+ private:
+  std::function<void(QObject*)> hidden_;
+};
+
+}  // namespace
+
+ModalAnswerer::ModalAnswerer()
+    : timer_(new QTimer), hideWatcher_(new HideWatcher([this](QObject* w) {
+        if (w == last_) last_ = nullptr;
+      })) {
   QObject::connect(timer_, &QTimer::timeout, [this] { Poll(); });
   timer_->start(20);
 }
@@ -20,6 +39,7 @@ ModalAnswerer::ModalAnswerer() : timer_(new QTimer) {
 ModalAnswerer::~ModalAnswerer() {
   timer_->stop();
   delete timer_;
+  delete hideWatcher_;
 }
 
 void ModalAnswerer::AnswerMessage(QMessageBox::StandardButton button) {
@@ -65,6 +85,7 @@ void ModalAnswerer::Poll() {
   }
   if (!w->isVisible()) return;
   last_ = w;
+  w->installEventFilter(hideWatcher_);
   if (auto* box = qobject_cast<QMessageBox*>(w)) {
     texts << box->text();
     titles << box->windowTitle();

@@ -40,9 +40,11 @@ class ModalAnswerer {
  private:
   void Poll();
   std::vector<std::function<void(QWidget*)>> actions_;
-  // Cleared when the widget dies, so a new box at the same address counts as new.
+  // Cleared when the widget dies or hides, so a new box at the same address, or
+  // the same dialog shown again, counts as new however late the timer runs.
   QPointer<QWidget> last_;
   class QTimer* timer_;
+  class QObject* hideWatcher_;
 };
 
 // Renders a widget to a PNG under the build's test-output folder; returns its path.

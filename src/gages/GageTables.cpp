@@ -1,7 +1,10 @@
 #include "gages/GageTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "hydraulics/Conditions.h"
 #include "hydraulics/RatingTable.h"
@@ -28,6 +31,39 @@ float WholeStepTop(float min, float max, float increment) {
   const double top = min + steps * static_cast<double>(increment);
   return std::isfinite(top) ? static_cast<float>(top) : max;
 }
+
+// The host of one pass over the tables: both tables check the same flume, so a
+// notice that only asks for OK is shown once however many tables raise it.
+class OncePerPassHost : public UserInterface {
+ public:
+  explicit OncePerPassHost(UserInterface& host) : host_(host) {}
+  MessageAnswer Message(std::string_view text, std::string_view title, MessageIcon icon, MessageButtons buttons,
+                        int defaultButton) override {
+    if (buttons == MessageButtons::Ok) {
+      std::string notice = std::string(title) + '\n' + std::string(text);
+      if (std::find(shown_.begin(), shown_.end(), notice) != shown_.end()) return MessageAnswer::Ok;
+      shown_.push_back(std::move(notice));
+    }
+    return host_.Message(text, title, icon, buttons, defaultButton);
+  }
+  std::optional<std::string> InputBox(std::string_view prompt, std::string_view title,
+                                      std::string_view proposed) override {
+    return host_.InputBox(prompt, title, proposed);
+  }
+  void Status(std::string_view text, double seconds) override { host_.Status(text, seconds); }
+  void StatusModal(std::string_view text, double seconds) override { host_.StatusModal(text, seconds); }
+  void HideStatus() override { host_.HideStatus(); }
+  void Busy(std::string_view caption) override { host_.Busy(caption); }
+  void BusyEnd() override { host_.BusyEnd(); }
+  void ProcessEvents() override { host_.ProcessEvents(); }
+  void TrappedError(std::string_view handler, int number, std::string_view text) override {
+    host_.TrappedError(handler, number, text);
+  }
+
+ private:
+  UserInterface& host_;
+  std::vector<std::string> shown_;
+};
 
 // One table: computed unless valid; false when its range was refused.
 bool ComputeOneTable(int g, WallGageState& s, const FlumeRecord& flume, const EngineContext& ctx) {
@@ -113,8 +149,11 @@ bool ComputeGageTables(WallGageState& s, FlumeRecord& flume, const FlumeRecord& 
                        const MeasuredPointList& measured, const EngineContext& ctx) {
   CheckFlumeChanged(flume, saved, measured, measured);
   if (s.HeadTableValid == kTrue && s.DischargeTableValid == kTrue) return true;
+  std::optional<OncePerPassHost> once;
+  EngineContext pass = ctx;
+  if (ctx.Host != nullptr) pass.Host = &once.emplace(*ctx.Host);
   for (int g = 0; g < 2; ++g) {
-    if (s.GageTicked[g] && !ComputeOneTable(g, s, flume, ctx)) return false;
+    if (s.GageTicked[g] && !ComputeOneTable(g, s, flume, pass)) return false;
   }
   if (ctx.Host != nullptr) ctx.Host->BusyEnd();
   for (int i = 1; i <= 24; ++i) {

@@ -18,7 +18,8 @@ namespace trovalin {
 // `flume` is brought up to date against `saved` first. A refused range shows
 // its message and leaves that table invalid; the result is then false and the
 // window returns to its options tab. A recomputed gage needs its grid filled
-// and its preview drawn again.
+// and its preview drawn again. A notice that both tables raise (zero discharge
+// limits) is shown once per call.
 bool ComputeGageTables(WallGageState& state, FlumeRecord& flume, const FlumeRecord& saved,
                        const MeasuredPointList& measured, const EngineContext& ctx);
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
+#include "ui/QtUserInterface.h"
 
 using namespace trovalin;
 
@@ -158,6 +160,43 @@ TEST_F(WallGageFormTest, ThePlotsTabPreviewsBothGagesAndTheLabelOptionsFollowThe
   EXPECT_FALSE(pic->isVisible());
   EXPECT_TRUE(Child<QLabel>("HGageWarningLbl")->isVisible());
   EXPECT_EQ(s.GagePreviewValid[0], kFalse);
+}
+
+// Both tables check the same discharge limits: a tab that computes them says
+// so once, a visit that computes nothing says nothing, and the next
+// computation after "&Close" says it once again.
+TEST_F(WallGageFormTest, ZeroDischargeLimitsAreReportedOncePerComputation) {
+  const QString notice = QStringLiteral(
+      "Discharge limits and/or tailwater data values are zero.  Please review by selecting 'Flume Properties & "
+      "Canal Data' from the 'Flume & Canal' menu.");
+  QtUserInterface host;
+  SetHost(&host);
+  struct RestoreHost {
+    ~RestoreHost() { SetHost(nullptr); }
+  } restore;
+  Document().CurrentFlume.Qmin = 0;
+  const WallGageState& s = form_->Controller().State;
+  for (int tab : {2, 1}) {
+    SCOPED_TRACE(tab);
+    test::ModalAnswerer answer;
+    // The window itself is modal too: the answers leave it alone and only
+    // press OK on the boxes, so no count of answers limits what is seen.
+    for (int i = 0; i < 12; ++i) {
+      answer.Act([](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Ok)->click();
+      });
+    }
+    Tab(tab);
+    EXPECT_EQ(answer.texts.join(QStringLiteral(" | ")).toStdString(), notice.toStdString());
+    EXPECT_EQ(s.HeadTableValid, kTrue);
+    EXPECT_EQ(s.DischargeTableValid, kTrue);
+    Tab(0);
+    Tab(tab);
+    EXPECT_EQ(answer.texts.join(QStringLiteral(" | ")).toStdString(), notice.toStdString());
+    form_->CmdClose_Click();
+    form_->show();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(WallGageFormTest, PrintGagePrintsTheGageOfTheTable) {

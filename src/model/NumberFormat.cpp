@@ -264,7 +264,7 @@ std::string FormatGeneral(float value) {
   std::string text = FormatSignificantDigits(value, 7);
   for (char& c : text)
     if (c == 'e') c = 'E';
-  if (text == "-0") text = "0";
+  if (text == "-0") return "0";
   return WithDecimalSeparator(text);
 }
 

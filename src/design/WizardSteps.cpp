@@ -271,33 +271,13 @@ bool WizardSteps::Finish(const WizardStepCommands& commands) {
   return Run(kWizardSteps, commands);
 }
 
-WizardCompactLayout ComputeWizardCompactLayout(const WizardCompactInput& in) {
-  WizardCompactLayout out;
-  out.Instructions = in.Instructions;
-  out.Instructions.Height = in.Checklist.Height;
-  out.Checklist = in.Checklist;
-  out.Checklist.Top = out.Instructions.Top;
-  out.Checklist.Left = out.Instructions.Left + 1.02 * out.Instructions.Width;
-
-  const double row = out.Checklist.Top + 1.02 * out.Checklist.Height;
-  for (std::size_t i = 0; i < 4; ++i) {
-    out.Buttons[i] = in.Buttons[i];
-    out.Buttons[i].Top = row;
-  }
-  auto& cancel = out.Buttons[0];
-  auto& back = out.Buttons[1];
-  auto& next = out.Buttons[2];
-  auto& finish = out.Buttons[3];
-  finish.Left = out.Checklist.Left + out.Checklist.Width - finish.Width;
-  next.Left = finish.Left - 1.1 * next.Width;
-  back.Left = next.Left - back.Width;
-  cancel.Left = back.Left - 1.1 * cancel.Width;
-
-  out.Window.Width = (out.Instructions.Width + out.Checklist.Width) * 1.05;
-  out.Window.Height = out.Instructions.Height * 1.48;
-  out.Window.Top = in.TabScreenTop + (in.TabHeight - out.Window.Height) / 2;
-  out.Window.Left = in.DimsScreenLeft + 1.5 * in.TabLeft;
-  return out;
+ControlPlacement DockWizardOnSectionTabs(const WizardDockInput& in, double width, double height) {
+  ControlPlacement p;
+  p.Width = width;
+  p.Height = height;
+  p.Top = in.TabScreenTop + (in.TabHeight - height) / 2;
+  p.Left = in.DimsScreenLeft + 1.5 * in.TabLeft;
+  return p;
 }
 
 ControlPlacement WizardLoadPlacement(double screenWidth, double screenHeight, double width, double height) {

@@ -98,23 +98,15 @@ struct ControlPlacement {
   bool operator==(const ControlPlacement&) const = default;
 };
 
-// The compact layout computed from the full one: the instructions as tall as
-// the checklist, the checklist beside them, the four buttons in a row under
-// the checklist, right-aligned with it, and the window docked on the
-// dimensions window's section tabs.
-struct WizardCompactInput {
-  ControlPlacement Instructions;              // Text1
-  ControlPlacement Checklist;                 // Picture1
-  std::array<ControlPlacement, 4> Buttons{};  // Cancel, Back, Next, Finish
-  // Where the section tabs stand: their top on the screen, their height, and
-  // their left edge within the dimensions window, whose left edge is given.
+// Where the compact wizard docks on the dimensions window's section tabs:
+// centred on the tabs' height, 1.5 tab lefts into the dimensions window. The
+// compact controls themselves are placed by the window's layouts.
+struct WizardDockInput {
+  // The tabs' top on the screen, their height, and their left edge within the
+  // dimensions window, whose left edge on the screen is given.
   double TabScreenTop = 0, TabHeight = 0, TabLeft = 0, DimsScreenLeft = 0;
 };
-struct WizardCompactLayout {
-  ControlPlacement Window, Instructions, Checklist;
-  std::array<ControlPlacement, 4> Buttons{};
-};
-WizardCompactLayout ComputeWizardCompactLayout(const WizardCompactInput& in);
+ControlPlacement DockWizardOnSectionTabs(const WizardDockInput& in, double width, double height);
 
 // Where the wizard first stands: near the right edge, at 0.4 of the height.
 ControlPlacement WizardLoadPlacement(double screenWidth, double screenHeight, double width, double height);

@@ -218,38 +218,21 @@ TEST(WizardSteps, TextsOfTheSteps) {
   EXPECT_EQ(WizardHint(10), "");
 }
 
-TEST(WizardSteps, CompactLayoutPlacements) {
-  // Full layout of 300 x 413 pixels: instructions 8,24 280 wide 120 high,
-  // checklist 8,150 200 wide 160 high, buttons 60 and 70 wide.
-  WizardCompactInput in;
-  in.Instructions = {8, 24, 120, 280};
-  in.Checklist = {8, 150, 160, 200};
-  in.Buttons = {ControlPlacement{8, 380, 24, 60}, ControlPlacement{80, 380, 24, 70}, ControlPlacement{150, 380, 24, 70},
-                ControlPlacement{230, 380, 24, 60}};
+TEST(WizardSteps, CompactWindowDocksOnTheSectionTabs) {
+  WizardDockInput in;
   in.TabScreenTop = 500;
   in.TabHeight = 300;
   in.TabLeft = 20;
   in.DimsScreenLeft = 10;
-  const WizardCompactLayout out = ComputeWizardCompactLayout(in);
-
-  EXPECT_EQ(out.Instructions, (ControlPlacement{8, 24, 160, 280}));
-  // 8 + 1.02 x 280 = 293.6
-  EXPECT_DOUBLE_EQ(out.Checklist.Left, 293.6);
-  EXPECT_DOUBLE_EQ(out.Checklist.Top, 24);
-  EXPECT_DOUBLE_EQ(out.Checklist.Width, 200);
-  // Row at 24 + 1.02 x 160 = 187.2; Finish ends at 493.6.
-  for (const auto& b : out.Buttons) EXPECT_DOUBLE_EQ(b.Top, 187.2);
-  EXPECT_DOUBLE_EQ(out.Buttons[3].Left, 433.6);
-  EXPECT_DOUBLE_EQ(out.Buttons[2].Left, 433.6 - 77);
-  EXPECT_DOUBLE_EQ(out.Buttons[1].Left, 433.6 - 77 - 70);  // touching Next
-  EXPECT_DOUBLE_EQ(out.Buttons[0].Left, 433.6 - 77 - 70 - 66);
-  EXPECT_DOUBLE_EQ(out.Buttons[0].Width, 60);
-  // Window (280 + 200) x 1.05 = 504 wide, 160 x 1.48 = 236.8 high, centred on
-  // the tabs' height and 1.5 tab lefts into the dimensions window.
-  EXPECT_DOUBLE_EQ(out.Window.Width, 504);
-  EXPECT_DOUBLE_EQ(out.Window.Height, 236.8);
-  EXPECT_DOUBLE_EQ(out.Window.Top, 500 + (300 - 236.8) / 2);
-  EXPECT_DOUBLE_EQ(out.Window.Left, 40);
+  // A window 504 x 236.8 is centred on the tabs' height and stands 1.5 tab
+  // lefts into the dimensions window.
+  const ControlPlacement w = DockWizardOnSectionTabs(in, 504, 236.8);
+  EXPECT_DOUBLE_EQ(w.Width, 504);
+  EXPECT_DOUBLE_EQ(w.Height, 236.8);
+  EXPECT_DOUBLE_EQ(w.Top, 500 + (300 - 236.8) / 2);
+  EXPECT_DOUBLE_EQ(w.Left, 40);
+  // A window taller than the tabs stands above their top by half the excess.
+  EXPECT_DOUBLE_EQ(DockWizardOnSectionTabs(in, 504, 400).Top, 450);
 }
 
 TEST(WizardSteps, LoadPlacementNearTheRightEdge) {

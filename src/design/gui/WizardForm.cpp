@@ -229,18 +229,16 @@ void WizardForm::DockOnSectionTabs() {
   QWidget* dims = Openers().LoadedFlumeDimsForm ? Openers().LoadedFlumeDimsForm() : nullptr;
   QWidget* tabs = dims ? dims->findChild<QWidget*>("SectionsTab") : nullptr;
   if (tabs == nullptr) return;  // no dimensions window: the wizard stays where it was
-  WizardCompactInput in;
+  WizardDockInput in;
   in.TabScreenTop = tabs->mapToGlobal(QPoint(0, 0)).y();
   in.TabHeight = tabs->height();
   in.TabLeft = tabs->mapTo(dims, QPoint(0, 0)).x();
   in.DimsScreenLeft = dims->mapToGlobal(QPoint(0, 0)).x();
-  in.Instructions = {0, 0, static_cast<double>(Text1->height()), static_cast<double>(Text1->width())};
-  in.Checklist = {0, 0, static_cast<double>(Picture1->height()), static_cast<double>(Picture1->width())};
-  const ControlPlacement w = ComputeWizardCompactLayout(in).Window;
-  // The formula centres the designed height; the laid-out window, with its
-  // frame, is what is centred on the tabs and kept on the screen.
+  // The laid-out window, with its frame, is what is centred on the tabs and
+  // kept on the screen.
   const QSize frame = frameGeometry().size().expandedTo(size());
-  const int top = static_cast<int>(in.TabScreenTop + (in.TabHeight - frame.height()) / 2);
+  const ControlPlacement w = DockWizardOnSectionTabs(in, frame.width(), frame.height());
+  const int top = static_cast<int>(w.Top);
   const QRect area = AvailableScreenArea(this);
   move(std::clamp(static_cast<int>(w.Left), area.left(), std::max(area.left(), area.left() + area.width() - frame.width())),
        std::clamp(top, area.top(), std::max(area.top(), area.top() + area.height() - frame.height())));

@@ -2,41 +2,47 @@
 # under AddressSanitizer, and it has a fuzz target whose saved corpus
 # (tests/fixtures/flm-corpus) runs as an ordinary test in every build.
 
-# The core folders the reader draws on (model, hydraulics, platform), instrumented. As a library only what
-# the tests use is linked; anything else comes from the plain core behind it.
-set(FLM_ASAN_SOURCES)
-foreach(f ${CORE_SOURCES})
-  if(f MATCHES "/src/(model|hydraulics|platform)/[^/]+\\.cpp$")
-    list(APPEND FLM_ASAN_SOURCES ${f})
-  endif()
-endforeach()
-include(CheckCXXSourceCompiles)
-set(CMAKE_REQUIRED_FLAGS -fsanitize=address,undefined)
-set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=address,undefined)
-check_cxx_source_compiles("int main() { return 0; }" TROVALIN_HAVE_ASAN)
-unset(CMAKE_REQUIRED_FLAGS)
-unset(CMAKE_REQUIRED_LINK_OPTIONS)
-
-add_library(trovalin_core_asan STATIC ${FLM_ASAN_SOURCES})
-target_include_directories(trovalin_core_asan PUBLIC ${SRC})
-if(TROVALIN_HAVE_ASAN)
-  target_compile_options(trovalin_core_asan PUBLIC
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  # GCC's overlap analysis misreads the instrumented string copies (a false alarm).
-  target_compile_options(trovalin_core_asan PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
-  target_link_options(trovalin_core_asan PUBLIC -fsanitize=address,undefined)
-else()
-  message(STATUS "No AddressSanitizer here: the flume reader tests run without it")
-endif()
-
 set(FLM_DIR ${CMAKE_CURRENT_LIST_DIR})
-add_executable(test_model_flumefile_asan
-  ${FLM_DIR}/FlumeFile_test.cpp ${FLM_DIR}/FlumeFileVersions_test.cpp ${FLM_DIR}/FlumeFileIO_test.cpp
-  ${FLM_DIR}/ChangeDetection_test.cpp)
-target_include_directories(test_model_flumefile_asan PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(test_model_flumefile_asan PRIVATE trovalin_core_asan trovalin_test_support trovalin_core_test_main)
-add_test(NAME test_model_flumefile_asan COMMAND test_model_flumefile_asan)
-set_tests_properties(test_model_flumefile_asan PROPERTIES TIMEOUT 600)
+if(TROVALIN_SANITIZE)
+  # The whole build is instrumented already: the reader's tests run so in test_model.
+  add_library(trovalin_core_asan INTERFACE)
+  target_link_libraries(trovalin_core_asan INTERFACE trovalin_core)
+else()
+  # The core folders the reader draws on (model, hydraulics, platform), instrumented. As a library only what
+  # the tests use is linked; anything else comes from the plain core behind it.
+  set(FLM_ASAN_SOURCES)
+  foreach(f ${CORE_SOURCES})
+    if(f MATCHES "/src/(model|hydraulics|platform)/[^/]+\\.cpp$")
+      list(APPEND FLM_ASAN_SOURCES ${f})
+    endif()
+  endforeach()
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=address,undefined)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=address,undefined)
+  check_cxx_source_compiles("int main() { return 0; }" TROVALIN_HAVE_ASAN)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+
+  add_library(trovalin_core_asan STATIC ${FLM_ASAN_SOURCES})
+  target_include_directories(trovalin_core_asan PUBLIC ${SRC})
+  if(TROVALIN_HAVE_ASAN)
+    target_compile_options(trovalin_core_asan PUBLIC
+      -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    # GCC's overlap analysis misreads the instrumented string copies (a false alarm).
+    target_compile_options(trovalin_core_asan PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+    target_link_options(trovalin_core_asan PUBLIC -fsanitize=address,undefined)
+  else()
+    message(STATUS "No AddressSanitizer here: the flume reader tests run without it")
+  endif()
+
+  add_executable(test_model_flumefile_asan
+    ${FLM_DIR}/FlumeFile_test.cpp ${FLM_DIR}/FlumeFileVersions_test.cpp ${FLM_DIR}/FlumeFileIO_test.cpp
+    ${FLM_DIR}/ChangeDetection_test.cpp)
+  target_include_directories(test_model_flumefile_asan PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(test_model_flumefile_asan PRIVATE trovalin_core_asan trovalin_test_support trovalin_core_test_main)
+  add_test(NAME test_model_flumefile_asan COMMAND test_model_flumefile_asan)
+  set_tests_properties(test_model_flumefile_asan PROPERTIES TIMEOUT 600)
+endif()
 
 set(FLM_CORPUS ${FIXTURES_DIR}/flm-corpus)
 add_executable(test_flm_corpus ${FLM_DIR}/fuzz/FlumeReaderFuzz.cpp ${CMAKE_CURRENT_LIST_DIR}/../support/FuzzCorpusMain.cpp)

@@ -46,7 +46,7 @@ endif()
 
 # The open dialog's summary reads whatever file lies under the selection, so
 # its tests also run on the reader instrumented for memory faults.
-if(TARGET trovalin_core_asan)
+if(TARGET trovalin_core_asan AND NOT TROVALIN_SANITIZE)
   add_executable(test_flume_summary_asan ${CMAKE_CURRENT_SOURCE_DIR}/model/FlumeSummary_test.cpp)
   target_link_libraries(test_flume_summary_asan PRIVATE trovalin_core_asan trovalin_test_support trovalin_core_test_main)
   add_test(NAME test_flume_summary_asan COMMAND test_flume_summary_asan)

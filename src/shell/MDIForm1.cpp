@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
@@ -317,7 +318,9 @@ void MDIForm1::MDIForm_Load() {
                            bool saved = false;
                            DoMenuSaveAs(saved);
                          },
-                         [this] { close(); }});
+                         [self = QPointer<MDIForm1>(this)] {
+                           if (self) self->close();
+                         }});
   showMaximized();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/OpenFlumeForm.h"
 
 #include "shell/MiddleElidedLabel.h"
+#include "ui/AfterHandler.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -189,7 +190,7 @@ void OpenFlumeForm::Choose(QWidget* parent, std::string& chosenPath, bool& cance
   if (form->OpenCancelled) cancelled = true;
 }
 
-void OpenFlumeForm::Unload() { delete WindowInstance<OpenFlumeForm>().data(); }
+void OpenFlumeForm::Unload() { UnloadInstance<OpenFlumeForm>(); }
 
 OpenFlumeForm* OpenFlumeForm::Loaded() { return WindowInstance<OpenFlumeForm>().data(); }
 

@@ -8,6 +8,7 @@
 #include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"
+#include "ui/AfterHandler.h"
 #include "model/ShellMessages.h"
 #include "ui/QtText.h"
 
@@ -47,13 +48,17 @@ void ReportTrappedError(std::string_view handlerName, int errorNumber, std::stri
 
   PromptSaveBeforeExit();
   ExitRequested() = true;
-  if (Hooks().UnloadMainWindow) {
-    Hooks().UnloadMainWindow();
-  } else {
-    // No main window yet: every window closes and the program ends.
-    QApplication::closeAllWindows();
-    QCoreApplication::quit();
-  }
+  // The handler that reported the error is still running and may use its
+  // window: the windows go once it has returned.
+  RunAfterHandlerReturns([] {
+    if (Hooks().UnloadMainWindow) {
+      Hooks().UnloadMainWindow();
+    } else {
+      // No main window yet: every window closes and the program ends.
+      QApplication::closeAllWindows();
+      QCoreApplication::quit();
+    }
+  });
 }
 
 std::string ErrorWithCode(const std::exception& e) {

@@ -58,6 +58,7 @@ GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editBox, bool nume
   grid_->installEventFilter(this);
   grid_->viewport()->installEventFilter(this);
   box_->installEventFilter(this);
+  connect(grid_, &QObject::destroyed, this, [this] { gridGoing_ = true; });
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
@@ -83,6 +84,7 @@ void GridCellEditor::Reposition() {
 }
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (gridGoing_) return false;
   const QEvent::Type type = event->type();
   if (watched == grid_ || watched == grid_->viewport()) {
     switch (type) {

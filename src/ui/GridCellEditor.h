@@ -65,6 +65,9 @@ class GridCellEditor : public QObject {
   QPointer<QLineEdit> box_;
   bool numeric_ = false;
   bool quiet_ = false;
+  // The grid is being destroyed: its children's last events (the box losing
+  // the focus) are no commits, and the grid is no longer a table to look at.
+  bool gridGoing_ = false;
 };
 
 }  // namespace trovalin

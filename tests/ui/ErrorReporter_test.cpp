@@ -5,6 +5,11 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include "model/AppState.h"
 #include "platform/CheckedMath.h"
@@ -32,6 +37,8 @@ class ErrorReporterTest : public ::testing::Test {
     SetErrorReporterHooks({[this] { ++saveAs; }, [this] { ++unload; }});
   }
   void TearDown() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ClearProgramExitRequest();
     SetErrorReporterHooks({});
     Document().FlumeOpen = false;
   }
@@ -112,8 +119,40 @@ TEST_F(ErrorReporterTest, CancelOffersToSaveAnOpenFlumeThenShutsDown) {
     ReportTrappedError("QtoH", std::runtime_error("Overflow"));
     EXPECT_EQ(answerer.Pending(), 0) << c.what;
     EXPECT_EQ(saveAs, c.saveAs) << c.what;
+    // The windows go once the handler that reported the error has returned.
+    EXPECT_EQ(unload, 0) << c.what;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(unload, 1) << c.what;
   }
+}
+
+// The handler that raised the box goes on after it, and may itself let events
+// run (a message box, a redraw): the windows it uses stay until it returns.
+TEST_F(ErrorReporterTest, CancelUnloadsOnlyAfterTheReportingHandlerReturns) {
+  QWidget window;
+  window.show();
+  QPointer<QWidget> alive(&window);
+  SetErrorReporterHooks({[] {}, [&] {
+                           ++unload;
+                           window.close();
+                         }});
+  bool usedAfterTheBox = false;
+  QEventLoop loop;
+  QTimer::singleShot(0, &window, [&] {
+    AnswerErrorBox(QMessageBox::Cancel);
+    ReportTrappedError("CmdPrint_Click", PlatformError(ErrDivisionByZero, "Division by zero"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    usedAfterTheBox = !alive.isNull() && alive->isVisible() && unload == 0;
+    loop.quit();
+  });
+  loop.exec();
+  EXPECT_TRUE(usedAfterTheBox);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(unload, 1);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(ProgramExitRequested());
+  ClearProgramExitRequest();
 }
 
 TEST_F(ErrorReporterTest, TheHostReportsThroughTheSameBox) {

@@ -2,8 +2,6 @@
 // the dimensions window, the cross-section editor, the property dialogs
 // and the drawing page.
 // Each window adds its own line to RegisterEditorWindows; see ui/WindowHooks.h.
-#include <QMdiSubWindow>
-
 #include "editor/gui/FlumeDimsForm.h"
 #include "editor/gui/FlumeDrawingForm.h"
 #include "editor/gui/PropertiesForm.h"
@@ -18,12 +16,7 @@ namespace {
 // Closes the dimensions window without running Close (the flume is being
 // closed already): its MDI frame goes with it.
 void UnloadFlumeDims() {
-  FlumeDimsForm* dims = LoadedFlumeDims();
-  if (dims == nullptr) return;
-  QWidget* frame = qobject_cast<QMdiSubWindow*>(dims->parentWidget());
-  dims->hide();
-  delete dims;
-  if (frame != nullptr) frame->close();
+  if (FlumeDimsForm* dims = LoadedFlumeDims()) dims->Unload();
 }
 
 }  // namespace

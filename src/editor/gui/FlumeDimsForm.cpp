@@ -86,7 +86,9 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   sizes.ValueBoxHeight = static_cast<float>(std::max(20, fm.height() + 6));
   sketch_ = MakeFlumeDimsSketch(measurer_.get(), SketchSurfaceSizes{}, sizes);
   sketch_.CurrentFlume = &Current();
-  sketch_.ProcessEvents = [] { QCoreApplication::processEvents(); };
+  // The retained scenes repaint on their own; letting events run inside a
+  // redraw would let a close delete this window under its own paint.
+  sketch_.ProcessEvents = nullptr;
   sketch_.WaterSurfaceMenuChecked = [](int p) { return Settings().ShowWSP(p); };
 
   auto* root = new QVBoxLayout(this);
@@ -230,6 +232,7 @@ FlumeDimsForm::~FlumeDimsForm() {
   // Taking the pictures out of the tabs changes the tab shown: nothing to enable any more.
   QObject::disconnect(sectionsTab_, nullptr, this, nullptr);
   QObject::disconnect(viewsTab_, nullptr, this, nullptr);
+  const bool current = g_loaded == this || (g_loaded == nullptr && !unloaded_);
   if (g_loaded == this) g_loaded = nullptr;
   // The pictures show the scenes of this window's sketch and tell them when
   // they go: they must go while the sketch is still there.
@@ -239,7 +242,26 @@ FlumeDimsForm::~FlumeDimsForm() {
   }
   boxes_ = {};
   tip_ = nullptr;
+  // A window unloaded earlier gave the items back then (a newer window may have taken them since).
+  if (current) CallHook(Commands().EnableDimsCommands, true);
+}
+
+void FlumeDimsForm::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  unloading_ = true;
+  if (g_loaded == this) g_loaded = nullptr;
   CallHook(Commands().EnableDimsCommands, true);
+  hide();
+  // Deleted once the handler on the stack has returned, with the frame that
+  // holds it inside the main window: the unload may come from one of this
+  // window's own handlers.
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    frame->hide();
+    frame->deleteLater();
+  } else {
+    deleteLater();
+  }
 }
 
 void FlumeDimsForm::SetWhatsThisNumbers() {

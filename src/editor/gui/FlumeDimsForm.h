@@ -29,6 +29,9 @@ class FlumeDimsForm : public QWidget {
  public:
   explicit FlumeDimsForm(QWidget* parent = nullptr);
   ~FlumeDimsForm() override;
+  // Takes the window away without running Close; it is deleted once the
+  // handler on the stack has returned.
+  void Unload();
 
   // With `initializing` only remembers box i's value; otherwise commits it.
   void BPTxtLostFocusCustom(int index, bool initializing);
@@ -96,6 +99,7 @@ class FlumeDimsForm : public QWidget {
   bool redrawPending_ = false;
   bool drawing_ = false;
   bool unloading_ = false;
+  bool unloaded_ = false;  // Unload ran: the menus have their items back
   QMetaObject::Connection frameState_;
 };
 

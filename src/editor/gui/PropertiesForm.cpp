@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "ui/GridCellEditor.h"
+#include "ui/AfterHandler.h"
 #include "editor/gui/ManningNList.h"
 #include "model/AppState.h"
 #include "model/Document.h"
@@ -198,8 +199,9 @@ PropertiesForm* PropertiesForm::Instance(PropertiesVariant variant) {
 
 void PropertiesForm::Unload(PropertiesVariant variant) {
   PropertiesForm*& f = Instances()[Slot(variant)];
-  delete f;
+  PropertiesForm* form = f;
   f = nullptr;
+  UnloadWindow(form);
 }
 
 // ---- Building the tabs ---------------------------------------------------

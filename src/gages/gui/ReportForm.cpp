@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "design/DesignReviewReport.h"
+#include "ui/AfterHandler.h"
 #include "gages/gui/GagePrinting.h"
 #include "gages/FlumeDataReport.h"
 #include "model/ChangeDetection.h"
@@ -101,7 +102,7 @@ void ReportForm::ShowModal(QWidget* parent, int option) {
   form->exec();
 }
 
-void ReportForm::Unload() { delete WindowInstance<ReportForm>().data(); }
+void ReportForm::Unload() { UnloadInstance<ReportForm>(); }
 
 void ReportForm::SelectReport(int option) { option_[static_cast<std::size_t>(option == 1 ? 1 : 0)]->setChecked(true); }
 

@@ -29,6 +29,7 @@
 #include <cmath>
 
 #include "gages/GageTables.h"
+#include "ui/AfterHandler.h"
 #include "gages/gui/GagePrinting.h"
 #include "hydraulics/Conditions.h"
 #include "model/ChangeDetection.h"
@@ -441,7 +442,7 @@ QWidget* WallGageForm::BuildPlotsPage() {
 
 void WallGageForm::ShowModal(QWidget* parent) { LoadedInstance<WallGageForm>(parent)->exec(); }
 
-void WallGageForm::Unload() { delete WindowInstance<WallGageForm>().data(); }
+void WallGageForm::Unload() { UnloadInstance<WallGageForm>(); }
 
 void WallGageForm::showEvent(QShowEvent* e) {
   if (!loaded_) {

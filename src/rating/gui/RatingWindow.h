@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hydraulics/HydraulicPoint.h"
+#include "ui/AfterHandler.h"
 #include "ui/FormHelpers.h"
 #include "ui/WindowHooks.h"
 
@@ -139,8 +140,7 @@ class FlumeWindow {
   static void Unload() {
     if (W* w = Ref()) {
       Ref() = nullptr;
-      w->hide();
-      delete w;
+      UnloadWindow(w);
     }
   }
   // The main window's command: the activation, then the modal show.

@@ -1,0 +1,33 @@
+#pragma once
+// Work that must wait until the event handler on the stack has returned: a
+// window may not be deleted or unloaded while one of its own handlers runs.
+#include <functional>
+
+#include <QPointer>
+
+#include "ui/FormHelpers.h"
+
+class QWidget;
+
+namespace trovalin {
+
+// Runs `action` once control is back in the event loop that is running now.
+// Unlike a queued call it does not run in a loop that the handler itself starts
+// later (a message box, processEvents), since it rides on Qt's deferred delete.
+// Before the event loop starts it runs when the loop starts.
+void RunAfterHandlerReturns(std::function<void()> action);
+
+// Unloads a window: it hides at once (a modal one leaves its exec) and is
+// deleted once the handler on the stack has returned.
+void UnloadWindow(QWidget* window);
+
+// Unloads the one instance of W (WindowInstance): the next use loads a new one.
+template <class W>
+void UnloadInstance() {
+  QPointer<W>& instance = WindowInstance<W>();
+  W* window = instance.data();
+  instance = nullptr;
+  UnloadWindow(window);
+}
+
+}  // namespace trovalin

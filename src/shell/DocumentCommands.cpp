@@ -15,6 +15,7 @@
 #include "model/AppSettings.h"
 #include "platform/ShellText.h"
 #include "shell/DocumentDialogs.h"
+#include "shell/Startup.h"
 #include "ui/ErrorReporter.h"
 #include "ui/LoadedWindows.h"
 
@@ -215,7 +216,7 @@ bool mnuClose_Click() {
   FlumeDocument& d = Document();
   if (!d.FlumeOpen) return true;
   bool changed = FlumeChangedSinceSaved(d);
-  if (d.FlumeModified || changed) {
+  if ((d.FlumeModified || changed) && !Startup().ScriptedQuit) {
     MessageAnswer a = Host().Message(SaveFlumeQuestion(d.CurrentFlumePath), kProgramTitle, MessageIcon::Question,
                                      MessageButtons::YesNo);
     if (a == MessageAnswer::Yes) {

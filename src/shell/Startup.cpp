@@ -198,6 +198,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
 
   if (const char* quit = std::getenv(kQuitAfterStartupVariable); quit != nullptr && *quit != '\0') {
     QTimer::singleShot(0, p.main.get(), [] {
+      Startup().ScriptedQuit = true;
       if (MDIForm1* m = MainForm()) m->close();
     });
   }
@@ -229,6 +230,7 @@ void EndProgram() {
   SetHost(nullptr);
   p.host.reset();
   Startup().StartupDone = false;
+  Startup().ScriptedQuit = false;
 }
 
 int Main(const std::vector<std::string>& arguments) {

@@ -22,6 +22,9 @@ struct StartupState {
   // False until the last step of start-up; until then the main window
   // refuses to close.
   bool StartupDone = false;
+  // A scripted run is closing by itself: nobody is there to answer the save
+  // question, so it is answered No and nothing is saved.
+  bool ScriptedQuit = false;
 };
 StartupState& Startup();
 

@@ -37,7 +37,9 @@ using trovalin::test::ModalAnswerer;
 
 namespace {
 
-void WriteFlume(const std::string& path) {
+// A new flume's file. Unless `changedOnOpening`, its stored tailwater depths
+// are those a load recomputes, so that it opens unchanged.
+void WriteFlume(const std::string& path, bool changedOnOpening = false) {
   SilentUserInterface silent;
   FlumeDocument& d = Document();
   d = FlumeDocument{};
@@ -47,10 +49,30 @@ void WriteFlume(const std::string& path) {
   d.CurrentFlumePath = path;
   std::string error;
   ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
-  // Stored tailwater depths as a load recomputes them: the flume opens unchanged.
   ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, silent), FlumeLoadResult::Loaded);
+  if (changedOnOpening) d.CurrentFlume.TailwaterAtQmax += 0.25f;
   ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
   d = FlumeDocument{};
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs the program on `flume` as a script does: it ends by itself as soon
+// as start-up is done. False when it did not end within a minute.
+bool RunScripted(const QString& flume, const QString& configFolder, QProcess& program) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_CONFIG_HOME", configFolder);
+  env.insert(kQuitAfterStartupVariable, "1");
+  program.setProcessEnvironment(env);
+  program.start(TROVALIN_PROGRAM_PATH, {flume});
+  if (program.waitForFinished(60000)) return true;
+  program.kill();
+  program.waitForFinished();
+  return false;
 }
 
 // Points the settings store at a folder of the test's own for its lifetime.
@@ -84,13 +106,7 @@ TEST(StartupProgram, AFlumeOnTheCommandLineOpensAndHeadsTheRecentFiles) {
   }
 
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("XDG_CONFIG_HOME", config.path());
-  env.insert(kQuitAfterStartupVariable, "1");
-  program.setProcessEnvironment(env);
-  program.start(TROVALIN_PROGRAM_PATH, {flume});
-  ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end by itself";
+  ASSERT_TRUE(RunScripted(flume, config.path(), program)) << "the program did not end by itself";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
@@ -105,6 +121,22 @@ TEST(StartupProgram, AFlumeOnTheCommandLineOpensAndHeadsTheRecentFiles) {
   EXPECT_EQ(value("RecentFile1"), flume.toStdString());
   EXPECT_EQ(value("RecentFile2"), other.toStdString());
   EXPECT_EQ(value("SaveSettingsOnExit"), "False");
+}
+
+// Nobody answers the save question of a scripted run: it is answered No.
+TEST(StartupProgram, AScriptedRunEndsWithoutSavingAFlumeThatChangedOnOpening) {
+  QTemporaryDir base;
+  const QString flume = base.filePath("changed.Flm");
+  WriteFlume(flume.toStdString(), true);
+  const QByteArray before = FileBytes(flume);
+  ASSERT_FALSE(before.isEmpty());
+  QTemporaryDir config;
+  QProcess program;
+  ASSERT_TRUE(RunScripted(flume, config.path(), program)) << "the program waited for an answer";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(FileBytes(flume), before);
+  EXPECT_EQ(QDir(base.path()).entryList(QDir::Files), QStringList{"changed.Flm"});
 }
 #endif
 

@@ -414,6 +414,33 @@ TEST(RatingPointEdgeTest, MovableCrestTooShallowForItsRadiusStopsBothRoutines) {
   EXPECT_FALSE(Has(HtoQ(flume, 0.2f, ctx), CondMovableDepthTooSmall));
 }
 
+// Both boxes take 0: a movable crest with no operating depth has no approach
+// flow area, which makes every point fatal, never a failure.
+TEST(RatingPointEdgeTest, MovableCrestWithoutOperatingDepthIsFatalNotAFailure) {
+  const EngineContext ctx = Quiet();
+  const struct {
+    float depth, radius;
+  } cases[] = {{0, 0}, {0, 0.1f}, {-0.2f, 0}, {1e-30f, 0}};
+  for (const auto& c : cases) {
+    FlumeRecord flume = DefaultFlume();
+    flume.CrestType = MovableCrest;
+    flume.OperatingDepth = c.depth;
+    flume.SillRadius = c.radius;
+    for (float Q : {0.0f, 0.05f, 0.3f}) {
+      HydraulicPoint up;
+      ASSERT_NO_THROW(up = QtoH(flume, Q, ctx)) << c.depth << " " << c.radius << " Q " << Q;
+      EXPECT_TRUE(HasFatalErrors(up.Conditions)) << c.depth << " " << c.radius << " Q " << Q;
+      ExpectFinite(up);
+    }
+    for (float h : {0.0f, 0.05f, 0.3f}) {
+      HydraulicPoint down;
+      ASSERT_NO_THROW(down = HtoQ(flume, h, ctx)) << c.depth << " " << c.radius << " h " << h;
+      EXPECT_TRUE(HasFatalErrors(down.Conditions)) << c.depth << " " << c.radius << " h " << h;
+      ExpectFinite(down);
+    }
+  }
+}
+
 TEST(RatingPointEdgeTest, CircularThroatKeepsCriticalDepthBelowNineTenths) {
   const EngineContext ctx = Quiet();
   FlumeRecord flume = DefaultFlume();

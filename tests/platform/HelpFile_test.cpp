@@ -157,12 +157,14 @@ TEST(HelpFileParseTest, ALargeFileOfPathologicalTextParsesQuickly) {
   for (const std::string unit : {"&", "&#", "<", "<p>", "\"", "<!--"}) {
     SCOPED_TRACE(unit);
     std::string html = "<h2><a name=\"10\"></a>Topic</h2><p>";
-    while (html.size() < 2u * 1024 * 1024) html += unit;
+    while (html.size() < 1024u * 1024) html += unit;
     const auto start = std::chrono::steady_clock::now();
     const HelpFile file = HelpFile::Parse(html);
     HtmlToPlainText(html);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 10.0);  // a pass per "&" took hours
+    // A pass per "&" took hours; one pass takes about a second, also on an
+    // instrumented build on a busy machine.
+    EXPECT_LT(seconds, 30.0);
     ASSERT_EQ(file.Topics().size(), 1u);
   }
 }

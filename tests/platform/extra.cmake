@@ -52,3 +52,10 @@ if(TARGET trovalin_core_asan AND NOT TROVALIN_SANITIZE)
   add_test(NAME test_flume_summary_asan COMMAND test_flume_summary_asan)
   set_tests_properties(test_flume_summary_asan PROPERTIES TIMEOUT 600)
 endif()
+
+# GCC misreads the standard regex's moved states as uninitialized in the
+# instrumented build (a false alarm in a system header).
+if(TROVALIN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/HelpFile_test.cpp
+    TARGET_DIRECTORY test_platform PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+endif()

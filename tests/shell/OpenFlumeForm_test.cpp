@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "model/AppState.h"
+#include "shell/MiddleElidedLabel.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "support/ScriptedUserInterface.h"
@@ -60,6 +61,19 @@ class OpenFlumeFormTest : public ::testing::Test {
     return w;
   }
   QLabel* Sum(int i) { return Get<QLabel>(QString("SumLabel_%1").arg(i)); }
+  // The folder the label stands for: its text is shortened in the middle when
+  // the folder's path is longer than the label (a long temporary folder).
+  QString FolderShown() {
+    auto* label = dynamic_cast<MiddleElidedLabel*>(Get<QLabel>("LabelDirValue"));
+    EXPECT_NE(label, nullptr);
+    if (label == nullptr) return {};
+    const QString shown = label->text();
+    if (shown != label->FullText()) {
+      EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+    }
+    return label->FullText();
+  }
   QStringList Listed() {
     QStringList names;
     auto* list = Get<QListWidget>("LongFilesList");
@@ -100,7 +114,7 @@ class OpenFlumeFormTest : public ::testing::Test {
 TEST_F(OpenFlumeFormTest, OpensInTheLastFolderListingFlumeFilesInAnyCase) {
   EXPECT_EQ(form->windowTitle(), "Open Flume File");
   EXPECT_EQ(QDir(form->CurrentFolder()).canonicalPath(), QDir(root).canonicalPath());
-  EXPECT_EQ(Get<QLabel>("LabelDirValue")->text(), form->CurrentFolder());
+  EXPECT_EQ(FolderShown(), form->CurrentFolder());
   EXPECT_EQ(Listed(), (QStringList{"cut.Flm", "feet.Flm", "metres.flm", "newer.Flm", "version0.Flm"}));
   // The short-name list holds the same entries behind the long-name list.
   auto* files = Get<QListWidget>("FilesList");
@@ -170,7 +184,7 @@ TEST_F(OpenFlumeFormTest, AFullPathWithEnterMovesTheFolderAndLeavesTheName) {
   QTest::keyClick(Get<QLineEdit>("TxtFileName"), Qt::Key_Return);
   EXPECT_TRUE(form->isVisible());  // Enter took the name; it did not load
   EXPECT_EQ(QDir(form->CurrentFolder()).canonicalPath(), QDir(root + "/sub").canonicalPath());
-  EXPECT_EQ(Get<QLabel>("LabelDirValue")->text(), form->CurrentFolder());
+  EXPECT_EQ(FolderShown(), form->CurrentFolder());
   EXPECT_EQ(Get<QLineEdit>("TxtFileName")->text(), "inner.Flm");
   EXPECT_EQ(Listed(), (QStringList{"inner.Flm"}));
   EXPECT_EQ(Sum(1)->text(), "Revision 4");

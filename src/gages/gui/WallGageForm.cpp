@@ -457,6 +457,18 @@ void WallGageForm::Form_Activate() {
   statusButton_->hide();
   c_->Activate();
   ShowView();
+  // The activation can change what a preview shows (the decimals follow the
+  // range boxes): a stale preview on the shown tab is drawn again at once.
+  RefreshStalePreviews();
+}
+
+void WallGageForm::RefreshStalePreviews() {
+  if (tabs_->currentIndex() != 2 || !isVisible()) return;
+  const WallGageState& s = c_->State;
+  for (int g = 0; g < 2; ++g) {
+    const auto G = static_cast<std::size_t>(g);
+    if (s.GageTicked[G] && s.GagePreviewValid[G] != kTrue) RefreshGagePreview(g);
+  }
 }
 
 void WallGageForm::ShowView() {
@@ -747,7 +759,8 @@ void WallGageForm::CmdGagePlot_Click(int g) {
   ShowStatusButton(statusButton_, QStringLiteral("Printing..."));
   try {
     PrintWallGage(g, s.GageReference, c_->SlopeForGage(g), d.CurrentFlume.WallGageDecimals[G], s.Rows(g),
-                  s.TicksPerLabel[G], d.CurrentFlume.WallGageFirstLabelTick[G], s.Warnings(g));
+                  s.TicksPerLabel[G], d.CurrentFlume.WallGageFirstLabelTick[G], s.Warnings(g),
+                  [this](const std::string& caption) { ShowStatusButton(statusButton_, Q(caption)); });
   } catch (const std::exception& e) {
     ReportPrinterError(e);
   }

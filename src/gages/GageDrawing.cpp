@@ -212,14 +212,10 @@ class GagePrinter {
   // The notes' size for a line no wider than `room`: 8 points, less for a
   // line (a long path) that would run past the page.
   double NotePoints(const std::string& line, double room) const {
-    double points = kNotesPoints;
-    const double w = Width(line, in_.NotesFont, points);
-    if (w <= room) return points;
-    points = w > 0 && room > 0 ? std::max(1.0, points * room / w) : 1.0;
-    for (int k = 0; k < kMaxShrinkSteps && points > 1 && Width(line, in_.NotesFont, points) > room; ++k) {
-      points = std::max(1.0, points * kShrinkStep);
-    }
-    return points;
+    return FitLabelPoints(
+        kNotesPoints, {line}, std::numeric_limits<double>::infinity(), room,
+        [&](const std::string& t, double p) { return Height(t, in_.NotesFont, p); },
+        [&](const std::string& t, double p) { return Width(t, in_.NotesFont, p); });
   }
 
   double UnitPoints() const { return 0.5 * d.GageLabelFontSize; }
@@ -721,16 +717,13 @@ PrinterTestPage BuildPrinterTestPage(double printableWidth, double printableHeig
   // The lines begin in the middle of the page; on narrow paper they move left,
   // and if need be shrink, to keep clear of the bar the user measures.
   const double clearRight = right - 2 - kTestTextGap;
-  double points = kTestTextPoints;
+  const double points = FitLabelPoints(
+      kTestTextPoints, {first, second}, std::numeric_limits<double>::infinity(), clearRight - d.GageLeftEdge,
+      [&](const std::string& t, double p) { return measure.TextHeight(t, font, p); },
+      [&](const std::string& t, double p) { return measure.TextWidth(t, font, p); });
   const auto widest = [&](double p) {
     return std::max(measure.TextWidth(first, font, p), measure.TextWidth(second, font, p));
   };
-  const double room = clearRight - d.GageLeftEdge;
-  if (widest(points) > room) {
-    const double w = widest(points);
-    points = w > 0 && room > 0 ? std::max(1.0, points * room / w) : 1.0;
-    for (int k = 0; k < kMaxShrinkSteps && points > 1 && widest(points) > room; ++k) points *= kShrinkStep;
-  }
   const double x = std::max(d.GageLeftEdge, std::min((d.GageLeftEdge + d.GageRightEdge) / 2, clearRight - widest(points)));
   const double y = (d.GageBottomEdge + d.GageTopEdge) / 2;
   const double h = measure.TextHeight(first, font, points);

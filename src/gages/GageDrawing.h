@@ -123,9 +123,9 @@ struct PrintedWallGage {
 inline constexpr double kLabelFrameClearance = 6.3;  // from the left limit: past the alignment lines
 inline constexpr double kFrameLineClearance = 0.65;  // from the top and bottom frame lines
 
-// The labels' size: the largest, up to `points`, at which no label's line is
-// higher than `maxHeight` nor wider than `maxWidth` (as `height` and `width`
-// measure them). At least 1 point.
+// The size of texts that must fit: the largest, up to `points`, at which no
+// text's line is higher than `maxHeight` nor wider than `maxWidth` (as
+// `height` and `width` measure them). At least 1 point.
 double FitLabelPoints(double points, const std::vector<std::string>& labels, double maxHeight, double maxWidth,
                       const std::function<double(const std::string&, double)>& height,
                       const std::function<double(const std::string&, double)>& width);

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -539,9 +540,14 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
   if (index >= 0) {
     QLineEdit* box = boxes_[static_cast<std::size_t>(index)];
     switch (event->type()) {
-      case QEvent::FocusIn:
+      case QEvent::FocusIn: {
         focusedBox_ = index;
         SelectAllText(box);
+        // Once more after the click that gave the focus has placed its cursor.
+        QPointer<QLineEdit> entered = box;
+        QTimer::singleShot(0, box, [entered] {
+          if (entered != nullptr && entered->hasFocus()) SelectAllText(entered);
+        });
         // A box that takes the focus only because the window came up or to
         // the front pins no tip over the drawing: only the user's own moves
         // into a box (Tab, the mouse, an access key) do.
@@ -550,6 +556,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
         ShowTip(index);
         tipPinned_ = true;
         break;
+      }
       case QEvent::FocusOut:
         HideTip();
         BPTxtLostFocusCustom(index, false);

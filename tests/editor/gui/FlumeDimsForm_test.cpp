@@ -253,6 +253,50 @@ TEST_F(FlumeDimsFormTest, ASillThatSpansTheChannelFollowsItsTopWidth) {
   }
 }
 
+TEST_F(FlumeDimsFormTest, ABoxEnteredByTabOrClickIsTypedOverAfterTheOneLeftWasChanged) {
+  FlumeDimsForm form;
+  Show(form);
+  FlumeRecord& f = Document().CurrentFlume;
+  // As a user types: each key goes to the box that has the focus, and the
+  // window handles what is pending between two keys.
+  auto type = [](const QString& keys) {
+    for (const QChar c : keys) {
+      QTest::keyClicks(QApplication::focusWidget(), QString(c));
+      QCoreApplication::processEvents();
+    }
+  };
+  auto tab = [] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+  };
+  form.BPTxt(2)->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  type("2.5");
+  tab();  // commits 2.5 and redraws the profile
+  ASSERT_EQ(QApplication::focusWidget(), form.BPTxt(3));
+  EXPECT_EQ(form.BPTxt(3)->selectedText(), QStringLiteral("0.9"));
+  type("1.2");
+  tab();
+  EXPECT_FLOAT_EQ(f.ApproachLength, 2.5f);
+  EXPECT_FLOAT_EQ(f.ConvergingLength, 1.2f);  // not 0.91.2
+  EXPECT_EQ(form.BPTxt(3)->text(), QStringLiteral("1.2"));
+
+  // Back into the changed box with Shift+Tab, and a click into another box.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), form.BPTxt(3));
+  EXPECT_EQ(form.BPTxt(3)->selectedText(), QStringLiteral("1.2"));
+  type("1.5");
+  QTest::mouseClick(form.BPTxt(4), Qt::LeftButton, {}, QPoint(4, form.BPTxt(4)->height() / 2));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), form.BPTxt(4));
+  EXPECT_EQ(form.BPTxt(4)->selectedText(), QStringLiteral("2"));
+  type("3");
+  QTest::keyClick(form.BPTxt(4), Qt::Key_Return);
+  EXPECT_FLOAT_EQ(f.ConvergingLength, 1.5f);
+  EXPECT_FLOAT_EQ(f.ControlLength, 3.0f);
+}
+
 TEST_F(FlumeDimsFormTest, LeavingABoxUnchangedAndTheDescriptionBox) {
   FlumeDimsForm form;
   Show(form);

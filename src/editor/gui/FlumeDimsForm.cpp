@@ -362,6 +362,8 @@ void FlumeDimsForm::UnitsChanged() {
   } catch (const std::exception& e) {
     ReportTrappedError("UnitsChanged", e);
   }
+  // The review states its lengths and discharges in the display units too.
+  RefreshBriefReview();
 }
 
 void FlumeDimsForm::BPTxtLostFocusCustom(int index, bool initializing) {
@@ -449,8 +451,10 @@ void FlumeDimsForm::SetShowWSPChk(int index, int value) {
 
 void FlumeDimsForm::ShowWSPChk_Click(int index) {
   HideTip();
-  QCheckBox* check = wspChecks_[static_cast<std::size_t>(index)];
-  const int boxOn = check->checkState() == Qt::Unchecked ? 0 : 1;
+  // A click turns a ticked or a grey box off and an empty one on, whatever
+  // state the check box itself moved on to: the grey state is the drawing's
+  // answer, never a step the user clicks through.
+  const int boxOn = ShowWSPChkValue(index) == 0 ? 1 : 0;
   SetShowWSPChk(index, boxOn);
   if (Settings().ShowWSP(index) != (boxOn != 0)) {
     if (Commands().mnuShowWSP_Click) {

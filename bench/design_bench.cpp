@@ -15,9 +15,9 @@ using namespace trovalin;
 
 class QuietHost : public DesignSearchHost {
  public:
-  void ShowProgress(std::string_view) override {}
+  void ShowProgress(std::string_view, bool) override {}
   void HideProgress() override {}
-  void ShowMessage(std::string_view) override {}
+  void ShowMessage(std::string_view, MessageIcon) override {}
   bool ConfirmRetry(std::string_view) override { return true; }
 };
 

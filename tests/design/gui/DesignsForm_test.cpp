@@ -23,6 +23,7 @@
 #include "model/GlobalTables.h"
 #include "model/UndoStack.h"
 #include "model/Units.h"
+#include "platform/Stopwatch.h"
 #include "shell/DocumentCommands.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
@@ -179,6 +180,7 @@ TEST_F(DesignsFormTest, NoUnacceptableDesignCanBeApplied) {
     tabs->setCurrentIndex(1);
     EXPECT_TRUE(grid->isVisible());
     applyShown = applyShown || apply->isVisible();
+    test::SaveScreenshot(form, QStringLiteral("DesignsForm_none_acceptable"));
     // Neither its access key nor its routine applies the highlighted design.
     grid->setCurrentCell(grid->rowCount() - 1, 3);
     QTest::keyClick(grid, Qt::Key_M, Qt::AltModifier);
@@ -359,6 +361,37 @@ TEST_F(DesignsFormTest, PrintedReportHasEveryRow) {
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Page 1")));
   EXPECT_TRUE(all.contains(QStringLiteral("Evaluation Increment = 1 centimeters")));
   EXPECT_TRUE(all.contains(QStringLiteral("Design Alternatives Report")));
+}
+
+// Painting the status caption for every candidate took longer than
+// reviewing them: the captions of a long search are painted every 40 ms.
+TEST_F(DesignsFormTest, StatusCaptionIsPaintedEveryFortyMilliseconds) {
+  FlumeRecord& current = Document().CurrentFlume;
+  current.EvaluationIncrement = 0.001f;  // 1 mm: hundreds of candidates
+  current.EvaluationIncrementUnit = 4;
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  double seconds = 0;
+  std::size_t candidates = 0;
+  WhenShown([&](DesignsForm* form) {
+    auto* status = Child<QPushButton>(form, "StatusButton");
+    status->installEventFilter(&counter);
+    const double start = MonotonicSeconds();
+    Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
+    seconds = MonotonicSeconds() - start;
+    status->removeEventFilter(&counter);
+    candidates = form->State().Candidates.size();
+    QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  ASSERT_GT(candidates, 300u);
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_LE(counter.paints, 3 + static_cast<int>(seconds / 0.04)) << seconds;
 }
 
 TEST_F(DesignsFormTest, OnlyTheStatusButtonReachesTheWindowDuringTheSearch) {

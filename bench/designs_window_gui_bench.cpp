@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "QuietSearchHost.h"
 #include "design/AlternativeDesigns.h"
 #include "design/gui/DesignsForm.h"
 #include "model/Document.h"
@@ -41,20 +42,12 @@ FlumeRecord SearchedFlume() {
   return f;
 }
 
-class QuietHost : public DesignSearchHost {
- public:
-  void ShowProgress(std::string_view, bool) override {}
-  void HideProgress() override {}
-  void ShowMessage(std::string_view, MessageIcon) override {}
-  bool ConfirmRetry(std::string_view) override { return true; }
-};
-
 // The increment that puts 960 designs in the first list: 958 multiples
 // strictly between the two bounds.
 float IncrementFor960(const FlumeRecord& f) {
   FlumeRecord first, last;
   SetStationaryCrestBounds(f, first, last);
-  QuietHost host;
+  bench::QuietSearchHost host;
   std::vector<FlumeRecord> list;
   float increment = (last.SillHeight - first.SillHeight) / 959.0f;
   for (int i = 0; i < 200; ++i) {
@@ -103,7 +96,7 @@ BENCHMARK(BM_DesignsWindowSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_SearchAloneOfTheSameFlume(benchmark::State& st) {
   const FlumeRecord f = SearchedFlume();
   const float increment = IncrementFor960(f);
-  QuietHost host;
+  bench::QuietSearchHost host;
   const EngineContext ctx = MakeEngineContext(false);
   for (auto _ : st) {
     DesignSearchState state;

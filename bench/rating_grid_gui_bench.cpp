@@ -5,6 +5,7 @@
 //    the painted window: the table computed, the grid filled and painted.
 //    Every iteration opens a new window, so each click is a first one.
 //  - BM_FillRatingGrid/N: the fill and paint of an N-row grid alone.
+//  - BM_ComputeRatingTable/N: the engine's part, the table alone.
 //
 // Run with --peak-memory[=N] instead, the program starts as the user starts
 // it (a flume named on the command line), opens the Rating Tables window,
@@ -15,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -96,11 +98,34 @@ RatingForm* OpenWindow() {
   return form;
 }
 
-// The click on the tab, and the window painted after it.
+// Counts the paintings of a grid that has rows.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QAbstractItemView* grid) : QObject(grid), grid_(grid) {
+    grid->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && grid_->model()->rowCount() > 0) ++paints;
+    return false;
+  }
+  int paints = 0;
+
+ private:
+  QAbstractItemView* grid_;
+};
+
+// The click on the tab, and the window's pending paintings after it, the
+// grid's among them.
 void ClickRatingTable(RatingForm* form) {
+  QAbstractItemView* grid = Grid(form);
+  auto* counter = new PaintCounter(grid);
   form->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
   QApplication::processEvents();
-  form->repaint();
+  if (counter->paints == 0) {
+    std::fprintf(stderr, "the grid was not painted with its rows\n");
+    std::exit(1);
+  }
+  delete counter;
 }
 
 void BM_FirstRatingTableClick(benchmark::State& state) {
@@ -136,7 +161,7 @@ void BM_FillRatingGrid(benchmark::State& state) {
   for (auto _ : state) {
     form->Rules().GridFilled = false;
     form->ShowPage(1);
-    form->repaint();
+    QApplication::processEvents();
   }
   state.counters["rows"] = Grid(form)->model()->rowCount();
   RatingForm::Unload();

@@ -137,7 +137,10 @@ TEST_F(MeasuredDataFormTest, ComparisonOfPointsOnTheRatingWithAnOffset) {
   test::SaveScreenshot(form, "measured-table");
   // Every extra column: the head column stays in view beside the last ones.
   Tab(0);
-  for (int box = 5; box <= 17; ++box) form->findChild<QCheckBox*>(QString("ParamChk_%1").arg(box))->click();
+  for (int box = 5; box <= 17; ++box) {
+    auto* tick = form->findChild<QCheckBox*>(QString("ParamChk_%1").arg(box));
+    if (!tick->isChecked()) tick->click();
+  }
   Tab(1);
   ASSERT_EQ(table->columnCount(), 19);
   EXPECT_EQ(table->FrozenView()->model()->headerData(0, Qt::Horizontal).toString(), "Head at\nGage, h1\nmeters");

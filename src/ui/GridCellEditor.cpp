@@ -7,19 +7,9 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include "model/NumberFormat.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
-
-bool DropNonNumericKey(const QKeyEvent* event) {
-  const QString text = event->text();
-  if (text.size() != 1 || !text.at(0).isPrint()) return false;  // editing and moving keys
-  const ushort unicode = text.at(0).unicode();
-  if (unicode > 0x7f) return true;
-  auto code = static_cast<int16_t>(unicode);
-  FilterNumericKey(code);
-  return code == 0;
-}
 
 void LoadCellEditor(QTableWidget* grid, QLineEdit* editBox) {
   if (grid == nullptr || editBox == nullptr) return;
@@ -128,7 +118,7 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
       if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
           (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
         return true;
-      if (numeric_ && DropNonNumericKey(key)) return true;
+      if (numeric_ && FilterNumberBoxKey(box_, key)) return true;
       break;
     }
     case QEvent::KeyRelease: {

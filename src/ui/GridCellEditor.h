@@ -16,10 +16,6 @@ class QTableWidget;
 
 namespace trovalin {
 
-// True when a numeric box is to drop this key: only digits, signs, the
-// decimal separator, "." and the editing and moving keys pass.
-bool DropNonNumericKey(const QKeyEvent* event);
-
 // Hides the box, copies the grid's current cell text into it, then places it.
 void LoadCellEditor(QTableWidget* grid, QLineEdit* editBox);
 

@@ -476,12 +476,10 @@ void SectionDrawing::Shape10() {
   Segment(Part::BottomLine, xl, xr, d1, 0, AnchorBelow);
   D1Indicator(0, 0, xr, d1);
   if (Dimensioned()) {
-    // With the inner trapezoid drawn around the focus, the focal length joins
-    // the texts at the lower left, where it cannot run into the inner walls
-    // and their slope label.
     PrefixText2("Focal length = ");
+    // Centred again on its longer caption, just above the focus.
+    if (mode != SketchMode::EndView) PlaceFocusText(false);
     BottomText(Text(6), 1);
-    BottomText(Text(2), 2);
   }
   FocusCross();
 }
@@ -490,8 +488,9 @@ void SectionDrawing::Shape11() {
   Circle();
   CentreLine();
   if (Dimensioned()) {
-    MoveText2(D / 2);
+    // Prefixed first: the text is centred on its own width.
     PrefixText2("Diameter = ");
+    MoveText2(D / 2);
   }
   if (d1 > D) {
     Hide(Part::BottomLine);

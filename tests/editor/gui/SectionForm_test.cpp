@@ -168,6 +168,55 @@ TEST_F(SectionFormTest, CancelAndTheCloseBoxLeaveTheFlumeAlone) {
   }
 }
 
+TEST_F(SectionFormTest, TheCloseBoxAsksOnlyAfterARealChange) {
+  // A never-saved flume (revision 0), with values finer than the boxes show,
+  // in metres and in feet: tabbing through every box and closing asks
+  // nothing, stores no rounded display value and reports no OK. (Its gage
+  // slopes differ from the approach section's, which a store sets.)
+  FlumeRecord f = DefaultFlume();
+  SetHost(&ui);
+  ASSERT_EQ(f.Revision, 0);
+  ASSERT_NE(f.WallGageSlope, f.Sections[0].Z1);
+  f.Sections[0].BottomWidth = 1.234567f;
+  f.Sections[1].BottomWidth = 0.3048f;
+  f.Sections[2].Z1 = 1.333333f;
+  for (int16_t unit : {0, 1}) {
+    for (int section = 0; section < 3; ++section) {
+      SCOPED_TRACE(testing::Message() << "unit " << unit << ", section " << section);
+      SetUnitFactors(unit, 0, 0);
+      Document().CurrentFlume = f;
+      ResetUndoStack();
+      const std::size_t asked = ui.Messages().size();
+      ModalAnswerer answerer;
+      answerer.Act([](QWidget* w) {
+        for (int i = 0; i < 12; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        w->close();
+      });
+      EXPECT_FALSE(EditFlumeSection(section));
+      EXPECT_EQ(ui.Messages().size(), asked) << "no question";
+      EXPECT_EQ(Document().CurrentFlume, f);
+      EXPECT_TRUE(TopUndoCaption().empty());
+    }
+  }
+  SetUnitFactors(0, 0, 0);
+  // After a change the question comes, and Yes is the OK it stands for.
+  Document().CurrentFlume = f;
+  ModalAnswerer answerer;
+  answerer.Act([](QWidget* w) {
+    QLineEdit* box = w->findChild<QLineEdit*>("SecDimTxt_0");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "2");
+    w->close();
+  });
+  ui.Answer(MessageAnswer::Yes);
+  EXPECT_TRUE(EditFlumeSection(0));
+  EXPECT_EQ(ui.Messages().back(), "Keep modifications?");
+  EXPECT_FLOAT_EQ(Document().CurrentFlume.Sections[0].BottomWidth, 2);
+  EXPECT_EQ(TopUndoCaption(), "&Undo Change to Approach Section Geometry");
+}
+
 TEST_F(SectionFormTest, TheCallerPushesOneUndoLevelForAnyChange) {
   // Edited through the control button but changed the approach (by switching):
   // the undo level is pushed all the same, with the opened section's caption.

@@ -42,7 +42,13 @@ void PositionCellEditor(QTableWidget* grid, QLineEdit* editBox) {
 }
 
 GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editBox, bool numeric)
-    : QObject(grid), grid_(grid), box_(editBox), numeric_(numeric) {
+    : QObject(grid),
+      grid_(grid),
+      box_(editBox),
+      gridObject_(grid),
+      viewportObject_(grid->viewport()),
+      boxObject_(editBox),
+      numeric_(numeric) {
   box_->setAlignment(Qt::AlignCenter);
   box_->setFrame(true);
   grid_->installEventFilter(this);
@@ -74,7 +80,7 @@ void GridCellEditor::Reposition() {
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == grid_ || watched == grid_->viewport()) {
+  if (watched == gridObject_ || watched == viewportObject_) {
     switch (type) {
       case QEvent::FocusIn:
       case QEvent::MouseButtonRelease:
@@ -95,7 +101,7 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched != box_) return false;
+  if (watched != boxObject_) return false;
   switch (type) {
     case QEvent::FocusIn:
       Q_EMIT BoxFocused();

@@ -59,6 +59,11 @@ class GridCellEditor : public QObject {
 
   QPointer<QTableWidget> grid_;
   QPointer<QLineEdit> box_;
+  // Who an event is for is told by address alone: a grid or box that is being
+  // destroyed still sends events, and is no longer of its own class then.
+  const QObject* gridObject_;
+  const QObject* viewportObject_;
+  const QObject* boxObject_;
   bool numeric_ = false;
   bool quiet_ = false;
 };

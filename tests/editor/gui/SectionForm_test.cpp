@@ -16,6 +16,7 @@
 #include "platform/UserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "ui/QtText.h"
 
 using namespace trovalin;
 using namespace trovalin::sketchtest;
@@ -134,6 +135,43 @@ TEST_F(SectionFormTest, EverySectionShowsEverythingAtAnySize) {
     SectionForm form;
     form.SetSectionNumberTrigger(trigger);
     EXPECT_EQ(test::LayoutFaultsAtAnySize(&form, QString("SectionForm_") + trigger).join("\n").toStdString(), "");
+  }
+}
+
+TEST_F(SectionFormTest, TheBottomWidthHintAndTheShapePictureCoverNoCaption) {
+  // Every shape of the control section: the hint of box 0, shown when the box
+  // takes the focus, stands clear of the box and its caption; the shape's
+  // picture stands 1.5 label heights below the top of the last caption,
+  // clear of every caption and box.
+  SectionForm form;
+  form.SetSectionNumberTrigger("1");
+  form.resize(900, 640);
+  form.show();
+  QCoreApplication::processEvents();
+  auto* hint = form.findChild<QLabel*>("DimensionTipTxt2");
+  for (int position = 0; position < 14; ++position) {
+    SCOPED_TRACE(position + 1);
+    ChooseShape(&form, position);
+    QLineEdit* box = Box(&form, 0);
+    if (!box->isVisible()) continue;
+    form.findChild<QComboBox*>("ChannelList")->setFocus();
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hint->isVisible());
+    ASSERT_EQ(hint->text(), Q(SectionHintText(0, position + 1)));
+    auto* caption = form.findChild<QLabel*>("SecDimLbl_0");
+    EXPECT_FALSE(hint->geometry().intersects(box->geometry()));
+    if (caption->isVisible()) EXPECT_FALSE(hint->geometry().intersects(caption->geometry()));
+    const QLabel* picture = form.findChild<QLabel*>(QString("SchematicPic_%1").arg(position + 1));
+    ASSERT_TRUE(picture->isVisible());
+    const Primitive& last = form.Scene().Get({Part::SecDimLbl, 7});
+    EXPECT_NEAR(picture->y(), last.Top + 1.5f * last.Height, 1.0f);
+    for (QWidget* w : form.findChild<QWidget*>("PicChannel_0")->findChildren<QWidget*>()) {
+      if (w == picture || w == hint || !w->isVisible() || w->parentWidget() != picture->parentWidget()) continue;
+      if (!qobject_cast<QLineEdit*>(w) && !w->objectName().startsWith("SecDimLbl")) continue;
+      EXPECT_FALSE(picture->geometry().intersects(w->geometry())) << w->objectName().toStdString();
+    }
+    if (position == 6) SaveScreenshot(&form, "SectionForm_Control_BottomWidthHint");
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -48,15 +49,6 @@ FlumeRecord& Current() { return Document().CurrentFlume; }
 float LengthFactorNow() { return Units().LengthFactor; }
 
 PrimitiveKey Box(int i) { return {Part::BPTxt, i}; }
-
-// Keys a number box takes: digits, signs, the separators and editing keys.
-bool NumericKey(const QKeyEvent* e) {
-  const QString text = e->text();
-  if (text.isEmpty() || !text.at(0).isPrint()) return true;
-  int16_t code = static_cast<int16_t>(text.at(0).unicode());
-  FilterNumericKey(code);
-  return code != 0;
-}
 
 bool UserFocusReason(Qt::FocusReason reason) {
   return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
@@ -383,6 +375,8 @@ void FlumeDimsForm::UnitsChanged() {
   } catch (const std::exception& e) {
     ReportTrappedError("UnitsChanged", e);
   }
+  // The review states its lengths and discharges in the display units too.
+  RefreshBriefReview();
 }
 
 void FlumeDimsForm::BPTxtLostFocusCustom(int index, bool initializing) {
@@ -470,8 +464,10 @@ void FlumeDimsForm::SetShowWSPChk(int index, int value) {
 
 void FlumeDimsForm::ShowWSPChk_Click(int index) {
   HideTip();
-  QCheckBox* check = wspChecks_[static_cast<std::size_t>(index)];
-  const int boxOn = check->checkState() == Qt::Unchecked ? 0 : 1;
+  // A click turns a ticked or a grey box off and an empty one on, whatever
+  // state the check box itself moved on to: the grey state is the drawing's
+  // answer, never a step the user clicks through.
+  const int boxOn = ShowWSPChkValue(index) == 0 ? 1 : 0;
   SetShowWSPChk(index, boxOn);
   if (Settings().ShowWSP(index) != (boxOn != 0)) {
     if (Commands().mnuShowWSP_Click) {
@@ -561,9 +557,14 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
   if (index >= 0) {
     QLineEdit* box = boxes_[static_cast<std::size_t>(index)];
     switch (event->type()) {
-      case QEvent::FocusIn:
+      case QEvent::FocusIn: {
         focusedBox_ = index;
         SelectAllText(box);
+        // Once more after the click that gave the focus has placed its cursor.
+        QPointer<QLineEdit> entered = box;
+        QTimer::singleShot(0, box, [entered] {
+          if (entered != nullptr && entered->hasFocus()) SelectAllText(entered);
+        });
         // A box that takes the focus only because the window came up or to
         // the front pins no tip over the drawing: only the user's own moves
         // into a box (Tab, the mouse, an access key) do.
@@ -572,6 +573,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
         ShowTip(index);
         tipPinned_ = true;
         break;
+      }
       case QEvent::FocusOut:
         HideTip();
         BPTxtLostFocusCustom(index, false);
@@ -585,7 +587,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
           SelectAllText(box);
           return true;
         }
-        if (index < 9 && !NumericKey(key)) return true;
+        if (index < 9 && FilterNumberBoxKey(box, key)) return true;
         break;
       }
       default: break;

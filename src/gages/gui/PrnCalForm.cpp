@@ -66,10 +66,7 @@ QPlainTextEdit* LockedBox(const char* name, const QString& text) {
 
 }  // namespace
 
-QString PrinterDeviceName() {
-  const QString name = Printer().Device().printerName();
-  return name.isEmpty() ? QStringLiteral("PDF file") : name;
-}
+QString PrinterDeviceName() { return Printer().DeviceName(); }
 
 QGroupBox* PrinterFrame(const char* title, const char* labelName, const char* buttonCaption, const char* buttonName,
                         QLabel*& label, QPushButton*& button) {
@@ -168,6 +165,7 @@ bool PrnCalForm::eventFilter(QObject* watched, QEvent* event) {
       }
       return true;  // Enter commits and goes no further
     }
+    if (isRatio && FilterNumberBoxKey(ratio_, key)) return true;
   } else if (event->type() == QEvent::FocusOut && !filling_) {
     if (isRatio) {
       CommitRatio();
@@ -235,6 +233,7 @@ void PrnCalForm::CmdSavePrnCfg_Click() {
 
 void PrnCalForm::CmdTestPrinter_Click() {
   float nominal = 0;
+  if (!PreparePrintout("Printer Calibration Test")) return;
   try {
     nominal = PrintPrinterTest();
   } catch (const std::exception& e) {

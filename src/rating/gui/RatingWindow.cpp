@@ -10,17 +10,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "hydraulics/Conditions.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 #include "printing/ReportText.h"
 #include "printing/gui/PrintServices.h"
+#include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/ResultGrid.h"
 
 namespace trovalin {
 
@@ -48,6 +49,14 @@ class TwoLineTextBox : public QPlainTextEdit {
            2 * frameWidth();
   }
 };
+
+// The printout's name, which a PDF file's proposed name carries.
+std::string PrintoutName(std::string_view handler) {
+  if (handler == "PrintDitchTable") return "Ditchrider's Table";
+  if (handler == "PrintEquationTable") return "Rating Equation Report";
+  if (handler == "PrintMeasuredTable") return "Measured Data Table";
+  return "Rating Table";
+}
 
 }  // namespace
 
@@ -83,15 +92,15 @@ void RatingWindow::EnableOnlyPage(int tab) {
   for (std::size_t i = 0; i < Picture1.size(); ++i) Picture1[i]->setEnabled(static_cast<int>(i) == tab);
 }
 
-QTableWidget* RatingWindow::AddResultGrid(QVBoxLayout* layout, QWidget* page, const char* name, int stretch,
-                                          std::function<void()> cellChanged) {
-  auto* grid = new QTableWidget(page);
+ResultGridView* RatingWindow::AddResultGrid(QVBoxLayout* layout, QWidget* page, const char* name, int stretch,
+                                        std::function<void()> cellChanged) {
+  auto* grid = new ResultGridView(page);
   grid->setObjectName(name);
   grid->setContextMenuPolicy(Qt::CustomContextMenu);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(grid, &QTableWidget::customContextMenuRequested, this,
+  connect(grid, &QWidget::customContextMenuRequested, this,
           [this, grid](const QPoint& p) { mnuPopupGrid->popup(grid->viewport()->mapToGlobal(p)); });
-  connect(grid, &QTableWidget::currentCellChanged, this, [changed = std::move(cellChanged)] { changed(); });
+  connect(grid, &ResultGridView::currentCellChanged, this, [changed = std::move(cellChanged)] { changed(); });
   layout->addWidget(grid, stretch);
   return grid;
 }
@@ -256,6 +265,7 @@ void RatingWindow::PrintTable(
     int rows, const std::function<std::vector<std::vector<std::string>>(int linesPerPage, bool landscape)>& pages,
     const std::string& sampleLine, bool portrait, const char* handler) {
   if (rows > 300 && !ConfirmLongPrintout()) return;
+  if (!PreparePrintout(PrintoutName(handler))) return;
   ShowStatusButton(StatusButton, "Printing...");
   PrintReportPages(pages, sampleLine, portrait, handler);
   HideStatusButton(StatusButton);

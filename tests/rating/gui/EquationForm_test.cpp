@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,7 +17,7 @@
 #include "hydraulics/RatingFixtures.h"
 #include "model/Document.h"
 #include "model/AppSettings.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 #include "rating/RatingTestSupport.h"
 #include "rating/gui/RatingWindowFixture.h"
 #include "support/gui/ModalAnswerer.h"
@@ -46,7 +45,7 @@ TEST_F(EquationFormTest, ZeroRangeGetsASmartRangeAndTheReportShowsTheFit) {
   EXPECT_EQ(form->findChild<QLabel*>("UnitsTxt_0")->text(), "meters");
   test::SaveScreenshot(form, "equation-options");
   Tab(1);
-  auto* grid = form->findChild<QTableWidget*>("EquationGrid");
+  auto* grid = form->findChild<ResultGridView*>("EquationGrid");
   ASSERT_GT(grid->rowCount(), 6);
   EXPECT_EQ(grid->columnCount(), 6);
   const QString results = form->findChild<QPlainTextEdit*>("EqResultsTxt")->toPlainText();

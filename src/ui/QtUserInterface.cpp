@@ -103,6 +103,13 @@ void QtUserInterface::StatusModal(std::string_view text, double seconds) {
 void QtUserInterface::HideStatus() { StatusForm::Instance()->HideMessage(); }
 
 void QtUserInterface::Busy(std::string_view caption) {
+  // A computation calls this for every row it computes; a caption and an
+  // event pass cost more than a row, so they come at most every 40 ms.
+  constexpr std::chrono::milliseconds kCaptionInterval(40);
+  const auto now = std::chrono::steady_clock::now();
+  if (busy_ && now - lastCaption_ < kCaptionInterval) return;
+  busy_ = true;
+  lastCaption_ = now;
   // Without a caption there is nothing for a status button to say.
   if (statusButton_ && !caption.empty()) {
     ShowStatusButton(statusButton_, Q(caption));
@@ -120,6 +127,7 @@ void QtUserInterface::BusyEnd() {
     SetBusyPointer(false);
   }
   buttonShown_ = false;
+  busy_ = false;
 }
 
 void QtUserInterface::ProcessEvents() { QCoreApplication::processEvents(); }
@@ -129,5 +137,17 @@ void QtUserInterface::TrappedError(std::string_view handler, int number, std::st
 }
 
 void QtUserInterface::SetStatusButton(QAbstractButton* button) { statusButton_ = button; }
+
+QAbstractButton* QtUserInterface::StatusButton() const { return statusButton_; }
+
+StatusButtonScope::StatusButtonScope(QAbstractButton* button) : host_(dynamic_cast<QtUserInterface*>(&Host())) {
+  if (host_ == nullptr) return;
+  previous_ = host_->StatusButton();
+  host_->SetStatusButton(button);
+}
+
+StatusButtonScope::~StatusButtonScope() {
+  if (host_ != nullptr) host_->SetStatusButton(previous_);
+}
 
 }  // namespace trovalin

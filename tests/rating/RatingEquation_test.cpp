@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "hydraulics/RatingFixtures.h"
 #include "hydraulics/RatingTable.h"
@@ -297,6 +298,57 @@ TEST(EquationGraphTest, PointsAndFittedCurveWithAGapAtAFlaggedRow) {
   EXPECT_FALSE(again.Points[11].Included);
   EXPECT_EQ(again.Pattern, 2);
   EXPECT_NEAR(fitted.Points[20].X, 1.5 * std::pow(0.25, 1.6), 1e-5);
+}
+
+// A fatal row with more codes than its cell holds stays within the report's
+// 78-character rule, its star included.
+TEST(EquationTableTest, AFatalRowsWarningsStayWithinTheRule) {
+  ratingtest::UseTables('.');
+  RatingRowList rows = ExactRows(1.5, 0, 1.6);
+  rows(3) = ratingtest::Flagged(rows(3), {2, 5, 11, 13, 14, 17}, true);
+  rows(4) = ratingtest::Flagged(rows(4), {2, 5, 11, 13, 14, 17}, false);
+  ConditionFlags cond{};
+  EquationView v;
+  v.Rows = &rows;
+  v.Conditions = &cond;
+  v.Fit = {1.5f, 0, 1.6f, 1};
+  v.DischargeFormat = "##0.0000";
+  const std::string fatal = FormatEquationRow(v, 1, 3);
+  const std::string warned = FormatEquationRow(v, 1, 4);
+  EXPECT_EQ(fatal.size(), 78u) << fatal;
+  EXPECT_EQ(warned.size(), 78u) << warned;
+  EXPECT_EQ(fatal.substr(65), "*2,5,11,13...");
+  EXPECT_EQ(warned.substr(65), "2,5,11,13....");
+}
+
+// The fitted curve's legend: a negative offset reads as a subtraction, and a
+// fit that ran off to no number shows no endless value.
+TEST(EquationGraphTest, LegendWritesANegativeOffsetAsASubtraction) {
+  ratingtest::UseTables('.');
+  RatingRowList rows = ExactRows(1.5, 0, 1.6);
+  ConditionFlags cond{};
+  EquationView v;
+  v.Rows = &rows;
+  v.Conditions = &cond;
+  FlumeRecord flume;
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    EquationFit fit;
+    std::string legend;
+  };
+  const Case cases[] = {
+      {{1.5f, -0.012f, 1.6f, 1}, "Curve-fitted equation\nQ = 1.500 * (h1 - 0.012) ^ 1.600"},
+      {{1.5f, 0.012f, 1.6f, 1}, "Curve-fitted equation\nQ = 1.500 * (h1 + 0.01200) ^ 1.600"},
+      {{0, inf, 0, 0}, "Curve-fitted equation\nQ = 0.000 * (h1 + 0.000) ^ 0.000"},
+      {{0, -inf, 0, 0}, "Curve-fitted equation\nQ = 0.000 * (h1 + 0.000) ^ 0.000"},
+  };
+  for (const Case& c : cases) {
+    v.Fit = c.fit;
+    GraphPicture p;
+    BuildEquationGraph(p, flume, v, false);
+    ASSERT_EQ(p.Frame.LegendTexts.size(), 2u);
+    EXPECT_EQ(p.Frame.LegendTexts[1], c.legend) << c.fit.K2;
+  }
 }
 
 }  // namespace

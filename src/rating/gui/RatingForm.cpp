@@ -39,6 +39,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -342,6 +343,8 @@ void RatingForm::Load() {
   rules_->Load(mask);
   for (int b = 2; b <= 14; ++b) ParamChk[static_cast<std::size_t>(b)]->setChecked(rules_->Boxes()[b] > 0);
   if (mask != 0) Settings().RatingColumnMask = rules_->ColumnMask();
+  // The stored mask ticks its boxes as clicks would, with the notice they bring.
+  if (mask != 0 && CountSelectedColumns(rules_->Boxes()) > 11) ShowTooManyNotice();
   ShowBoxes();
   SSTab1->setCurrentIndex(0);
   QApplication::processEvents();
@@ -402,6 +405,7 @@ void RatingForm::TabClick(int page) {
     if (page == 0) return;
     QApplication::processEvents();
     SetBusyPointer(true);
+    const StatusButtonScope progress(StatusButton);
     if (page == 1 || page == 2) {
       ShowStatusButton(StatusButton, "Computing...");
       const bool ok = rules_->UpdateRatingTable();
@@ -424,6 +428,12 @@ void RatingForm::TabClick(int page) {
     SetBusyPointer(false);
   });
   SetBusyPointer(false);
+}
+
+bool RatingForm::PageStale(int page) const {
+  if (page == 1 || page == 2) return !rules_->StandardTableComputed;
+  if (page == 3) return !rules_->Ditch.DitchTableComputed;
+  return false;
 }
 
 void RatingForm::FillRatingGrid() {
@@ -503,6 +513,7 @@ void RatingForm::ComputeDitchTable() {
     if (r.Ditch.DitchTableComputed) return;
     SetBusyPointer(true);
     DitchGrid->setVisible(false);
+    const StatusButtonScope progress(StatusButton);
     ShowStatusButton(StatusButton, "Computing...");
     const DitchOutcome outcome = trovalin::ComputeDitchTable(r.Ditch, r.HeadRangeMin, r.HeadRangeMax, Host(),
                                                              EngineDitchRows(r.Flume(), r.Context()));
@@ -553,6 +564,7 @@ bool RatingForm::OutputAllowed() { return FlumeSavedForOutput(); }
 
 void RatingForm::CmdPrint_Click() {
   if (!OutputAllowed()) return;
+  RefreshStalePage();
   switch (CurrentPage()) {
     case 1: PrintRatingTable(); break;
     case 2: OutputGraph(kPrintGraph, RatingGraph, StatusButton); break;
@@ -587,6 +599,7 @@ void RatingForm::PrintDitchTable() {
 
 void RatingForm::CmdPrintToDisk_Click() {
   if (!OutputAllowed()) return;
+  RefreshStalePage();
   RatingFormRules& r = *rules_;
   const int page = CurrentPage();
   std::string text;
@@ -604,6 +617,7 @@ void RatingForm::CmdClipboard_Click() {
   if (!OutputAllowed()) return;
   const int page = CurrentPage();
   if (page == 2) {
+    RefreshStalePage();
     OutputGraph(kCopyGraph, RatingGraph, StatusButton);
   } else if (page == 1 || page == 3) {
     mnuPopupClip->popup(CmdClipboard->mapToGlobal(QPoint(0, CmdClipboard->height())));
@@ -615,6 +629,7 @@ void RatingForm::CopyAsText(bool withTabs) {
   const int page = CurrentPage();
   if (page != 1 && page != 3) return;
   if (!OutputAllowed()) return;
+  RefreshStalePage();
   std::string text;
   const std::time_t now = std::time(nullptr);
   if (page == 1) {

@@ -102,14 +102,27 @@ void QtUserInterface::StatusModal(std::string_view text, double seconds) {
 
 void QtUserInterface::HideStatus() { StatusForm::Instance()->HideMessage(); }
 
+namespace {
+// A caption with its digits left out: "Computing...12 of 400" and
+// "Computing...13 of 400" are one count going on.
+std::string CountlessCaption(std::string_view caption) {
+  std::string s;
+  for (char c : caption) {
+    if (c < '0' || c > '9') s += c;
+  }
+  return s;
+}
+}  // namespace
+
 void QtUserInterface::Busy(std::string_view caption) {
-  // A computation calls this for every row it computes; a caption and an
-  // event pass cost more than a row, so they come at most every 40 ms.
-  constexpr std::chrono::milliseconds kCaptionInterval(40);
+  // A computation counts every row it computes; a caption and the event pass
+  // that shows it cost more than a row, so a count goes on at most every 40 ms.
   const auto now = std::chrono::steady_clock::now();
-  if (busy_ && now - lastCaption_ < kCaptionInterval) return;
+  std::string countless = CountlessCaption(caption);
+  if (busy_ && countless == lastCaption_ && now - lastShown_ < std::chrono::milliseconds(40)) return;
   busy_ = true;
-  lastCaption_ = now;
+  lastShown_ = now;
+  lastCaption_ = std::move(countless);
   // Without a caption there is nothing for a status button to say.
   if (statusButton_ && !caption.empty()) {
     ShowStatusButton(statusButton_, Q(caption));

@@ -4,6 +4,7 @@
 // error reporter. main() installs one:  static QtUserInterface ui; SetHost(&ui);
 #include <QPointer>
 #include <chrono>
+#include <string>
 
 #include "platform/UserInterface.h"
 
@@ -33,9 +34,10 @@ class QtUserInterface : public UserInterface {
  private:
   QPointer<QAbstractButton> statusButton_;
   bool buttonShown_ = false;
-  // Busy since the last BusyEnd, and when its caption last changed.
+  // Busy since the last BusyEnd: the caption shown last (its digits left out) and when.
   bool busy_ = false;
-  std::chrono::steady_clock::time_point lastCaption_{};
+  std::string lastCaption_;
+  std::chrono::steady_clock::time_point lastShown_{};
 };
 
 // While it lives, the captions that core routines show through the program's

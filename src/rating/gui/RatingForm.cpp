@@ -183,25 +183,24 @@ void RatingForm::BuildTablePage(QWidget* page) {
 
 void RatingForm::BuildGraphPage(QWidget* page) {
   auto* l = new QVBoxLayout(page);
-  auto* lists = new QHBoxLayout;
-  auto* leftLabel = new QLabel("Left Axis Parameters", page);
-  lists->addWidget(leftLabel);
+  // Each list is as wide as its longest entry, so a chosen quantity is always
+  // read whole: the two left-axis lists on one row, the right axis's below.
+  auto* lists = new QGridLayout;
+  lists->addWidget(new QLabel("Left Axis Parameters", page), 0, 0);
+  lists->addWidget(new QLabel("Right Axis", page), 1, 0);
   for (int i = 0; i < 3; ++i) {
-    if (i == 2) lists->addWidget(new QLabel("Right Axis", page));
     auto* c = new QComboBox(page);
     c->setObjectName(QString("GraphList_%1").arg(i));
     for (int q = 0; q <= kRatingGraphQuantities; ++q) c->addItem(Q(RatingGraphListText(q)));
-    // The three lists share one row: each may be narrower than its longest
-    // entry (its drop-down still shows them whole), so the window fits the screen.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(6);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     GraphList[static_cast<std::size_t>(i)] = c;
-    lists->addWidget(c, 1);
+    lists->addWidget(c, i / 2, 1 + i % 2);
     connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, i] { GraphListClick(i); });
   }
   SyncAxesCheck = new QCheckBox("Synchroni&ze Y Axes", page);
   SyncAxesCheck->setObjectName("SyncAxesCheck");
-  lists->addWidget(SyncAxesCheck);
+  lists->addWidget(SyncAxesCheck, 1, 2);
+  lists->setColumnStretch(3, 1);
   connect(SyncAxesCheck, &QCheckBox::clicked, this, [this](bool on) {
     Settings().RatingGraphSyncAxes = on;
     graphChoices_.SyncAxes = on;

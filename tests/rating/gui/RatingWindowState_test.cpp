@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -305,6 +308,27 @@ TEST_F(RatingStateTest, TheColumnNoticeShowsForAStoredMaskAndKeepsTheWindowOnThe
   EXPECT_TRUE(Find<QLabel>("TooManyToPrintMsg")->isVisible());
   EXPECT_EQ(form->size(), before);
   EXPECT_TRUE(screen.contains(form->frameGeometry())) << form->height() << " of " << screen.height();
+}
+
+// At the window's default size every graph list shows its longest entry
+// whole, and the window stays on the screen.
+TEST_F(RatingStateTest, TheGraphListsShowTheirEntriesWhole) {
+  ShowWindow();
+  Tab(2);
+  for (int i = 0; i < 3; ++i) {
+    auto* list = Find<QComboBox>(QString("GraphList_%1").arg(i));
+    const QFontMetrics metrics(list->font());
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    for (int e = 0; e < list->count(); ++e) {
+      EXPECT_LE(metrics.horizontalAdvance(list->itemText(e)), text.width()) << list->itemText(e).toStdString();
+    }
+  }
+  const QRect screen = form->screen()->availableGeometry(), frame = form->frameGeometry();
+  EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                      << " on " << screen.width() << "x" << screen.height();
+  test::SaveScreenshot(form, "rating-graph-lists");
 }
 
 // A long computation counts its rows on the status button, a few times a

@@ -198,6 +198,8 @@ void ApplyStoredSettings(const std::vector<SettingPair>& pairs,
       }
     } else if (key == "PrinterChoice") {
       ReadWhole(v, s.PrinterChoice, 0, kPrinterCalibrationCount - 1);
+    } else if (key == "PrinterName") {
+      s.PrinterName = v;
     }
   }
   // The rating graph needs one quantity on its left axis.
@@ -236,6 +238,11 @@ bool SaveAppSettings(bool all, const SettingsStore& store) {
     doc.Set(section, "PrnCfgVal" + std::to_string(i), RatioSettingText(t.PrinterCalibrationRatios[i]));
   }
   doc.Set(section, "PrinterChoice", std::to_string(s.PrinterChoice));
+  if (!s.PrinterName.empty()) {
+    doc.Set(section, "PrinterName", s.PrinterName);
+  } else {
+    doc.Delete(section, "PrinterName");
+  }
 
   if (s.GageLabelsFont.empty()) s.GageLabelsFont = "Arial";
   if (s.GageNotesFont.empty()) s.GageNotesFont = "Arial";

@@ -34,6 +34,10 @@ inline constexpr int kPrinterCalibrationCount = 20;
 
 using RecentFileList = RangeArray<std::string, 1, 10>;  // most recent first, empties at the end
 
+// The printer name that stands for "Print to PDF file" (a print queue's name
+// has no blanks).
+inline constexpr const char* kPdfFilePrinter = "Print to PDF file";
+
 struct AppSettings {
   bool SaveSettingsOnExit = true;        // check mark of mnuSaveSettingsOnExit
   bool ExplorerDialogFlag = true;        // mnuExplorerDialog(0) checked; (1) shows the opposite
@@ -54,6 +58,10 @@ struct AppSettings {
   RangeArray<bool, 0, 1> ShowWSP{};
   int16_t PrinterChoice = 0;             // 0..19
   float ActivePrinterRatio = 1;          // PrinterCalibrationRatios(PrinterChoice)
+  // The printer chosen in the printer dialog (a print queue's name, or
+  // kPdfFilePrinter); empty for the system's default printer. Stored under
+  // "PrinterName" with the printer choice, at every save.
+  std::string PrinterName;
 
   AppSettings() { ShowWSP.Fill(true); }
 };
@@ -79,8 +87,8 @@ void ApplyStoredSettings(const std::vector<SettingPair>& pairs,
                          const std::function<bool(const std::string&)>& fileExists);
 
 // Writes the settings: always the check mark "SaveSettingsOnExit", the recent
-// files (an empty entry deletes its key), the printer calibrations and the
-// printer choice; the rest only when `all` is true. Empty font names become
+// files (an empty entry deletes its key), the printer calibrations, the
+// printer choice and the printer's name; the rest only when `all` is true. Empty font names become
 // their defaults in memory first. One atomic write. False when it failed.
 bool SaveAppSettings(bool all);
 bool SaveAppSettings(bool all, const SettingsStore& store);

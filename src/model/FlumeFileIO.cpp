@@ -84,7 +84,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 void ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-  if (const int e = ReplaceFileContents(path, bytes)) ThrowSystemError(e);
+  if (const FileFailure f = ReplaceFileContents(path, bytes)) throw FlumeFileError(ErrorNumberOfErrno(f.Errno), f.Text);
 }
 
 std::string FlumeWindowCaption(const FlumeRecord& flume) {

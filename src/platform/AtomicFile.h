@@ -1,24 +1,92 @@
 #pragma once
 // Replacing a file's whole contents so that no failure can leave it half
-// written: the program's files (flumes, settings) are saved this way.
+// written: every file the program writes (flumes, settings, text reports,
+// pictures, PDF printouts) is saved this way, with the same refusals.
+//
+//   AtomicFile file;
+//   if (FileFailure f = file.Open(path)) return f;      // refused: the old file is untouched
+//   file.Write(bytes);
+//   if (FileFailure f = file.Commit()) return f;        // failed: the old file is untouched
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace trovalin {
 
-// Replaces (or creates) the file at `path` with `bytes`: they go to a
-// temporary file in the same folder, flushed to disk and renamed over the old
-// file, whose permissions the new one keeps. Through a symbolic link the file
-// it points to is replaced. A file that may not be written (read-only) is
-// refused as writing it directly would be, though its folder would allow the
-// rename. Returns 0, or the errno of the failure: a file-size limit gives
-// EFBIG rather than ending the program. On failure the old file is as it was
-// and no temporary file is left.
-int ReplaceFileContents(const std::string& path, std::span<const uint8_t> bytes);
+// Why a file could not be written: the errno and the text the user is told
+// (the system's message, or what kind of file stands where a file was meant).
+struct FileFailure {
+  int Errno = 0;
+  std::string Text;
+  explicit operator bool() const { return Errno != 0; }
+};
+
+// The failure of the system's errno, with the system's message.
+FileFailure SystemFailure(int errnoValue);
+
+// A new content for one file. It goes to a temporary file in the same folder,
+// flushed to disk and renamed over the old file on Commit, so the old file
+// stays as it was until then and after any failure. Through a symbolic link
+// the file it points to is replaced, not the link. The new file keeps the old
+// one's permissions, or gets the user's usual ones (umask) when it is new.
+//
+// Refused before anything is written: a file that may not be written (as
+// writing it directly would be refused, though its folder would allow the
+// rename), and anything that is not a regular file (a folder, a named pipe, a
+// device). Temporary files that an earlier save of the same file left behind
+// when it was killed are removed.
+class AtomicFile {
+ public:
+  enum class Start { Empty, OldContents };
+
+  AtomicFile() = default;
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Begins the new content, empty or with the old file's bytes (a missing
+  // file has none).
+  FileFailure Open(const std::string& path, Start start = Start::Empty);
+  bool IsOpen() const { return fd_ >= 0; }
+  // The file that Commit replaces (a link's target).
+  const std::string& Target() const { return target_; }
+  // The temporary file, for a writer that must be given a file name (the
+  // printer's PDF engine); it may write there itself, before Commit.
+  const std::string& TemporaryPath() const { return temp_; }
+  int Descriptor() const { return fd_; }
+
+  // Adds bytes at the end; a failure is kept and returned by Commit.
+  void Write(std::span<const uint8_t> bytes);
+  void Write(std::string_view text);
+  // Puts the new content in place of the old file.
+  FileFailure Commit();
+  // Drops the new content; the old file stays.
+  void Discard();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  mode_t mode_ = 0;
+  int pendingErrno_ = 0;
+};
+
+// Replaces (or creates) the file with the bytes, as AtomicFile does. A
+// file-size limit gives EFBIG rather than ending the program.
+FileFailure ReplaceFileContents(const std::string& path, std::span<const uint8_t> bytes);
+
+// The number the program reports for a file error (" -- Error Code "): 53
+// not found, 61 disk full, 70 permission denied, 75 access error, 76 path
+// not found, 57 device I/O error.
+int FileErrorNumber(int errnoValue);
+// Throws the failure as a PlatformError with that number and its text.
+[[noreturn]] void ThrowFileFailure(const FileFailure& failure);
 
 // Makes writing past the process's file-size limit fail with EFBIG instead
-// of ending the program by signal. ReplaceFileContents does it itself; start-up
+// of ending the program by signal. AtomicFile does it itself; start-up
 // calls it for every other writer.
 void ReportFileSizeLimitAsError();
 

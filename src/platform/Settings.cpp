@@ -251,7 +251,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents) {
     if (ec) return false;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(contents.data());
-  return ReplaceFileContents(path, std::span<const uint8_t>(bytes, contents.size())) == 0;
+  return !ReplaceFileContents(path, std::span<const uint8_t>(bytes, contents.size()));
 }
 
 }  // namespace trovalin

@@ -1,6 +1,8 @@
 #include "printing/PrinterFonts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/AppSettings.h"
 #include "platform/UserInterface.h"
@@ -55,6 +57,36 @@ void FitPrinterFontToLine(ReportPrinter& printer, std::string_view sampleLine, f
     if (answer != MessageAnswer::Yes) return;
     printer.SetLandscape(true);
   }
+}
+
+void FitPrinterFontToText(ReportPrinter& printer, std::string_view text, float largest, std::string_view font) {
+  // The lines are measured one by one: CR LF, a lone LF or a lone CR ends each.
+  std::vector<std::string_view> lines;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(text.substr(from, i - from));
+      if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+      from = i + 1;
+    }
+  }
+  const double room = printer.ScaleWidth() + printer.ScaleLeft();
+  const auto widest = [&] {
+    double w = 0;
+    for (std::string_view line : lines) w = std::max(w, printer.TextWidth(line));
+    return w;
+  };
+  SetPrinterFont(printer, largest, font);
+  double width = widest();
+  if (width <= room) return;
+  // Widths grow with the size; start from the proportional size and step down
+  // until the hinted widths fit as well.
+  int tenths = static_cast<int>(std::floor(largest * room / width * 10));
+  for (tenths = std::min(tenths, static_cast<int>(std::floor(largest * 10)) - 1); tenths > 10; --tenths) {
+    SetPrinterFont(printer, static_cast<float>(tenths / 10.0), font);
+    if (widest() <= room) return;
+  }
+  SetPrinterFont(printer, 1, font);
 }
 
 }  // namespace trovalin

@@ -57,4 +57,11 @@ void RefreshPrinterFont(ReportPrinter& printer);
 void FitPrinterFontToLine(ReportPrinter& printer, std::string_view sampleLine, float leftMargin,
                           bool portrait);
 
+// Sets the font for a fixed-width text printed from x = 0: the largest size,
+// at most `largest` points and in steps of 0.1 point, at which the widest line
+// of the text fits the printable width in force (the printable area's width
+// from x = 0 to its right edge). A text that does not fit even at 1 point is
+// printed at 1 point.
+void FitPrinterFontToText(ReportPrinter& printer, std::string_view text, float largest, std::string_view font);
+
 }  // namespace trovalin

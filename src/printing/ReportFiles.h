@@ -1,12 +1,13 @@
 #pragma once
-// Text files of the "Print to Disk" commands and other whole-file outputs. A
-// file is never changed in place: the new content goes to a temporary file in
-// the same folder, which replaces the old file only when everything was written,
-// so a failure keeps the old file as it was.
+// Text files of the "Print to Disk" commands. A file is never changed in
+// place: the new content goes through the atomic writer, which replaces the old
+// file only when everything was written, so a failure keeps the old file as it
+// was, and refuses what it may not write (a read-only file, a named pipe).
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "platform/AtomicFile.h"
 
 namespace trovalin {
 
@@ -19,36 +20,27 @@ struct PrintServiceState {
 };
 PrintServiceState& PrintServices();
 
-// A file error with the number the program reports (" -- Error Code ") and the
-// system's text: 53 not found, 61 disk full, 70 permission denied, 75 access
-// error, 76 path not found.
-int FileErrorNumber(int errnoValue);
-
 // True when anything exists under the path, hidden files included; never fails.
 bool ReportFileExists(const std::string& path);
 
-// Replaces (or creates) the file with the bytes. Throws PlatformError with the
-// file error number and the system's text; the old file is then untouched.
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
-
-// An open text report: plain 8-bit text (Windows-1252), lines ended by CR LF.
-// Nothing reaches the named file before Close; destroying an unclosed file
-// discards what was written.
+// An open text report: UTF-8 text without a byte-order mark, lines ended by
+// CR LF. Nothing reaches the named file before Close; destroying an unclosed
+// file discards what was written.
 class TextReportFile {
  public:
   TextReportFile() = default;
-  ~TextReportFile();
   TextReportFile(const TextReportFile&) = delete;
   TextReportFile& operator=(const TextReportFile&) = delete;
 
   // Opens for a new content (kOverwriteFile) or for adding to the end of the
   // existing content after three empty lines (kAppendToFile). Throws
-  // PlatformError when the temporary file cannot be made or the old content read.
+  // PlatformError (the file error number and the system's text) when the file
+  // is refused, the temporary file cannot be made or the old content read.
   void Open(const std::string& path, OverwriteAnswer mode);
-  bool IsOpen() const { return temp_ != nullptr; }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return path_; }
 
-  // UTF-8 text in, Windows-1252 bytes out; line ends are the caller's.
+  // Line ends are the caller's.
   void Write(std::string_view text);
   // The text and CR LF.
   void WriteLine(std::string_view text);
@@ -56,15 +48,11 @@ class TextReportFile {
   // write, flush or rename failure, leaving the old file as it was.
   void Close();
   // Drops what was written; the old file stays.
-  void Discard();
+  void Discard() { file_.Discard(); }
 
  private:
-  std::string path_;     // where the text goes on Close
-  std::string target_;   // the file really replaced (a link's target)
-  std::string tempPath_;
-  std::FILE* temp_ = nullptr;
-  bool failed_ = false;
-  int errno_ = 0;
+  std::string path_;  // where the text goes on Close
+  AtomicFile file_;
 };
 
 // The file part of OpenTextReportFile once the user has chosen the path and

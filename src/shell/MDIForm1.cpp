@@ -436,7 +436,7 @@ void MDIForm1::ChangePrinter() {
   // The dialog works on the program's one printer, so the printer chosen is
   // the one every later printout uses. Cancel is silent.
   try {
-    ComDialogForm::ShowPrinterDialog(Printer().Device(), this);
+    ChooseProgramPrinter(this);
     QCoreApplication::processEvents();
   } catch (const std::exception& e) {
     ReportFailure(e);

@@ -25,6 +25,7 @@ const FileDialogSpec kSpecs[] = {
     {"ComDlgSaveTxt", "Save Rating Table", "Text Files (*.Txt;*.Prn;*.Dat)|*.Txt;*.Prn;*.Dat|All Files (*.*)|*.*",
      true, "Txt"},
     {"ComDialogWMF", "Save WMF Graph", "Windows Metafiles (*.Wmf)|*.Wmf|All Files (*.*)|*.*", true, "Wmf"},
+    {"ComDlgSavePdf", "Print to PDF File", "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*", true, "pdf"},
 };
 
 QWidget* ParentOr(QWidget* parent) { return parent != nullptr ? parent : QApplication::activeWindow(); }
@@ -92,7 +93,9 @@ std::optional<QFont> ComDialogForm::ShowFontDialog(const QFont& current, QWidget
 bool ComDialogForm::ShowPrinterDialog(QPrinter& printer, QWidget* parent) {
   QPrintDialog dialog(&printer, ParentOr(parent));
   dialog.setObjectName("CMDialogPrint");
-  dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());  // setup only: no page range, no copies
+  // Setup only (no page range, no copies): the system's print queues, and
+  // "Print to File (PDF)" after them.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -23,6 +23,7 @@ enum class FileDialogComponent {
   CMDlgFLMDBF,          // "Open VORDA 3.0 Database"
   ComDlgSaveTxt,        // "Save Rating Table"
   ComDialogWMF,         // "Save WMF Graph"
+  ComDlgSavePdf,        // "Print to PDF File": the file of a printout
 };
 
 struct FileDialogSpec {

@@ -6,7 +6,8 @@
     platform < model < hydraulics < printing < editor, rating, design, gages;
   - the gui folders and ui/ include no shell/ (nor app/);
   - ui/ includes no subsystem's gui/ folder but platform/gui;
-  - platform/gui includes no other gui folder (it stands beside ui/);
+  - platform/gui includes no other gui folder (it stands beside ui/) and,
+    of the core, only platform: it has no domain;
   - shell/ includes no window of the subsystems editor, rating, design, gages.
 
 Usage: check_layers.py SRC_DIR
@@ -47,6 +48,8 @@ def crossing(src, inc):
         return "ui/ includes a subsystem's window"
     if stop == "platform" and igui and itop != "platform":
         return "platform/gui includes another gui folder"
+    if stop == "platform" and not igui and itop != "platform":
+        return f"platform/gui includes {itop}, a core folder above platform"
     if stop == "shell" and igui and itop in SUBSYSTEMS:
         return "shell/ includes a subsystem's window"
     return None

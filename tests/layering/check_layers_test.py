@@ -10,7 +10,7 @@ import check_layers  # noqa: E402
 
 REFUSED = [
     ("model/FlumeRecord.cpp", "shell/MDIForm1.h"),             # core -> gui
-    ("hydraulics/Geometry.cpp", "platform/gui/GraphWidget.h"),  # core -> gui
+    ("hydraulics/Geometry.cpp", "platform/gui/WmfDevice.h"),  # core -> gui
     ("rating/RatingTable.cpp", "ui/FormHelpers.h"),            # core -> ui
     ("model/FlumeFileIO.cpp", "hydraulics/RatingEngine.h"),    # lower core -> higher
     ("hydraulics/RatingTable.cpp", "printing/ReportText.h"),
@@ -23,6 +23,8 @@ REFUSED = [
     ("printing/gui/PrintServices.cpp", "shell/DocumentCommands.h"),  # gui -> shell
     ("rating/gui/RatingForm.cpp", "shell/MDIForm1.h"),
     ("platform/gui/HelpViewer.cpp", "ui/FormHelpers.h"),
+    ("platform/gui/WmfDevice.cpp", "printing/ReportFiles.h"),    # platform/gui -> core above platform
+    ("platform/gui/GraphRenderer.cpp", "model/NumberFormat.h"),
 ]
 
 ALLOWED = [
@@ -32,8 +34,11 @@ ALLOWED = [
     ("rating/gui/RatingForm.cpp", "rating/RatingTable.h"),     # a window and its computation
     ("rating/gui/RatingForm.cpp", "ui/WindowHooks.h"),
     ("rating/gui/RatingForm.cpp", "printing/gui/PrintServices.h"),
-    ("rating/gui/RatingForm.cpp", "platform/gui/GraphWidget.h"),
+    ("rating/gui/RatingForm.cpp", "ui/GraphWidget.h"),
     ("ui/HelpCommands.cpp", "platform/gui/HelpViewer.h"),
+    ("ui/GraphRenderer.cpp", "model/NumberFormat.h"),
+    ("platform/gui/WmfDevice.cpp", "platform/AtomicFile.h"),
+    ("platform/gui/HelpViewer.cpp", "platform/HelpFile.h"),
     ("shell/MDIForm1.cpp", "ui/WindowHooks.h"),
     ("shell/MDIForm1.cpp", "printing/gui/TextPrinter.h"),
     ("shell/Startup.cpp", "shell/MDIForm1.h"),
@@ -68,7 +73,7 @@ def main():
         with tempfile.TemporaryDirectory() as tree:
             write(tree, "platform/Settings.cpp", ["platform/Settings.h", "platform/CheckedMath.h"])
             write(tree, "model/AppSettings.cpp", ["model/AppSettings.h", "platform/Settings.h"])
-            write(tree, "ui/Good.cpp", ["ui/Good.h", "platform/gui/GraphWidget.h", "model/AppState.h"])
+            write(tree, "ui/Good.cpp", ["ui/Good.h", "ui/GraphWidget.h", "model/AppState.h"])
             clean = run(tree)
             if clean.returncode != 0:
                 failures.append("a run over a tree without a crossing failed:\n" + clean.stdout)

@@ -104,6 +104,7 @@ TEST_F(AppSettingsTest, ASecondRunReadsBackEveryChangedValue) {
   s.ShowWSP[0] = false;
   s.ShowWSP[1] = true;
   s.PrinterChoice = 19;
+  s.PrinterName = "Office_Laser";
   for (int i = 0; i < 20; ++i) {
     Tables().PrinterCalibrationNames[i] = "Plotter " + std::to_string(i);
     Tables().PrinterCalibrationRatios[i] = static_cast<float>(0.75 + 0.025 * i);  // four decimals, as the dialog keeps
@@ -142,6 +143,7 @@ TEST_F(AppSettingsTest, ASecondRunReadsBackEveryChangedValue) {
   EXPECT_FALSE(r.ShowWSP[0]);
   EXPECT_TRUE(r.ShowWSP[1]);
   EXPECT_EQ(r.PrinterChoice, 19);
+  EXPECT_EQ(r.PrinterName, "Office_Laser");
   EXPECT_EQ(Tables().PrinterCalibrationNames, names);
   EXPECT_EQ(Tables().PrinterCalibrationRatios, ratios);
   EXPECT_EQ(r.ActivePrinterRatio, ratios[19]);
@@ -359,6 +361,8 @@ TEST_F(AppSettingsTest, APartialSaveWritesOnlyTheAlwaysKeys) {
   App().UserName = "Changed";
   UpdateRecentFiles("/new.flm", Settings().RecentFiles);
   Settings().GageNotesFont = "";
+  // The printer chosen in the printer dialog is kept with the printer choice.
+  Settings().PrinterName = kPdfFilePrinter;
   ASSERT_TRUE(SaveAppSettings(Settings().SaveSettingsOnExit, Store()));
   EXPECT_EQ(Settings().GageNotesFont, "Arial");  // fixed in memory even so
 
@@ -368,6 +372,7 @@ TEST_F(AppSettingsTest, APartialSaveWritesOnlyTheAlwaysKeys) {
     expected.push_back({"PrnCfgVal" + std::to_string(i), "1"});
   }
   expected.push_back({"PrinterChoice", "0"});
+  expected.push_back({"PrinterName", "Print to PDF file"});
   EXPECT_EQ(Store().GetAllSettings("Startup"), expected);
 
   SetDefaultAppSettings();

@@ -203,4 +203,30 @@ TEST(PrinterFontServices, RefreshPrinterFontKeepsPositionAndFont) {
   EXPECT_DOUBLE_EQ(p.CurrentY(), 568);
 }
 
+// A line of n characters at s points is 12 n s twips wide on the model page,
+// so the largest size that fits is room / (12 n), cut to tenths.
+TEST(PrinterFontServices, AFixedWidthTextGetsTheLargestSizeAtWhichItsWidestLineFits) {
+  const std::string wide(80, 'x');
+  const struct {
+    double width;       // printable width, twips
+    double scaleLeft;   // x of the printable left edge
+    std::string text;
+    float largest;
+    float expected;
+  } cases[] = {
+      {11520, 0, "short\r\n" + wide + "\r\nshort", 12, 12.0f},  // 80 columns at 12 pt fill 8 inches exactly
+      {11520, 0, "short", 12, 12.0f},                             // never larger than asked
+      {10800, 0, "a\r\n" + wide + "\nb\rc", 12, 11.2f},          // 11.25 pt would fit: 11.2
+      {11520, -720, wide, 12, 11.2f},                               // lines start half an inch in
+      {11520, 0, std::string(2000, 'x'), 12, 1.0f},                 // at worst 1 point
+  };
+  for (const auto& c : cases) {
+    ModelPrinter p(c.width, 15000);
+    p.SetScaleLeft(c.scaleLeft);
+    FitPrinterFontToText(p, c.text, c.largest, "Courier New");
+    EXPECT_FLOAT_EQ(p.FontSize(), c.expected) << c.width << " " << c.text.size();
+    EXPECT_EQ(p.FontName(), "Courier New");
+  }
+}
+
 }  // namespace

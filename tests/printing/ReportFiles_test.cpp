@@ -11,6 +11,7 @@
 
 #include "platform/CheckedMath.h"
 #include "printing/ReportFiles.h"
+#include "support/ChildProcess.h"
 
 using namespace trovalin;
 namespace fs = std::filesystem;
@@ -56,8 +57,8 @@ TEST_F(ReportFilesTest, ReplaceAppendAndCancel) {
     bool opens;
     std::string expected;
   } cases[] = {
-      {kOverwriteFile, true, "new line\r\nm\xB3/s\r\n"},
-      {kAppendToFile, true, kOld + "\r\n\r\n\r\n" + "new line\r\nm\xB3/s\r\n"},
+      {kOverwriteFile, true, "new line\r\nm\xC2\xB3/s \xC2\xB1 \xC3\xA4\r\n"},
+      {kAppendToFile, true, kOld + "\r\n\r\n\r\n" + "new line\r\nm\xC2\xB3/s \xC2\xB1 \xC3\xA4\r\n"},
       {kCancelOutput, false, kOld},
       {7, false, kOld},  // not an answer of the dialog: the file is left alone
   };
@@ -70,7 +71,8 @@ TEST_F(ReportFilesTest, ReplaceAppendAndCancel) {
     if (c.opens) {
       // Until the file is closed the old content stays in place.
       file.WriteLine("new line");
-      file.Write("m³/s\r\n");
+      // UTF-8 as it stands, without a byte-order mark.
+      file.Write("m³/s ± ä\r\n");
       EXPECT_EQ(ReadBytes(p), kOld);
       file.Close();
     } else {
@@ -125,13 +127,17 @@ TEST_F(ReportFilesTest, FailuresThrowTheFileErrorAndKeepTheOldFile) {
   }
   EXPECT_FALSE(file.IsOpen());
 
-  // The chosen name is a folder: the replacement cannot take its place.
+  // The chosen name is a folder: refused before anything is written.
   fs::create_directories(dir_ / "Folder.Txt");
   WriteBytes(dir_ / "Folder.Txt" / "inside", "keep");
   TextReportFile onFolder;
-  onFolder.Open((dir_ / "Folder.Txt").string(), kOverwriteFile);
-  onFolder.WriteLine("x");
-  EXPECT_THROW(onFolder.Close(), PlatformError);
+  try {
+    onFolder.Open((dir_ / "Folder.Txt").string(), kOverwriteFile);
+    FAIL() << "no error";
+  } catch (const PlatformError& e) {
+    EXPECT_STREQ(e.what(), std::strerror(EISDIR));
+  }
+  EXPECT_FALSE(onFolder.IsOpen());
   EXPECT_EQ(ReadBytes(dir_ / "Folder.Txt" / "inside"), "keep");
   EXPECT_EQ(Entries(), std::vector<std::string>{"Folder.Txt"});
 
@@ -173,19 +179,50 @@ TEST_F(ReportFilesTest, ExistenceSeesHiddenFilesLinksAndFolders) {
   for (const auto& [p, exists] : cases) EXPECT_EQ(ReportFileExists(p.string()), exists) << p;
 }
 
-TEST_F(ReportFilesTest, ReplaceFileContentsReplacesWholeOrNotAtAll) {
-  const fs::path p = dir_ / "g.Wmf";
-  WriteBytes(p, "old");
-  ReplaceFileContents(p.string(), std::string("\0\x01new", 5));
-  EXPECT_EQ(ReadBytes(p), std::string("\0\x01new", 5));
-  EXPECT_THROW(ReplaceFileContents((dir_ / "no" / "g.Wmf").string(), "x"), PlatformError);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"g.Wmf"});
-}
-
-TEST(ReportFileNames, ErrorNumbersOfTheCommonFailures) {
-  const std::pair<int, int> cases[] = {{ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 70}, {EROFS, 70},
-                                       {ENOSPC, 61}, {EIO, 57},     {EISDIR, 75}};
-  for (auto [e, n] : cases) EXPECT_EQ(FileErrorNumber(e), n) << e;
+// What may not be written is refused in both ways of writing, with the
+// system's message, and stays as it was; a named pipe neither blocks the
+// program nor becomes a plain file.
+TEST_F(ReportFilesTest, ReadOnlyFilesLinksToThemAndPipesAreRefused) {
+  ::chmod(dir_.c_str(), 0777);
+  const fs::path readOnly = dir_ / "ReadOnly.Txt";
+  WriteBytes(readOnly, kOld);
+  ::chmod(readOnly.c_str(), 0444);
+  fs::create_symlink(readOnly, dir_ / "Link.Txt");
+  const fs::path pipe = dir_ / "Pipe.Txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  const struct {
+    fs::path path;
+    int number;
+    std::string message;
+  } cases[] = {
+      {readOnly, 70, std::strerror(EACCES)},
+      {dir_ / "Link.Txt", 70, std::strerror(EACCES)},
+      {pipe, 75, "Is a named pipe (FIFO), not a regular file"},
+  };
+  for (const auto& c : cases) {
+    for (const OverwriteAnswer mode : {kOverwriteFile, kAppendToFile}) {
+      // In a child that has given up the superuser's rights, and that a
+      // blocking open would keep until the alarm ends it.
+      const int result = test::RunInChild([&] {
+        if (!test::BecomeOrdinaryUser()) return 100;
+        ::alarm(20);
+        TextReportFile file;
+        try {
+          file.Open(c.path.string(), mode);
+          file.WriteLine("replaced");
+          file.Close();
+        } catch (const PlatformError& e) {
+          return e.Number() == c.number && e.what() == c.message ? 0 : 101;
+        }
+        return 102;
+      });
+      EXPECT_EQ(result, 0) << c.path << " " << mode;
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(ReadBytes(readOnly), kOld);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "Link.Txt"));
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Link.Txt", "Pipe.Txt", "ReadOnly.Txt"}));
 }
 
 }  // namespace

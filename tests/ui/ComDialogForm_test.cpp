@@ -70,6 +70,7 @@ TEST_F(FileDialogs, EachComponentHasItsTitleAndFilters) {
       {FileDialogComponent::CMDlgFLMDBF, "Open VORDA 3.0 Database", {"VORDA 3.0 Databases (*.Dbf)", "All Files (*.*)"}},
       {FileDialogComponent::ComDlgSaveTxt, "Save Rating Table", {"Text Files (*.Txt;*.Prn;*.Dat)", "All Files (*.*)"}},
       {FileDialogComponent::ComDialogWMF, "Save WMF Graph", {"Windows Metafiles (*.Wmf)", "All Files (*.*)"}},
+      {FileDialogComponent::ComDlgSavePdf, "Print to PDF File", {"PDF Files (*.pdf)", "All Files (*.*)"}},
   };
   for (const Case& c : cases) {
     test::ModalAnswerer answerer;
@@ -165,9 +166,12 @@ TEST_F(FileDialogs, SaveGivesATypedNameItsExtension) {
                         {FileDialogComponent::ComDlgSaveTxt, 0x280004, "notes", "notes.Txt", false},
                         {FileDialogComponent::ComDlgSaveTxt, 0x280004, "ratings.prn", "ratings.prn", false},
                         {FileDialogComponent::ComDialogWMF, 0x280006, "graph", "graph.Wmf", false},
-                        {FileDialogComponent::ComDialogWMF, 0x280006, "curve", "curve.Wmf", true}};
+                        {FileDialogComponent::ComDialogWMF, 0x280006, "curve", "curve.Wmf", true},
+                        {FileDialogComponent::ComDlgSavePdf, 0x280006, "Canal 3 - Wall Gage", "Canal 3 - Wall Gage.pdf", false},
+                        {FileDialogComponent::ComDlgSavePdf, 0x280006, "Canal 3 - Report", "Canal 3 - Report.pdf", true}};
   dir.Write("canal.Flm.bak", "x");
   dir.Write("curve.Wmf", "x");
+  dir.Write("Canal 3 - Report.pdf", "x");
   for (const Case& c : cases) {
     test::ModalAnswerer answerer;
     QSize shownSize;

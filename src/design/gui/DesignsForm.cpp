@@ -501,6 +501,7 @@ void DesignsForm::CmdPrint_Click() {
   try {
     if (state_.Candidates.empty() || !FlumeSavedForOutput()) return;
     if (state_.Candidates.size() > 300 && !ConfirmLongPrintout()) return;
+    if (!PreparePrintout("Design Alternatives")) return;
     ShowStatusButton(StatusButton, QStringLiteral("Printing..."));
     TextPrinter& printer = Printer();
     RefreshPrinterFont(printer);

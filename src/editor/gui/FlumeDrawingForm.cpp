@@ -260,6 +260,7 @@ void FlumeDrawingForm::Activate() {
 }
 
 void FlumeDrawingForm::PrintOnPrinter() {
+  if (!PreparePrintout("Flume Drawing")) return;
   TextPrinter& printer = Printer();
   try {
     printer.KillDoc();

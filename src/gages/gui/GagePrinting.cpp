@@ -63,10 +63,8 @@ void DrawGagePage(QPainter& painter, const GagePage& page, double dotsPerMm, dou
   painter.restore();
 }
 
-double PrinterPrintableWidth() { return Printer().Device().pageLayout().paintRect(QPageLayout::Millimeter).width(); }
-double PrinterPrintableHeight() {
-  return Printer().Device().pageLayout().paintRect(QPageLayout::Millimeter).height();
-}
+double PrinterPrintableWidth() { return PageInForce().Printable.width(); }
+double PrinterPrintableHeight() { return PageInForce().Printable.height(); }
 
 namespace {
 
@@ -173,7 +171,7 @@ void ReportPrinterError(const std::exception& e) {
 
 void ChangePrinter(QWidget* parent) {
   try {
-    ComDialogForm::ShowPrinterDialog(Printer().Device(), parent);
+    ChooseProgramPrinter(parent);
   } catch (const std::exception& e) {
     Host().Message(ErrorWithCode(e), "", MessageIcon::Exclamation, MessageButtons::Ok, 1);
   }

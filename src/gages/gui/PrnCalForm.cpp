@@ -66,10 +66,7 @@ QPlainTextEdit* LockedBox(const char* name, const QString& text) {
 
 }  // namespace
 
-QString PrinterDeviceName() {
-  const QString name = Printer().Device().printerName();
-  return name.isEmpty() ? QStringLiteral("PDF file") : name;
-}
+QString PrinterDeviceName() { return Printer().DeviceName(); }
 
 QGroupBox* PrinterFrame(const char* title, const char* labelName, const char* buttonCaption, const char* buttonName,
                         QLabel*& label, QPushButton*& button) {
@@ -235,6 +232,7 @@ void PrnCalForm::CmdSavePrnCfg_Click() {
 
 void PrnCalForm::CmdTestPrinter_Click() {
   float nominal = 0;
+  if (!PreparePrintout("Printer Calibration Test")) return;
   try {
     nominal = PrintPrinterTest();
   } catch (const std::exception& e) {

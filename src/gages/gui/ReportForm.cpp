@@ -38,7 +38,8 @@ constexpr int kDesignHeight = 6900;
 
 void PrintReportText(const std::string& text) {
   TextPrinter& p = Printer();
-  SetPrinterFont(12, Settings().ReportsFont);
+  // At most 12 points, and smaller where the widest line would not fit.
+  FitPrinterFontToText(p, text, 12, Settings().ReportsFont);
   RefreshPrinterFont();
   for (int i = 0; i < 3; ++i) p.Print("");
   p.Print(text);
@@ -131,6 +132,7 @@ void ReportForm::ShowReport() {
 
 void ReportForm::CmdPrint_Click() {
   if (!FlumeSavedForOutput()) return;
+  if (!PreparePrintout(windowTitle().toStdString())) return;
   ShowStatusButton(status_, QStringLiteral("Printing..."));
   try {
     PrintReportText(text_);

@@ -748,6 +748,7 @@ void WallGageForm::CmdGagePlot_Click(int g) {
   WallGageState& s = c_->State;
   if (s.TableValid(g) != kTrue) ComputeGageTables();
   if (s.TableValid(g) != kTrue) return;
+  if (!PreparePrintout("Wall Gage")) return;
   const auto G = static_cast<std::size_t>(g);
   ShowStatusButton(statusButton_, QStringLiteral("Printing..."));
   try {
@@ -763,6 +764,7 @@ void WallGageForm::CmdPrint_Click() {
   if (!OutputAllowed()) return;
   const WallGageState& s = c_->State;
   if (GageTablesNeedConfirmation(s) && !ConfirmLongPrintout()) return;
+  if (!PreparePrintout("Wall Gage Data")) return;
   ShowStatusButton(statusButton_, QStringLiteral("Printing..."));
   try {
     TextPrinter& p = Printer();

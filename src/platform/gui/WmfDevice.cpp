@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
-#include "printing/ReportFiles.h"
+#include "platform/AtomicFile.h"
 
 namespace trovalin {
 namespace {
@@ -460,7 +460,10 @@ QByteArray WmfDevice::Bytes() const { return engine_->Bytes(); }
 
 void WmfDevice::Save(const std::string& path) const {
   const QByteArray bytes = Bytes();
-  ReplaceFileContents(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  if (FileFailure f = ReplaceFileContents(path, std::span<const uint8_t>(data, static_cast<std::size_t>(bytes.size())))) {
+    ThrowFileFailure(f);
+  }
 }
 
 int WmfDevice::metric(PaintDeviceMetric metric) const {

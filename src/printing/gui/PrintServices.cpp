@@ -13,8 +13,8 @@
 #include "model/Document.h"
 #include "platform/UserInterface.h"
 #include "platform/ShellText.h"
-#include "platform/gui/GraphRenderer.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphRenderer.h"
+#include "ui/GraphWidget.h"
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
@@ -61,6 +61,13 @@ void RedrawGraph(GraphWidget* graph, bool printing) {
 }
 
 namespace {
+
+// The printout's name, which a PDF file's proposed name carries.
+std::string GraphPrintoutName(const QString& control) {
+  if (control == QLatin1String("MeasuredGraph")) return "Measured Data Graph";
+  if (control == QLatin1String("EquationGraph")) return "Rating Equation Graph";
+  return "Rating Graph";
+}
 
 void PrintGraph(GraphWidget* graph, QAbstractButton* statusButton) {
   const QSize remembered = graph->size();
@@ -141,6 +148,7 @@ void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton
   if (!FlumeSavedForOutput()) return;
   switch (mode) {
     case kPrintGraph:
+      if (!PreparePrintout(GraphPrintoutName(graph->objectName()))) return;
       PrintGraph(graph, statusButton);
       break;
     case kSaveGraph: {

@@ -9,15 +9,22 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "model/AppState.h"
 #include "platform/CheckedMath.h"
 #include "model/AppSettings.h"
-#include "printing/ReportFiles.h"
+#include "model/Document.h"
+#include "platform/ShellText.h"
+#include "ui/ComDialogForm.h"
 
 namespace trovalin {
 namespace {
@@ -46,28 +53,128 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return out;
 }
 
+// The PDF engine writes each page's size in whole points (A4 as 595 x 842).
+// The boxes get the sheet's exact size: the top edge, from which every mark
+// was placed, stays where it is, and the new text is no longer than the old,
+// so no offset in the file moves. Returns 0 or the errno of the failure.
+int CorrectPdfPageSizes(int fd, const QPageSize& size) {
+  std::string bytes;
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+  const QSizeF mm = size.size(QPageSize::Millimeter);
+  const double shortSide = std::min(mm.width(), mm.height()) * 72 / 25.4;
+  const double longSide = std::max(mm.width(), mm.height()) * 72 / 25.4;
+  const std::string start = "/MediaBox [0 0 ";
+  for (std::size_t found = bytes.find(start); found != std::string::npos; found = bytes.find(start, found + 1)) {
+    // Two sizes in whole points, as the engine writes them: "595.000000 842.000000]".
+    const char* p = bytes.c_str() + found + start.size();
+    char* end = nullptr;
+    const long w = std::strtol(p, &end, 10);
+    if (std::strncmp(end, ".000000 ", 8) != 0) continue;
+    const long h = std::strtol(end + 8, &end, 10);
+    if (std::strncmp(end, ".000000]", 8) != 0) continue;
+    const std::size_t length = static_cast<std::size_t>(end + 8 - (bytes.c_str() + found)) - std::strlen("/MediaBox ");
+    const double exactW = w > h ? longSide : shortSide;
+    const double exactH = w > h ? shortSide : longSide;
+    if (std::lround(exactW) != w || std::lround(exactH) != h) continue;  // another size: left alone
+    if (std::fabs(exactW - w) < 1e-6 && std::fabs(exactH - h) < 1e-6) continue;
+    std::string text;
+    for (int decimals = 6; decimals >= 2; --decimals) {
+      char out[96];
+      std::snprintf(out, sizeof out, "[0 %.*f %.*f %ld", decimals, h - exactH, decimals, exactW, h);
+      text = out;
+      if (text.size() < length) break;
+    }
+    if (text.size() >= length) continue;
+    // C's conversions follow the locale's separator; a PDF number has a point.
+    std::replace(text.begin(), text.end(), ',', '.');
+    text.append(length - text.size() - 1, ' ');
+    text += ']';
+    const off_t at = static_cast<off_t>(found + std::strlen("/MediaBox "));
+    if (::pwrite(fd, text.data(), text.size(), at) != static_cast<ssize_t>(text.size())) return errno ? errno : EIO;
+  }
+  return 0;
+}
+
 }  // namespace
 
-TextPrinter::TextPrinter() {
-  const QPrinterInfo system = QPrinterInfo::defaultPrinter();
-  if (!Headless() && !system.isNull()) {
-    printer_ = std::make_unique<QPrinter>(system, QPrinter::HighResolution);
-  } else {
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    UsePdfFile(QString());
+TextPrinter::TextPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  const std::string& chosen = Settings().PrinterName;
+  bool placed = false;
+  if (!Headless()) {
+    if (chosen == kPdfFilePrinter) {
+      UsePdfFiles();
+      placed = true;
+    } else if (!chosen.empty()) {
+      placed = UsePrinter(QString::fromStdString(chosen));
+    }
+    // A printer chosen once but gone since gives way to the system's default.
+    if (!placed) {
+      const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+      placed = !system.isNull() && UsePrinter(system.printerName());
+    }
   }
+  if (!placed) UsePdfFiles();
   font_ = QFont(QString::fromStdString(Settings().ReportsFont));
   font_.setPointSizeF(10);
 }
 
 TextPrinter::~TextPrinter() { KillDoc(); }
 
-void TextPrinter::UsePdfFile(const QString& path) {
+bool TextPrinter::UsePrinter(const QString& name) {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+  if (info.isNull() || name.isEmpty()) return false;
   KillDoc();
+  fixedPdf_.clear();
+  nextPdf_.clear();
+  // An empty output file makes the printer print to its queue again.
+  printer_->setOutputFileName(QString());
+  printer_->setOutputFormat(QPrinter::NativeFormat);
+  printer_->setPrinterName(name);
+  return printer_->outputFormat() == QPrinter::NativeFormat && printer_->printerName() == name;
+}
+
+void TextPrinter::UsePdfFiles() {
+  KillDoc();
+  fixedPdf_.clear();
+  nextPdf_.clear();
   printer_->setOutputFormat(QPrinter::PdfFormat);
   // A sheet's unprintable border, as on an office printer.
   printer_->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-  pdfPath_ = path;
+}
+
+void TextPrinter::UsePdfFile(const QString& path) {
+  UsePdfFiles();
+  fixedPdf_ = path;
+}
+
+QString TextPrinter::DeviceName() const {
+  return PrintsToPdf() ? QString::fromLatin1(kPdfFilePrinter) : printer_->printerName();
+}
+
+void TextPrinter::TakeDialogChoice() {
+  KillDoc();
+  nextPdf_.clear();
+  if (PrintsToPdf()) {
+    // The dialog's own file name is not used: each printout asks for its file.
+    const QPageLayout layout = printer_->pageLayout();
+    UsePdfFiles();
+    printer_->setPageSize(layout.pageSize());
+    printer_->setPageOrientation(layout.orientation());
+    Settings().PrinterName = kPdfFilePrinter;
+  } else {
+    fixedPdf_.clear();
+    Settings().PrinterName = printer_->printerName().toStdString();
+  }
 }
 
 bool TextPrinter::IsLandscape() const { return printer_->pageLayout().orientation() == QPageLayout::Landscape; }
@@ -129,28 +236,17 @@ bool TextPrinter::DocumentOpen() const { return painter_ != nullptr && painter_-
 void TextPrinter::Begin() {
   if (DocumentOpen()) return;
   if (PrintsToPdf()) {
-    QString target = pdfPath_;
-    if (target.isEmpty()) {
-      // Beside the user's files; a run without a screen keeps its printouts out of them.
-      const QString folder = Headless()                  ? QDir::tempPath()
-                             : App().LastFolder.empty() ? QDir::homePath()
-                                                        : QString::fromStdString(App().LastFolder);
-      target = QDir(folder).filePath(QStringLiteral("Trovalin Printout.pdf"));
-    }
-    // The document is written beside its file and put in place when it ends.
-    QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.printout-XXXXXX.pdf"));
-    temp.setAutoRemove(false);
-    if (!temp.open()) throw PlatformError(kPrinterError, "Printer error");
-    pdfTemp_ = temp.fileName();
-    temp.close();
-    printer_->setOutputFileName(pdfTemp_);
-    pdfTarget_ = target;
+    const QString target = !fixedPdf_.isEmpty() ? fixedPdf_ : nextPdf_;
+    nextPdf_.clear();
+    if (target.isEmpty()) throw PlatformError(kPrinterError, "No file was chosen for the PDF printout");
+    // Refused here, before anything is drawn, when the file may not be written.
+    if (const FileFailure f = pdf_.Open(QFile::encodeName(target).toStdString())) ThrowFileFailure(f);
+    printer_->setOutputFileName(QFile::decodeName(pdf_.TemporaryPath().c_str()));
   }
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(printer_.get())) {
     painter_.reset();
-    if (!pdfTemp_.isEmpty()) QFile::remove(pdfTemp_);
-    pdfTemp_.clear();
+    pdf_.Discard();
     throw PlatformError(kPrinterError, "Printer error");
   }
   page_ = 1;
@@ -200,14 +296,16 @@ void TextPrinter::EndDoc() {
   if (!DocumentOpen()) return;
   painter_->end();
   painter_.reset();
-  if (!pdfTemp_.isEmpty()) {
-    const QString temp = pdfTemp_;
-    pdfTemp_.clear();
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(pdfTarget_).constData()) != 0) {
-      const int e = errno;
-      QFile::remove(temp);
-      throw PlatformError(FileErrorNumber(e), std::strerror(e));
+  if (printer_->printerState() == QPrinter::Error) {
+    pdf_.Discard();
+    throw PlatformError(kPrinterError, "Printer error");
+  }
+  if (pdf_.IsOpen()) {
+    if (const int e = CorrectPdfPageSizes(pdf_.Descriptor(), printer_->pageLayout().pageSize())) {
+      pdf_.Discard();
+      ThrowFileFailure(SystemFailure(e));
     }
+    if (const FileFailure f = pdf_.Commit()) ThrowFileFailure(f);
   }
 }
 
@@ -218,12 +316,10 @@ void TextPrinter::KillDoc() {
   if (DocumentOpen()) {
     printer_->abort();
     painter_->end();
+    nextPdf_.clear();
   }
   painter_.reset();
-  if (!pdfTemp_.isEmpty()) {
-    QFile::remove(pdfTemp_);
-    pdfTemp_.clear();
-  }
+  pdf_.Discard();
 }
 
 QPainter& TextPrinter::BeginGraphics() {
@@ -253,6 +349,36 @@ void SetPrinterFont(float points, std::string_view name) { SetPrinterFont(Printe
 void RefreshPrinterFont() { RefreshPrinterFont(Printer()); }
 void FitPrinterFontToLine(std::string_view sampleLine, float leftMargin, bool portrait) {
   FitPrinterFontToLine(Printer(), sampleLine, leftMargin, portrait);
+}
+
+PrinterPage PageInForce() {
+  const QPageLayout layout = Printer().Device().pageLayout();
+  PrinterPage page;
+  page.Paper = layout.fullRect(QPageLayout::Millimeter).size();
+  page.Printable = layout.paintRect(QPageLayout::Millimeter);
+  page.Landscape = layout.orientation() == QPageLayout::Landscape;
+  return page;
+}
+
+bool PreparePrintout(std::string_view output) {
+  TextPrinter& printer = Printer();
+  if (!printer.PrintsToPdf() || !printer.FixedPdfFile().isEmpty()) return true;
+  const std::string flume = StripExtension(ExtractFileName(Document().CurrentFlumePath));
+  const std::string name = (flume.empty() ? std::string("Trovalin") : flume) + " - " + std::string(output) + ".pdf";
+  const std::optional<std::string> chosen = ComDialogForm::ShowFileDialog(
+      FileDialogComponent::ComDlgSavePdf, 0x280004 | kFlagOverwritePrompt, App().LastFolder, name);
+  if (!chosen) return false;
+  App().LastFolder = ExtractDirectory(*chosen);
+  printer.SetNextPdfFile(QFile::decodeName(chosen->c_str()));
+  return true;
+}
+
+bool ChooseProgramPrinter(QWidget* parent) {
+  TextPrinter& printer = Printer();
+  printer.KillDoc();
+  if (!ComDialogForm::ShowPrinterDialog(printer.Device(), parent)) return false;
+  printer.TakeDialogChoice();
+  return true;
 }
 
 }  // namespace trovalin

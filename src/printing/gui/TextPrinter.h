@@ -1,16 +1,27 @@
 #pragma once
-// The program's one printer: the system's default printer when there is one,
-// else (and whenever the program runs without a screen, as the tests do) a PDF
-// file. Text is printed line by line in twips as the report printouts expect:
-// a document begins with its first visible text, and a line that would run past
+// The program's one printer: a print queue of the system (through CUPS), or
+// "Print to PDF file", where each printout goes to the PDF file the user names
+// for it (PreparePrintout). At start it is the printer chosen last (the
+// settings' PrinterName), else the system's default printer, else PDF files;
+// without a screen it prints to PDF files unless a queue is chosen.
+//
+// Text is printed line by line in twips as the report printouts expect: a
+// document begins with its first visible text, and a line that would run past
 // the bottom of the page starts a new page by itself, so no line is ever lost.
+// A PDF file is written through the atomic writer: it replaces the old file
+// only when the document has ended, keeping the old file's permissions.
 #include <QFont>
 #include <QPrinter>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <memory>
+#include <string_view>
 
+#include "platform/AtomicFile.h"
 #include "printing/PrinterFonts.h"
+
+class QWidget;
 
 class QPainter;
 
@@ -22,11 +33,24 @@ class TextPrinter : public ReportPrinter {
   ~TextPrinter() override;
 
   QPrinter& Device() { return *printer_; }
-  // Sends every following document to this PDF file (replaced at the end of
-  // each document), instead of a system printer.
+  // Prints on the system's print queue of that name; false, and nothing
+  // changes, when the system has none of that name.
+  bool UsePrinter(const QString& name);
+  // "Print to PDF file": each document goes to the file named for it.
+  void UsePdfFiles();
+  // Sends every following document to this PDF file without asking, as a
+  // run that nobody watches needs (replaced at the end of each document).
   void UsePdfFile(const QString& path);
   bool PrintsToPdf() const { return printer_->outputFormat() == QPrinter::PdfFormat; }
-  QString PdfFile() const { return pdfPath_; }
+  // The file every document goes to without asking; empty when each asks.
+  QString FixedPdfFile() const { return fixedPdf_; }
+  // The file the next document goes to when printing to PDF files.
+  void SetNextPdfFile(const QString& path) { nextPdf_ = path; }
+  // The printer's name as the printer dialogs show it.
+  QString DeviceName() const;
+  // Takes what the printer dialog chose on Device(): a print queue, or PDF
+  // files; the choice is kept in the settings (PrinterName).
+  void TakeDialogChoice();
 
   bool IsLandscape() const override;
   void SetLandscape(bool landscape) override;
@@ -74,9 +98,9 @@ class TextPrinter : public ReportPrinter {
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
   QFont font_;
-  QString pdfPath_;      // where a PDF document goes
-  QString pdfTemp_;      // the file being written
-  QString pdfTarget_;    // where it goes when the document ends
+  QString fixedPdf_;     // where every PDF document goes, when set
+  QString nextPdf_;      // where the next PDF document goes
+  AtomicFile pdf_;       // the PDF document being written
   double scaleLeft_ = 0;
   double x_ = 0;
   double y_ = 0;
@@ -85,6 +109,27 @@ class TextPrinter : public ReportPrinter {
 
 // The program-wide printer.
 TextPrinter& Printer();
+
+// The page in force on the program's printer, in millimetres: the sheet in
+// its orientation and the printable area on it (from the sheet's top left).
+// Every true-scale drawing is laid out inside this area.
+struct PrinterPage {
+  QSizeF Paper;
+  QRectF Printable;
+  bool Landscape = false;
+};
+PrinterPage PageInForce();
+
+// Before a printout: when the printer prints to PDF files, asks for the file
+// in the program's file dialog, proposing "<flume file name> - <output>.pdf"
+// in the last folder used and asking before an existing file is replaced;
+// LastFolder follows the choice. False on Cancel: nothing is to be printed.
+// True at once for a print queue (and for a fixed PDF file).
+bool PreparePrintout(std::string_view output);
+
+// The printer dialog on the program's printer; the printer chosen is the one
+// every later printout uses, and the settings keep it. False on Cancel.
+bool ChooseProgramPrinter(QWidget* parent);
 
 // The report printouts' font services on the program's printer.
 void SetPrinterFont(float points, std::string_view name);

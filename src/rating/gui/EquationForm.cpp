@@ -22,7 +22,7 @@
 #include "hydraulics/Conditions.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 #include "printing/ReportText.h"
 #include "printing/gui/PrintServices.h"
 #include "rating/gui/RatingOutputs.h"

@@ -31,7 +31,7 @@
 #include "model/Units.h"
 #include "platform/UserInterface.h"
 #include "model/AppSettings.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 #include "printing/ReportText.h"
 #include "printing/gui/PrintServices.h"
 #include "rating/GraphConventions.h"

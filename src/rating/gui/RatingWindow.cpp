@@ -15,9 +15,10 @@
 #include <QVBoxLayout>
 
 #include "hydraulics/Conditions.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 #include "printing/ReportText.h"
 #include "printing/gui/PrintServices.h"
+#include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
@@ -48,6 +49,14 @@ class TwoLineTextBox : public QPlainTextEdit {
            2 * frameWidth();
   }
 };
+
+// The printout's name, which a PDF file's proposed name carries.
+std::string PrintoutName(std::string_view handler) {
+  if (handler == "PrintDitchTable") return "Ditchrider's Table";
+  if (handler == "PrintEquationTable") return "Rating Equation Report";
+  if (handler == "PrintMeasuredTable") return "Measured Data Table";
+  return "Rating Table";
+}
 
 }  // namespace
 
@@ -269,6 +278,7 @@ void RatingWindow::PrintTable(
     int rows, const std::function<std::vector<std::vector<std::string>>(int linesPerPage, bool landscape)>& pages,
     const std::string& sampleLine, bool portrait, const char* handler) {
   if (rows > 300 && !ConfirmLongPrintout()) return;
+  if (!PreparePrintout(PrintoutName(handler))) return;
   ShowStatusButton(StatusButton, "Printing...");
   PrintReportPages(pages, sampleLine, portrait, handler);
   HideStatusButton(StatusButton);

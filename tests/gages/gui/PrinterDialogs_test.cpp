@@ -60,7 +60,7 @@ TEST_F(PrinterDialogsTest, CalibrationFromATestLineAndOkIntoTheSettings) {
   ASSERT_EQ(list->count(), 20);
   EXPECT_EQ(list->itemText(19), QStringLiteral("Default Printer Calibration 20"));
   EXPECT_EQ(ratio->text(), QStringLiteral("1.0000"));
-  EXPECT_EQ(Child<QLabel>(&form, "PrnLabel")->text(), QStringLiteral("PDF file"));
+  EXPECT_EQ(Child<QLabel>(&form, "PrnLabel")->text(), QStringLiteral("Print to PDF file"));
   test::SaveScreenshot(&form, QStringLiteral("PrnCalForm"));
 
   // Typing enables the save button; Enter commits with four decimals.
@@ -133,7 +133,7 @@ TEST_F(PrinterDialogsTest, SetupOkWritesItsFontsAndRemovesTheOldKeys) {
   form.show();
   QApplication::processEvents();
   EXPECT_EQ(Child<QLabel>(&form, "FontLabel_2")->text(), QStringLiteral("Courier New"));
-  EXPECT_EQ(Child<QLabel>(&form, "PrinterLabel")->text(), QStringLiteral("PDF file"));
+  EXPECT_EQ(Child<QLabel>(&form, "PrinterLabel")->text(), QStringLiteral("Print to PDF file"));
   test::SaveScreenshot(&form, QStringLiteral("PrnSetupForm"));
   Child<QLabel>(&form, "FontLabel_0")->setText(QStringLiteral("Liberation Serif"));
   // A changed font asks before the close box drops it; No keeps the window.

@@ -4,14 +4,20 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 
-#include "platform/gui/GraphRenderer.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphRenderer.h"
+#include "ui/GraphWidget.h"
 #include "platform/gui/SvgReadBack.h"
 #include "platform/TestGraph.h"
 #include "platform/gui/WmfDevice.h"
+#include "platform/CheckedMath.h"
+#include "support/ChildProcess.h"
 
 using namespace trovalin;
 
@@ -213,6 +219,51 @@ TEST_F(WmfTest, ASavedFileReplacesTheOldOneOnlyWhenComplete) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(Dword(f.readAll(), 0), WmfDevice::kPlaceableKey);
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A picture is saved through the atomic writer, with its refusals: a
+// read-only file (also through a link) keeps its bytes and the system's
+// message is told; a named pipe stays a pipe.
+TEST_F(WmfTest, APictureIsNotSavedOverWhatMayNotBeWritten) {
+  ::chmod(QFile::encodeName(dir_.path()).constData(), 0777);
+  const QString readOnly = Path("kept.Wmf");
+  {
+    QFile f(readOnly);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old picture");
+  }
+  ::chmod(QFile::encodeName(readOnly).constData(), 0444);
+  ASSERT_TRUE(QFile::link(readOnly, Path("link.Wmf")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.Wmf")).constData(), 0666), 0);
+  WmfDevice device(QSize(40, 30));
+  {
+    QPainter p(&device);
+    p.drawLine(0, 0, 40, 30);
+  }
+  const struct {
+    QString path;
+    int number;
+    std::string message;
+  } cases[] = {{readOnly, 70, std::strerror(EACCES)},
+               {Path("link.Wmf"), 70, std::strerror(EACCES)},
+               {Path("pipe.Wmf"), 75, "Is a named pipe (FIFO), not a regular file"}};
+  for (const auto& c : cases) {
+    const int result = test::RunInChild([&] {
+      if (!test::BecomeOrdinaryUser()) return 100;
+      try {
+        device.Save(c.path.toStdString());
+      } catch (const PlatformError& e) {
+        return e.Number() == c.number && e.what() == c.message ? 0 : 1;
+      }
+      return 2;
+    });
+    EXPECT_EQ(result, 0) << c.path.toStdString();
+  }
+  QFile f(readOnly);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("old picture"));
+  EXPECT_TRUE(QFileInfo(Path("pipe.Wmf")).exists());
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 3);
 }
 
 }  // namespace

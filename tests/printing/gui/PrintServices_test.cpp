@@ -18,12 +18,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QMessageBox>
 #include <cmath>
 
 #include "model/AppState.h"
+#include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "model/AppSettings.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 #include "platform/TestGraph.h"
 #include "platform/gui/WmfDevice.h"
 #include "printing/ReportFiles.h"
@@ -205,6 +208,65 @@ TEST_F(OutputTest, TheFileExistsDialogClosesOnlyOnAnAnswer) {
   form.ResultBtn(2)->click();
 }
 
+// Printing to PDF files, each printout asks for its file: the proposal is the
+// flume's file name and the output, in the last folder used. A second
+// printout of the same output proposes the same name, and the first file is
+// replaced only after a Yes.
+TEST_F(OutputTest, APdfPrintoutGoesWhereTheUserSaysAndNeverReplacesOneUnasked) {
+  test::ScriptedUserInterface ui;
+  Printer().UsePdfFiles();
+  Document().CurrentFlumePath = "/elsewhere/flumes/Canal 3.Flm";
+  const QString first = dir_.filePath(QStringLiteral("Canal 3 - Wall Gage.pdf"));
+  const auto acceptProposal = [this](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(d, nullptr);
+    seen_.name = d->objectName();
+    seen_.title = d->windowTitle();
+    seen_.proposed = d->selectedFiles().value(0);
+    seen_.confirmsOverwrite = !d->testOption(QFileDialog::DontConfirmOverwrite);
+    // Later, so that a replace question is a modal of its own for the answerer.
+    QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
+  };
+  answerer_.Act(acceptProposal);
+  ASSERT_TRUE(PreparePrintout("Wall Gage"));
+  EXPECT_EQ(seen_.name, QStringLiteral("ComDlgSavePdf"));
+  EXPECT_EQ(seen_.title, QStringLiteral("Print to PDF File"));
+  EXPECT_EQ(seen_.proposed, first);
+  EXPECT_TRUE(seen_.confirmsOverwrite);
+  Printer().Print("the first printout");
+  Printer().EndDoc();
+  ASSERT_TRUE(QFile::exists(first));
+  EXPECT_TRUE(test::PdfPages(first).value(0).contains(QStringLiteral("the first printout")));
+
+  // No to the replace question, then Cancel: nothing is printed.
+  answerer_.Act(acceptProposal);
+  answerer_.AnswerMessage(QMessageBox::No);
+  answerer_.Act([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_FALSE(PreparePrintout("Wall Gage"));
+  EXPECT_EQ(seen_.proposed, first);
+  EXPECT_EQ(answerer_.texts.size(), 1);
+  EXPECT_EQ(answerer_.Pending(), 0);
+  EXPECT_TRUE(test::PdfPages(first).value(0).contains(QStringLiteral("the first printout")));
+  // A document begun without a file chosen for it is refused, not written anywhere.
+  EXPECT_THROW(Printer().Print("unasked"), PlatformError);
+  EXPECT_FALSE(Printer().DocumentOpen());
+
+  // Yes replaces it.
+  answerer_.Act(acceptProposal);
+  answerer_.AnswerMessage(QMessageBox::Yes);
+  ASSERT_TRUE(PreparePrintout("Wall Gage"));
+  Printer().Print("the second printout");
+  Printer().EndDoc();
+  EXPECT_TRUE(test::PdfPages(first).value(0).contains(QStringLiteral("the second printout")));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(first).fileName()});
+  EXPECT_TRUE(ui.events.empty());
+
+  // A fixed file (a run that nobody watches) needs no question.
+  Printer().UsePdfFile(dir_.filePath(QStringLiteral("fixed.pdf")));
+  EXPECT_TRUE(PreparePrintout("Wall Gage"));
+  EXPECT_EQ(answerer_.Pending(), 0);
+}
+
 // A window with a graph control and its status button, whose drawing member
 // records how it was called and at what size.
 class GraphWindow : public QWidget {
@@ -310,7 +372,7 @@ TEST_F(GraphOutputTest, APrinterErrorIsShownAndEverythingComesBack) {
   GraphWindow w(QStringLiteral("RatingGraph"));
   OutputGraph(kPrintGraph, w.graph, w.status);
   ASSERT_EQ(ui.events.size(), 1u);
-  EXPECT_EQ(ui.events[0].text, "Printer error -- Error Code 482");
+  EXPECT_EQ(ui.events[0].text, std::string(std::strerror(ENOENT)) + " -- Error Code 76");
   EXPECT_EQ(ui.events[0].title, "Printer error");
   EXPECT_EQ(ui.events[0].icon, MessageIcon::Information);
   ExpectCalmAfterwards(w);

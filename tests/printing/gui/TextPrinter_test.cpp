@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QTemporaryDir>
+#include <QPageSize>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 
 #include "model/AppState.h"
@@ -13,6 +20,8 @@
 #include "printing/ReportText.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
+#include "support/ChildProcess.h"
+#include "support/gui/ModalAnswerer.h"
 #include "support/ScriptedUserInterface.h"
 
 using namespace trovalin;
@@ -180,7 +189,9 @@ TEST_F(TextPrinterTest, ADiscardedDocumentLeavesTheOldFile) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST_F(TextPrinterTest, APrinterThatCannotBeUsedGivesError482) {
+// The PDF file goes through the atomic writer: a folder that is missing is
+// the system's file error, and no document stays open.
+TEST_F(TextPrinterTest, AFileThatCannotBeMadeIsAFileError) {
   Printer().UsePdfFile(dir_.filePath(QStringLiteral("missing/out.pdf")));
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
@@ -188,11 +199,143 @@ TEST_F(TextPrinterTest, APrinterThatCannotBeUsedGivesError482) {
       else Printer().BeginGraphics();
       FAIL() << "no error";
     } catch (const PlatformError& e) {
-      EXPECT_EQ(e.Number(), 482);
-      EXPECT_STREQ(e.what(), "Printer error");
+      EXPECT_EQ(e.Number(), 76);
+      EXPECT_STREQ(e.what(), std::strerror(ENOENT));
     }
     EXPECT_FALSE(Printer().DocumentOpen());
   }
+}
+
+// What may not be written is refused with the system's message before
+// anything is drawn, also through a link, and stays as it was; a named pipe
+// is named for what it is.
+TEST_F(TextPrinterTest, APdfFileThatMayNotBeWrittenIsRefusedAndKept) {
+  ::chmod(QFile::encodeName(dir_.path()).constData(), 0777);
+  const QString readOnly = dir_.filePath(QStringLiteral("kept.pdf"));
+  {
+    QFile f(readOnly);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("the old printout");
+  }
+  ::chmod(QFile::encodeName(readOnly).constData(), 0444);
+  const QString link = dir_.filePath(QStringLiteral("link.pdf"));
+  ASSERT_TRUE(QFile::link(readOnly, link));
+  const QString pipe = dir_.filePath(QStringLiteral("pipe.pdf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+  const struct {
+    QString path;
+    int number;
+    std::string message;
+    bool asUser;  // permissions count only for a user who is not the superuser
+  } cases[] = {{readOnly, 70, std::strerror(EACCES), true},
+               {link, 70, std::strerror(EACCES), true},
+               {pipe, 75, "Is a named pipe (FIFO), not a regular file", false}};
+  for (const auto& c : cases) {
+    const auto attempt = [&] {
+      Printer().UsePdfFile(c.path);
+      try {
+        Printer().Print("replaced");
+        Printer().EndDoc();
+      } catch (const PlatformError& e) {
+        return e.Number() == c.number && e.what() == c.message && !Printer().DocumentOpen() ? 0 : 1;
+      }
+      return 2;
+    };
+    const int result = c.asUser ? test::RunInChild([&] { return test::BecomeOrdinaryUser() ? attempt() : 100; })
+                                : attempt();
+    EXPECT_EQ(result, 0) << c.path.toStdString();
+  }
+  QFile kept(readOnly);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("the old printout"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 3);
+}
+
+// A replaced printout keeps the old file's permissions; a new one gets the
+// user's usual ones (umask), not the private ones of a temporary file.
+TEST_F(TextPrinterTest, APdfPrintoutKeepsTheOldModeOrTakesTheUmask) {
+  const QString old = dir_.filePath(QStringLiteral("old.pdf"));
+  {
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ::chmod(QFile::encodeName(old).constData(), 0664);
+  const mode_t mask = ::umask(027);
+  for (const QString& path : {old, dir_.filePath(QStringLiteral("new.pdf"))}) {
+    Printer().UsePdfFile(path);
+    Printer().Print("x");
+    Printer().EndDoc();
+  }
+  ::umask(mask);
+  struct stat a {}, b {};
+  ASSERT_EQ(::stat(QFile::encodeName(old).constData(), &a), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(dir_.filePath(QStringLiteral("new.pdf"))).constData(), &b), 0);
+  EXPECT_EQ(a.st_mode & 07777, 0664u);
+  EXPECT_EQ(b.st_mode & 07777, 0640u);
+}
+
+// The PDF engine writes whole points (A4 as 595 x 842); the file carries the
+// sheet's exact size in either orientation, and sizes that are whole stay.
+TEST_F(TextPrinterTest, APdfPageHasTheSheetsExactSize) {
+  const struct {
+    QPageSize::PageSizeId id;
+    QPageLayout::Orientation orientation;
+    double width, height;  // points
+  } cases[] = {{QPageSize::A4, QPageLayout::Portrait, 595.28, 841.89},
+               {QPageSize::A4, QPageLayout::Landscape, 841.89, 595.28},
+               {QPageSize::A3, QPageLayout::Portrait, 841.89, 1190.55},
+               {QPageSize::Letter, QPageLayout::Portrait, 612, 792},
+               {QPageSize::Letter, QPageLayout::Landscape, 792, 612}};
+  for (const auto& c : cases) {
+    Printer().Device().setPageSize(QPageSize(c.id));
+    Printer().Device().setPageOrientation(c.orientation);
+    Printer().Print("x");
+    Printer().NewPage();
+    Printer().Print("y");
+    Printer().EndDoc();
+    const test::PdfInfo info = test::ReadPdfInfo(pdf_);
+    EXPECT_EQ(info.pages, 2);
+    EXPECT_NEAR(info.width, c.width, 0.005) << c.width;
+    EXPECT_NEAR(info.height, c.height, 0.005) << c.height;
+    EXPECT_EQ(test::PdfPages(pdf_).join(QString()).simplified(), QStringLiteral("x y"));
+  }
+  Printer().Device().setPageSize(QPageSize(QPageSize::A4));
+  Printer().Device().setPageOrientation(QPageLayout::Portrait);
+}
+
+// "Print to PDF file" chosen in the printer dialog: every printout then asks
+// for its file (the dialog's own file name is not used), and the settings keep
+// the choice. Cancel changes nothing.
+TEST_F(TextPrinterTest, ThePrinterDialogsPdfChoiceMakesEachPrintoutAskAndIsRemembered) {
+  Settings().PrinterName = "Office_Laser";
+  test::ModalAnswerer answerer;
+  answerer.Act([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_FALSE(ChooseProgramPrinter(nullptr));
+  EXPECT_EQ(Printer().FixedPdfFile(), pdf_);
+  EXPECT_EQ(Settings().PrinterName, "Office_Laser");
+
+  QStringList listed;
+  answerer.Act([&](QWidget* w) {
+    auto* printers = w->findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_NE(printers, nullptr);
+    for (int i = 0; i < printers->count(); ++i) listed << printers->itemText(i);
+    printers->setCurrentIndex(printers->count() - 1);  // the PDF file comes last
+    // The dialog wants a file of its own; one that does not exist asks nothing.
+    if (auto* file = w->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+      file->setText(dir_.filePath(QStringLiteral("dialog.pdf")));
+    }
+    qobject_cast<QDialog*>(w)->accept();
+  });
+  EXPECT_TRUE(ChooseProgramPrinter(nullptr));
+  ASSERT_FALSE(listed.isEmpty());
+  EXPECT_TRUE(listed.back().contains(QStringLiteral("PDF"))) << listed.back().toStdString();
+  EXPECT_TRUE(Printer().PrintsToPdf());
+  EXPECT_TRUE(Printer().FixedPdfFile().isEmpty());
+  EXPECT_EQ(Printer().DeviceName(), QStringLiteral("Print to PDF file"));
+  EXPECT_EQ(Settings().PrinterName, kPdfFilePrinter);
+  EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("dialog.pdf"))));
+  EXPECT_EQ(answerer.Pending(), 0);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "hydraulics/RatingFixtures.h"
 #include "model/Document.h"
 #include "model/AppSettings.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 #include "rating/RatingTestSupport.h"
 #include "rating/gui/RatingWindowFixture.h"
 #include "support/gui/ModalAnswerer.h"

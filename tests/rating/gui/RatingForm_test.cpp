@@ -28,7 +28,7 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "model/AppSettings.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/GraphConventions.h"

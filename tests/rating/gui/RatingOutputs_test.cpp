@@ -20,7 +20,7 @@
 #include "model/Document.h"
 #include "model/NumberFormat.h"
 #include "model/AppSettings.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 #include "platform/gui/SvgReadBack.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"

@@ -1,9 +1,9 @@
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/gui/GraphRenderer.h"
+#include "ui/GraphRenderer.h"
 #include "platform/gui/WmfDevice.h"
 
 namespace trovalin {

@@ -1,4 +1,4 @@
-#include "platform/gui/GraphRenderer.h"
+#include "ui/GraphRenderer.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "platform/gui/GraphRenderer.h"
-#include "platform/gui/GraphWidget.h"
+#include "ui/GraphRenderer.h"
+#include "ui/GraphWidget.h"
 #include "platform/TestGraph.h"
 #include "support/gui/ModalAnswerer.h"
 

@@ -2,7 +2,9 @@
 // Draws a GraphPicture with a QPainter: the same code serves the screen, the
 // printer, images and metafiles. The picture is laid out for a logical size
 // (the graph control's size in pixels at 96 per inch); the caller's painter
-// transform maps that size onto the device.
+// transform maps that size onto the device. It stands beside the window
+// foundation, not in platform/gui, because its axis labels take the program's
+// number patterns and decimal separator.
 #include <QColor>
 #include <QPointF>
 #include <QRectF>

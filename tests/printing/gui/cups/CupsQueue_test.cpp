@@ -1,0 +1,295 @@
+// Printing through a real print system: a CUPS server of the test's own, with
+// a PDF queue (cups-pdf), started for this program and stopped afterwards. A
+// one-page wall gage and the printer calibration bar go through the queue as
+// any printout does, and the PDF the queue makes is measured: marks at true
+// scale, to a tenth of a millimetre.
+//
+// Where the server cannot be had (CUPS or the queue not installed, not run as
+// the superuser, cupsd failing) the tests say why and are skipped.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <cmath>
+#include <cstdlib>
+
+#include "gages/GageDrawing.h"
+#include "gages/GageFixtures.h"
+#include "gages/gui/GagePrinting.h"
+#include "gages/gui/PdfRaster.h"
+#include "model/AppSettings.h"
+#include "model/Document.h"
+#include "printing/gui/PdfText.h"  // ReadPdfInfo
+#include "printing/gui/TextPrinter.h"
+#include "support/ScriptedUserInterface.h"
+
+using namespace trovalin;
+
+namespace {
+
+const QString kQueue = QStringLiteral("TrovalinTestPdf");
+const QString kCupsd = QStringLiteral("/usr/sbin/cupsd");
+const QString kLpadmin = QStringLiteral("/usr/sbin/lpadmin");
+const QString kLpstat = QStringLiteral("/usr/bin/lpstat");
+const QString kBackend = QStringLiteral("/usr/lib/cups/backend/cups-pdf");
+const QString kPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+
+bool WriteText(const QString& path, const QString& text) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(text.toUtf8());
+  return true;
+}
+
+// The folder where cups-pdf puts the jobs of this user: the "Out" setting of
+// its configuration (by default the PDF folder in the user's home).
+QString PdfOutputFolder() {
+  const passwd* pw = ::getpwuid(::geteuid());
+  const QString home = pw != nullptr ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
+  const QString user = pw != nullptr ? QString::fromLocal8Bit(pw->pw_name) : QString();
+  QString out = QStringLiteral("${HOME}/PDF");
+  QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+  if (conf.open(QIODevice::ReadOnly)) {
+    for (const QString& line : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
+      const QString t = line.trimmed();
+      if (t.startsWith(QLatin1String("Out "))) out = t.mid(4).trimmed();
+    }
+  }
+  out.replace(QLatin1String("${HOME}"), home).replace(QLatin1String("${USER}"), user);
+  return out;
+}
+
+// A CUPS server in a temporary folder, listening on a socket there only, with
+// one cups-pdf queue. Clients of this process reach it through CUPS_SERVER.
+class CupsServer {
+ public:
+  CupsServer() {
+    for (const QString& file : {kCupsd, kLpadmin, kLpstat, kBackend, kPpd}) {
+      if (!QFileInfo::exists(file)) {
+        why_ = file + QStringLiteral(" is missing: scripts/install-deps installs cups, cups-client and "
+                                     "printer-driver-cups-pdf");
+        return;
+      }
+    }
+    if (::geteuid() != 0) {
+      why_ = QStringLiteral("cupsd runs the cups-pdf backend only as the superuser, and this test is not run as root");
+      return;
+    }
+    if (!root_.isValid()) {
+      why_ = QStringLiteral("no temporary folder for the server");
+      return;
+    }
+    // The server's filters run as user lp: the folders must let them in.
+    ::chmod(QFile::encodeName(root_.path()).constData(), 0755);
+    for (const char* sub : {"conf", "spool", "cache", "state", "log", "tmp"}) QDir(root_.path()).mkpath(sub);
+    // Filters write their temporary files as lp.
+    ::chmod(QFile::encodeName(root_.filePath(QStringLiteral("tmp"))).constData(), 01777);
+    socket_ = root_.filePath(QStringLiteral("cups.sock"));
+    const QString conf = root_.filePath(QStringLiteral("conf"));
+    WriteText(conf + QStringLiteral("/cupsd.conf"),
+              QStringLiteral("LogLevel warn\nListen %1\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                  .arg(socket_));
+    WriteText(conf + QStringLiteral("/cups-files.conf"),
+              QStringLiteral("ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
+                             "TempDir %1/tmp\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                             "PageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                             "FileDevice No\nUser lp\nGroup lp\nSystemGroup root lpadmin\n")
+                  .arg(root_.path()));
+    cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+    cupsd_.start(kCupsd, {QStringLiteral("-f"), QStringLiteral("-c"), conf + QStringLiteral("/cupsd.conf"),
+                          QStringLiteral("-s"), conf + QStringLiteral("/cups-files.conf")});
+    if (!cupsd_.waitForStarted(10000)) {
+      why_ = QStringLiteral("cupsd did not start: ") + cupsd_.errorString();
+      return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(socket_) && cupsd_.state() == QProcess::Running && clock.elapsed() < 15000) {
+      QThread::msleep(50);
+    }
+    if (!QFileInfo::exists(socket_)) {
+      cupsd_.waitForFinished(100);
+      why_ = QStringLiteral("cupsd did not open its socket: ") + QString::fromLocal8Bit(cupsd_.readAll()) + ErrorLog();
+      return;
+    }
+    QProcess admin;
+    admin.setProcessChannelMode(QProcess::MergedChannels);
+    admin.start(kLpadmin, {QStringLiteral("-h"), socket_, QStringLiteral("-p"), kQueue, QStringLiteral("-E"),
+                           QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), kPpd});
+    if (!admin.waitForFinished(30000) || admin.exitCode() != 0) {
+      why_ = QStringLiteral("lpadmin could not make the queue: ") + QString::fromLocal8Bit(admin.readAll()) + ErrorLog();
+      return;
+    }
+    ::setenv("CUPS_SERVER", QFile::encodeName(socket_).constData(), 1);
+    out_ = PdfOutputFolder();
+    outExisted_ = QFileInfo(out_).isDir();
+    ready_ = true;
+  }
+
+  ~CupsServer() {
+    if (cupsd_.state() != QProcess::NotRunning) {
+      cupsd_.terminate();
+      if (!cupsd_.waitForFinished(10000)) {
+        cupsd_.kill();
+        cupsd_.waitForFinished(5000);
+      }
+    }
+    // The queue's own output: the files this run made, and the folder if it made it.
+    for (const QString& f : made_) QFile::remove(f);
+    if (!outExisted_ && !out_.isEmpty()) QDir().rmdir(out_);
+    // The spool, the queue and the logs go with the temporary folder.
+  }
+
+  bool Ready() const { return ready_; }
+  QString Why() const { return why_; }
+
+  // The PDF files in the queue's output folder.
+  QSet<QString> OutputFiles() const {
+    QSet<QString> files;
+    for (const QFileInfo& f : QDir(out_).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
+      files.insert(f.absoluteFilePath());
+    }
+    return files;
+  }
+
+  // Waits until the queue has finished its jobs and returns the one new PDF
+  // file that appeared after `before`; empty, with the reason in `why`, when
+  // none did.
+  QString AwaitOutput(const QSet<QString>& before, QString& why) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000) {
+      QProcess stat;
+      stat.start(kLpstat, {QStringLiteral("-h"), socket_, QStringLiteral("-o"), kQueue});
+      stat.waitForFinished(10000);
+      const bool idle = stat.readAllStandardOutput().trimmed().isEmpty();
+      QSet<QString> added = OutputFiles() - before;
+      if (idle && added.size() == 1) {
+        const QString file = *added.begin();
+        made_ << file;
+        return file;
+      }
+      if (idle && clock.elapsed() > 20000) break;
+      QThread::msleep(200);
+    }
+    why = QStringLiteral("no PDF appeared in ") + out_ + ErrorLog();
+    made_ += (OutputFiles() - before).values();
+    return {};
+  }
+
+ private:
+  QString ErrorLog() const {
+    QFile log(root_.filePath(QStringLiteral("log/error_log")));
+    return log.open(QIODevice::ReadOnly) ? QStringLiteral("\n") + QString::fromUtf8(log.readAll()) : QString();
+  }
+
+  QTemporaryDir root_;
+  QProcess cupsd_;
+  QString socket_;
+  QString out_;
+  bool outExisted_ = true;
+  QStringList made_;
+  bool ready_ = false;
+  QString why_;
+};
+
+class CupsQueueTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new CupsServer; }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (!server_->Ready()) GTEST_SKIP() << "No print system for this test: " << server_->Why().toStdString();
+    ASSERT_TRUE(Printer().UsePrinter(kQueue)) << "the program's printer does not list the queue";
+    Printer().Device().setPageSize(QPageSize(QPageSize::A4));
+    Printer().Device().setPageOrientation(QPageLayout::Portrait);
+    gagetest::OpenSavedDefaultFlume("Printed through the queue");
+    Settings().ActivePrinterRatio = 1;
+    Settings().GageLabelsFont = "Arial";
+    Settings().GageNotesFont = "Arial";
+  }
+  void TearDown() override { Printer().UsePdfFiles(); }
+
+  static CupsServer* server_;
+};
+
+CupsServer* CupsQueueTest::server_ = nullptr;
+
+// The dark run of the tick near the level y (mm from the sheet's top), on the
+// column `x` mm from the left.
+double TickCentre(const QString& pdf, double x, double y, double& thickness) {
+  test::PdfRegion r(pdf, 1, x - 2, y - 4, 4, 8);
+  EXPECT_TRUE(r.Valid());
+  const auto [top, bottom] = r.ColumnRun(x, y);
+  thickness = bottom - top;
+  return (top + bottom) / 2;
+}
+
+TEST_F(CupsQueueTest, TheQueueListsInThePrinterDialogsAndGoesIntoTheSettings) {
+  EXPECT_EQ(Printer().DeviceName(), kQueue);
+  EXPECT_FALSE(Printer().PrintsToPdf());
+  // A print queue needs no file question.
+  EXPECT_TRUE(PreparePrintout("Wall Gage"));
+  Settings().PrinterName.clear();
+  Printer().TakeDialogChoice();
+  EXPECT_EQ(Settings().PrinterName, kQueue.toStdString());
+}
+
+TEST_F(CupsQueueTest, AOnePageWallGageThroughTheQueueMeasuresTrue) {
+  test::ScriptedUserInterface ui;
+  const PrinterPage page = PageInForce();
+  const QSet<QString> before = server_->OutputFiles();
+  const RatingRowList rows = gagetest::HeadRows(20, 0.01f);  // 0 to 0.20 m by 0.01
+  ASSERT_TRUE(PrintWallGage(0, 0, 0, 2, rows, 4, 0, ConditionFlags{}));
+  EXPECT_TRUE(ui.Messages().empty());
+  QString why;
+  const QString pdf = server_->AwaitOutput(before, why);
+  ASSERT_FALSE(pdf.isEmpty()) << why.toStdString();
+  ASSERT_EQ(test::ReadPdfInfo(pdf).pages, 1);
+  // Each tick's level stands 1000 x its head above the zero level, 12 mm
+  // above the printable bottom; the ticks end 18 mm inside the printable right.
+  const double x = page.Printable.right() - 18 - 12;
+  for (int i = 2; i <= 21; ++i) {
+    const double level = page.Printable.bottom() - 12 - 1000.0 * rows(i).HeadAtGage;
+    const GageTickKind kind = TickKindOf(i, 4, 0);
+    double thickness = 0;
+    EXPECT_NEAR(TickCentre(pdf, x, level, thickness), level, 0.1) << i;
+    EXPECT_NEAR(thickness, kind == GageTickKind::Labelled ? 3 : kind == GageTickKind::Medium ? 1.8 : 1.2, 0.1) << i;
+  }
+}
+
+TEST_F(CupsQueueTest, TheCalibrationBarThroughTheQueueHasItsNominalLength) {
+  const PrinterPage page = PageInForce();
+  const QSet<QString> before = server_->OutputFiles();
+  const float nominal = PrintPrinterTest();
+  QString why;
+  const QString pdf = server_->AwaitOutput(before, why);
+  ASSERT_FALSE(pdf.isEmpty()) << why.toStdString();
+  // A 2 mm bar ending 18 mm inside the printable right, from 12 mm below the printable top.
+  const double right = page.Printable.right() - 18;
+  test::PdfRegion r(pdf, 1, right - 7, page.Printable.top(), 10, page.Printable.height());
+  ASSERT_TRUE(r.Valid());
+  const double middle = page.Printable.top() + 12 + 500 * nominal;
+  const auto [top, bottom] = r.ColumnRun(right - 1, middle);
+  EXPECT_NEAR(top, page.Printable.top() + 12, 0.1);
+  EXPECT_NEAR(bottom - top, 1000 * nominal, 0.1);
+  const auto [left, end] = r.RowRun(right - 1, middle);
+  EXPECT_NEAR(end, right, 0.1);
+  EXPECT_NEAR(end - left, 2, 0.1);
+}
+
+}  // namespace

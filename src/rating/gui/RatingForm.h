@@ -77,7 +77,7 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   QLineEdit* RangeIncrementTxt = nullptr;
   QPushButton* cmdSmartRange = nullptr;
 
-  QTableWidget* ResultGrid = nullptr;
+  ResultGridView* ResultGrid = nullptr;
   std::array<QLabel*, 3> ErrDescriptionTxt{};
   std::array<QPlainTextEdit*, 2> ErrorMsgs{};
   QLabel* Label1 = nullptr;
@@ -96,7 +96,7 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   QLineEdit* ZTxt = nullptr;
   std::array<QLabel*, 3> DitchUnitLbl{};
   QLabel* DitchTableHeadingLbl = nullptr;
-  QTableWidget* DitchGrid = nullptr;
+  ResultGridView* DitchGrid = nullptr;
   QPlainTextEdit* DitchErrorsTxt = nullptr;
 
   QMenu* mnuPopupClip = nullptr;

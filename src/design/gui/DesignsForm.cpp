@@ -16,16 +16,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 #include "design/DesignAlternativesReport.h"
 #include "model/ChangeDetection.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
+#include "platform/Stopwatch.h"
 #include "platform/UserInterface.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportText.h"
@@ -34,6 +36,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/ResultGrid.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -47,23 +50,35 @@ constexpr double kColumnShares[kColumns] = {0.18, 0.08, 0.08, 0.081, 0.095, 0.08
 }  // namespace
 
 // The search's progress on the status button; its Cancel ends the search.
+// Painting a caption costs more than reviewing a candidate, so the run of
+// per-candidate captions is painted only every 40 ms; the window's events
+// still run before every candidate, so a Cancel is seen at once.
 class DesignsForm::SearchHost : public DesignSearchHost {
  public:
   explicit SearchHost(DesignsForm& form) : form_(form) {}
-  void ShowProgress(std::string_view caption) override { ShowStatusButton(form_.StatusButton, Q(caption)); }
-  void HideProgress() override { HideStatusButton(form_.StatusButton); }
-  void ShowMessage(std::string_view text) override { Host().Message(text, "", MessageIcon::Information); }
-  bool ConfirmRetry(std::string_view text) override {
-    return Host().Message(text, "", MessageIcon::Question, MessageButtons::OkCancel) == MessageAnswer::Ok;
+  void ShowProgress(std::string_view caption, bool step) override {
+    if (step && !pacer_.Due(MonotonicSeconds())) return;
+    if (!step) pacer_.Restart();
+    ShowStatusButton(form_.StatusButton, Q(caption));
   }
-  bool CancelRequested() override { return form_.cancelRequested_; }
+  void HideProgress() override { HideStatusButton(form_.StatusButton); }
+  void ShowMessage(std::string_view text, MessageIcon icon) override { Host().Message(text, "", icon); }
+  bool ConfirmRetry(std::string_view text) override {
+    return Host().Message(text, "", MessageIcon::None, MessageButtons::OkCancel) == MessageAnswer::Ok;
+  }
+  bool CancelRequested() override {
+    QCoreApplication::processEvents();
+    return form_.cancelRequested_;
+  }
   void IncrementChanged(float increment) override {
     form_.lastIncrementText_ = Q(IncrementText(increment, form_.state_.SearchIncrementUnit));
     form_.DesignIncTxt->setText(form_.lastIncrementText_);
   }
+  void ShowCandidates() override { form_.FillAlternativesGrid(); }
 
  private:
   DesignsForm& form_;
+  ProgressPacer pacer_;
 };
 
 DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
@@ -149,7 +164,8 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   auto* page1 = new QWidget;
   page1->setObjectName(QStringLiteral("Picture1_1"));
   auto* v1 = new QVBoxLayout(page1);
-  ReviewGrid = new QTableWidget(0, kColumns, page1);
+  ReviewGrid = new ResultGridView(page1);
+  ReviewGrid->Model()->SetHeads(QStringList(kColumns, QString()));
   ReviewGrid->setObjectName(QStringLiteral("ReviewGrid"));
   ReviewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ReviewGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -157,6 +173,8 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   ReviewGrid->verticalHeader()->hide();
   ReviewGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   ReviewGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The shape and the two dimensions stay in view beside the criteria.
+  ReviewGrid->SetFrozenColumns(3);
   v1->addWidget(ReviewGrid, 3);
   auto* applyRow = new QHBoxLayout;
   applyRow->addStretch(1);
@@ -210,7 +228,7 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { SSTab1_Click(tab); });
   connect(DesignIncTxt, &QLineEdit::editingFinished, this, [this] { CommitIncrement(); });
   connect(UnitsList, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { UnitsList_Click(i); });
-  connect(ReviewGrid, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) { ShowReviewOfRow(r); });
+  connect(ReviewGrid, &ResultGridView::currentCellChanged, this, [this](int r, int, int, int) { ShowReviewOfRow(r); });
   connect(ReviewGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { mnuPopupGrid->popup(ReviewGrid->viewport()->mapToGlobal(at)); });
   connect(CmdApply, &QPushButton::clicked, this, [this] { CmdApply_Click(); });
@@ -270,7 +288,9 @@ void DesignsForm::Activate() {
 
 void DesignsForm::WriteHeadings() {
   const std::vector<std::string> headings = AlternativesGridHeadings(state_.WorkingFlume);
-  for (int c = 0; c < kColumns; ++c) ReviewGrid->setHorizontalHeaderItem(c, new QTableWidgetItem(QLines(headings[c])));
+  QStringList heads;
+  for (int c = 0; c < kColumns; ++c) heads << QLines(headings[static_cast<std::size_t>(c)]);
+  ReviewGrid->Model()->SetHeads(heads);
 }
 
 void DesignsForm::SSTab1_Click(int tab) {
@@ -290,11 +310,8 @@ void DesignsForm::SSTab1_Click(int tab) {
   const DesignSearchOutcome outcome = BuildAlternativeDesigns(state_, host);
   qApp->removeEventFilter(this);
   searching_ = false;
-  if (outcome == DesignSearchOutcome::Found || outcome == DesignSearchOutcome::NoneFound) {
-    FillAlternativesGrid();
-    CmdApply->setVisible(outcome == DesignSearchOutcome::Found);
-    ReviewGrid->setFocus();
-  }
+  // The search filled the grid before its closing message, if it listed any.
+  if (outcome == DesignSearchOutcome::Found || outcome == DesignSearchOutcome::NoneFound) ReviewGrid->setFocus();
   SetBusyPointer(false);
 }
 
@@ -321,26 +338,40 @@ void DesignsForm::SillAdjustOpt_Click(int index) {
 }
 
 void DesignsForm::ShowReviewControls(bool visible) {
-  for (QWidget* w : {static_cast<QWidget*>(ReviewGrid), static_cast<QWidget*>(ReviewMsg),
-                     static_cast<QWidget*>(ReviewLbl), static_cast<QWidget*>(CmdApply)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(ReviewGrid), static_cast<QWidget*>(ReviewMsg), static_cast<QWidget*>(ReviewLbl)})
     w->setVisible(visible);
+  // Apply offers only a design that passes the acceptance criteria.
+  CmdApply->setVisible(visible && HighlightedAcceptable());
+}
+
+bool DesignsForm::HighlightedAcceptable() const {
+  const int row = ReviewGrid->currentRow();
+  return row >= 0 && row < static_cast<int>(state_.Candidates.size()) &&
+         IsAcceptable(state_.Candidates[static_cast<std::size_t>(row)].Flags);
 }
 
 void DesignsForm::FillAlternativesGrid() {
   filling_ = true;
   ApplyEndComments(state_.Candidates);
   const int n = static_cast<int>(state_.Candidates.size());
-  ReviewGrid->clearContents();
-  ReviewGrid->setRowCount(n);
-  for (int r = 0; r < n; ++r) {
-    const std::vector<std::string> cells = AlternativesGridRow(state_.Candidates[static_cast<std::size_t>(r)],
-                                                               state_.WorkingFlume);
-    for (int c = 0; c < kColumns; ++c) {
-      auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(c)]));
-      item->setTextAlignment(c >= 3 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-      ReviewGrid->setItem(r, c, item);
-    }
-  }
+  // The grid reads its rows from a copy, so it shows the designs it was
+  // filled with until it is filled again.
+  auto shown = std::make_shared<const std::pair<std::vector<DesignAlternative>, FlumeRecord>>(state_.Candidates,
+                                                                                               state_.WorkingFlume);
+  ResultGridLook look;
+  look.leadingColumns = 3;
+  look.leadingAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  look.otherAlignment = Qt::AlignCenter;
+  ReviewGrid->Model()->Reset(ReviewGrid->Model()->Heads(), n,
+                             [shown](int r) {
+                               const std::vector<std::string> cells =
+                                   AlternativesGridRow(shown->first[static_cast<std::size_t>(r - 1)], shown->second);
+                               std::string row;
+                               for (std::size_t c = 0; c < cells.size(); ++c) row += (c == 0 ? "" : "\t") + cells[c];
+                               return row;
+                             },
+                             look);
   const int width = ReviewGrid->viewport()->width() > 200 ? ReviewGrid->viewport()->width() : 900;
   for (int c = 0; c < kColumns; ++c)
     ReviewGrid->setColumnWidth(c, static_cast<int>(std::lround(kColumnShares[c] * width)));
@@ -356,6 +387,7 @@ void DesignsForm::ShowReviewOfRow(int row) {
   if (filling_) return;
   if (row >= 0 && row < static_cast<int>(state_.Candidates.size()))
     ReviewMsg->setPlainText(QLines(state_.Candidates[static_cast<std::size_t>(row)].Review));
+  if (!ReviewGrid->isHidden()) CmdApply->setVisible(HighlightedAcceptable());
 }
 
 bool DesignsForm::ChangedFromCurrent() const {
@@ -377,8 +409,8 @@ void DesignsForm::HideAndReset(int result) {
 }
 
 void DesignsForm::CmdApply_Click() {
+  if (!HighlightedAcceptable()) return;
   const int row = ReviewGrid->currentRow();
-  if (row < 0 || row >= static_cast<int>(state_.Candidates.size())) return;
   FlumeRecord chosen = state_.Candidates[static_cast<std::size_t>(row)].Flume;
   // The design applied carries the search's own settings.
   chosen.ContractionMethod = state_.WorkingFlume.ContractionMethod;
@@ -458,13 +490,7 @@ bool DesignsForm::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == CmdCancel && t == QEvent::MouseButtonPress) askBeforeCancel_ = false;
   if (watched == DesignIncTxt && t == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-      int16_t code = static_cast<int16_t>(text[0].unicode());
-      FilterNumericKey(code);
-      if (code == 0) return true;
-    }
+    if (FilterNumberBoxKey(DesignIncTxt, static_cast<QKeyEvent*>(event))) return true;
   }
   return QDialog::eventFilter(watched, event);
 }

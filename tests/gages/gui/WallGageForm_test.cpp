@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -27,8 +28,11 @@
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/QtUserInterface.h"
+#include "ui/WindowHooks.h"
+#include "model/GlobalTables.h"
 
 using namespace trovalin;
 
@@ -160,6 +164,77 @@ TEST_F(WallGageFormTest, ThePlotsTabPreviewsBothGagesAndTheLabelOptionsFollowThe
   EXPECT_FALSE(pic->isVisible());
   EXPECT_TRUE(Child<QLabel>("HGageWarningLbl")->isVisible());
   EXPECT_EQ(s.GagePreviewValid[0], kFalse);
+}
+
+// The preview's labels, as the picture shows them.
+QStringList PreviewLabels(const GagePreviewPicture* pic) {
+  QStringList labels;
+  for (const GageText& t : pic->Preview().Page.Texts) {
+    if (t.Points == pic->Preview().FontPoints) labels << QString::fromStdString(t.Text);
+  }
+  return labels;
+}
+
+// Back from "Calibrate Printer", or from "Calibrate On-Screen Text Size" with
+// the size unchanged, the activation takes the decimals from the range boxes
+// again; the shown previews are drawn again with them, as the print will be.
+TEST_F(WallGageFormTest, PreviewsAreRedrawnWhenAnActivationMakesThemStale) {
+  struct RestoreOpeners {
+    std::function<void()> printer = Openers().PrnCalForm, screen = Openers().CalibrateForm;
+    ~RestoreOpeners() {
+      Openers().PrnCalForm = printer;
+      Openers().CalibrateForm = screen;
+    }
+  } restore;
+  int opened = 0;
+  Openers().PrnCalForm = [&] { ++opened; };
+  Openers().CalibrateForm = [&] { ++opened; };
+  Tab(2);
+  auto* pic = Child<GagePreviewPicture>("HGagePic");
+  auto* decimals = Child<QLineEdit>("DecimalsTxt_0");
+  const QString stored = decimals->text();
+  ASSERT_NE(stored, QStringLiteral("0"));
+  const QString separator(QChar::fromLatin1(Tables().DecimalSeparator));
+  for (const char* button : {"CmdCalibratePrinter", "CmdCalibrateScreen"}) {
+    SCOPED_TRACE(button);
+    decimals->setFocus();
+    decimals->selectAll();
+    QTest::keyClicks(decimals, QStringLiteral("0"));
+    QTest::keyClick(decimals, Qt::Key_Return);
+    ASSERT_FALSE(PreviewLabels(pic).isEmpty());
+    for (const QString& l : PreviewLabels(pic)) EXPECT_FALSE(l.contains(separator)) << l.toStdString();
+    QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton);
+    EXPECT_EQ(decimals->text(), stored);
+    EXPECT_EQ(form_->Controller().State.GagePreviewValid[0], kTrue);
+    const QStringList labels = PreviewLabels(pic);
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QString& l : labels) {
+      EXPECT_EQ(l.size() - l.indexOf(separator) - 1, stored.toInt()) << l.toStdString();
+    }
+  }
+  EXPECT_EQ(opened, 2);
+}
+
+// On the offscreen platform's 800 x 600 screen the window stays on the
+// screen with every tab, Close included, and its controls neither clip nor
+// lie over one another.
+TEST_F(WallGageFormTest, EveryTabFitsAnEightHundredBySixHundredScreen) {
+  const QRect screen = form_->screen()->availableGeometry();
+  ASSERT_LE(screen.width(), 800);
+  for (int tab : {0, 2, 1, 2}) {
+    SCOPED_TRACE(tab);
+    Tab(tab);
+    QApplication::processEvents();
+    test::SaveScreenshot(form_.get(), QStringLiteral("WallGageForm-800x600-tab%1").arg(tab));
+    EXPECT_LE(form_->frameGeometry().width(), screen.width());
+    EXPECT_TRUE(screen.contains(form_->geometry())) << form_->x() << "," << form_->y() << " " << form_->width() << "x"
+                                                    << form_->height();
+    auto* close = Child<QPushButton>("CmdClose");
+    const QRect closeRect(close->mapToGlobal(QPoint(0, 0)), close->size());
+    EXPECT_TRUE(screen.contains(closeRect));
+    const QStringList faults = test::LayoutFaults(form_.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
 }
 
 // Both tables check the same discharge limits: a tab that computes them says

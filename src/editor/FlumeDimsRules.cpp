@@ -1,7 +1,12 @@
 #include "editor/FlumeDimsRules.h"
 
+#include <cfloat>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <vector>
 
+#include "editor/SectionSketch.h"
 #include "hydraulics/EnergyLosses.h"
 #include "hydraulics/Geometry.h"
 #include "model/FixedText.h"
@@ -40,11 +45,53 @@ namespace {
 std::string Shown(double value) { return FormatNumberTrimmed(value, Tables().DefaultNumberFormat); }
 
 // The value a box shows, in stored units (box 6 is a ratio, box 9 no number).
+// Text that is no number reads as 0; a number too large for a single, or one
+// that becomes too large in metres, reads as NaN, which every box refuses.
 float ReadBox(int index, std::string_view text, float lengthFactor) {
-  const float typed = ParseSingle(text);
-  if (index == 6 || !(lengthFactor > 0)) return typed;
-  const float v = typed / lengthFactor;
-  return std::isfinite(v) ? v : 0.0f;
+  double typed = 0;
+  if (!TryParseDouble(text, typed)) return 0;
+  if (!(std::fabs(typed) <= FLT_MAX)) return std::numeric_limits<float>::quiet_NaN();
+  const float single = static_cast<float>(typed);
+  if (index == 6 || !(lengthFactor > 0)) return single;
+  const float v = single / lengthFactor;
+  return std::isfinite(v) ? v : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool AllFinite(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// What the record stores and what the boxes show.
+bool StoredAndShownFinite(const FlumeRecord& f, float lengthFactor) {
+  const float lf = lengthFactor > 0 ? lengthFactor : 1.0f;
+  const float Le = GetExpansionLength(f);
+  return AllFinite({f.ChannelDepth, f.SillHeight, f.OperatingDepth, f.ApproachLength, f.ConvergingLength,
+                    f.ControlLength, f.DivergingSlope, f.BedDrop, f.SillRadius,
+                    f.Sections[ControlSection].BottomWidth, Le}) &&
+         AllFinite({f.ChannelDepth * lf, f.SillHeight * lf, f.OperatingDepth * lf, f.ApproachLength * lf,
+                    f.ConvergingLength * lf, f.ControlLength * lf, Le * lf, f.BedDrop * lf, f.SillRadius * lf});
+}
+
+// The drawings divide and multiply these extents by the aspect ratios of their
+// pictures and by their fit factors; a thousandfold covers any picture a
+// window or a page can have.
+constexpr float kDrawingHeadroom = 1000;
+
+bool ExtentsFinite(const FlumeRecord& f, float Le) {
+  const float lengths = f.CrestType == StationaryCrest
+                            ? f.ApproachLength + f.ConvergingLength + f.ControlLength + Le
+                            : f.ApproachLength + f.ControlLength;
+  std::vector<float> extents = {1.4f * (f.ChannelDepth + f.BedDrop), 1.7f * lengths, f.SillHeight + f.BedDrop};
+  for (int k = 0; k < 3; ++k) {
+    const CrossSection& s = f.Sections[k];
+    extents.push_back(GetSectionDrawingHeight(f, s, k));
+    extents.push_back(GetSectionSketchWidth(s, GetSectionWallHeight(k, s, f)));
+  }
+  for (float e : extents)
+    if (!std::isfinite(e * kDrawingHeadroom)) return false;
+  return true;
 }
 
 bool Accepted(int index, float v, const FlumeRecord& f) {
@@ -88,13 +135,17 @@ DimsCommit FlumeDimsRules::Commit(FlumeRecord& f, int index, std::string_view te
     return c;
   }
 
-  float v = ReadBox(index, text, lengthFactor);
-  if (!Accepted(index, v, f)) {
+  const float v = ReadBox(index, text, lengthFactor);
+  const bool drawableBefore = ExtentsFinite(f, GetExpansionLength(f));
+  auto refuse = [&] {
     // The box shows its last accepted value again; the flume keeps its own,
     // not that value rounded to the box's display.
+    f = before;
+    c = DimsCommit{};
     c.Texts[index] = written_[i];
     return c;
-  }
+  };
+  if (!std::isfinite(v) || !Accepted(index, v, f)) return refuse();
   const float lf = lengthFactor > 0 ? lengthFactor : 1.0f;
   int16_t error = 0;
   switch (index) {
@@ -138,6 +189,12 @@ DimsCommit FlumeDimsRules::Commit(FlumeRecord& f, int index, std::string_view te
     case 8: f.SillRadius = v; break;
     default: break;
   }
+  // A value is also refused when what follows from it would not be finite: a
+  // slope or a shown length (a record that could no longer be saved), the
+  // extent of a drawing. A flume whose drawings were out of bounds already
+  // may still be mended one box at a time.
+  if (!StoredAndShownFinite(f, lengthFactor) || (drawableBefore && !ExtentsFinite(f, GetExpansionLength(f))))
+    return refuse();
   c.Texts[index] = Shown(index == 6 ? v : v * lf);
   for (const auto& [box, shown] : c.Texts) written_[static_cast<std::size_t>(box)] = shown;
   c.Changed = f != before;

@@ -159,6 +159,56 @@ TEST_F(FlumeDimsRulesTest, DisplayUnitsAndCommaSeparator) {
   UseTables('.');
 }
 
+TEST_F(FlumeDimsRulesTest, AValueWhoseConsequencesAreNotFiniteIsRefused) {
+  const float feet = 3.2808399f;
+  struct Case {
+    int box;
+    const char* typed;
+    float lengthFactor;
+    bool accepted;
+  } cases[] = {
+      {5, "2e38", 1, false},     // slope 2e38 / 0.3 m
+      {5, "1e30", 1, true},      // slope 3.3e30, still a number
+      {6, "3e38", 1, false},     // expansion length 0.3 x 3e38 is finite, the ramp's drawing extent is not
+      {6, "1e30", 1, true},
+      {2, "3.4e38", 1, false},   // the profile's width extent 1.7 x 3.4e38
+      {0, "3e38", 1, false},     // the height extent 1.4 x 3e38, the sections' heights
+      {7, "-3e38", 1, false},
+      {8, "1e39", 1, false},     // too large for a single: not read as 0
+      {2, "1e38", feet, false},  // 3e37 m: the drawing's extent is out of bounds
+      {2, "3e38", 0.3048f, false},  // in a unit of 3.28 m: 9.8e38 m, not read as 0
+      {2, "1e30", feet, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+    SetUp();
+    PrimeAll(c.lengthFactor);
+    const FlumeRecord before = f;
+    const std::string shown = FormatNumberTrimmed(c.box == 6 ? f.DivergingSlope
+                                                             : (c.box == 5 ? GetExpansionLength(f) : 0) * c.lengthFactor,
+                                                  "#####0.####");
+    const DimsCommit r = rules.Commit(f, c.box, c.typed, c.lengthFactor);
+    EXPECT_EQ(r.Changed, c.accepted);
+    if (!c.accepted) {
+      EXPECT_TRUE(f == before);
+      EXPECT_FALSE(r.UndoDue);
+      EXPECT_EQ(r.Redraw, DimsRedraw::Nothing);
+      ASSERT_EQ(r.Texts.size(), 1u);  // only the box itself, back to its value
+      if (c.box == 5 || c.box == 6) {
+        EXPECT_EQ(r.Texts.at(c.box), shown);
+      }
+    }
+  }
+  // A flume whose drawing was out of bounds when it came may be mended box by box.
+  f = DefaultFlume();
+  f.ApproachLength = 3e38f;
+  f.ConvergingLength = 3e38f;
+  rules = FlumeDimsRules();
+  PrimeAll();
+  EXPECT_TRUE(rules.Commit(f, 2, "2", 1).Changed);
+  EXPECT_FLOAT_EQ(f.ApproachLength, 2);
+}
+
 TEST(FlumeDimsUndo, ARunOfProfileEditsMakesOneEntry) {
   EXPECT_TRUE(ProfileUndoDue("&Undo Change to Flume Properties && Canal Data", true));
   EXPECT_FALSE(ProfileUndoDue(kUndoCaptionBottomProfile, true));

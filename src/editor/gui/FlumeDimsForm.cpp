@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -361,6 +362,8 @@ void FlumeDimsForm::UnitsChanged() {
   } catch (const std::exception& e) {
     ReportTrappedError("UnitsChanged", e);
   }
+  // The review states its lengths and discharges in the display units too.
+  RefreshBriefReview();
 }
 
 void FlumeDimsForm::BPTxtLostFocusCustom(int index, bool initializing) {
@@ -448,8 +451,10 @@ void FlumeDimsForm::SetShowWSPChk(int index, int value) {
 
 void FlumeDimsForm::ShowWSPChk_Click(int index) {
   HideTip();
-  QCheckBox* check = wspChecks_[static_cast<std::size_t>(index)];
-  const int boxOn = check->checkState() == Qt::Unchecked ? 0 : 1;
+  // A click turns a ticked or a grey box off and an empty one on, whatever
+  // state the check box itself moved on to: the grey state is the drawing's
+  // answer, never a step the user clicks through.
+  const int boxOn = ShowWSPChkValue(index) == 0 ? 1 : 0;
   SetShowWSPChk(index, boxOn);
   if (Settings().ShowWSP(index) != (boxOn != 0)) {
     if (Commands().mnuShowWSP_Click) {
@@ -539,9 +544,14 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
   if (index >= 0) {
     QLineEdit* box = boxes_[static_cast<std::size_t>(index)];
     switch (event->type()) {
-      case QEvent::FocusIn:
+      case QEvent::FocusIn: {
         focusedBox_ = index;
         SelectAllText(box);
+        // Once more after the click that gave the focus has placed its cursor.
+        QPointer<QLineEdit> entered = box;
+        QTimer::singleShot(0, box, [entered] {
+          if (entered != nullptr && entered->hasFocus()) SelectAllText(entered);
+        });
         // A box that takes the focus only because the window came up or to
         // the front pins no tip over the drawing: only the user's own moves
         // into a box (Tab, the mouse, an access key) do.
@@ -550,6 +560,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
         ShowTip(index);
         tipPinned_ = true;
         break;
+      }
       case QEvent::FocusOut:
         HideTip();
         BPTxtLostFocusCustom(index, false);

@@ -252,9 +252,16 @@ void SketchView::Sync() {
     // typing stays until a drawing writes the box again.
     if (!entry.captionSynced || entry.captionSerial != p.CaptionSerial) {
       const QString text = QString::fromStdString(p.Caption);
-      if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setText(text);
-      else if (auto* label = qobject_cast<QLabel*>(w))
+      if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // Writing a box again with the text it has would take away the
+        // selection a box gets with the focus, so the next key would be added
+        // to the old value instead of replacing it.
+        if (edit->text() != text) {
+          const bool wholeSelected = edit->hasFocus() && edit->selectedText() == edit->text();
+          edit->setText(text);
+          if (wholeSelected) edit->selectAll();
+        }
+      } else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(text);
       else if (auto* button = qobject_cast<QAbstractButton*>(w); button != nullptr && !p.Caption.empty())
         button->setText(text);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -21,18 +22,23 @@
 #include <string>
 #include <vector>
 
+#include "design/DesignReview.h"
 #include "editor/SketchFixtures.h"
 #include "hydraulics/EnergyLosses.h"
 #include "hydraulics/Tailwater.h"
 #include "model/Document.h"
+#include "model/FlumeFile.h"
 #include "model/FlumeFileIO.h"
 #include "model/NumberFormat.h"
 #include "model/UndoStack.h"
+#include "model/Units.h"
 #include "model/AppSettings.h"
 #include "platform/HelpFile.h"
+#include "shell/MDIForm1.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/HelpCommands.h"
+#include "ui/QtText.h"
 #include "ui/WindowHooks.h"
 
 using namespace trovalin;
@@ -251,6 +257,186 @@ TEST_F(FlumeDimsFormTest, ASillThatSpansTheChannelFollowsItsTopWidth) {
     EXPECT_TRUE(labelled);
     ResetUndoStack();
   }
+}
+
+TEST_F(FlumeDimsFormTest, ABoxEnteredByTabOrClickIsTypedOverAfterTheOneLeftWasChanged) {
+  FlumeDimsForm form;
+  Show(form);
+  FlumeRecord& f = Document().CurrentFlume;
+  // As a user types: each key goes to the box that has the focus, and the
+  // window handles what is pending between two keys.
+  auto type = [](const QString& keys) {
+    for (const QChar c : keys) {
+      QTest::keyClicks(QApplication::focusWidget(), QString(c));
+      QCoreApplication::processEvents();
+    }
+  };
+  auto tab = [] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+  };
+  form.BPTxt(2)->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  type("2.5");
+  tab();  // commits 2.5 and redraws the profile
+  ASSERT_EQ(QApplication::focusWidget(), form.BPTxt(3));
+  EXPECT_EQ(form.BPTxt(3)->selectedText(), QStringLiteral("0.9"));
+  type("1.2");
+  tab();
+  EXPECT_FLOAT_EQ(f.ApproachLength, 2.5f);
+  EXPECT_FLOAT_EQ(f.ConvergingLength, 1.2f);  // not 0.91.2
+  EXPECT_EQ(form.BPTxt(3)->text(), QStringLiteral("1.2"));
+
+  // Back into the changed box with Shift+Tab, and a click into another box.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), form.BPTxt(3));
+  EXPECT_EQ(form.BPTxt(3)->selectedText(), QStringLiteral("1.2"));
+  type("1.5");
+  QTest::mouseClick(form.BPTxt(4), Qt::LeftButton, {}, QPoint(4, form.BPTxt(4)->height() / 2));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), form.BPTxt(4));
+  EXPECT_EQ(form.BPTxt(4)->selectedText(), QStringLiteral("2"));
+  type("3");
+  QTest::keyClick(form.BPTxt(4), Qt::Key_Return);
+  EXPECT_FLOAT_EQ(f.ConvergingLength, 1.5f);
+  EXPECT_FLOAT_EQ(f.ControlLength, 3.0f);
+}
+
+// Whether the flume could be saved as it stands (a save refuses a record that
+// holds a number that is not finite).
+bool Savable(const FlumeRecord& f) {
+  try {
+    CheckFlumeRecordValues(f);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+TEST_F(FlumeDimsFormTest, AHugeEntryWhoseConsequencesAreNotFiniteIsRefusedLikeAnOutOfRangeOne) {
+  // Typed digit by digit (no exponent key needed): 2e38 and 3.4e38, the
+  // largest single-precision number, and their negatives.
+  const QString twoE38 = "2" + QString(38, '0');
+  const QString near = "34" + QString(37, '0');
+  struct Case {
+    const char* fixture;  // "" is the default flume in metres
+    std::vector<std::pair<int, QString>> entries;  // typed in this order
+  } cases[] = {
+      {"", {{5, twoE38}}},  // the diverging slope would be 2e38 / 0.3
+      {"", {{6, twoE38}}},  // and here the expansion length 2e38 x 0.3 is finite
+      {"", {{2, near}, {3, near}}},  // the profile's width extent overflows
+      {"", {{2, twoE38}, {4, twoE38}}},
+      {"", {{0, near}}},             // 1.4 x the depth overflows the height extent
+      {"", {{7, near}, {0, near}}},  // depth + drop overflows
+      {"", {{7, "-" + near}}},
+      {"", {{1, near}}},  // above the channel depth anyway
+      {"", {{8, near}}},
+      {"v1_stationary", {{2, near}}},  // feet: the metres would be finite, the shown feet not
+      {"v1_stationary", {{7, twoE38}}},
+      {"v1_stationary", {{0, twoE38}}},
+      {"v1_movable", {{1, twoE38}}},
+  };
+  // A trapped-error box would wait for an answer: it is closed, and counted.
+  test::ModalAnswerer answer;
+  for (int i = 0; i < 40; ++i) answer.AnswerMessage(QMessageBox::Ok);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.entries.back().first));
+    if (*c.fixture != 0) {
+      Load(c.fixture);
+    } else {
+      Document().CurrentFlume = DefaultFlume();
+      UseTables();
+      ResetUndoStack();
+    }
+    FlumeDimsForm form;
+    Show(form);
+    for (const auto& [box, text] : c.entries) {
+      const FlumeRecord before = Document().CurrentFlume;
+      const QString shown = form.BPTxt(box)->text();
+      Enter(form, box, text);
+      const FlumeRecord& f = Document().CurrentFlume;
+      EXPECT_TRUE(Savable(f));
+      // Refused: the flume keeps its values and the box shows its value again;
+      // or taken, with every box showing a finite number.
+      if (f == before) {
+        EXPECT_EQ(form.BPTxt(box)->text(), shown) << box;
+      }
+      for (int i = 0; i <= 8; ++i) {
+        double v = 0;
+        EXPECT_TRUE(TryParseDouble(S(form.BPTxt(i)->text()), v) && std::isfinite(v))
+            << "box " << i << ": " << S(form.BPTxt(i)->text());
+      }
+    }
+    // Nothing is said: no message, no trapped error.
+    EXPECT_TRUE(ui.events.empty()) << (ui.events.empty() ? "" : ui.events.front().text);
+    EXPECT_EQ(answer.texts.join("\n").toStdString(), "");
+    ui.events.clear();
+    answer.texts.clear();
+  }
+}
+
+TEST_F(FlumeDimsFormTest, WaterSurfaceBoxesMenuAndDrawingAgreeAfterEveryClick) {
+  // The main window's menu items are the switches; Qmin 0 cannot be drawn.
+  RegisterProgramWindows();
+  MDIForm1 main;
+  Document().CurrentFlume.Qmin = 0;
+  FlumeDimsForm form;
+  Show(form);
+  const SketchScene& sc = form.Sketch().Scene(PicProfile);
+  auto drawn = [&sc](int p) { return sc.Visible({Part::WaterLine, 11 * p}); };
+  auto click = [&form](int p) {
+    auto* box = form.findChild<QCheckBox*>(QStringLiteral("ShowWSPChk_%1").arg(p));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QCoreApplication::processEvents();
+  };
+  struct State {
+    bool menu;
+    Qt::CheckState box;
+    bool drawn;
+  };
+  auto expect = [&](int p, State s, const char* step) {
+    SCOPED_TRACE(std::string("profile ") + std::to_string(p) + ", " + step);
+    auto* box = form.findChild<QCheckBox*>(QStringLiteral("ShowWSPChk_%1").arg(p));
+    EXPECT_EQ(main.mnuShowWSP(p)->isChecked(), s.menu);
+    EXPECT_EQ(Settings().ShowWSP(p), s.menu);
+    EXPECT_EQ(box->checkState(), s.box);
+    EXPECT_EQ(drawn(p), s.drawn);
+  };
+  expect(1, {true, Qt::PartiallyChecked, false}, "opened");
+  click(1);  // a grey box is switched off
+  expect(1, {false, Qt::Unchecked, false}, "first click");
+  click(1);  // on again, and grey again: still no minimum profile
+  expect(1, {true, Qt::PartiallyChecked, false}, "second click");
+  // A drawable minimum: the box ticks when it is switched on.
+  Document().CurrentFlume.Qmin = 0.05f;
+  click(1);
+  expect(1, {false, Qt::Unchecked, false}, "third click");
+  click(1);
+  expect(1, {true, Qt::Checked, true}, "fourth click");
+  // The maximum profile, drawn from the start.
+  expect(0, {true, Qt::Checked, true}, "opened");
+  click(0);
+  expect(0, {false, Qt::Unchecked, false}, "first click");
+  main.mnuShowWSP(0)->trigger();  // the menu item itself
+  expect(0, {true, Qt::Checked, true}, "menu");
+  Openers() = WindowOpeners{};
+  DocWindows() = DocumentWindows{};
+}
+
+TEST_F(FlumeDimsFormTest, TheReviewFollowsAChangeOfDisplayUnitsAtOnce) {
+  FlumeDimsForm form;
+  Show(form);
+  form.findChild<QTabWidget*>("ViewsTab")->setCurrentIndex(2);
+  auto* review = form.findChild<QPlainTextEdit*>("VeryBriefReviewTxt");
+  const QString metres = review->toPlainText();
+  Units().LengthUnit = 1;  // feet
+  SetUnitFactors(1, 0, 0);
+  ASSERT_NE(Q(BriefDesignReviewText(Document().CurrentFlume)), metres);
+  form.UnitsChanged();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(review->toPlainText(), Q(BriefDesignReviewText(Document().CurrentFlume)).replace("\r\n", "\n"));
+  EXPECT_EQ(form.BPTxt(0)->text(), QStringLiteral("3.2808"));
 }
 
 TEST_F(FlumeDimsFormTest, LeavingABoxUnchangedAndTheDescriptionBox) {

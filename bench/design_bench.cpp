@@ -3,6 +3,7 @@
 // default increment of 1 cm.
 #include <benchmark/benchmark.h>
 
+#include "QuietSearchHost.h"
 #include "design/AlternativeDesigns.h"
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
@@ -12,14 +13,6 @@
 namespace {
 
 using namespace trovalin;
-
-class QuietHost : public DesignSearchHost {
- public:
-  void ShowProgress(std::string_view) override {}
-  void HideProgress() override {}
-  void ShowMessage(std::string_view) override {}
-  bool ConfirmRetry(std::string_view) override { return true; }
-};
 
 FlumeRecord DefaultFlume() {
   InitGlobalTables('.');
@@ -31,7 +24,7 @@ FlumeRecord DefaultFlume() {
 }
 
 void SearchDefaultFlume(benchmark::State& st, FlumeRecord flume) {
-  QuietHost host;
+  bench::QuietSearchHost host;
   const EngineContext ctx = MakeEngineContext(false);
   std::size_t rows = 0;
   for (auto _ : st) {

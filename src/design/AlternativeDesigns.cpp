@@ -27,7 +27,8 @@ constexpr const char* kCouldNotBeFound =
     "An acceptable design could not be found.  Please review the flumes that were evaluated and the warning messages "
     "in the design review summary to learn how you might modify the design to obtain an acceptable flume.";
 constexpr const char* kTooManyCandidates =
-    "The design evaluation increment gives more than 2000 alternatives; only the first 2000 are evaluated.  A "
+    "The design evaluation increment gives more than 2000 alternatives.  Only the first 1999 steps from the least "
+    "contracted design and the most contracted design are evaluated; the designs between them are left out.  A "
     "larger increment covers the whole range.";
 
 // Bisections halve their interval each step; the bound only guards against a
@@ -39,8 +40,8 @@ constexpr int kBisectionStepLimit = 60;
 class HostMessages : public SilentUserInterface {
  public:
   explicit HostMessages(DesignSearchHost& host) : host_(host) {}
-  MessageAnswer Message(std::string_view text, std::string_view, MessageIcon, MessageButtons, int) override {
-    host_.ShowMessage(text);
+  MessageAnswer Message(std::string_view text, std::string_view, MessageIcon icon, MessageButtons, int) override {
+    host_.ShowMessage(text, icon);
     return MessageAnswer::Ok;
   }
 
@@ -86,6 +87,22 @@ bool SameDesign(const FlumeRecord& a, const FlumeRecord& b) {
   return !CheckFlumeChanged(x, y, none, none);
 }
 
+// Whether a list from first to last by `increment` can hold a design strictly
+// between them: the two differ in the varied dimension by more than its float
+// resolution, and the increment is not lost in that dimension's value.
+bool CanStepBetween(const FlumeRecord& first, const FlumeRecord& last, float increment, const FlumeRecord& working) {
+  const Varied varied = VariedDimension(working);
+  FlumeRecord a = first;
+  FlumeRecord b = last;
+  const float x0 = VariedValue(a, varied);
+  const float x1 = VariedValue(b, varied);
+  const float low = MinSingle(x0, x1);
+  const float high = MaxSingle(x0, x1);
+  if (!(std::nextafter(low, high) < high)) return false;
+  const float magnitude = MaxSingle(std::fabs(x0), std::fabs(x1));
+  return increment > magnitude * 1e-6f;
+}
+
 struct Bracket {
   FlumeRecord A, B, Mid;
 };
@@ -125,7 +142,7 @@ bool Search::EvaluateAlternatives(const std::vector<FlumeRecord>& designs) {
   const std::size_t n = designs.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (Cancelled()) return false;
-    host_.ShowProgress("Evaluating Design Alternative " + std::to_string(i + 1) + " of " + std::to_string(n));
+    host_.ShowProgress("Evaluating Design Alternative " + std::to_string(i + 1) + " of " + std::to_string(n), true);
     candidates.push_back(Review(designs[i]));
   }
   return true;
@@ -259,7 +276,7 @@ DesignSearchOutcome Search::Run() {
   EngineContext warn = ctx_;
   warn.Host = &messages;
   CheckDischargeAndTailwaterData(working, warn);
-  host_.ShowProgress("Building Alternative Designs...");
+  host_.ShowProgress("Building Alternative Designs...", false);
 
   FlumeRecord first;
   FlumeRecord last;
@@ -279,12 +296,12 @@ DesignSearchOutcome Search::Run() {
       host_.HideProgress();
       return DesignSearchOutcome::Refused;
     }
-    const bool narrowed = designs.size() > 2;
     if (!EvaluateAlternatives(designs)) break;
     RefineAcceptableRange(count, pairFound, first, last);
     if (cancelled_ || count > 0 || !pairFound) break;
-    // A range with nothing between its ends cannot be narrowed further.
-    if (!narrowed) {
+    // A range narrower than the float resolution of its dimension holds no
+    // design between its ends, however fine the increment.
+    if (!CanStepBetween(first, last, state_.SearchIncrement, working)) {
       pairFound = false;
       break;
     }
@@ -301,13 +318,14 @@ DesignSearchOutcome Search::Run() {
   }
   if (declined) {
     state_.Candidates.clear();
-    host_.ShowProgress(kNotFound);
+    host_.ShowProgress(kNotFound, false);
     return DesignSearchOutcome::Cancelled;
   }
   host_.HideProgress();
   state_.AlternativesValid = true;
+  host_.ShowCandidates();
   if (count == 0) {
-    host_.ShowMessage(kCouldNotBeFound);
+    host_.ShowMessage(kCouldNotBeFound, MessageIcon::None);
     return DesignSearchOutcome::NoneFound;
   }
   return DesignSearchOutcome::Found;
@@ -428,7 +446,7 @@ bool GenerateCandidateDesigns(std::vector<FlumeRecord>& candidates, const FlumeR
   const int method = working.ContractionMethod;
   const int shape = working.Sections[ControlSection].ShapeCode;
   if ((method == 3 && shape < ShapeComplexTrapezoid) || (method == 4 && shape == ShapeVShaped)) {
-    host.ShowMessage(kIncompatible);
+    host.ShowMessage(kIncompatible, MessageIcon::None);
     return false;
   }
   // Without a step no candidate would ever follow the first.
@@ -463,7 +481,7 @@ bool GenerateCandidateDesigns(std::vector<FlumeRecord>& candidates, const FlumeR
     if (!(raising ? next > e : next < e)) break;
     e = next;
   }
-  if (capped) host.ShowMessage(kTooManyCandidates);
+  if (capped) host.ShowMessage(kTooManyCandidates, MessageIcon::Exclamation);
   candidates.push_back(last);
   return true;
 }

@@ -20,6 +20,7 @@
 #include "hydraulics/EngineContext.h"
 #include "model/FlumeRecord.h"
 #include "platform/RangeArray.h"
+#include "platform/UserInterface.h"
 
 namespace trovalin {
 
@@ -27,16 +28,42 @@ namespace trovalin {
 class DesignSearchHost {
  public:
   // The status button's caption; the host lets pending window events run.
-  virtual void ShowProgress(std::string_view caption) = 0;
+  // A step is one of the run of per-candidate captions, which come faster
+  // than anyone reads them: a host may leave some of them unpainted.
+  virtual void ShowProgress(std::string_view caption, bool step) = 0;
   virtual void HideProgress() = 0;
-  virtual void ShowMessage(std::string_view text) = 0;
+  virtual void ShowMessage(std::string_view text, MessageIcon icon) = 0;
   // The retry question with OK and Cancel: true for OK.
   virtual bool ConfirmRetry(std::string_view text) = 0;
-  // True once the user pressed Cancel on the status button.
+  // True once the user pressed Cancel on the status button; asked before
+  // every candidate is reviewed.
   virtual bool CancelRequested() { return false; }
   // The retry divided the increment: the increment box shows it again.
   virtual void IncrementChanged(float /*increment*/) {}
+  // The search has ended with a list (acceptable designs or, failing them,
+  // every candidate): the window shows it, before any closing message.
+  virtual void ShowCandidates() {}
   virtual ~DesignSearchHost() = default;
+};
+
+// Paces the per-candidate captions: the first is due at once, the next one
+// an interval after the last that was due.
+class ProgressPacer {
+ public:
+  explicit ProgressPacer(double intervalSeconds = 0.04) : interval_(intervalSeconds) {}
+  // `now` in seconds on a monotonic clock.
+  bool Due(double now) {
+    if (started_ && now - last_ < interval_) return false;
+    started_ = true;
+    last_ = now;
+    return true;
+  }
+  void Restart() { started_ = false; }
+
+ private:
+  double interval_;
+  double last_ = 0;
+  bool started_ = false;
 };
 
 // One candidate with its review (element i of the window's five arrays).
@@ -90,9 +117,9 @@ void SetMovableCrestWidthBounds(const FlumeRecord& flume, FlumeRecord& first, Fl
 
 // first, every multiple of the increment strictly between the bounds of the
 // varied dimension (one within a thousandth of an increment of a bound is
-// that bound), and last; at most kMaximumCandidates, with a message beyond. False (with only `first` listed) when the method
-// does not suit the control shape (after the message) or the increment gives
-// no step.
+// that bound), and last; at most kMaximumCandidates, with a message beyond.
+// False (with only `first` listed) when the method does not suit the control
+// shape (after the message) or the increment gives no step.
 bool GenerateCandidateDesigns(std::vector<FlumeRecord>& candidates, const FlumeRecord& first, const FlumeRecord& last,
                               float increment, const FlumeRecord& working, DesignSearchHost& host);
 

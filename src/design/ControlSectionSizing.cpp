@@ -116,7 +116,14 @@ int16_t Size(float y, const FlumeRecord& in, FlumeRecord& out) {
   Limit diameterMarker = Limit::None;
   int16_t result = SizingDone;
   for (int count = 0;;) {
-    SolveVelocityCoefficient(R, Cv, u, Fr, W);
+    // Without the ratio the flow requires there is nothing to size to: a
+    // ratio left from an earlier iteration would size the section to the
+    // wrong flow, and could even be met. As any failed arithmetic, it sizes
+    // nothing.
+    if (!SolveVelocityCoefficient(R, Cv, u, Fr, W)) {
+      out = in;
+      return SizingNoAgreement;
+    }
     const float hb = y - b;
     if (hb < 0) break;
     const float flowArea = Area(hb, control) - Area(p - b, control);

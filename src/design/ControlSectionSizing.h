@@ -22,14 +22,16 @@ enum SizingResult : int16_t {
   SizingZeroWidth = 2,      // method 4: the bottom width fell to 0 twice in a row
   SizingApproachTooFast = 4,// Froude number at the target depth above 0.5, or no approach flow area
   SizingTooWide = 5,        // the control section is wider than the approach channel
-  SizingNoAgreement = 6,    // no agreement after 50 iterations, or the arithmetic failed
+  SizingNoAgreement = 6,    // no agreement after 50 iterations, no required ratio (the velocity
+                            // coefficient could not be solved), or the arithmetic failed
 };
 
 // Sizes out's control section (and sill) for water at depth `y` (m above the
 // approach bed) at Qmax. `out` starts as a copy of `in`; with 4, and with a
-// failure of the arithmetic, it stays that copy. With 5 or 6 found in the
-// iterations it keeps their changes to the section but not the sill; with 0,
-// 1 and 2 it is a usable design.
+// failure of the arithmetic (a velocity coefficient that cannot be solved
+// among them), it stays that copy. With 5 or 6 found in the iterations it
+// keeps their changes to the section but not the sill; with 0, 1 and 2 it is
+// a usable design.
 int16_t SizeControlSection(float y, const FlumeRecord& in, FlumeRecord& out);
 
 // The velocity coefficient Cv (in/out) at which the continuity and energy

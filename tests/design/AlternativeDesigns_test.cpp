@@ -23,12 +23,18 @@ using test::Section;
 // Records what the search shows and answers its question from a script.
 class ScriptedSearchHost : public DesignSearchHost {
  public:
-  void ShowProgress(std::string_view caption) override {
+  void ShowProgress(std::string_view caption, bool step) override {
     progress.emplace_back(caption);
+    steps.push_back(step);
     visible = true;
   }
   void HideProgress() override { visible = false; }
-  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void ShowMessage(std::string_view text, MessageIcon icon) override {
+    messages.emplace_back(text);
+    icons.push_back(icon);
+    listedBeforeMessage.push_back(listed);
+  }
+  void ShowCandidates() override { listed = true; }
   bool ConfirmRetry(std::string_view text) override {
     questions.emplace_back(text);
     if (answers.empty()) return true;
@@ -40,6 +46,10 @@ class ScriptedSearchHost : public DesignSearchHost {
   void IncrementChanged(float increment) override { increments.push_back(increment); }
 
   std::vector<std::string> progress, messages, questions;
+  std::vector<bool> steps;
+  std::vector<MessageIcon> icons;
+  std::vector<bool> listedBeforeMessage;  // whether the list was shown before each message
+  bool listed = false;
   std::vector<float> increments;
   std::deque<bool> answers;
   int cancelAfter = -1;
@@ -145,14 +155,21 @@ TEST_F(AlternativeDesignsTest, GenerationEndsWhereTheIncrementGivesNoStep) {
     EXPECT_FALSE(GenerateCandidateDesigns(list, first, last, bad, working, host)) << bad;
     EXPECT_EQ(list.size(), 1u);
   }
-  // Too many steps: the list stops at 2000 and says so.
+  // Too many steps: the list stops at 2000 and says what it holds: the
+  // least contracted design and the next 1998 multiples (1999 steps from the
+  // first bound), then the far bound.
   first.SillHeight = 0;
   last.SillHeight = 10;
   ASSERT_TRUE(GenerateCandidateDesigns(list, first, last, 0.001f, working, host));
-  EXPECT_EQ(list.size(), static_cast<std::size_t>(kMaximumCandidates));
+  ASSERT_EQ(list.size(), static_cast<std::size_t>(kMaximumCandidates));
+  for (std::size_t i = 0; i + 1 < list.size(); ++i) ASSERT_NEAR(list[i].SillHeight, 0.001 * i, 2e-6) << i;
   EXPECT_EQ(list.back().SillHeight, 10);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("2000"), std::string::npos);
+  EXPECT_EQ(host.messages[0],
+            "The design evaluation increment gives more than 2000 alternatives.  Only the first 1999 steps from the "
+            "least contracted design and the most contracted design are evaluated; the designs between them are left "
+            "out.  A larger increment covers the whole range.");
+  EXPECT_EQ(host.icons[0], MessageIcon::Exclamation);
 }
 
 TEST_F(AlternativeDesignsTest, IncompatibleMethodAndShapeAreRefused) {
@@ -168,6 +185,8 @@ TEST_F(AlternativeDesignsTest, IncompatibleMethodAndShapeAreRefused) {
     f.Sections[ControlSection] = c.control;
     EXPECT_EQ(Search(f, 0.01f), DesignSearchOutcome::Refused);
     EXPECT_EQ(host.messages.back(), "The method of contraction adjustment and the control section shape are incompatible.");
+    EXPECT_EQ(host.icons.back(), MessageIcon::None);
+    EXPECT_FALSE(host.listed);
     EXPECT_FALSE(state.AlternativesValid);
     EXPECT_TRUE(state.Candidates.empty());
     EXPECT_FALSE(host.visible);
@@ -221,9 +240,16 @@ TEST_F(AlternativeDesignsTest, DefaultFlumeSearch) {
   const std::size_t of = lastStep.find(" of ");
   ASSERT_NE(of, std::string::npos);
   EXPECT_EQ(lastStep.substr(30, of - 30), lastStep.substr(of + 4)) << lastStep;
-  // No tailwater: the engine's warning about zero levels reaches the host.
+  // Only the per-candidate captions are steps a window may leave unpainted.
+  for (std::size_t i = 0; i < host.progress.size(); ++i)
+    EXPECT_EQ(host.steps[i], host.progress[i].rfind("Evaluating Design Alternative ", 0) == 0) << host.progress[i];
+  // No tailwater: the engine's warning about zero levels reaches the host,
+  // with its exclamation icon, before anything is listed.
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("Discharge limits and/or tailwater data values are zero."), std::string::npos);
+  EXPECT_EQ(host.icons[0], MessageIcon::Exclamation);
+  EXPECT_FALSE(host.listedBeforeMessage[0]);
+  EXPECT_TRUE(host.listed);
   // Nothing limits the low end; freeboard ends the range near a 0.38 m sill.
   CheckAcceptableRange(state, 0.01f);
   EXPECT_NEAR(state.Candidates.back().Flume.SillHeight, 0.379, 0.002);
@@ -307,6 +333,9 @@ TEST_F(AlternativeDesignsTest, NoAcceptableDesignListsEveryCandidate) {
             "An acceptable design could not be found.  Please review the flumes that were evaluated and the warning "
             "messages in the design review summary to learn how you might modify the design to obtain an acceptable "
             "flume.");
+  // The box has no icon, and comes up over the list it speaks of.
+  EXPECT_EQ(host.icons.back(), MessageIcon::None);
+  EXPECT_TRUE(host.listedBeforeMessage.back());
   EXPECT_GE(state.Candidates.size(), 3u);
   for (const DesignAlternative& a : state.Candidates) EXPECT_FALSE(IsAcceptable(a.Flags));
 }
@@ -334,6 +363,32 @@ TEST_F(AlternativeDesignsTest, RetryWithinTheQualifyingPair) {
   EXPECT_LT(state.Candidates.back().Flume.SillHeight, 0.38f);
 }
 
+// The sills range from 0.09 to 0.45 m; at the largest increment the window
+// allows, half the 1 m channel depth, no multiple lies between them, so the
+// first list holds the two bounds alone. Neither is acceptable (tailwater at
+// Qmin fails at the lower, freeboard at the upper) but together they pass.
+TEST_F(AlternativeDesignsTest, RetryBetweenTheTwoBoundsAlone) {
+  FlumeRecord f = DefaultFlume();
+  f.ContractionMethod = 2;
+  f.TailwaterAtQmax = 0.1f;
+  f.TailwaterAtQmin = 0.35f;
+  FlumeRecord first, last;
+  SetStationaryCrestBounds(f, first, last);
+  ASSERT_GT(first.SillHeight, 0);
+  ASSERT_LT(last.SillHeight, 0.5f);
+  ASSERT_EQ(Search(f, 0.5f), DesignSearchOutcome::Found);
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_FLOAT_EQ(state.SearchIncrement, 0.05f);
+  ASSERT_EQ(host.increments.size(), 1u);
+  EXPECT_FLOAT_EQ(host.increments[0], 0.05f);
+  // The first list: the two bounds; the second: the bounds and the seven
+  // multiples of 0.05 m from 0.1 to 0.4 m.
+  EXPECT_EQ(host.progress[2], "Evaluating Design Alternative 2 of 2");
+  EXPECT_EQ(host.progress.back(), "Evaluating Design Alternative 9 of 9");
+  EXPECT_GE(state.Candidates.size(), 3u);
+  CheckAcceptableRange(state, 0.05f, true);
+}
+
 TEST_F(AlternativeDesignsTest, CancellingTheRetryLeavesNoList) {
   host.answers.push_back(false);
   ASSERT_EQ(Search(NarrowWindowFlume(), 0.1f), DesignSearchOutcome::Cancelled);
@@ -341,6 +396,20 @@ TEST_F(AlternativeDesignsTest, CancellingTheRetryLeavesNoList) {
   EXPECT_TRUE(state.Candidates.empty());
   EXPECT_TRUE(host.visible);
   EXPECT_EQ(host.progress.back(), "An acceptable design was not found.");
+}
+
+TEST(ProgressPacerTest, OneCaptionPerInterval) {
+  ProgressPacer pacer(0.04);
+  struct Step {
+    double now;
+    bool due;
+  };
+  const Step steps[] = {{10.0, true}, {10.001, false}, {10.039, false}, {10.041, true}, {10.06, false}, {10.2, true}};
+  for (const Step& s : steps) EXPECT_EQ(pacer.Due(s.now), s.due) << s.now;
+  // After another caption the next run starts with its first caption shown.
+  pacer.Restart();
+  EXPECT_TRUE(pacer.Due(10.201));
+  EXPECT_FALSE(pacer.Due(10.202));
 }
 
 TEST_F(AlternativeDesignsTest, CancelOnTheStatusButtonStopsTheSearch) {

@@ -297,6 +297,32 @@ TEST_F(ControlSectionSizingTest, ResultCodes) {
   ExpectFinite(out);
 }
 
+// A U-shaped throat whose sill stands a few millimetres below the target
+// level: after the first iteration the velocity coefficient has no solution.
+// Going on with the first iteration's ratio shrank the throat to a hundredth
+// of a micrometre, which dams the water kilometres high, and called that sized.
+TEST_F(ControlSectionSizingTest, AnUnsolvableVelocityCoefficientFailsTheSizing) {
+  FlumeRecord f = DeepFlume(4, Section(5, 0, 0, 2));
+  f.SillHeight = 0.56f;
+  f.Qmax = 0.3f;
+  FlumeRecord out;
+  EXPECT_EQ(SizeControlSection(0.566f, f, out), SizingNoAgreement);
+  EXPECT_EQ(out, f);
+  // Around it, whatever is called sized carries Qmax at the target.
+  for (float sill : {0.55f, 0.56f, 0.565f}) {
+    for (float diameter : {1.0f, 2.0f, 2.7f}) {
+      for (float q : {0.3f, 0.32f}) {
+        f = DeepFlume(4, Section(5, 0, 0, diameter));
+        f.SillHeight = sill;
+        f.Qmax = q;
+        if (SizeControlSection(0.566f, f, out) != SizingDone) continue;
+        const HydraulicPoint pt = QtoH(out, out.Qmax, designtest::SilentContext());
+        EXPECT_NEAR(pt.HeadAtGage + out.SillHeight, 0.566f, 0.02 * 0.566) << sill << " " << diameter << " " << q;
+      }
+    }
+  }
+}
+
 TEST_F(ControlSectionSizingTest, VelocityCoefficientBalancesContinuityAndEnergy) {
   // At the solution the two area ratios agree: continuity (Fr^2 W t / Cv^2)^(1/3)
   // and energy sqrt((2u - 1) t (Cv^(1/u) - 1) / Cv^2).

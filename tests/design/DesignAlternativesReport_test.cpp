@@ -30,9 +30,9 @@ class DesignAlternativesReportTest : public ::testing::Test {
   // A searched default flume, every row reviewed.
   DesignSearchState Searched(const FlumeRecord& f, float increment) {
     struct Quiet : DesignSearchHost {
-      void ShowProgress(std::string_view) override {}
+      void ShowProgress(std::string_view, bool) override {}
       void HideProgress() override {}
-      void ShowMessage(std::string_view) override {}
+      void ShowMessage(std::string_view, MessageIcon) override {}
       bool ConfirmRetry(std::string_view) override { return true; }
     } host;
     DesignSearchState s;

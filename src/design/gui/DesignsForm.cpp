@@ -26,6 +26,7 @@
 #include "model/Document.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
+#include "platform/Stopwatch.h"
 #include "platform/UserInterface.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportText.h"
@@ -47,23 +48,35 @@ constexpr double kColumnShares[kColumns] = {0.18, 0.08, 0.08, 0.081, 0.095, 0.08
 }  // namespace
 
 // The search's progress on the status button; its Cancel ends the search.
+// Painting a caption costs more than reviewing a candidate, so the run of
+// per-candidate captions is painted only every 40 ms; the window's events
+// still run before every candidate, so a Cancel is seen at once.
 class DesignsForm::SearchHost : public DesignSearchHost {
  public:
   explicit SearchHost(DesignsForm& form) : form_(form) {}
-  void ShowProgress(std::string_view caption) override { ShowStatusButton(form_.StatusButton, Q(caption)); }
-  void HideProgress() override { HideStatusButton(form_.StatusButton); }
-  void ShowMessage(std::string_view text) override { Host().Message(text, "", MessageIcon::Information); }
-  bool ConfirmRetry(std::string_view text) override {
-    return Host().Message(text, "", MessageIcon::Question, MessageButtons::OkCancel) == MessageAnswer::Ok;
+  void ShowProgress(std::string_view caption, bool step) override {
+    if (step && !pacer_.Due(MonotonicSeconds())) return;
+    if (!step) pacer_.Restart();
+    ShowStatusButton(form_.StatusButton, Q(caption));
   }
-  bool CancelRequested() override { return form_.cancelRequested_; }
+  void HideProgress() override { HideStatusButton(form_.StatusButton); }
+  void ShowMessage(std::string_view text, MessageIcon icon) override { Host().Message(text, "", icon); }
+  bool ConfirmRetry(std::string_view text) override {
+    return Host().Message(text, "", MessageIcon::None, MessageButtons::OkCancel) == MessageAnswer::Ok;
+  }
+  bool CancelRequested() override {
+    QCoreApplication::processEvents();
+    return form_.cancelRequested_;
+  }
   void IncrementChanged(float increment) override {
     form_.lastIncrementText_ = Q(IncrementText(increment, form_.state_.SearchIncrementUnit));
     form_.DesignIncTxt->setText(form_.lastIncrementText_);
   }
+  void ShowCandidates() override { form_.FillAlternativesGrid(); }
 
  private:
   DesignsForm& form_;
+  ProgressPacer pacer_;
 };
 
 DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
@@ -290,11 +303,8 @@ void DesignsForm::SSTab1_Click(int tab) {
   const DesignSearchOutcome outcome = BuildAlternativeDesigns(state_, host);
   qApp->removeEventFilter(this);
   searching_ = false;
-  if (outcome == DesignSearchOutcome::Found || outcome == DesignSearchOutcome::NoneFound) {
-    FillAlternativesGrid();
-    CmdApply->setVisible(outcome == DesignSearchOutcome::Found);
-    ReviewGrid->setFocus();
-  }
+  // The search filled the grid before its closing message, if it listed any.
+  if (outcome == DesignSearchOutcome::Found || outcome == DesignSearchOutcome::NoneFound) ReviewGrid->setFocus();
   SetBusyPointer(false);
 }
 
@@ -321,9 +331,17 @@ void DesignsForm::SillAdjustOpt_Click(int index) {
 }
 
 void DesignsForm::ShowReviewControls(bool visible) {
-  for (QWidget* w : {static_cast<QWidget*>(ReviewGrid), static_cast<QWidget*>(ReviewMsg),
-                     static_cast<QWidget*>(ReviewLbl), static_cast<QWidget*>(CmdApply)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(ReviewGrid), static_cast<QWidget*>(ReviewMsg), static_cast<QWidget*>(ReviewLbl)})
     w->setVisible(visible);
+  // Apply offers only a design that passes the acceptance criteria.
+  CmdApply->setVisible(visible && HighlightedAcceptable());
+}
+
+bool DesignsForm::HighlightedAcceptable() const {
+  const int row = ReviewGrid->currentRow();
+  return row >= 0 && row < static_cast<int>(state_.Candidates.size()) &&
+         IsAcceptable(state_.Candidates[static_cast<std::size_t>(row)].Flags);
 }
 
 void DesignsForm::FillAlternativesGrid() {
@@ -356,6 +374,7 @@ void DesignsForm::ShowReviewOfRow(int row) {
   if (filling_) return;
   if (row >= 0 && row < static_cast<int>(state_.Candidates.size()))
     ReviewMsg->setPlainText(QLines(state_.Candidates[static_cast<std::size_t>(row)].Review));
+  if (!ReviewGrid->isHidden()) CmdApply->setVisible(HighlightedAcceptable());
 }
 
 bool DesignsForm::ChangedFromCurrent() const {
@@ -377,8 +396,8 @@ void DesignsForm::HideAndReset(int result) {
 }
 
 void DesignsForm::CmdApply_Click() {
+  if (!HighlightedAcceptable()) return;
   const int row = ReviewGrid->currentRow();
-  if (row < 0 || row >= static_cast<int>(state_.Candidates.size())) return;
   FlumeRecord chosen = state_.Candidates[static_cast<std::size_t>(row)].Flume;
   // The design applied carries the search's own settings.
   chosen.ContractionMethod = state_.WorkingFlume.ContractionMethod;

@@ -78,6 +78,7 @@ class DesignsForm : public QDialog {
   void UnitsList_Click(int index);
   void SillAdjustOpt_Click(int index);
   void ShowReviewControls(bool visible);
+  bool HighlightedAcceptable() const;
   void FillAlternativesGrid();
   void ShowReviewOfRow(int row);
   void HideAndReset(int result);

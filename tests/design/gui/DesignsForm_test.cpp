@@ -23,10 +23,12 @@
 #include "model/GlobalTables.h"
 #include "model/UndoStack.h"
 #include "model/Units.h"
+#include "platform/Stopwatch.h"
 #include "shell/DocumentCommands.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/gui/ModalAnswerer.h"
+#include "ui/FormHelpers.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 
@@ -54,6 +56,18 @@ void WhenShown(std::function<void(DesignsForm*)> action) {
     *poll = nullptr;
   };
   QTimer::singleShot(20, *poll);
+}
+
+// Runs `action` on the next message box; the window itself, modal too, is
+// passed over while the search lets events run before the box comes up.
+void OnNextMessageBox(test::ModalAnswerer& answerer, std::function<void(QMessageBox*)> action) {
+  answerer.Act([&answerer, action](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      action(box);
+    } else {
+      OnNextMessageBox(answerer, action);
+    }
+  });
 }
 
 class DesignsFormTest : public ::testing::Test {
@@ -129,6 +143,105 @@ TEST_F(DesignsFormTest, SearchReadApplyAndUndo) {
   EXPECT_EQ(Document().CurrentFlume.SillHeight, chosenSill);
   EXPECT_NEAR(Document().CurrentFlume.EvaluationIncrement, 0.05f, 1e-7);
   EXPECT_EQ(TopUndoCaption(), "&Undo Selection of New Design");
+}
+
+// Freeboard fails everywhere: the search lists every candidate, none of
+// them acceptable, and none may become the current design.
+TEST_F(DesignsFormTest, NoUnacceptableDesignCanBeApplied) {
+  FlumeRecord& current = Document().CurrentFlume;
+  current.TailwaterAtQmax = 0.75f;
+  current.TailwaterAtQmin = 0.2f;
+  current.RequiredFreeboard[2] = 60;
+  current.EvaluationIncrement = 0.1f;  // 10 cm, so opening the window changes nothing
+  current.EvaluationIncrementUnit = 3;
+  Document().SavedFlume = current;
+  const FlumeRecord before = current;
+  int rowsWhenTold = -1;
+  QMessageBox::Icon icon = QMessageBox::Question;
+  bool applyShown = false;
+  WhenShown([&](DesignsForm* form) {
+    auto* grid = Child<QTableWidget>(form, "ReviewGrid");
+    auto* apply = Child<QPushButton>(form, "CmdApply");
+    auto* tabs = Child<QTabWidget>(form, "SSTab1");
+    OnNextMessageBox(answerer_, [&](QMessageBox* box) {
+      icon = box->icon();
+      // The box speaks of the list, so the list is there behind it.
+      rowsWhenTold = grid->rowCount();
+      box->button(QMessageBox::Ok)->click();
+    });
+    tabs->setCurrentIndex(1);
+    ASSERT_GT(form->State().Candidates.size(), 2u);
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      grid->setCurrentCell(r, 3);
+      applyShown = applyShown || apply->isVisible();
+    }
+    // Away to the options and back: still no Apply.
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(1);
+    EXPECT_TRUE(grid->isVisible());
+    applyShown = applyShown || apply->isVisible();
+    test::SaveScreenshot(form, QStringLiteral("DesignsForm_none_acceptable"));
+    // Neither its access key nor its routine applies the highlighted design.
+    grid->setCurrentCell(grid->rowCount() - 1, 3);
+    QTest::keyClick(grid, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(form->isVisible());
+    form->CmdApply_Click();
+    EXPECT_TRUE(form->isVisible());
+    QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  EXPECT_FALSE(applyShown);
+  ASSERT_EQ(answerer_.texts.size(), 1);
+  EXPECT_TRUE(answerer_.texts[0].startsWith(QStringLiteral("An acceptable design could not be found.")));
+  EXPECT_EQ(icon, QMessageBox::NoIcon);
+  EXPECT_EQ(rowsWhenTold, static_cast<int>(WindowInstance<DesignsForm>()->State().Candidates.size()));
+  EXPECT_EQ(Document().CurrentFlume, before);
+  EXPECT_EQ(TopUndoCaption(), "");
+}
+
+// Without tailwater the search warns with the exclamation icon; an increment
+// wider than the range of sills asks, without an icon, to retry at a tenth.
+TEST_F(DesignsFormTest, SearchMessagesCarryTheirIcons) {
+  QList<QMessageBox::Icon> icons;
+  QList<QMessageBox::StandardButtons> buttons;
+  auto search = [&](bool* applyShown, QString* incrementShown) {
+    WhenShown([&, applyShown, incrementShown](DesignsForm* form) {
+      OnNextMessageBox(answerer_, [&](QMessageBox* box) {
+        icons << box->icon();
+        buttons << box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+      });
+      Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
+      *applyShown = Child<QPushButton>(form, "CmdApply")->isVisible();
+      *incrementShown = Child<QLineEdit>(form, "DesignIncTxt")->text();
+      QTest::mouseClick(Child<QPushButton>(form, "CmdCancel"), Qt::LeftButton);
+    });
+    mnuDesignsForm_Click();
+  };
+  FlumeRecord& current = Document().CurrentFlume;
+  current.TailwaterAtQmax = 0;
+  bool applyShown = false;
+  QString incrementShown;
+  search(&applyShown, &incrementShown);
+  ASSERT_EQ(answerer_.texts.size(), 1);
+  EXPECT_TRUE(answerer_.texts[0].startsWith(QStringLiteral("Discharge limits and/or tailwater data values are zero.")));
+  EXPECT_EQ(icons[0], QMessageBox::Warning);
+  EXPECT_EQ(buttons[0], QMessageBox::Ok);
+  EXPECT_TRUE(applyShown);
+
+  current.ContractionMethod = 2;
+  current.TailwaterAtQmax = 0.1f;
+  current.TailwaterAtQmin = 0.35f;
+  current.EvaluationIncrement = 0.5f;
+  current.EvaluationIncrementUnit = 3;
+  applyShown = false;
+  search(&applyShown, &incrementShown);
+  ASSERT_EQ(answerer_.texts.size(), 2);
+  EXPECT_TRUE(answerer_.texts[1].startsWith(QStringLiteral("An acceptable design was not found, but a range")));
+  EXPECT_EQ(icons[1], QMessageBox::NoIcon);
+  EXPECT_EQ(buttons[1], QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_TRUE(applyShown);
+  EXPECT_EQ(incrementShown, QStringLiteral("5"));
 }
 
 TEST_F(DesignsFormTest, CancelAsksOnlyFromTheKeyboard) {
@@ -248,6 +361,37 @@ TEST_F(DesignsFormTest, PrintedReportHasEveryRow) {
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Page 1")));
   EXPECT_TRUE(all.contains(QStringLiteral("Evaluation Increment = 1 centimeters")));
   EXPECT_TRUE(all.contains(QStringLiteral("Design Alternatives Report")));
+}
+
+// Painting the status caption for every candidate took longer than
+// reviewing them: the captions of a long search are painted every 40 ms.
+TEST_F(DesignsFormTest, StatusCaptionIsPaintedEveryFortyMilliseconds) {
+  FlumeRecord& current = Document().CurrentFlume;
+  current.EvaluationIncrement = 0.001f;  // 1 mm: hundreds of candidates
+  current.EvaluationIncrementUnit = 4;
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  double seconds = 0;
+  std::size_t candidates = 0;
+  WhenShown([&](DesignsForm* form) {
+    auto* status = Child<QPushButton>(form, "StatusButton");
+    status->installEventFilter(&counter);
+    const double start = MonotonicSeconds();
+    Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
+    seconds = MonotonicSeconds() - start;
+    status->removeEventFilter(&counter);
+    candidates = form->State().Candidates.size();
+    QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  ASSERT_GT(candidates, 300u);
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_LE(counter.paints, 3 + static_cast<int>(seconds / 0.04)) << seconds;
 }
 
 TEST_F(DesignsFormTest, OnlyTheStatusButtonReachesTheWindowDuringTheSearch) {

@@ -1,0 +1,120 @@
+// The designs window's search of a flume with 960 candidates in its first
+// list, as the user starts it by opening the review tab: the search with its
+// status captions and Cancel checks, and the grid filled with the result.
+// The search alone, without a window, runs beside it for comparison.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <cmath>
+#include <cstdlib>
+
+#include "QuietSearchHost.h"
+#include "design/AlternativeDesigns.h"
+#include "design/gui/DesignsForm.h"
+#include "model/Document.h"
+#include "model/FlumeRecord.h"
+#include "model/GlobalTables.h"
+#include "model/Units.h"
+#include "platform/UserInterface.h"
+#include "ui/QtUserInterface.h"
+
+namespace {
+
+using namespace trovalin;
+
+// The default flume with tailwater, so the search asks nothing: its sill is
+// stepped from 0 to 0.45 m, and the tailwater at Qmin leaves only sills from
+// 0.36 to 0.38 m acceptable, so the grid gets a few dozen rows.
+FlumeRecord SearchedFlume() {
+  InitGlobalTables('.');
+  SetUnitFactors(0, 0, 0);
+  Units().LengthUnit = 0;
+  FlumeRecord f;
+  SilentUserInterface silent;
+  SetNewFlumeDefaults(f, silent);
+  f.FlumeName = "Default";
+  f.Revision = 1;
+  f.TailwaterAtQmax = 0.1f;
+  f.TailwaterAtQmin = 0.47f;
+  return f;
+}
+
+// The increment that puts 960 designs in the first list: 958 multiples
+// strictly between the two bounds.
+float IncrementFor960(const FlumeRecord& f) {
+  FlumeRecord first, last;
+  SetStationaryCrestBounds(f, first, last);
+  bench::QuietSearchHost host;
+  std::vector<FlumeRecord> list;
+  float increment = (last.SillHeight - first.SillHeight) / 959.0f;
+  for (int i = 0; i < 200; ++i) {
+    GenerateCandidateDesigns(list, first, last, increment, f, host);
+    if (list.size() == 960) break;
+    increment *= list.size() > 960 ? 1.0005f : 0.9995f;
+  }
+  return increment;
+}
+
+void BM_DesignsWindowSearch(benchmark::State& st) {
+  FlumeRecord f = SearchedFlume();
+  const float increment = IncrementFor960(f);
+  f.EvaluationIncrement = increment;
+  f.EvaluationIncrementUnit = 4;
+  FlumeDocument& d = Document();
+  d.CurrentFlume = f;
+  d.SavedFlume = f;
+  d.MeasuredData = EmptyMeasuredData();
+  d.SavedMeasuredData = d.MeasuredData;
+  d.FlumeOpen = true;
+  QtUserInterface ui;
+  SetHost(&ui);
+  DesignsForm form;
+  std::size_t rows = 0;
+  QTimer::singleShot(0, &form, [&] {
+    auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    auto* method = form.findChild<QRadioButton*>(QStringLiteral("SillAdjustOpt_1"));
+    for (auto _ : st) {
+      // Choosing the method again makes the list stale, as the user would.
+      method->click();
+      tabs->setCurrentIndex(1);
+      st.PauseTiming();
+      rows = form.State().Candidates.size();
+      tabs->setCurrentIndex(0);
+      st.ResumeTiming();
+    }
+    form.CmdClose_Click();
+  });
+  form.exec();
+  SetHost(nullptr);
+  st.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DesignsWindowSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SearchAloneOfTheSameFlume(benchmark::State& st) {
+  const FlumeRecord f = SearchedFlume();
+  const float increment = IncrementFor960(f);
+  bench::QuietSearchHost host;
+  const EngineContext ctx = MakeEngineContext(false);
+  for (auto _ : st) {
+    DesignSearchState state;
+    state.WorkingFlume = f;
+    state.SearchIncrement = increment;
+    BuildAlternativeDesigns(state, host, ctx);
+    benchmark::DoNotOptimize(state.Candidates.data());
+  }
+}
+BENCHMARK(BM_SearchAloneOfTheSameFlume)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

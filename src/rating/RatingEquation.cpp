@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "hydraulics/Conditions.h"
 #include "model/GlobalTables.h"
@@ -14,21 +15,35 @@
 
 namespace trovalin {
 
-double FitPowerLaw(float K2, float& K1, float& u, const std::vector<float>& heads,
-                   const std::vector<float>& discharges) {
+namespace {
+
+// The logarithms of the discharges, taken once for every trial of a fit; none
+// when a discharge is below 1e-5, which fails every trial.
+std::optional<std::vector<double>> LogDischarges(const std::vector<float>& discharges, std::size_t n) {
+  std::vector<double> logs(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(discharges[i] >= 1e-5f)) return std::nullopt;
+    logs[i] = std::log(static_cast<double>(discharges[i]));
+  }
+  return logs;
+}
+
+double FitPowerLawOfLogs(float K2, float& K1, float& u, const std::vector<float>& heads,
+                         const std::optional<std::vector<double>>& logDischarges) {
   const auto fail = [&] {
     K1 = 0;
     u = 0;
     return 1.0;
   };
-  const std::size_t n = std::min(heads.size(), discharges.size());
+  if (!logDischarges) return fail();
+  const std::size_t n = logDischarges->size();
   if (n < 2) return fail();
   double sx = 0, sy = 0, sxy = 0, sxx = 0, syy = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const float x = heads[i] + K2;
-    if (!(x >= 1e-5f) || !(discharges[i] >= 1e-5f)) return fail();
+    if (!(x >= 1e-5f)) return fail();
     const double X = std::log(static_cast<double>(x));
-    const double Y = std::log(static_cast<double>(discharges[i]));
+    const double Y = (*logDischarges)[i];
     sx += X;
     sy += Y;
     sxy += X * Y;
@@ -53,6 +68,14 @@ double FitPowerLaw(float K2, float& K1, float& u, const std::vector<float>& head
   return 1 - cxy * cxy / (cxx * cyy);
 }
 
+}  // namespace
+
+double FitPowerLaw(float K2, float& K1, float& u, const std::vector<float>& heads,
+                   const std::vector<float>& discharges) {
+  const std::size_t n = std::min(heads.size(), discharges.size());
+  return FitPowerLawOfLogs(K2, K1, u, heads, LogDischarges(discharges, n));
+}
+
 bool FitRatingEquation(const RatingRowList& rows, bool& fitDone, float& K1, float& K2, float& u, double& r2,
                        bool holdK2Zero, UserInterface& ui) {
   if (fitDone) return true;
@@ -71,7 +94,8 @@ bool FitRatingEquation(const RatingRowList& rows, bool& fitDone, float& K1, floa
     X[static_cast<std::size_t>(i - 1)] = rows(i).HeadAtGage * Units().LengthFactor;
     Y[static_cast<std::size_t>(i - 1)] = rows(i).Discharge * Units().DischargeFactor;
   }
-  const auto f = [&](float k) { return FitPowerLaw(k, K1, u, X, Y); };
+  const std::optional<std::vector<double>> logY = LogDischarges(Y, Y.size());
+  const auto f = [&](float k) { return FitPowerLawOfLogs(k, K1, u, X, logY); };
   const auto finish = [&](float k2) {
     K2 = k2;
     r2 = std::min(1.0, 1 - f(k2));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "hydraulics/RatingFixtures.h"
 #include "hydraulics/RatingTable.h"
@@ -115,6 +117,82 @@ TEST_F(EquationFitTest, FitPowerLawAgreesWithTheReferenceAtAnyOffset) {
   for (int i = 1; i <= 10; ++i) rising.push_back(0.1f * static_cast<float>(i));
   EXPECT_EQ(FitPowerLaw(0, K1, u, same, rising), 1);
   EXPECT_EQ(FitPowerLaw(0, K1, u, rising, same), 1);
+}
+
+// Rows of Q = k1 (h + k2)^u at `count` heads from 0.05 to 0.50 m, with a
+// ripple of its own for each `noise`, so that the search takes different paths.
+RatingRowList RippledRows(double k1, double k2, double u, int noise, int count) {
+  RatingRowList rows;
+  for (int i = 0; i < count; ++i) {
+    const float h = 0.05f + 0.45f * static_cast<float>(i) / static_cast<float>(count - 1);
+    double q = k1 * std::pow(h + k2, u);
+    if (noise == 1) q *= 1 + 0.003 * std::sin(7.0 * i);
+    if (noise == 2) q *= 1 + 0.02 * std::cos(3.0 * i + 1);
+    rows.Add(ratingtest::Row(h, static_cast<float>(q)));
+  }
+  return rows;
+}
+
+// The fit takes the logarithms of the discharges once for all its trials; the
+// results are bit for bit those of the fit that took them at every trial.
+TEST_F(EquationFitTest, TakingTheLogarithmsOnceChangesNoBitOfTheFit) {
+  struct Case {
+    int16_t length, discharge;
+    double k1, k2, u;
+    int noise, count;
+    bool hold;
+    uint32_t K1, K2, u32;
+    uint64_t r2;
+  };
+  // The results of the fit that took the logarithms at every trial.
+  const Case cases[] = {
+      {0, 0, 1.5, 0.02, 1.6, 0, 46, false, 0x3fc0170c, 0x3ca4cf72, 0x3fcced16, 0x3fefffffefd33e25},
+      {0, 0, 2.3, -0.01, 2.5, 1, 300, false, 0x40132f55, 0xbc23d70a, 0x401ffed4, 0x3feffffc36b16659},
+      {1, 0, 0.35, 0.1, 1.45, 2, 8, false, 0x3d7e7df1, 0x3ea9e1cf, 0x3fb968e4, 0x3feffa9048ddd1bd},
+      {0, 2, 7.1, -0.03, 1.6, 2, 46, false, 0x437aaf69, 0xbcf5397a, 0x3fccdb62, 0x3feffef073e4423d},
+      {0, 0, 1.5, 0.004, 1.45, 1, 300, true, 0x3fbc39b5, 0x00000000, 0x3fb5391c, 0x3fefff7c4cb4878a},
+      {1, 0, 2.3, 0.0, 2.5, 0, 46, false, 0x3df1995a, 0x00000000, 0x40200000, 0x3ff0000000000000},
+      {0, 2, 0.35, 0.02, 2.5, 1, 300, false, 0x4145c3d1, 0x3ca400d2, 0x402002d6, 0x3feffffaa17fe730},
+      {0, 0, 7.1, 0.1, 1.6, 2, 300, false, 0x40e34105, 0x3dcdceca, 0x3fcd21eb, 0x3feffb8f531a3282},
+  };
+  for (const Case& c : cases) {
+    ratingtest::UseTables('.', c.length, c.discharge);
+    const RatingRowList rows = RippledRows(c.k1, c.k2, c.u, c.noise, c.count);
+    bool done = false;
+    float K1 = 0, K2 = 0, u = 0;
+    double r2 = 0;
+    ASSERT_TRUE(FitRatingEquation(rows, done, K1, K2, u, r2, c.hold, ui));
+    SCOPED_TRACE(testing::Message() << c.k1 << " " << c.k2 << " " << c.u << " " << c.noise << " " << c.count);
+    EXPECT_EQ(std::bit_cast<uint32_t>(K1), c.K1);
+    EXPECT_EQ(std::bit_cast<uint32_t>(K2), c.K2);
+    EXPECT_EQ(std::bit_cast<uint32_t>(u), c.u32);
+    EXPECT_EQ(std::bit_cast<uint64_t>(r2), c.r2);
+  }
+  // Over many tables: the fitted equation is the one a fresh trial, taking
+  // its own logarithms, finds at the fitted offset.
+  for (int16_t length : {0, 1}) {
+    ratingtest::UseTables('.', length, 0);
+    for (double k2 : {-0.03, 0.0, 0.02}) {
+      for (int noise = 0; noise < 3; ++noise) {
+        const RatingRowList rows = RippledRows(1.5, k2, 1.6, noise, 46);
+        bool done = false;
+        float K1 = 0, K2 = 0, u = 0;
+        double r2 = 0;
+        ASSERT_TRUE(FitRatingEquation(rows, done, K1, K2, u, r2, false, ui));
+        std::vector<float> h, q;
+        for (const RatingRow& r : rows) {
+          h.push_back(r.HeadAtGage * Units().LengthFactor);
+          q.push_back(r.Discharge * Units().DischargeFactor);
+        }
+        float k1 = 0, uu = 0;
+        const double f = FitPowerLaw(K2, k1, uu, h, q);
+        EXPECT_EQ(std::bit_cast<uint32_t>(K1), std::bit_cast<uint32_t>(k1)) << length << " " << k2 << " " << noise;
+        EXPECT_EQ(std::bit_cast<uint32_t>(u), std::bit_cast<uint32_t>(uu)) << length << " " << k2 << " " << noise;
+        EXPECT_EQ(r2, std::min(1.0, 1 - f)) << length << " " << k2 << " " << noise;
+      }
+    }
+  }
+  ratingtest::UseTables('.');
 }
 
 TEST_F(EquationFitTest, TooFewRowsAndBlockedRowsFailCleanly) {

@@ -16,10 +16,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 #include "design/DesignAlternativesReport.h"
 #include "model/ChangeDetection.h"
@@ -35,6 +36,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/ResultGrid.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -162,7 +164,8 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   auto* page1 = new QWidget;
   page1->setObjectName(QStringLiteral("Picture1_1"));
   auto* v1 = new QVBoxLayout(page1);
-  ReviewGrid = new QTableWidget(0, kColumns, page1);
+  ReviewGrid = new ResultGridView(page1);
+  ReviewGrid->Model()->SetHeads(QStringList(kColumns, QString()));
   ReviewGrid->setObjectName(QStringLiteral("ReviewGrid"));
   ReviewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ReviewGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -170,6 +173,8 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   ReviewGrid->verticalHeader()->hide();
   ReviewGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   ReviewGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The shape and the two dimensions stay in view beside the criteria.
+  ReviewGrid->SetFrozenColumns(3);
   v1->addWidget(ReviewGrid, 3);
   auto* applyRow = new QHBoxLayout;
   applyRow->addStretch(1);
@@ -223,7 +228,7 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { SSTab1_Click(tab); });
   connect(DesignIncTxt, &QLineEdit::editingFinished, this, [this] { CommitIncrement(); });
   connect(UnitsList, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { UnitsList_Click(i); });
-  connect(ReviewGrid, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) { ShowReviewOfRow(r); });
+  connect(ReviewGrid, &ResultGridView::currentCellChanged, this, [this](int r, int, int, int) { ShowReviewOfRow(r); });
   connect(ReviewGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { mnuPopupGrid->popup(ReviewGrid->viewport()->mapToGlobal(at)); });
   connect(CmdApply, &QPushButton::clicked, this, [this] { CmdApply_Click(); });
@@ -283,7 +288,9 @@ void DesignsForm::Activate() {
 
 void DesignsForm::WriteHeadings() {
   const std::vector<std::string> headings = AlternativesGridHeadings(state_.WorkingFlume);
-  for (int c = 0; c < kColumns; ++c) ReviewGrid->setHorizontalHeaderItem(c, new QTableWidgetItem(QLines(headings[c])));
+  QStringList heads;
+  for (int c = 0; c < kColumns; ++c) heads << QLines(headings[static_cast<std::size_t>(c)]);
+  ReviewGrid->Model()->SetHeads(heads);
 }
 
 void DesignsForm::SSTab1_Click(int tab) {
@@ -348,17 +355,23 @@ void DesignsForm::FillAlternativesGrid() {
   filling_ = true;
   ApplyEndComments(state_.Candidates);
   const int n = static_cast<int>(state_.Candidates.size());
-  ReviewGrid->clearContents();
-  ReviewGrid->setRowCount(n);
-  for (int r = 0; r < n; ++r) {
-    const std::vector<std::string> cells = AlternativesGridRow(state_.Candidates[static_cast<std::size_t>(r)],
-                                                               state_.WorkingFlume);
-    for (int c = 0; c < kColumns; ++c) {
-      auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(c)]));
-      item->setTextAlignment(c >= 3 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-      ReviewGrid->setItem(r, c, item);
-    }
-  }
+  // The grid reads its rows from a copy, so it shows the designs it was
+  // filled with until it is filled again.
+  auto shown = std::make_shared<const std::pair<std::vector<DesignAlternative>, FlumeRecord>>(state_.Candidates,
+                                                                                               state_.WorkingFlume);
+  ResultGridLook look;
+  look.leadingColumns = 3;
+  look.leadingAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  look.otherAlignment = Qt::AlignCenter;
+  ReviewGrid->Model()->Reset(ReviewGrid->Model()->Heads(), n,
+                             [shown](int r) {
+                               const std::vector<std::string> cells =
+                                   AlternativesGridRow(shown->first[static_cast<std::size_t>(r - 1)], shown->second);
+                               std::string row;
+                               for (std::size_t c = 0; c < cells.size(); ++c) row += (c == 0 ? "" : "\t") + cells[c];
+                               return row;
+                             },
+                             look);
   const int width = ReviewGrid->viewport()->width() > 200 ? ReviewGrid->viewport()->width() : 900;
   for (int c = 0; c < kColumns; ++c)
     ReviewGrid->setColumnWidth(c, static_cast<int>(std::lround(kColumnShares[c] * width)));

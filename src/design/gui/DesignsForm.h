@@ -17,9 +17,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
 
 namespace trovalin {
+
+class ResultGridView;
 
 class DesignsForm : public QDialog {
   Q_OBJECT
@@ -40,7 +41,7 @@ class DesignsForm : public QDialog {
   QLineEdit* DesignIncTxt;
   QComboBox* UnitsList;
   QRadioButton* SillAdjustOpt[5];  // 1..4
-  QTableWidget* ReviewGrid;
+  ResultGridView* ReviewGrid;
   QPushButton* CmdApply;
   QLabel* ReviewLbl;
   QPlainTextEdit* ReviewMsg;

@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 #include "hydraulics/Conditions.h"
 #include "model/Document.h"
@@ -200,9 +200,18 @@ void EquationForm::ShowEquationResults() {
     EquationGrid->setVisible(false);
     r.EquationDischargeFormat = BuildDischargeFormat(r.EquationRows);
     const EquationView view = r.View(Comment());
-    std::vector<std::string> rows;
-    for (int i = 1; i <= r.EquationRows.Count(); ++i) rows.push_back(FormatEquationRow(view, 0, i));
-    FillResultGrid(EquationGrid, BuildEquationGridHeader(), rows, 0,
+    // The grid reads its rows from a copy, so it shows the table it was filled
+    // with until it is filled again.
+    struct Shown {
+      RatingRowList Rows;
+      ConditionFlags Conditions;
+      EquationView View;
+    };
+    auto shown = std::make_shared<Shown>(Shown{*view.Rows, *view.Conditions, view});
+    shown->View.Rows = &shown->Rows;
+    shown->View.Conditions = &shown->Conditions;
+    FillResultGrid(EquationGrid, BuildEquationGridHeader(), shown->Rows.Count(),
+                   [shown](int i) { return FormatEquationRow(shown->View, 0, i); }, 0,
                    static_cast<int>(std::lround(0.95 * EquationGrid->viewport()->width() / 6)),
                    GridHeaderHeight(EquationGrid, Label1, 4, 5));
     EquationGrid->setVisible(true);

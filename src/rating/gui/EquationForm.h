@@ -46,7 +46,7 @@ class EquationForm : public RatingWindow, public FlumeWindow<EquationForm> {
   QCheckBox* K2ZeroCheck = nullptr;
   std::array<QLabel*, 2> EquationImage{};
   QPlainTextEdit* EquationComment = nullptr;
-  QTableWidget* EquationGrid = nullptr;
+  ResultGridView* EquationGrid = nullptr;
   QPlainTextEdit* EqResultsTxt = nullptr;
   std::array<QLabel*, 2> ErrDescriptionTxt{};
   std::array<QPlainTextEdit*, 2> ErrorMsgs{};

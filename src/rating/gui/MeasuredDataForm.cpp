@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 #include "hydraulics/Conditions.h"
 #include "model/ChangeDetection.h"
@@ -438,12 +439,19 @@ void MeasuredDataForm::FillComparisonGrid() {
   if (!cmp_.ComparisonGridFilled) {
     MeasuredGrid->hide();
     cmp_.ComparisonDischargeFormat = BuildDischargeFormat(cmp_.PointRows);
-    const MeasuredView view = View();
-    std::vector<std::string> rows;
-    for (int i = 1; i <= Points().Count() && i <= cmp_.PointRows.Count(); ++i) {
-      rows.push_back(FormatComparisonRow(view, 0, i));
-    }
-    FillResultGrid(MeasuredGrid, BuildComparisonGridHeader(view), rows, 1,
+    // The grid reads its rows from a copy, so it shows the comparison it was
+    // filled with until it is filled again.
+    struct Shown {
+      MeasuredPointList Points;
+      MeasuredComparison Comparison;
+      MeasuredView View;
+    };
+    auto shown = std::make_shared<Shown>(Shown{Points(), cmp_, View()});
+    shown->View.Points = &shown->Points;
+    shown->View.Comparison = &shown->Comparison;
+    const int rows = std::min(shown->Points.Count(), shown->Comparison.PointRows.Count());
+    FillResultGrid(MeasuredGrid, BuildComparisonGridHeader(shown->View), std::max(0, rows),
+                   [shown](int i) { return FormatComparisonRow(shown->View, 0, i); }, 1,
                    static_cast<int>(std::lround(1.05 * CmdClose->sizeHint().width())),
                    GridHeaderHeight(MeasuredGrid, Label1, 2.4, 3));
     MeasuredGrid->show();

@@ -9,6 +9,7 @@
 #include "rating/gui/RatingWindow.h"
 
 class QLineEdit;
+class QTableWidget;
 
 namespace trovalin {
 
@@ -63,7 +64,7 @@ class MeasuredDataForm : public RatingWindow, public FlumeWindow<MeasuredDataFor
   QPushButton* CmdInsert = nullptr;
   QPushButton* CmdAddRow = nullptr;
   QPushButton* CmdDelete = nullptr;
-  QTableWidget* MeasuredGrid = nullptr;
+  ResultGridView* MeasuredGrid = nullptr;
   std::array<QLabel*, 2> ErrDescriptionTxt{};
   std::array<QPlainTextEdit*, 2> ErrorMsgs{};
   GraphWidget* MeasuredGraph = nullptr;

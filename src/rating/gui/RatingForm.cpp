@@ -16,11 +16,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <ctime>
+#include <memory>
 
 #include "hydraulics/Conditions.h"
 #include "model/AppState.h"
@@ -432,11 +432,18 @@ void RatingForm::FillRatingGrid() {
   if (!r.GridFilled) {
     ResultGrid->setVisible(false);
     r.StandardDischargeFormat = BuildDischargeFormat(r.RatingRows);
-    const RatingTableView view = r.TableView();
-    std::vector<std::string> rows;
-    rows.reserve(static_cast<std::size_t>(r.RatingRows.Count()));
-    for (int i = 1; i <= r.RatingRows.Count(); ++i) rows.push_back(FormatRatingRow(view, 0, i));
-    FillResultGrid(ResultGrid, BuildRatingGridHeader(view), rows, 1,
+    // The grid reads its rows from a copy, so it shows the table it was filled
+    // with until it is filled again.
+    struct Shown {
+      RatingRowList Rows;
+      ConditionFlags Conditions;
+      RatingTableView View;
+    };
+    auto shown = std::make_shared<Shown>(Shown{r.RatingRows, r.TableConditions, r.TableView()});
+    shown->View.Rows = &shown->Rows;
+    shown->View.Conditions = &shown->Conditions;
+    FillResultGrid(ResultGrid, BuildRatingGridHeader(shown->View), shown->Rows.Count(),
+                   [shown](int i) { return FormatRatingRow(shown->View, 0, i); }, 1,
                    static_cast<int>(std::lround(1.05 * CmdClose->sizeHint().width())),
                    GridHeaderHeight(ResultGrid, Label1, 2.2, 3));
     ResultGrid->setVisible(true);
@@ -522,13 +529,19 @@ void RatingForm::FillDitchGrid() {
   const std::string extra = d.SlopeLines() ? "\r\n\r\n" : "";
   std::string header = DitchGridCorner(d);
   for (int c = 1; c <= 10; ++c) header += "\t" + extra + "\r\n" + DitchColumnHead(d, c);
-  std::vector<std::string> rows;
-  int32_t k = DitchFirstCellIndex(d);
   const int32_t n = DitchRowCount(d, d.HeadMin, d.HeadMax);
-  for (int32_t r = 1; r <= n; ++r) rows.push_back(FormatDitchGridRow(d, DitchRowLabel(d, r), k));
+  // The grid reads its rows from a copy, so it shows the table it was filled
+  // with until it is filled again.
+  auto shown = std::make_shared<const DitchTableData>(d);
+  const int32_t first = DitchFirstCellIndex(d);
   const int width = std::max(40, static_cast<int>(std::lround(DitchGrid->viewport()->width() / 11.75)));
-  FillResultGrid(DitchGrid, header, rows, 1, width,
-                 GridHeaderHeight(DitchGrid, Label1, d.SlopeLines() ? 2.9 : 1.5, d.SlopeLines() ? 3 : 2));
+  FillResultGrid(
+      DitchGrid, header, n,
+      [shown, first](int r) {
+        int32_t k = first + 10 * (r - 1);
+        return FormatDitchGridRow(*shown, DitchRowLabel(*shown, r), k);
+      },
+      1, width, GridHeaderHeight(DitchGrid, Label1, d.SlopeLines() ? 2.9 : 1.5, d.SlopeLines() ? 3 : 2));
   DitchTableHeadingLbl->setVisible(true);
   DitchGrid->setVisible(true);
   if (DitchGrid->rowCount() > 0) DitchGrid->setCurrentCell(0, 1);

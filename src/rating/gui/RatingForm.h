@@ -76,7 +76,7 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   QLineEdit* RangeIncrementTxt = nullptr;
   QPushButton* cmdSmartRange = nullptr;
 
-  QTableWidget* ResultGrid = nullptr;
+  ResultGridView* ResultGrid = nullptr;
   std::array<QLabel*, 3> ErrDescriptionTxt{};
   std::array<QPlainTextEdit*, 2> ErrorMsgs{};
   QLabel* Label1 = nullptr;
@@ -95,7 +95,7 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   QLineEdit* ZTxt = nullptr;
   std::array<QLabel*, 3> DitchUnitLbl{};
   QLabel* DitchTableHeadingLbl = nullptr;
-  QTableWidget* DitchGrid = nullptr;
+  ResultGridView* DitchGrid = nullptr;
   QPlainTextEdit* DitchErrorsTxt = nullptr;
 
   QMenu* mnuPopupClip = nullptr;

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -86,53 +85,38 @@ void ShowBoxText(QLineEdit* box, const QString& text) {
   if (focused) box->selectAll();
 }
 
-void FillResultGrid(QTableWidget* grid, const std::string& header, const std::vector<std::string>& rows,
+void FillResultGrid(ResultGridView* grid, const std::string& header, int rows, ResultGridModel::RowText rowText,
                     int fixedColumns, int columnWidth, int headerHeight) {
   const QStringList heads = QLines(header).split(QLatin1Char('\t'));
   grid->setUpdatesEnabled(false);
-  grid->clear();
-  grid->setColumnCount(static_cast<int>(heads.size()));
-  grid->setRowCount(static_cast<int>(rows.size()));
-  grid->setHorizontalHeaderLabels(heads);
   grid->verticalHeader()->setVisible(false);
-  const QBrush fixedBrush = grid->palette().button();
+  ResultGridLook look;
+  look.leadingColumns = fixedColumns;
+  look.leadingAlignment = Qt::AlignCenter;
+  look.otherAlignment = Qt::AlignRight | Qt::AlignVCenter;
+  look.leadingBrush = grid->palette().button();
   // Numbers line up on their decimal points with the blanks the cell texts carry.
   QFont mono(QStringLiteral("Courier New"));
   mono.setPointSizeF(grid->font().pointSizeF());
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    const QStringList cells = Q(rows[static_cast<std::size_t>(r)]).split(QLatin1Char('\t'));
-    for (int c = 0; c < cells.size() && c < heads.size(); ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
-      item->setFont(mono);
-      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-      if (c < fixedColumns) {
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setBackground(fixedBrush);
-      } else {
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      }
-      grid->setItem(r, c, item);
-    }
-  }
+  look.font = mono;
+  grid->Model()->Reset(heads, rows, std::move(rowText), look);
   if (columnWidth > 0) {
-    // Never narrower than the column's header words or its widest cell.
+    // Never narrower than the column's header words or its widest cell of the first rows.
     const QFontMetrics headFont(grid->horizontalHeader()->font());
     const QFontMetrics cellFont(mono);
+    const int measured = std::min(rows, 200);
     for (int c = 0; c < grid->columnCount(); ++c) {
       int width = columnWidth;
       for (const QString& line : heads[c].split(QLatin1Char('\n'))) {
         width = std::max(width, headFont.horizontalAdvance(line) + 14);
       }
-      for (int r = 0; r < grid->rowCount() && r < 200; ++r) {
-        if (const QTableWidgetItem* item = grid->item(r, c)) {
-          width = std::max(width, cellFont.horizontalAdvance(item->text()) + 10);
-        }
-      }
+      for (int r = 0; r < measured; ++r) width = std::max(width, cellFont.horizontalAdvance(grid->CellText(r, c)) + 10);
       grid->setColumnWidth(c, width);
     }
   }
   if (headerHeight > 0) grid->horizontalHeader()->setMinimumHeight(headerHeight);
   grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  grid->SetFrozenColumns(fixedColumns);
   grid->setUpdatesEnabled(true);
 }
 
@@ -179,7 +163,7 @@ void CopyTextToClipboard(const std::string& text) {
 
 int LabelHeight(const QWidget* label) { return QFontMetrics(label->font()).height() + 2; }
 
-int GridHeaderHeight(const QTableWidget* grid, const QWidget* label, double labelRows, int lines) {
+int GridHeaderHeight(const QTableView* grid, const QWidget* label, double labelRows, int lines) {
   return std::max(static_cast<int>(std::lround(labelRows * LabelHeight(label))),
                   lines * QFontMetrics(grid->horizontalHeader()->font()).lineSpacing() + 8);
 }

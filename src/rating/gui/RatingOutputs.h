@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/ResultGrid.h"
+
 class QKeyEvent;
 class QLineEdit;
-class QTableWidget;
 class QWidget;
 
 namespace trovalin {
@@ -28,9 +29,12 @@ bool DroppedFromNumber(const QKeyEvent* key);
 void ShowBoxText(QLineEdit* box, const QString& text);
 
 // Fills a grid: the header cells (tab-separated, each cell's lines joined by
-// CR LF), then one row per text; the first `fixedColumns` columns look fixed
-// and are centred, the others right-aligned. `columnWidth` 0 keeps the widths.
-void FillResultGrid(QTableWidget* grid, const std::string& header, const std::vector<std::string>& rows,
+// CR LF), then `rows` rows, row i (1-based) the tab-separated cells that
+// `rowText` gives when the row is first painted or read. The first
+// `fixedColumns` columns look fixed, are centred and stay in view when the
+// grid scrolls sideways; the others are right-aligned. `columnWidth` 0 keeps
+// the widths.
+void FillResultGrid(ResultGridView* grid, const std::string& header, int rows, ResultGridModel::RowText rowText,
                     int fixedColumns, int columnWidth, int headerHeight);
 
 // Prints the pages a paginator gives for the printer's lines per page, with
@@ -46,6 +50,6 @@ void CopyTextToClipboard(const std::string& text);
 int LabelHeight(const QWidget* label);
 // The height of a grid's header row: `labelRows` label heights, and never less
 // than `lines` lines of the header's font.
-int GridHeaderHeight(const QTableWidget* grid, const QWidget* label, double labelRows, int lines);
+int GridHeaderHeight(const QTableView* grid, const QWidget* label, double labelRows, int lines);
 
 }  // namespace trovalin

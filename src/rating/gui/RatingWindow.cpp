@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +21,7 @@
 #include "rating/gui/RatingOutputs.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/ResultGrid.h"
 
 namespace trovalin {
 
@@ -92,15 +92,15 @@ void RatingWindow::EnableOnlyPage(int tab) {
   for (std::size_t i = 0; i < Picture1.size(); ++i) Picture1[i]->setEnabled(static_cast<int>(i) == tab);
 }
 
-QTableWidget* RatingWindow::AddResultGrid(QVBoxLayout* layout, QWidget* page, const char* name, int stretch,
-                                          std::function<void()> cellChanged) {
-  auto* grid = new QTableWidget(page);
+ResultGridView* RatingWindow::AddResultGrid(QVBoxLayout* layout, QWidget* page, const char* name, int stretch,
+                                        std::function<void()> cellChanged) {
+  auto* grid = new ResultGridView(page);
   grid->setObjectName(name);
   grid->setContextMenuPolicy(Qt::CustomContextMenu);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(grid, &QTableWidget::customContextMenuRequested, this,
+  connect(grid, &QWidget::customContextMenuRequested, this,
           [this, grid](const QPoint& p) { mnuPopupGrid->popup(grid->viewport()->mapToGlobal(p)); });
-  connect(grid, &QTableWidget::currentCellChanged, this, [changed = std::move(cellChanged)] { changed(); });
+  connect(grid, &ResultGridView::currentCellChanged, this, [changed = std::move(cellChanged)] { changed(); });
   layout->addWidget(grid, stretch);
   return grid;
 }

@@ -24,13 +24,13 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 class QTimer;
 class QVBoxLayout;
 
 namespace trovalin {
 
 class GraphWidget;
+class ResultGridView;
 
 class RatingWindow : public QDialog {
   Q_OBJECT
@@ -58,7 +58,7 @@ class RatingWindow : public QDialog {
 
   // A read-only grid of results whose right button pops up mnuPopupGrid; a
   // change of its current cell runs `cellChanged`.
-  QTableWidget* AddResultGrid(QVBoxLayout* layout, QWidget* page, const char* name, int stretch,
+  ResultGridView* AddResultGrid(QVBoxLayout* layout, QWidget* page, const char* name, int stretch,
                               std::function<void()> cellChanged);
   // The graph of a page, drawn by `draw` (forced, printing); its right button
   // pops up mnuPopupGraph. The output buttons save this graph.

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,9 +26,11 @@
 #include "shell/DocumentCommands.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
+#include "support/gui/FrozenColumns.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtUserInterface.h"
+#include "ui/ResultGrid.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -118,20 +119,25 @@ TEST_F(DesignsFormTest, SearchReadApplyAndUndo) {
     QTest::keyClick(inc, Qt::Key_Return);
     EXPECT_NEAR(form->State().SearchIncrement, 0.05f, 1e-7);
     Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
-    auto* grid = Child<QTableWidget>(form, "ReviewGrid");
+    auto* grid = Child<ResultGridView>(form, "ReviewGrid");
     rows = grid->rowCount();
     EXPECT_EQ(rows, static_cast<int>(form->State().Candidates.size()));
     EXPECT_TRUE(grid->isVisible());
     EXPECT_TRUE(Child<QPushButton>(form, "CmdApply")->isVisible());
     EXPECT_TRUE(Child<QPushButton>(form, "CmdPrint")->isVisible());
-    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("\nSill\nHeight\nm"));
-    EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QStringLiteral("\nThroat\nWidth\nm"));
-    for (int c = 0; c < 15; ++c) cells << grid->item(1, c)->text();
+    EXPECT_EQ(grid->HeaderText(1), QStringLiteral("\nSill\nHeight\nm"));
+    EXPECT_EQ(grid->HeaderText(2), QStringLiteral("\nThroat\nWidth\nm"));
+    for (int c = 0; c < 15; ++c) cells << grid->CellText(1, c);
     EXPECT_FALSE(Child<QPlainTextEdit>(form, "ReviewMsg")->toPlainText().isEmpty());
     grid->setCurrentCell(2, 3);
     EXPECT_EQ(Child<QPlainTextEdit>(form, "ReviewMsg")->toPlainText(),
               QString::fromStdString(form->State().Candidates[2].Review).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     test::SaveScreenshot(form, QStringLiteral("DesignsForm_review"));
+    // The shape and the two dimensions stay in view beside the last columns.
+    EXPECT_EQ(grid->FrozenView()->model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("\n\nControl-Section\nShape"));
+    test::ExpectFixedColumnsStayInView(grid, 3);
+    EXPECT_EQ(grid->currentRow(), 2);
     chosenSill = form->State().Candidates[2].Flume.SillHeight;
     QTest::mouseClick(Child<QPushButton>(form, "CmdApply"), Qt::LeftButton);
   });
@@ -410,7 +416,7 @@ TEST_F(DesignsFormTest, OnlyTheStatusButtonReachesTheWindowDuringTheSearch) {
     EXPECT_FALSE(form->Searching());
     EXPECT_TRUE(form->State().Candidates.empty());
     EXPECT_FALSE(form->State().AlternativesValid);
-    hidden = !Child<QTableWidget>(form, "ReviewGrid")->isVisible();
+    hidden = !Child<ResultGridView>(form, "ReviewGrid")->isVisible();
     QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
   });
   mnuDesignsForm_Click();

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,7 +45,7 @@ TEST_F(EquationFormTest, ZeroRangeGetsASmartRangeAndTheReportShowsTheFit) {
   EXPECT_EQ(form->findChild<QLabel*>("UnitsTxt_0")->text(), "meters");
   test::SaveScreenshot(form, "equation-options");
   Tab(1);
-  auto* grid = form->findChild<QTableWidget*>("EquationGrid");
+  auto* grid = form->findChild<ResultGridView*>("EquationGrid");
   ASSERT_GT(grid->rowCount(), 6);
   EXPECT_EQ(grid->columnCount(), 6);
   const QString results = form->findChild<QPlainTextEdit*>("EqResultsTxt")->toPlainText();

@@ -4,6 +4,7 @@
 #include "rating/gui/MeasuredDataForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include "rating/GraphConventions.h"
 #include "rating/RatingTestSupport.h"
 #include "rating/gui/RatingWindowFixture.h"
+#include "support/gui/FrozenColumns.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
@@ -123,16 +125,26 @@ TEST_F(MeasuredDataFormTest, ComparisonOfPointsOnTheRatingWithAnOffset) {
   Document().MeasuredData = points;
   form->Activate();
   Tab(1);
-  auto* table = form->findChild<QTableWidget*>("MeasuredGrid");
+  auto* table = form->findChild<ResultGridView*>("MeasuredGrid");
   ASSERT_EQ(table->rowCount(), 4);
   const MeasuredComparison& cmp = form->Comparison();
   for (int i = 0; i < 4; ++i) {
     const float theory = cmp.PointRows(i + 1).Discharge;
     const double pct = 100.0 * (points(i + 1).Discharge - theory) / theory;
     EXPECT_NEAR(pct, 10, 0.6);  // the offset, less the rounding of the entry
-    EXPECT_EQ(table->item(i, 4)->text().trimmed().toStdString(), FormatNumber(pct, "###0.00"));
+    EXPECT_EQ(table->CellText(i, 4).trimmed().toStdString(), FormatNumber(pct, "###0.00"));
   }
   test::SaveScreenshot(form, "measured-table");
+  // Every extra column: the head column stays in view beside the last ones.
+  Tab(0);
+  for (int box = 5; box <= 17; ++box) {
+    auto* tick = form->findChild<QCheckBox*>(QString("ParamChk_%1").arg(box));
+    if (!tick->isChecked()) tick->click();
+  }
+  Tab(1);
+  ASSERT_EQ(table->columnCount(), 19);
+  EXPECT_EQ(table->FrozenView()->model()->headerData(0, Qt::Horizontal).toString(), "Head at\nGage, h1\nmeters");
+  test::ExpectFixedColumnsStayInView(table, 1);
   Tab(2);
   auto* graph = form->findChild<GraphWidget*>("MeasuredGraph");
   ASSERT_TRUE(graph->Picture().HasFrame);

@@ -13,9 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +34,7 @@
 #include "rating/GraphConventions.h"
 #include "rating/RatingTestSupport.h"
 #include "rating/gui/RatingWindowFixture.h"
+#include "support/gui/FrozenColumns.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
@@ -97,11 +98,11 @@ TEST_F(RatingFormTest, ChoicesPageRefusesBadRangesAndComputesTheTable) {
   EXPECT_EQ(Settings().RatingColumnMask, 1 + 2 + 4 + 8192 + 32768);
 
   Tab(1);
-  auto* grid = Find<QTableWidget>("ResultGrid");
+  auto* grid = Find<ResultGridView>("ResultGrid");
   ASSERT_EQ(grid->rowCount(), 41);  // 0.10 .. 0.50 by 0.01
   ASSERT_EQ(grid->columnCount(), 5);
-  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Head at\nGage, h1\nmeters");
-  EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "Submergence\nRatio\n ");
+  EXPECT_EQ(grid->HeaderText(0), "Head at\nGage, h1\nmeters");
+  EXPECT_EQ(grid->HeaderText(3), "Submergence\nRatio\n ");
   RatingFormRules& r = form->Rules();
   const RatingTableView view = r.TableView();
   EXPECT_EQ(Cell(grid, 0, 0) + "\t" + Cell(grid, 0, 1) + "\t" + Cell(grid, 0, 2) + "\t" + Cell(grid, 0, 3) + "\t" +
@@ -122,7 +123,7 @@ TEST_F(RatingFormTest, ChoicesPageRefusesBadRangesAndComputesTheTable) {
   EXPECT_EQ(Box("DitchMaxTxt")->text(), "0.5");
   Tab(1);
   EXPECT_EQ(grid->rowCount(), 10);
-  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "\nDischarge\nm^3/s");
+  EXPECT_EQ(grid->HeaderText(0), "\nDischarge\nm^3/s");
 }
 
 TEST_F(RatingFormTest, RefusedRangeReturnsToTheChoicesWithItsMessage) {
@@ -133,7 +134,7 @@ TEST_F(RatingFormTest, RefusedRangeReturnsToTheChoicesWithItsMessage) {
   EXPECT_EQ(Find<QTabWidget>("SSTab1")->currentIndex(), 0);
   ASSERT_FALSE(ui.Messages().empty());
   EXPECT_EQ(ui.Messages().back(), "Please specify valid head range and increments");
-  EXPECT_FALSE(Find<QTableWidget>("ResultGrid")->isVisible());
+  EXPECT_FALSE(Find<ResultGridView>("ResultGrid")->isVisible());
 }
 
 TEST_F(RatingFormTest, SmartRangeAndCloseKeepTheChoicesForTheNextOpening) {
@@ -141,7 +142,7 @@ TEST_F(RatingFormTest, SmartRangeAndCloseKeepTheChoicesForTheNextOpening) {
   const float smartMin = Document().CurrentFlume.RatingHeadMin;
   EXPECT_EQ(Box("RangeMinTxt")->text().toStdString(), FormatNumberTrimmed(smartMin, "####0.000"));
   Tab(1);
-  const int rows = Find<QTableWidget>("ResultGrid")->rowCount();
+  const int rows = Find<ResultGridView>("ResultGrid")->rowCount();
   EXPECT_GT(rows, 5);
   Find<QPushButton>("CmdClose")->click();
   EXPECT_FALSE(form->isVisible());
@@ -152,7 +153,7 @@ TEST_F(RatingFormTest, SmartRangeAndCloseKeepTheChoicesForTheNextOpening) {
   form->Activate();
   form->show();
   Tab(1);
-  EXPECT_EQ(Find<QTableWidget>("ResultGrid")->rowCount(), rows);
+  EXPECT_EQ(Find<ResultGridView>("ResultGrid")->rowCount(), rows);
   EXPECT_TRUE(form->Rules().StandardTableComputed);
   EXPECT_EQ(Box("RangeMinTxt")->text().toStdString(), FormatNumberTrimmed(smartMin, "####0.000"));
   // The close box acts as Close.
@@ -247,12 +248,12 @@ TEST_F(RatingFormTest, GraphPageShowsTheChosenQuantitiesOrTheFatalText) {
 
 TEST_F(RatingFormTest, DitchriderTableFillsItsGridAndFollowsTheSlope) {
   Tab(3);
-  auto* grid = Find<QTableWidget>("DitchGrid");
+  auto* grid = Find<ResultGridView>("DitchGrid");
   EXPECT_EQ(Box("DitchIncrementTxt")->text(), "0.001");
   ASSERT_EQ(grid->columnCount(), 11);
   ASSERT_EQ(grid->rowCount(), 46);  // 0.05 .. 0.50 m by 0.001: rows 0.05 .. 0.50
-  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Head, h1\nm");
-  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "\n0.000");
+  EXPECT_EQ(grid->HeaderText(0), "Head, h1\nm");
+  EXPECT_EQ(grid->HeaderText(1), "\n0.000");
   EXPECT_EQ(Cell(grid, 0, 0), "0.05");
   test::SaveScreenshot(form, "rating-ditch");
   // Coarser columns.
@@ -266,9 +267,42 @@ TEST_F(RatingFormTest, DitchriderTableFillsItsGridAndFollowsTheSlope) {
   Find<QCheckBox>("ShowSlopeDistCheck")->click();
   EXPECT_TRUE(Find<QLineEdit>("ZTxt")->isVisible());
   EXPECT_EQ(Find<QLineEdit>("ZTxt")->text(), "1.5");
-  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Slope distance\n(1.5 : 1)\nm");
+  EXPECT_EQ(grid->HeaderText(0), "Slope distance\n(1.5 : 1)\nm");
   EXPECT_NEAR(form->Rules().Ditch.SlopeFactor, 1.80278, 1e-5);
   test::SaveScreenshot(form, "rating-ditch-slope");
+}
+
+TEST_F(RatingFormTest, KeyColumnsStayInViewWhenTheGridsScrollSideways) {
+  for (int box = 2; box <= 14; ++box) Find<QCheckBox>(QString("ParamChk_%1").arg(box))->click();
+  Tab(1);
+  auto* grid = Find<ResultGridView>("ResultGrid");
+  ASSERT_EQ(grid->columnCount(), 16);
+  EXPECT_EQ(grid->FrozenView()->model()->headerData(0, Qt::Horizontal).toString(), "Head at\nGage, h1\nmeters");
+  test::ExpectFixedColumnsStayInView(grid, 1);
+  // The arrow keys walk the row to its warnings and back without a cell
+  // hiding under the key column.
+  grid->setFocus();
+  grid->setCurrentCell(5, 1);
+  for (int i = 0; i < 14; ++i) QTest::keyClick(grid, Qt::Key_Right);
+  EXPECT_EQ(grid->currentColumn(), 15);
+  for (int i = 0; i < 14; ++i) {
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_GE(grid->visualRect(grid->currentIndex()).left(), grid->columnWidth(0));
+  }
+  EXPECT_EQ(grid->currentRow(), 5);
+  // A click on a head shows the warnings of its row.
+  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  QTableView* key = grid->FrozenView();
+  QTest::mouseClick(key->viewport(), Qt::LeftButton, {}, key->visualRect(key->model()->index(2, 0)).center());
+  EXPECT_EQ(grid->currentRow(), 2);
+  test::SaveScreenshot(form, "rating-table-scrolled");
+
+  // The ditchrider's table in a narrow window: the row heads stay.
+  Tab(3);
+  auto* ditch = Find<ResultGridView>("DitchGrid");
+  for (int c = 1; c <= 10; ++c) ditch->setColumnWidth(c, 120);
+  test::ExpectFixedColumnsStayInView(ditch, 1);
+  EXPECT_EQ(ditch->FrozenView()->model()->headerData(0, Qt::Horizontal).toString(), "Head, h1\nm");
 }
 
 TEST_F(RatingFormTest, DitchTableTooLargeOrTooLongAsksFirst) {
@@ -280,7 +314,7 @@ TEST_F(RatingFormTest, DitchTableTooLargeOrTooLongAsksFirst) {
   d.DitchTableComputed = false;
   form->ShowPage(3);
   EXPECT_EQ(ui.Messages().back(), "The rating table will be too large.  Please increase the column increment.");
-  EXPECT_FALSE(Find<QTableWidget>("DitchGrid")->isVisible());
+  EXPECT_FALSE(Find<ResultGridView>("DitchGrid")->isVisible());
   // A slow machine: the estimate passes 10 s and the user decides.
   d.DitchIncrement = 0.0001f;
   d.IncrementText = "0.0001";
@@ -293,7 +327,7 @@ TEST_F(RatingFormTest, DitchTableTooLargeOrTooLongAsksFirst) {
   ui.Answer(MessageAnswer::Yes);
   form->ShowPage(3);
   EXPECT_TRUE(d.DitchTableComputed);
-  EXPECT_EQ(Find<QTableWidget>("DitchGrid")->rowCount(), 451);
+  EXPECT_EQ(Find<ResultGridView>("DitchGrid")->rowCount(), 451);
 }
 
 TEST_F(RatingFormTest, ClipboardCopiesTheTableAsText) {

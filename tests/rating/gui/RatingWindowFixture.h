@@ -18,6 +18,7 @@
 #include "model/Document.h"
 #include "rating/RatingTestSupport.h"
 #include "support/ScriptedUserInterface.h"
+#include "ui/ResultGrid.h"
 
 namespace trovalin::ratingtest {
 
@@ -68,6 +69,7 @@ class RatingWindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
   static QString Cell(QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
+  static QString Cell(ResultGridView* g, int r, int c) { return g->CellText(r, c); }
 
   test::ScriptedUserInterface ui;
   W* form = nullptr;

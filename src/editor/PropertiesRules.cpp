@@ -191,11 +191,16 @@ PropertiesRules::EntryList PropertiesRules::SensorList() {
 }
 
 // The list shows the matched entry or the custom one. With `store` the record
-// takes the custom name; the fill only shows it, so that looking at a flume
-// never renames its material or device.
+// takes the custom name. The fill stores nothing, so that looking at a flume
+// never renames its material or device; and as the list always shows the
+// name the record holds, a built-in name whose value differs from the
+// table's is shown plain, and takes " [custom]" only with an entry of the
+// user's that the record then keeps.
 void PropertiesRules::MatchEntry(const EntryList& list, bool store) {
   std::string custom;
-  if (MatchTableEntry(list.RecordName, list.RecordValue, list.Names, list.Values, list.BuiltIn, custom)) {
+  const bool matched =
+      MatchTableEntry(list.RecordName, list.RecordValue, list.Names, list.Values, list.BuiltIn, custom);
+  if (matched || (!store && custom != list.RecordName)) {
     list.Text = TrimBlanks(list.RecordName);
     list.Written = list.Text;
     return;

@@ -199,14 +199,20 @@ void SectionEditor::FitAndDraw() {
 
 void SectionEditor::ReadSectionDimension(int index, std::string_view text) {
   if (index < 0 || index > 7) return;
+  SketchScene& sc = sketch_.Scene(PicChannel0);
+  // The text the program wrote itself is no entry: reading it back would
+  // store the rounded display value in place of the value behind it.
+  if (text == sc.Caption({Part::SecDimTxt, index})) {
+    FitAndDraw();
+    return;
+  }
   float v = ParseSingle(text);
   if (IsLength(index)) v = v / Units().LengthFactor;
   float& field = Field(edited_, index);
   if (v < 0 || (index == 2 && v == 0) || !std::isfinite(v)) v = field;
   field = v;
   const float shown = IsLength(index) ? v * Units().LengthFactor : v;
-  sketch_.Scene(PicChannel0).SetCaption({Part::SecDimTxt, index},
-                                        FormatNumberTrimmed(shown, Tables().DefaultNumberFormat));
+  sc.SetCaption({Part::SecDimTxt, index}, FormatNumberTrimmed(shown, Tables().DefaultNumberFormat));
   FitAndDraw();
 }
 
@@ -272,7 +278,16 @@ bool SectionEditor::Ok(FlumeRecord& current) {
 
 SectionEditor::CloseResult SectionEditor::CloseRequest(FlumeRecord& current, const MeasuredPointList& points) {
   if (!StoreEditedSection()) return CloseResult::Refused;
+  // A copy left as it was is no change, whatever its revision (a never-saved
+  // flume has revision 0, which the change check counts as one). The gage
+  // slopes that a store takes from the approach section are no edit of the
+  // user's while every section is as it was.
   FlumeRecord probe = working_;
+  if (probe.Sections == current.Sections) {
+    probe.WallGageSlope = current.WallGageSlope;
+    probe.DitchGageSlope = current.DitchGageSlope;
+  }
+  if (probe == current) return CloseResult::Closed;
   if (!CheckFlumeChanged(probe, current, points, points)) return CloseResult::Closed;
   switch (ui_.Message("Keep modifications?", "", MessageIcon::Question, MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes:

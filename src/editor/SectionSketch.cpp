@@ -141,6 +141,27 @@ struct SectionDrawing {
   // centre across the outline on the right.
   float Text2Left() const { return -sc.Width(Text(2)) / 2; }
   void MoveText2(float top) { sc.Move(Text(2), Text2Left(), std::min(top, flume.ChannelDepth)); }
+  // Raises text 2, centred as it stands, until no other text of the drawing
+  // stands where it does.
+  void LiftText2ClearOfTexts() {
+    const PrimitiveKey t2 = Text(2);
+    for (int tries = 0; tries < 8; ++tries) {
+      const BoxPlace a = sc.Box(t2);
+      bool moved = false;
+      for (PrimitiveKey k : sc.DrawingOrder()) {
+        const Primitive& p = sc.Get(k);
+        if (k == t2 || !p.Visible || p.Kind != PrimitiveKind::Text || p.Caption.empty()) continue;
+        const BoxPlace b = sc.Box(k);
+        if (a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top - a.Height < b.Top &&
+            b.Top - b.Height < a.Top) {
+          sc.Move(t2, a.Left, b.Top + 1.1f * a.Height);
+          moved = true;
+          break;
+        }
+      }
+      if (!moved) return;
+    }
+  }
   // The focal-distance text just above the focus; in the editor only where
   // the box fits inside the scene, else parked.
   void PlaceFocusText(bool fitTest) {
@@ -476,12 +497,14 @@ void SectionDrawing::Shape10() {
   Segment(Part::BottomLine, xl, xr, d1, 0, AnchorBelow);
   D1Indicator(0, 0, xr, d1);
   if (Dimensioned()) {
-    // With the inner trapezoid drawn around the focus, the focal length joins
-    // the texts at the lower left, where it cannot run into the inner walls
-    // and their slope label.
     PrefixText2("Focal length = ");
+    // Centred again on its longer caption, just above the focus, or as far
+    // above it as the slope text of the inner walls needs.
+    if (mode != SketchMode::EndView) {
+      PlaceFocusText(false);
+      LiftText2ClearOfTexts();
+    }
     BottomText(Text(6), 1);
-    BottomText(Text(2), 2);
   }
   FocusCross();
 }
@@ -490,8 +513,9 @@ void SectionDrawing::Shape11() {
   Circle();
   CentreLine();
   if (Dimensioned()) {
-    MoveText2(D / 2);
+    // Prefixed first: the text is centred on its own width.
     PrefixText2("Diameter = ");
+    MoveText2(D / 2);
   }
   if (d1 > D) {
     Hide(Part::BottomLine);

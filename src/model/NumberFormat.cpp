@@ -183,8 +183,13 @@ float ParseSingle(std::string_view text) {
 }
 
 void FilterNumericKey(int16_t& code) {
-  const bool ok = (code >= '0' && code <= '9') || code == 8 || code == '+' || code == '-' || code == '.' ||
-                  code == static_cast<unsigned char>(Separator());
+  // Either separator key types the decimal separator: a "," typed where the
+  // separator is "." must not vanish and make 1,5 read as 15.
+  if (code == '.' || code == ',') {
+    code = static_cast<unsigned char>(Separator());
+    return;
+  }
+  const bool ok = (code >= '0' && code <= '9') || code == 8 || code == '+' || code == '-';
   if (!ok) code = 0;
 }
 

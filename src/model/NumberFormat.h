@@ -25,8 +25,8 @@ float ParseSingle(std::string_view text);
 // The same, telling whether the text was a number at all.
 bool TryParseDouble(std::string_view text, double& value);
 
-// Lets digits, Backspace (8), "+", "-", the decimal separator and "." pass;
-// sets any other code to 0.
+// Lets digits, Backspace (8), "+" and "-" pass; "," and "." both become the
+// decimal separator, whichever it is; sets any other code to 0.
 void FilterNumericKey(int16_t& code);
 
 float RoundToIncrement(float x, float increment, int16_t direction);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -87,6 +88,9 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
 
   BuildMenus();
+  // Every box of the program's windows would otherwise keep Ctrl+A, Ctrl+E,
+  // Ctrl+U, Ctrl+W and Ctrl+Z for its own editing (eventFilter).
+  qApp->installEventFilter(this);
 
   // The no-flume state until start-up decides otherwise; nothing of the
   // document is touched here.
@@ -116,6 +120,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 MDIForm1::~MDIForm1() {
+  qApp->removeEventFilter(this);
   if (TheMainForm() == this) {
     TheMainForm() = nullptr;
     SetMainWindowWidget(nullptr);
@@ -143,7 +148,10 @@ void MDIForm1::BuildMenus() {
                   std::function<void()> handler) {
     QAction* a = m->addAction(caption);
     a->setObjectName(name);
-    if (shortcut != nullptr) a->setShortcut(QKeySequence(shortcut));
+    if (shortcut != nullptr) {
+      a->setShortcut(QKeySequence(shortcut));
+      shortcutItems_.push_back(a);
+    }
     connect(a, &QAction::triggered, this, [handler = std::move(handler)] {
       if (handler) handler();
     });
@@ -307,6 +315,29 @@ void MDIForm1::BuildMenus() {
 
 QAction* MDIForm1::Item(const QString& name) const { return findChild<QAction*>(name); }
 
+bool MDIForm1::IsMenuShortcut(const QKeySequence& keys, bool enabledOnly) const {
+  return std::any_of(shortcutItems_.begin(), shortcutItems_.end(), [&](const QAction* a) {
+    return (a->isEnabled() || !enabledOnly) && a->shortcut() == keys;
+  });
+}
+
+// A text box with the focus asks first for the keys it edits with, and a line
+// edit claims Ctrl+A, Ctrl+E, Ctrl+U and Ctrl+Z (select all, end of line,
+// delete line, undo). In this window the menu's shortcut keys come first, in
+// whichever box of whichever child the user is typing. Dialogs are windows of
+// their own and keep their keys.
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w != nullptr && w->window() == this &&
+        IsMenuShortcut(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()), true)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MDIForm1::MDIForm_Load() {
   setWindowTitle(BaseCaption());
   toolBar_->LayOut();
@@ -409,6 +440,16 @@ void MDIForm1::ShowDimsWindow() {
   if (dimsSubWindow_.isNull() || dimsSubWindow_->widget() != w) {
     dimsSubWindow_ = mdiArea_->addSubWindow(w);
     dimsSubWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    // The sub-window's own menu closes it by Ctrl+W as well as Ctrl+F4 on
+    // this desktop; Ctrl+W is the Wall Gages command here, so the menu keeps
+    // only the keys no menu item has (a key with two owners runs neither).
+    if (QMenu* menu = dimsSubWindow_->systemMenu()) {
+      for (QAction* a : menu->actions()) {
+        QList<QKeySequence> keys = a->shortcuts();
+        keys.removeIf([this](const QKeySequence& k) { return IsMenuShortcut(k, false); });
+        a->setShortcuts(keys);
+      }
+    }
     dimsSubWindow_->showMaximized();
   } else if (dimsSubWindow_->isMinimized()) {
     dimsSubWindow_->showMaximized();

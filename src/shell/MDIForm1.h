@@ -27,6 +27,7 @@
 #include "ui/WindowHooks.h"
 
 class QAction;
+class QKeySequence;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -111,8 +112,13 @@ class MDIForm1 : public QMainWindow {
   // The command of toolbar button i.
   void ToolButtonClick(int index);
 
+  // True when `keys` is the shortcut of one of the window's menu items (an
+  // enabled one, with enabledOnly).
+  bool IsMenuShortcut(const QKeySequence& keys, bool enabledOnly) const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -141,6 +147,7 @@ class MDIForm1 : public QMainWindow {
   std::array<QAction*, 2> mnuExplorerDialog_{};
   std::array<QAction*, kRecentFiles> mnuRecent_{};
   std::vector<QAction*> flumeItems_;  // enabled only while a flume is open
+  std::vector<QAction*> shortcutItems_;  // the items that have a shortcut key
 
   bool switchingState_ = false;
 };

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/NumberFormat.h"
 #include "platform/FormMetrics.h"
 
 namespace trovalin {
@@ -312,6 +314,42 @@ void SelectAllText(QWidget* control) {
 void SelectAllTextOnFocus(QWidget* control) {
   if (control == nullptr) return;
   control->installEventFilter(new SelectAllOnFocusFilter(control));
+}
+
+namespace {
+std::function<void()>& RefusedKeySound() {
+  static std::function<void()> sound;
+  return sound;
+}
+}  // namespace
+
+void SetRefusedKeySound(std::function<void()> sound) { RefusedKeySound() = std::move(sound); }
+
+bool FilterNumberBoxKey(QLineEdit* box, const QKeyEvent* key, bool minus) {
+  if (box == nullptr || key == nullptr || box->isReadOnly()) return false;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = key->text();
+  QString typed;
+  bool refused = false;
+  for (const QChar c : text) {
+    if (!c.isPrint()) return false;  // Backspace, Tab, Enter and the like
+    int16_t code = c.unicode() < 0x80 ? static_cast<int16_t>(c.unicode()) : 0;
+    FilterNumericKey(code);
+    if (!minus && code == '-') code = 0;
+    if (code == 0) refused = true;
+    typed += QChar(static_cast<char16_t>(code));
+  }
+  if (refused) {
+    if (RefusedKeySound()) {
+      RefusedKeySound()();
+    } else {
+      QApplication::beep();
+    }
+    return true;
+  }
+  if (typed == text) return false;
+  box->insert(typed);
+  return true;
 }
 
 void SetBusyPointer(bool busy) {

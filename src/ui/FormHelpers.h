@@ -22,6 +22,7 @@
 // "Image", "SpinButton", "DataBoundList", "SimpleComboBox", "MenuOrTimer",
 // "Other") where the class alone cannot tell.
 #include <cstdint>
+#include <functional>
 
 #include <QPointer>
 #include <QRect>
@@ -30,6 +31,8 @@
 class QAbstractButton;
 class QDialog;
 class QHBoxLayout;
+class QKeyEvent;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -100,6 +103,19 @@ void SelectAllText(QWidget* control);
 // Makes the control select its whole text each time it gets the focus (also by
 // a mouse click, whose own cursor placing would otherwise undo the selection).
 void SelectAllTextOnFocus(QWidget* control);
+
+// The key filter of every number box, to be called with each key press the
+// box receives. Digits, "+", "-" and the editing and moving keys pass as they
+// are, and so does every key held with Ctrl, Alt or Meta (commands, not
+// typing). Both separator keys, "," and ".", type the decimal separator, in
+// whichever locale. Any other character is refused with a beep, as Qt's
+// validators refuse, so that a stray key never turns into another number in
+// silence. True when the key was dealt with here (refused, or typed as the
+// separator) and must go no further. `minus` false refuses "-" too.
+bool FilterNumberBoxKey(QLineEdit* box, const QKeyEvent* key, bool minus = true);
+// The sound a refused key makes (QApplication::beep unless replaced; an
+// empty function restores it).
+void SetRefusedKeySound(std::function<void()> sound);
 
 // Hourglass pointer, the button shows the text in front of its window's other
 // controls, and pending events run once so the screen shows it before the work.

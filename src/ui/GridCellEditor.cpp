@@ -7,19 +7,9 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include "model/NumberFormat.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
-
-bool DropNonNumericKey(const QKeyEvent* event) {
-  const QString text = event->text();
-  if (text.size() != 1 || !text.at(0).isPrint()) return false;  // editing and moving keys
-  const ushort unicode = text.at(0).unicode();
-  if (unicode > 0x7f) return true;
-  auto code = static_cast<int16_t>(unicode);
-  FilterNumericKey(code);
-  return code == 0;
-}
 
 void LoadCellEditor(QTableWidget* grid, QLineEdit* editBox) {
   if (grid == nullptr || editBox == nullptr) return;
@@ -52,7 +42,13 @@ void PositionCellEditor(QTableWidget* grid, QLineEdit* editBox) {
 }
 
 GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editBox, bool numeric)
-    : QObject(grid), grid_(grid), box_(editBox), numeric_(numeric) {
+    : QObject(grid),
+      grid_(grid),
+      box_(editBox),
+      gridObject_(grid),
+      viewportObject_(grid->viewport()),
+      boxObject_(editBox),
+      numeric_(numeric) {
   box_->setAlignment(Qt::AlignCenter);
   box_->setFrame(true);
   grid_->installEventFilter(this);
@@ -84,7 +80,7 @@ void GridCellEditor::Reposition() {
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == grid_ || watched == grid_->viewport()) {
+  if (watched == gridObject_ || watched == viewportObject_) {
     switch (type) {
       case QEvent::FocusIn:
       case QEvent::MouseButtonRelease:
@@ -105,7 +101,7 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched != box_) return false;
+  if (watched != boxObject_) return false;
   switch (type) {
     case QEvent::FocusIn:
       Q_EMIT BoxFocused();
@@ -128,7 +124,7 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
       if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
           (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
         return true;
-      if (numeric_ && DropNonNumericKey(key)) return true;
+      if (numeric_ && FilterNumberBoxKey(box_, key)) return true;
       break;
     }
     case QEvent::KeyRelease: {

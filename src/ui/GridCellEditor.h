@@ -16,10 +16,6 @@ class QTableWidget;
 
 namespace trovalin {
 
-// True when a numeric box is to drop this key: only digits, signs, the
-// decimal separator, "." and the editing and moving keys pass.
-bool DropNonNumericKey(const QKeyEvent* event);
-
 // Hides the box, copies the grid's current cell text into it, then places it.
 void LoadCellEditor(QTableWidget* grid, QLineEdit* editBox);
 
@@ -63,6 +59,11 @@ class GridCellEditor : public QObject {
 
   QPointer<QTableWidget> grid_;
   QPointer<QLineEdit> box_;
+  // Who an event is for is told by address alone: a grid or box that is being
+  // destroyed still sends events, and is no longer of its own class then.
+  const QObject* gridObject_;
+  const QObject* viewportObject_;
+  const QObject* boxObject_;
   bool numeric_ = false;
   bool quiet_ = false;
 };

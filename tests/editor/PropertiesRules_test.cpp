@@ -243,6 +243,40 @@ TEST_F(PropertiesTest, MaterialMatchingTolerance) {
   EXPECT_EQ(r.Text(p::Text1(1)), "0.000150");
 }
 
+TEST_F(PropertiesTest, TheListsShowTheNamesTheRecordHolds) {
+  // A built-in name with a value of its own, as an older file or an import
+  // brings it: shown as stored, and OK keeps it so; the first entry of the
+  // user's makes it custom, and the record holds what the list then shows.
+  struct Case {
+    PropertiesVariant variant;
+    bool material;  // else the head-measurement device
+  };
+  for (const Case& c : {Case{PropertiesVariant::Properties, true}, Case{PropertiesVariant::FlumeData, true},
+                        Case{PropertiesVariant::FlumeData, false}}) {
+    SCOPED_TRACE(c.material ? "material" : "device");
+    InitGlobalTables('.');
+    FlumeRecord f = PlainFlume();
+    f.RoughnessHeight = 0.00016f;                   // "Concrete - smooth" is 0.00015 m
+    f.HeadMeasurementMethod = "Point gage in stilling well";
+    f.HeadUncertainty = 0.0003f;                    // the table's is 0.0001 m
+    Open(f);
+    PropertiesRules r(c.variant, Document(), ui);
+    r.Fill();
+    const std::string& shown = c.material ? r.Display().MaterialText : r.Display().SensorText;
+    const auto stored = [&] {
+      return c.material ? Edit().LiningMaterial.Trimmed() : Edit().HeadMeasurementMethod.Trimmed();
+    };
+    EXPECT_EQ(TrimBlanks(shown), stored());
+    VisitEveryBoxAndPressOk(r);
+    EXPECT_EQ(Edit(), f) << "looking and OK rename nothing";
+    EXPECT_EQ(TrimBlanks(shown), stored());
+    Type(r, c.material ? p::Text1(1) : p::Text1(6), c.material ? "0.00017" : "0.0004");
+    r.CommitAllText1();
+    EXPECT_EQ(TrimBlanks(shown), stored());
+    EXPECT_EQ(stored(), c.material ? "Concrete - smooth [custom]" : "Point gage in stilling well [custom]");
+  }
+}
+
 TEST_F(PropertiesTest, MaterialListTypingAndPicking) {
   PropertiesRules r(PropertiesVariant::Properties, Document(), ui);
   r.Fill();

@@ -373,6 +373,43 @@ TEST_F(SectionSketch, CompoundSillsAndInnerTrapezoids) {
   EXPECT_EQ(sc.Caption({Part::SecDimTxt, 8 + 2}), "Focal length = 0.5");
 }
 
+TEST_F(SectionSketch, DiameterAndFocalLengthStandCentredWhereTheyBelong) {
+  // The prefixed text is centred on the centreline on its own, full width.
+  // The focal length stands just above the focus (at D/2), never among the
+  // texts at the lower left; a diameter at the circle's centre height, or at
+  // the channel depth when that is lower.
+  const SketchScene& sc = dims.Scene(1);
+  flume.SillHeight = 0;
+  struct Case {
+    CrossSection s;
+    float depth;
+    const char* caption;
+    float centreHeight;  // where the text's top (diameter) or bottom (focal length) stands
+  };
+  const Case cases[] = {
+      {Section(10, 0.4f, 0, 0.5f, 0, 0, 0, 0.2f), 1, "Focal length = 0.5", 0.25f},
+      {Section(10, 0.3f, 0.5f, 0.8f, 0, 0, 0, 0.3f), 1.5f, "Focal length = 0.8", 0.4f},
+      {Section(11, 0, 0, 1, 0, 0, 0, 0.2f), 1, "Diameter = 1", 0.5f},
+      {Section(11, 0, 0, 1.6f, 0, 0, 0, 0.2f), 0.6f, "Diameter = 1.6", 0.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    flume.ChannelDepth = c.depth;
+    DrawTab(c.s, 1, dims);
+    const PrimitiveKey text{Part::SecDimTxt, 8 + 2};
+    ASSERT_EQ(sc.Caption(text), c.caption);
+    EXPECT_TRUE(sc.Visible(text));
+    EXPECT_NEAR(sc.Left(text) + sc.Width(text) / 2, 0, kTol);
+    if (c.s.ShapeCode == 10) {
+      EXPECT_GE(sc.Top(text) - sc.Height(text), c.centreHeight - kTol) << "above the focus";
+      EXPECT_LT(sc.Top(text) - sc.Height(text), c.centreHeight + 2 * sc.Height(text)) << "just above it";
+      EXPECT_GT(sc.Top(text) - sc.Height(text), sc.FrameBottom());
+    } else {
+      EXPECT_NEAR(sc.Top(text), c.centreHeight, kTol);
+    }
+  }
+}
+
 TEST_F(SectionSketch, DrawingShapeAfterShapeLeavesNothingOfTheEarlierOne) {
   // Whatever was drawn before, a drawing shows exactly what it shows on a fresh window.
   for (SketchMode mode : {SketchMode::Dimensioned, SketchMode::Editor}) {

@@ -104,14 +104,28 @@ TEST_P(NumberTextTest, TheCLibrarysCommaLocaleChangesNoNumber) {
 }
 
 TEST_P(NumberTextTest, KeyFilter) {
+  const char separator = GetParam();
   for (int c = 0; c < 128; ++c) {
     int16_t code = static_cast<int16_t>(c);
     FilterNumericKey(code);
-    const bool expected = (c >= '0' && c <= '9') || c == 8 || c == '+' || c == '-' || c == '.' || c == GetParam();
-    EXPECT_EQ(code != 0, expected) << c;
-    if (expected) {
+    if (c == '.' || c == ',') {
+      // Either separator key types this locale's separator.
+      EXPECT_EQ(code, separator) << c;
+    } else if ((c >= '0' && c <= '9') || c == 8 || c == '+' || c == '-') {
       EXPECT_EQ(code, c);
+    } else {
+      EXPECT_EQ(code, 0) << c;  // letters ("e" too), blanks, "%" ...
     }
+  }
+  // "1,5" and "1.5" typed key by key read as the same number in both locales.
+  for (const char* typed : {"1,5", "1.5"}) {
+    std::string text;
+    for (const char* k = typed; *k != 0; ++k) {
+      int16_t code = *k;
+      FilterNumericKey(code);
+      text += static_cast<char>(code);
+    }
+    EXPECT_EQ(ParseSingle(text), 1.5f) << typed;
   }
 }
 

@@ -972,6 +972,8 @@ TEST_F(MainWindowTest, TheHelpViewerOpensCentredOnTheMainWindowAndWhollyOnTheScr
       {{60, 40, 700, 520}, {480, 320}, true},
       {{40, 30, 720, 540}, {}, true},
       {{0, 0, 500, 360}, {}, false},
+      // Smaller than its layout needs: it opens centred at the size it grows to.
+      {{100, 60, 700, 520}, {60, 40}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.main.x());
@@ -987,7 +989,7 @@ TEST_F(MainWindowTest, TheHelpViewerOpensCentredOnTheMainWindowAndWhollyOnTheScr
     if (c.centred) {
       EXPECT_LE((shown.center() - form->frameGeometry().center()).manhattanLength(), 2);
     }
-    if (!c.viewer.isEmpty()) {
+    if (!c.viewer.isEmpty() && c.viewer.width() > 100) {
       EXPECT_EQ(v->size(), c.viewer);
       const int menuBottom = form->menuBar()->mapToGlobal(QPoint(0, form->menuBar()->height())).y();
       EXPECT_GT(shown.top(), menuBottom);
@@ -1226,6 +1228,82 @@ TEST_F(MainWindowWithDimsTest, DimensionsItemsAreOffWhileTheWindowIsShownAndTheB
   EXPECT_EQ(Openers().LoadedFlumeDimsForm(), nullptr);
   for (QAction* a : items) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_FALSE(Button(5)->isVisible());
+}
+
+QStringList& CaughtWarnings() {
+  static QStringList warnings;
+  return warnings;
+}
+
+TEST_F(MainWindowWithDimsTest, MenuShortcutsWorkFromEveryBoxAndNoneHasTwoOwners) {
+  // Every command a key reaches is stubbed; the items report which ran.
+  Openers().RatingForm = [] {};
+  Openers().EquationForm = [] {};
+  Openers().MeasuredDataForm = [] {};
+  Openers().WallGageForm = [] {};
+  Openers().UnitsForm = [] {};
+  Openers().ReportForm = [](int) {};
+  Openers().WizardForm = []() -> QWidget* { return nullptr; };
+  Commands().mnuNew_Click = [] {};
+  Commands().mnuOpen_Click = [] {};
+  Commands().mnuConvert_Click = [] {};
+  Commands().mnuSave_Click = [] {};
+  Commands().mnuSaveAs_Click = [] {};
+  Commands().mnuFlumeCanalData_Click = [] {};
+  Commands().mnuDesignsForm_Click = [] {};
+  Commands().ShowFlumeDrawingOutput = [](const std::string&) {};
+  QStringList ran;
+  for (QAction* a : form->findChildren<QAction*>())
+    if (!a->shortcut().isEmpty()) QObject::connect(a, &QAction::triggered, form.get(), [&ran, a] { ran << a->objectName(); });
+
+  CaughtWarnings().clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { CaughtWarnings() << text; });
+  form->mnuDims_Click();
+  QCoreApplication::processEvents();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QWidget* dims = Openers().LoadedFlumeDimsForm();
+  ASSERT_NE(dims, nullptr);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* item;
+  } keys[] = {
+      {Qt::Key_E, Qt::ControlModifier, "mnuDesignsForm"}, {Qt::Key_U, Qt::ControlModifier, "mnuUnits"},
+      {Qt::Key_W, Qt::ControlModifier, "mnuWallGage"},    {Qt::Key_Z, Qt::ControlModifier, "mnuWizard"},
+      {Qt::Key_A, Qt::ControlModifier, "mnuSaveAs"},      {Qt::Key_S, Qt::ControlModifier, "mnuSave"},
+      {Qt::Key_N, Qt::ControlModifier, "mnuNew"},         {Qt::Key_O, Qt::ControlModifier, "mnuOpen"},
+      {Qt::Key_F3, Qt::ShiftModifier, "mnuConvert"},      {Qt::Key_P, Qt::ControlModifier, "mnuPrint"},
+      {Qt::Key_F, Qt::ControlModifier, "mnuFlumeCanalData"}, {Qt::Key_D, Qt::ControlModifier, "mnuDesignReview"},
+      {Qt::Key_R, Qt::ControlModifier, "mnuRatingTables"}, {Qt::Key_Q, Qt::ControlModifier, "mnuEquation"},
+      {Qt::Key_M, Qt::ControlModifier, "mnuMeasured"},
+  };
+  QStringList tried;
+  for (QLineEdit* box : dims->findChildren<QLineEdit*>()) {
+    if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()) continue;
+    SCOPED_TRACE(box->objectName().toStdString());
+    tried << box->objectName();
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box->hasFocus());
+    for (const auto& k : keys) {
+      SCOPED_TRACE(k.item);
+      const QString text = box->text();
+      box->setCursorPosition(0);
+      ran.clear();
+      QTest::keyClick(box, k.key, k.modifiers);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(ran, QStringList{k.item});
+      EXPECT_EQ(box->text(), text) << "the box edited nothing with the key";
+      if (!box->hasFocus()) box->setFocus(Qt::TabFocusReason);
+    }
+  }
+  qInstallMessageHandler(previous);
+  // The value boxes the flume shows, and the description.
+  EXPECT_GE(tried.size(), 9) << tried.join(" ").toStdString();
+  EXPECT_TRUE(tried.contains("BPTxt_0") && tried.contains("BPTxt_9")) << tried.join(" ").toStdString();
+  EXPECT_TRUE(CaughtWarnings().filter("Ambiguous").isEmpty()) << CaughtWarnings().join("\n").toStdString();
 }
 
 TEST_F(MainWindowWithDimsTest, WhatsThisOnTheDimensionsWindowShowsItsControlsTopics) {

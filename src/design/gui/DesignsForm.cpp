@@ -490,13 +490,7 @@ bool DesignsForm::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == CmdCancel && t == QEvent::MouseButtonPress) askBeforeCancel_ = false;
   if (watched == DesignIncTxt && t == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-      int16_t code = static_cast<int16_t>(text[0].unicode());
-      FilterNumericKey(code);
-      if (code == 0) return true;
-    }
+    if (FilterNumberBoxKey(DesignIncTxt, static_cast<QKeyEvent*>(event))) return true;
   }
   return QDialog::eventFilter(watched, event);
 }

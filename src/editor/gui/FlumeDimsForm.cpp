@@ -50,15 +50,6 @@ float LengthFactorNow() { return Units().LengthFactor; }
 
 PrimitiveKey Box(int i) { return {Part::BPTxt, i}; }
 
-// Keys a number box takes: digits, signs, the separators and editing keys.
-bool NumericKey(const QKeyEvent* e) {
-  const QString text = e->text();
-  if (text.isEmpty() || !text.at(0).isPrint()) return true;
-  int16_t code = static_cast<int16_t>(text.at(0).unicode());
-  FilterNumericKey(code);
-  return code != 0;
-}
-
 bool UserFocusReason(Qt::FocusReason reason) {
   return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
          reason == Qt::ShortcutFocusReason;
@@ -574,7 +565,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
           SelectAllText(box);
           return true;
         }
-        if (index < 9 && !NumericKey(key)) return true;
+        if (index < 9 && FilterNumberBoxKey(box, key)) return true;
         break;
       }
       default: break;

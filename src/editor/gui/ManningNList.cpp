@@ -1,6 +1,12 @@
 #include "editor/gui/ManningNList.h"
 
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "editor/ManningList.h"
@@ -18,7 +24,49 @@ const std::vector<ManningListItem>& Items() {
   return items;
 }
 
+// A tree view sizes a row without the width its text has, so a wrapped item
+// would keep one line's height: the row is measured at its column's width,
+// less the indentation of its level.
+class WrappingDelegate : public QStyledItemDelegate {
+ public:
+  explicit WrappingDelegate(QTreeWidget* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem wrapped = option;
+    int depth = tree_->rootIsDecorated() ? 1 : 0;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++depth;
+    // (A style wraps only in a valid rectangle; its height is not the row's.)
+    wrapped.rect = QRect(0, 0, std::max(40, tree_->columnWidth(0) - depth * tree_->indentation()), 1 << 16);
+    wrapped.features |= QStyleOptionViewItem::WrapText;
+    return QStyledItemDelegate::sizeHint(wrapped, index);
+  }
+
+ private:
+  QTreeWidget* tree_;
+};
+
 }  // namespace
+
+void WrapNValueList(QTreeWidget* list) {
+  list->setWordWrap(true);
+  list->setUniformRowHeights(false);
+  list->setTextElideMode(Qt::ElideNone);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->header()->setStretchLastSection(true);
+  list->header()->setSectionResizeMode(QHeaderView::Stretch);
+  list->setItemDelegate(new WrappingDelegate(list));
+  // The rows are measured again once the width has settled (a new width can
+  // bring or take away the vertical scroll bar, and with it the width again).
+  QPointer<QTreeWidget> tree(list);
+  auto pending = std::make_shared<bool>(false);
+  QObject::connect(list->header(), &QHeaderView::sectionResized, list, [tree, pending] {
+    if (*pending) return;
+    *pending = true;
+    QTimer::singleShot(0, tree, [tree, pending] {
+      *pending = false;
+      if (tree) tree->doItemsLayout();
+    });
+  });
+}
 
 void FillNValueList(QTreeWidget* list) {
   list->clear();

@@ -7,6 +7,10 @@ namespace trovalin {
 
 struct ManningListItem;
 
+// Makes the tree show every item whole within its own width: long items wrap
+// onto further lines, and the rows follow when the width changes.
+void WrapNValueList(QTreeWidget* list);
+
 // Empties the tree and adds the reference items, every head collapsed. Each
 // item carries n x 1000 (0 for a head) as its data.
 void FillNValueList(QTreeWidget* list);

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -388,8 +389,8 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
       nList_->setHeaderHidden(true);
       nList_->setMinimumWidth(330);
       nList_->setMinimumHeight(nList_->fontMetrics().height() * 9);
-      nList_->header()->setStretchLastSection(false);
-      nList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+      // Every item is read whole without scrolling sideways.
+      WrapNValueList(nList_);
       connect(nList_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ManningItemClicked(item); });
       right->addWidget(nList_, 1);
       grid->addLayout(left, 0, 0);
@@ -665,7 +666,17 @@ void PropertiesForm::ShowModal() {
   if (!loaded_) {
     loaded_ = true;
     PlaceDialog(this, kDesignWidth, kDesignHeight, false, wizard);
-  } else if (wizard) {
+  }
+  FillFlumePropertiesForm();
+  // The fill writes the unit names and the values, which may need more room
+  // than the empty labels did: the dialog takes it now, before it is placed,
+  // rather than widening when a page of its tabs is first shown. (The
+  // layouts of a page that is not shown keep their old measures until they
+  // are asked afresh.)
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+  resize(size().expandedTo(minimumSizeHint()));
+  if (wizard) {
     const QRect area = AvailableScreenArea(this);
     const QSize size = frameGeometry().size();
     move(area.left() + std::max(0, area.width() - size.width()) / 10,
@@ -673,7 +684,6 @@ void PropertiesForm::ShowModal() {
   } else {
     CenterForm(this);
   }
-  FillFlumePropertiesForm();
   previousTab_ = tabs_->currentIndex();
   SetTab(PropertiesRules::TabFromText(rules_.ActiveTab()));
   tabs_->setFocus();
@@ -844,7 +854,7 @@ bool PropertiesForm::eventFilter(QObject* watched, QEvent* event) {
     }
     // The description and the totalizing boxes take any text.
     const bool free = box == p::Text1(0) || box == p::kInterval || box == p::kDuration;
-    if (!free && DropNonNumericKey(key)) return true;
+    if (!free && FilterNumberBoxKey(qobject_cast<QLineEdit*>(watched), key)) return true;
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -314,7 +314,9 @@ void SectionForm::PlaceHint() {
   if (box == 7) {
     at = QPoint(b.left(), b.top() - h.height() - h.height() / 10);
   } else if (box == 0) {
-    at = QPoint(b.left() - h.width() - view_->width() / 200, b.top());
+    // To the left of the box and of its caption, which stands left of it here.
+    const int left = std::min(b.left(), captions_[0]->isVisible() ? captions_[0]->geometry().left() : b.left());
+    at = QPoint(std::max(0, left - h.width() - view_->width() / 200), b.top());
   } else {
     at = QPoint(b.left(), b.top() + b.height() + b.height() / 10);
   }
@@ -335,7 +337,7 @@ void SectionForm::PlaceSchematic() {
   const float left = label.Left + (label.Width + sizes_.ValueBoxWidth) / 2 - static_cast<float>(pic->width()) / 2;
   // On a small window it rises or moves in as far as it must to stay whole.
   const int x = std::clamp(static_cast<int>(left), 0, std::max(0, view_->width() - pic->width()));
-  const int y = std::min(static_cast<int>(last.Top + 2.5f * last.Height), std::max(0, view_->height() - pic->height()));
+  const int y = std::min(static_cast<int>(last.Top + 1.5f * last.Height), std::max(0, view_->height() - pic->height()));
   pic->move(x, y);
 }
 
@@ -357,18 +359,19 @@ void SectionForm::closeEvent(QCloseEvent* event) {
   for (int i = 0; i < 8; ++i) editor_->ReadSectionDimension(i, S(boxes_[i]->text()));
   switch (editor_->CloseRequest(Document().CurrentFlume, Document().MeasuredData)) {
     case SectionEditor::CloseResult::Accepted:
+      // accept() hides the dialog with its result; QDialog's own close
+      // handling would reject it, and the caller would see no OK.
+      accept();
       event->accept();
-      setResult(QDialog::Accepted);
-      break;
+      return;
     case SectionEditor::CloseResult::Closed:
       event->accept();
-      setResult(QDialog::Rejected);
-      break;
+      QDialog::closeEvent(event);
+      return;
     case SectionEditor::CloseResult::Refused:
       event->ignore();
       return;
   }
-  QDialog::closeEvent(event);
 }
 
 bool SectionForm::eventFilter(QObject* watched, QEvent* event) {
@@ -377,12 +380,7 @@ bool SectionForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == boxes_[i]) {
       if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() == 1 && text[0].isPrint()) {
-          int16_t code = static_cast<int16_t>(text[0].unicode());
-          FilterNumericKey(code);
-          if (code == 0) return true;
-        }
+        if (FilterNumberBoxKey(boxes_[i], key)) return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
           editor_->ReadSectionDimension(i, S(boxes_[i]->text()));
           return true;

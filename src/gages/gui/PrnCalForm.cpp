@@ -165,6 +165,7 @@ bool PrnCalForm::eventFilter(QObject* watched, QEvent* event) {
       }
       return true;  // Enter commits and goes no further
     }
+    if (isRatio && FilterNumberBoxKey(ratio_, key)) return true;
   } else if (event->type() == QEvent::FocusOut && !filling_) {
     if (isRatio) {
       CommitRatio();

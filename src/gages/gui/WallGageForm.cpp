@@ -515,13 +515,8 @@ bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
         CommitBox(box);
         return true;
       }
-      const QString t = key->text();
-      if (t.size() == 1 && t[0].unicode() >= 32 && !(key->modifiers() & Qt::ControlModifier)) {
-        int16_t code = static_cast<int16_t>(t[0].unicode() < 128 ? t[0].unicode() : 0);
-        FilterNumericKey(code);
-        if (code == '-' && (kind == kDecimalsBox || kind == kLabelSizeBox)) code = 0;
-        if (code == 0) return true;
-      }
+      // The decimals and label-size boxes take no minus sign.
+      if (FilterNumberBoxKey(box, key, kind != kDecimalsBox && kind != kLabelSizeBox)) return true;
     } else if (event->type() == QEvent::FocusOut) {
       CommitBox(box);
     } else if (event->type() == QEvent::FocusIn && kind != kSlopeBox) {

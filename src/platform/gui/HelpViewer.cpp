@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -284,13 +285,26 @@ void HelpViewer::LinkClicked(const QUrl& url) {
 }
 
 void HelpViewer::Present() {
-  if (!placed_) {
+  const bool first = !placed_;
+  if (first) {
     PlaceOverMainWindow();
     placed_ = true;
   }
   show();
   raise();
   activateWindow();
+  if (first) {
+    placedAt_ = pos();
+    // A window manager frames the window only once it is shown, and that
+    // frame counts in its size: centred again on the frame it then has,
+    // unless the user has moved it meanwhile.
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible() && pos() == placedAt_) {
+        PlaceOverMainWindow();
+        placedAt_ = pos();
+      }
+    });
+  }
 }
 
 void HelpViewer::PlaceOverMainWindow() {
@@ -301,12 +315,20 @@ void HelpViewer::PlaceOverMainWindow() {
   QScreen* onScreen = owner != nullptr ? owner->screen() : screen();
   if (onScreen == nullptr) onScreen = QGuiApplication::primaryScreen();
   const QRect screen = onScreen != nullptr ? onScreen->availableGeometry() : QRect(0, 0, 640, 480);
-  const QSize size = this->size().boundedTo(QSize(screen.width() * 9 / 10, screen.height() * 9 / 10));
+  // The size it will have when shown: never below what its layout needs (the
+  // showing would otherwise grow it to the right and down, off the centre).
+  ensurePolished();
+  const QSize frame = frameGeometry().size() - geometry().size();  // none before the first showing
+  const QSize size = this->size()
+                         .expandedTo(minimumSizeHint())
+                         .boundedTo(QSize(screen.width() * 9 / 10, screen.height() * 9 / 10) - frame);
   resize(size);
+  // A window's place is that of its frame.
+  const QSize outer = size + frame;
   const QPoint centre = owner != nullptr ? owner->frameGeometry().center() : screen.center();
-  QPoint topLeft = centre - QPoint(size.width() / 2, size.height() / 2);
-  topLeft.setX(std::clamp(topLeft.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
-  topLeft.setY(std::clamp(topLeft.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
+  QPoint topLeft = centre - QPoint(outer.width() / 2, outer.height() / 2);
+  topLeft.setX(std::clamp(topLeft.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - outer.width())));
+  topLeft.setY(std::clamp(topLeft.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - outer.height())));
   move(topLeft);
 }
 

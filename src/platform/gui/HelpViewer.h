@@ -84,6 +84,7 @@ class HelpViewer : public QWidget {
   std::vector<int> history_;
   QString lastPopupHtml_;
   bool placed_ = false;
+  QPoint placedAt_;  // where the first showing put it, until the user moves it
 };
 
 }  // namespace trovalin

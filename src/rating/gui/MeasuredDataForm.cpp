@@ -316,7 +316,7 @@ bool MeasuredDataForm::eventFilter(QObject* watched, QEvent* event) {
         default:
           break;
       }
-      return DroppedFromNumber(key);
+      return FilterNumberBoxKey(EditBox, key);
     }
     case QEvent::MouseMove:
       PositionCellEditor(DataGrid, EditBox);

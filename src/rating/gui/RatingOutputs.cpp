@@ -19,6 +19,7 @@
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ErrorReporter.h"
+#include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 
 namespace trovalin {
@@ -51,7 +52,7 @@ class EntryBoxFilter : public QObject {
           commit_();
           return true;
         }
-        return DroppedFromNumber(key);
+        return FilterNumberBoxKey(box_, key);
       }
       default:
         return false;
@@ -65,14 +66,6 @@ class EntryBoxFilter : public QObject {
 };
 
 }  // namespace
-
-bool DroppedFromNumber(const QKeyEvent* key) {
-  const QString text = key->text();
-  if (text.size() != 1 || !text[0].isPrint()) return false;
-  int16_t code = static_cast<int16_t>(text[0].unicode() < 128 ? text[0].unicode() : 0);
-  FilterNumericKey(code);
-  return code == 0;
-}
 
 void MakeEntryBox(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn) {
   box->installEventFilter(new EntryBoxFilter(box, std::move(commit), commitOnFocusIn));

@@ -19,11 +19,9 @@ namespace trovalin {
 
 // Makes `box` an entry box: its whole text is selected when it gets the focus
 // (and then committed when `commitOnFocusIn`), losing the focus commits, Enter
-// commits and is swallowed, and keys other than digits, signs, separators and
-// editing keys are dropped.
+// commits and is swallowed, and its keys pass the number-box key filter
+// (FilterNumberBoxKey).
 void MakeEntryBox(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn);
-// True for a typed character an entry box drops: any but digits, signs and separators.
-bool DroppedFromNumber(const QKeyEvent* key);
 // Writes the program's text into an entry box when it differs; a box with the
 // focus keeps its whole text selected.
 void ShowBoxText(QLineEdit* box, const QString& text);

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,43 @@ TEST_F(PropertiesFormTest, ManningTreePickWritesN) {
     ClickOk(form);
   });
   EXPECT_EQ(Document().CurrentFlume.ManningN, 0.11f);
+}
+
+TEST_F(PropertiesFormTest, MethodPagesKeepTheDialogsWidthAndTheNListNeedsNoSideScrolling) {
+  for (PropertiesVariant v : {PropertiesVariant::FlumeData, PropertiesVariant::Properties}) {
+    Run(v, [](PropertiesForm* form) {
+      Tabs(form)->setCurrentIndex(1);
+      QApplication::processEvents();
+      const QSize before = form->size();
+      auto* methods = form->findChild<QComboBox*>("MethodsList");
+      for (int m : {0, 1, 2, 3, 4, 0}) {
+        SCOPED_TRACE(m);
+        methods->setCurrentIndex(m);
+        Q_EMIT methods->activated(m);
+        QApplication::processEvents();
+        EXPECT_EQ(form->size(), before);
+      }
+      // Every item, the longest opened out, is read whole without scrolling sideways.
+      auto* tree = form->findChild<QTreeWidget*>("NList");
+      tree->expandAll();
+      QApplication::processEvents();
+      EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+      const QFontMetrics fm(tree->font());
+      int tallest = 0;
+      for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        const QRect r = tree->visualItemRect(*it);
+        const QString text = (*it)->text(0);
+        EXPECT_LE(r.right(), tree->viewport()->width()) << text.toStdString();
+        // A text longer than its row is wide stands on more than one line.
+        if (fm.horizontalAdvance(text) > r.width()) EXPECT_GE(r.height(), 2 * fm.lineSpacing()) << text.toStdString();
+        tallest = std::max(tallest, r.height());
+      }
+      EXPECT_GE(tallest, 3 * fm.lineSpacing()) << "the mountain streams, on three lines at least";
+      tree->scrollToItem(tree->topLevelItem(2)->child(0));
+      test::SaveScreenshot(form, QString("%1_manning_tree_open").arg(form->objectName()));
+      form->findChild<QPushButton*>("CmdCancel")->click();
+    });
+  }
 }
 
 // The grid's cell at table row r (1-based), column c, in the grid's viewport.

@@ -16,6 +16,7 @@
 #include "platform/UserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "ui/QtText.h"
 
 using namespace trovalin;
 using namespace trovalin::sketchtest;
@@ -137,6 +138,43 @@ TEST_F(SectionFormTest, EverySectionShowsEverythingAtAnySize) {
   }
 }
 
+TEST_F(SectionFormTest, TheBottomWidthHintAndTheShapePictureCoverNoCaption) {
+  // Every shape of the control section: the hint of box 0, shown when the box
+  // takes the focus, stands clear of the box and its caption; the shape's
+  // picture stands 1.5 label heights below the top of the last caption,
+  // clear of every caption and box.
+  SectionForm form;
+  form.SetSectionNumberTrigger("1");
+  form.resize(900, 640);
+  form.show();
+  QCoreApplication::processEvents();
+  auto* hint = form.findChild<QLabel*>("DimensionTipTxt2");
+  for (int position = 0; position < 14; ++position) {
+    SCOPED_TRACE(position + 1);
+    ChooseShape(&form, position);
+    QLineEdit* box = Box(&form, 0);
+    if (!box->isVisible()) continue;
+    form.findChild<QComboBox*>("ChannelList")->setFocus();
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hint->isVisible());
+    ASSERT_EQ(hint->text(), Q(SectionHintText(0, position + 1)));
+    auto* caption = form.findChild<QLabel*>("SecDimLbl_0");
+    EXPECT_FALSE(hint->geometry().intersects(box->geometry()));
+    if (caption->isVisible()) EXPECT_FALSE(hint->geometry().intersects(caption->geometry()));
+    const QLabel* picture = form.findChild<QLabel*>(QString("SchematicPic_%1").arg(position + 1));
+    ASSERT_TRUE(picture->isVisible());
+    const Primitive& last = form.Scene().Get({Part::SecDimLbl, 7});
+    EXPECT_NEAR(picture->y(), last.Top + 1.5f * last.Height, 1.0f);
+    for (QWidget* w : form.findChild<QWidget*>("PicChannel_0")->findChildren<QWidget*>()) {
+      if (w == picture || w == hint || !w->isVisible() || w->parentWidget() != picture->parentWidget()) continue;
+      if (!qobject_cast<QLineEdit*>(w) && !w->objectName().startsWith("SecDimLbl")) continue;
+      EXPECT_FALSE(picture->geometry().intersects(w->geometry())) << w->objectName().toStdString();
+    }
+    if (position == 6) SaveScreenshot(&form, "SectionForm_Control_BottomWidthHint");
+  }
+}
+
 TEST_F(SectionFormTest, CancelAndTheCloseBoxLeaveTheFlumeAlone) {
   const FlumeRecord before = Document().CurrentFlume;
   {
@@ -166,6 +204,55 @@ TEST_F(SectionFormTest, CancelAndTheCloseBoxLeaveTheFlumeAlone) {
       EXPECT_EQ(Document().CurrentFlume, before);
     }
   }
+}
+
+TEST_F(SectionFormTest, TheCloseBoxAsksOnlyAfterARealChange) {
+  // A never-saved flume (revision 0), with values finer than the boxes show,
+  // in metres and in feet: tabbing through every box and closing asks
+  // nothing, stores no rounded display value and reports no OK. (Its gage
+  // slopes differ from the approach section's, which a store sets.)
+  FlumeRecord f = DefaultFlume();
+  SetHost(&ui);
+  ASSERT_EQ(f.Revision, 0);
+  ASSERT_NE(f.WallGageSlope, f.Sections[0].Z1);
+  f.Sections[0].BottomWidth = 1.234567f;
+  f.Sections[1].BottomWidth = 0.3048f;
+  f.Sections[2].Z1 = 1.333333f;
+  for (int16_t unit : {0, 1}) {
+    for (int section = 0; section < 3; ++section) {
+      SCOPED_TRACE(testing::Message() << "unit " << unit << ", section " << section);
+      SetUnitFactors(unit, 0, 0);
+      Document().CurrentFlume = f;
+      ResetUndoStack();
+      const std::size_t asked = ui.Messages().size();
+      ModalAnswerer answerer;
+      answerer.Act([](QWidget* w) {
+        for (int i = 0; i < 12; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        w->close();
+      });
+      EXPECT_FALSE(EditFlumeSection(section));
+      EXPECT_EQ(ui.Messages().size(), asked) << "no question";
+      EXPECT_EQ(Document().CurrentFlume, f);
+      EXPECT_TRUE(TopUndoCaption().empty());
+    }
+  }
+  SetUnitFactors(0, 0, 0);
+  // After a change the question comes, and Yes is the OK it stands for.
+  Document().CurrentFlume = f;
+  ModalAnswerer answerer;
+  answerer.Act([](QWidget* w) {
+    QLineEdit* box = w->findChild<QLineEdit*>("SecDimTxt_0");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "2");
+    w->close();
+  });
+  ui.Answer(MessageAnswer::Yes);
+  EXPECT_TRUE(EditFlumeSection(0));
+  EXPECT_EQ(ui.Messages().back(), "Keep modifications?");
+  EXPECT_FLOAT_EQ(Document().CurrentFlume.Sections[0].BottomWidth, 2);
+  EXPECT_EQ(TopUndoCaption(), "&Undo Change to Approach Section Geometry");
 }
 
 TEST_F(SectionFormTest, TheCallerPushesOneUndoLevelForAnyChange) {

@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QProcess>
 #include <QPushButton>
+#include <QDir>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QRadioButton>
@@ -20,6 +22,7 @@
 
 #include "gages/GageFixtures.h"
 #include "gages/GageTables.h"
+#include "gages/gui/PdfRaster.h"
 #include "gages/gui/WallGageForm.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
@@ -97,6 +100,28 @@ TEST_F(WallGageFormTest, OpensWithSmartRangesAndCommitsTypedValues) {
   Child<QLineEdit>("GageZTxt")->setFocus();  // leaving the box commits it
   QApplication::processEvents();
   EXPECT_FLOAT_EQ(Document().CurrentFlume.WallGageHeadMax, 0.45f);
+}
+
+// Enter keeps the focus in the box, and the message box then takes it: that
+// is still the one commit, so its message shows once, as with Tab.
+TEST_F(WallGageFormTest, EnterOnATooHighMaximumShowsItsMessageOnce) {
+  QtUserInterface qt;
+  SetHost(&qt);
+  QApplication::setActiveWindow(form_.get());
+  test::ModalAnswerer answerer;
+  answerer.AnswerMessage(QMessageBox::Ok);
+  answerer.AnswerMessage(QMessageBox::Ok);
+  auto* hmax = Child<QLineEdit>("HTxt_1");
+  const QString before = hmax->text();
+  hmax->setFocus();
+  QApplication::processEvents();
+  hmax->selectAll();
+  QTest::keyClicks(hmax, QStringLiteral("0.9"));
+  QTest::keyClick(hmax, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(answerer.texts.size(), 1) << answerer.texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(hmax->text(), before);
+  SetHost(nullptr);
 }
 
 TEST_F(WallGageFormTest, TheDataTabShowsBothTablesWithTheirHeadersAndWarnings) {
@@ -282,6 +307,48 @@ TEST_F(WallGageFormTest, PrintGagePrintsTheGageOfTheTable) {
   EXPECT_GE(info.pages, 1);
   const QString text = test::PdfPages(pdf_).join(QString());
   EXPECT_TRUE(text.contains(QStringLiteral("Wall gage window test - Revision 1"))) << text.toStdString();
+}
+
+// Both gages of a new flume as the window proposes them, printed on the
+// program's printer with its quarter inch border: nothing dark outside the
+// printable area on any page, every word inside it, and no label of either
+// gage over another.
+TEST_F(WallGageFormTest, TheDefaultGagesPrintInsideThePrintableArea) {
+  test::ScriptedUserInterface ui;
+  Printer().UsePdfFile(pdf_);
+  const QRectF area = PageInForce().Printable;
+  ASSERT_NEAR(area.left(), 6.35, 0.01);
+  Tab(2);
+  for (int g = 0; g < 2; ++g) {
+    SCOPED_TRACE(g);
+    QTest::mouseClick(Child<QPushButton>(g == 0 ? "CmdGagePlot_0" : "CmdGagePlot_1"), Qt::LeftButton);
+    // Only the new flume's zero tailwater data are told of: everything fits.
+    for (const std::string& m : ui.Messages()) EXPECT_EQ(m.find("printable area"), std::string::npos) << m;
+    const int pages = test::ReadPdfInfo(pdf_).pages;
+    ASSERT_GE(pages, 1);
+    for (int page = 1; page <= pages; ++page) {
+      EXPECT_EQ(test::DarkPixelsOutside(pdf_, page, area.left(), area.top(), area.right(), area.bottom()), 0) << page;
+      QProcess::execute(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),
+                         QString::number(page), QStringLiteral("-l"), QString::number(page),
+                         QStringLiteral("-singlefile"), pdf_,
+                         QDir::current().filePath(QStringLiteral("screenshots/window-gage%1-page%2").arg(g).arg(page))});
+    }
+    const std::vector<test::PdfWord> words = test::PdfWords(pdf_);
+    constexpr double kMmPerPt = 25.4 / 72;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const test::PdfWord& w = words[i];
+      const QRectF box(QPointF(w.xMin, w.yMin) * kMmPerPt, QPointF(w.xMax, w.yMax) * kMmPerPt);
+      EXPECT_TRUE(area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box)) << w.page << " " << w.text.toStdString();
+      for (std::size_t j = i + 1; j < words.size(); ++j) {
+        const test::PdfWord& o = words[j];
+        // Words of one line of notes touch; labels of different marks never overlap.
+        const bool overlap = o.page == w.page && o.xMin < w.xMax - 0.5 && w.xMin < o.xMax - 0.5 &&
+                             o.yMin < w.yMax - 0.5 && w.yMin < o.yMax - 0.5;
+        EXPECT_FALSE(overlap) << w.page << " '" << w.text.toStdString() << "' on '" << o.text.toStdString() << "'";
+      }
+    }
+  }
 }
 
 // A short page: every row once, in order, and every page headed again.

@@ -1,7 +1,9 @@
 #include "gages/GageDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "hydraulics/Conditions.h"
 #include "model/FixedText.h"
@@ -19,12 +21,28 @@ constexpr double kMaxLabelHeight = 70; // mm
 // the bound also keeps the tiling from running on with a tiny advance.
 constexpr int kMaxTiles = 500;
 
+// A tick 30 % of a wide spacing thick would reach past the printable area
+// from a mark at the bottom limit: no tick is thicker than twice that limit.
+constexpr double kMaxTickThicknessPerBottomLimit = 2;
+// The gap between a label and the notes over the baseline.
+constexpr double kLabelNoteGap = 0.5;
+// A label that must move to fit is tried in steps of this many millimetres.
+constexpr double kLabelMoveStep = 0.1;
+// Fitted sizes are tried smaller in these steps until they fit.
+constexpr double kShrinkStep = 0.98;
+constexpr int kMaxShrinkSteps = 60;
+// The calibration's two lines of text and their distance from the test bar.
+constexpr double kTestTextPoints = 12;
+constexpr double kTestTextGap = 5;
+
 // Draws one printed gage on pages, keeping the drawing state of the page.
 class GagePrinter {
  public:
   GagePrinter(const WallGagePrintInput& in, const WallGageMarkList& marks, double width, double height,
               const GageTextMeasure& measure)
-      : in_(in), marks_(marks), width_(width), height_(height), measure_(measure) {}
+      : in_(in), marks_(marks), width_(width), height_(height), measure_(measure),
+        shown_(static_cast<std::size_t>(marks.Count()) + 1, false),
+        labelled_(static_cast<std::size_t>(marks.Count()) + 1, false) {}
 
   GageDrawingState d;
 
@@ -39,23 +57,39 @@ class GagePrinter {
     d.ShortTickLength = metrics.ShortTickLength;
     d.GageLabelFontSize = metrics.GageLabelFontSize;
     pages_.emplace_back();
+    pending_.clear();
   }
 
-  // Tick metrics from the two top marks, with the edges of this printer's page.
+  // Tick metrics from the two top marks, with the edges of this printer's
+  // page; the labels no higher than their spacing allows and no wider than
+  // the room left of the ticks.
   void ComputeMetrics() {
     const GageDrawingState page = BeginGagePage(width_, height_);
     const int n = marks_.Count();
     const double top = marks_(n).Position;
     const double f = in_.LabelSizeFactor;
-    d.TickThickness = 0.3 * (top - marks_(n - 1).Position) * 1000;
+    d.TickThickness = std::min(0.3 * (top - marks_(n - 1).Position) * 1000,
+                               kMaxTickThicknessPerBottomLimit * page.GageBottomEdge);
     d.MediumTickThickness = 0.6 * d.TickThickness;
     d.ShortTickThickness = 0.4 * d.TickThickness;
-    d.LongTickLength = std::min(0.33 * top * 1000, 0.25 * (page.GageRightEdge - page.GageLeftEdge)) * f;
+    const double labelLeft = page.GageLeftEdge + kLabelFrameClearance;
+    const double tickRight = page.GageRightEdge - 10;
+    // Half the room at most, so the ticks stay on the page and the labels keep the rest.
+    d.LongTickLength = std::min(std::min(0.33 * top * 1000, 0.25 * (page.GageRightEdge - page.GageLeftEdge)) * f,
+                                std::max(0.0, 0.5 * (tickRight - labelLeft)));
     d.MediumTickLength = 0.8 * d.LongTickLength;
     d.ShortTickLength = 0.6 * d.LongTickLength;
     const double labelHeight =
         std::min(kMaxLabelHeight, f * ComputeBaseLabelHeight(marks_(1).Position, top) * 1000);
-    d.GageLabelFontSize = labelHeight * 72 / 25.4;
+    std::vector<std::string> labels;
+    for (int i = 1; i <= n; ++i) {
+      if (TickKindOf(i, in_.TicksPerLabel, in_.FirstLabelTick) == GageTickKind::Labelled) labels.push_back(marks_(i).Label);
+    }
+    const double room = tickRight - d.LongTickLength - 5 - labelLeft;
+    d.GageLabelFontSize = FitLabelPoints(
+        labelHeight * 72 / 25.4, labels, LabelSpacingLimit(marks_, in_.TicksPerLabel, in_.FirstLabelTick, 1000, 0.37),
+        room, [&](const std::string& t, double p) { return Height(t, in_.LabelsFont, p); },
+        [&](const std::string& t, double p) { return Width(t, in_.LabelsFont, p); });
   }
 
   void Box(double x, double y, double w, double h) { pages_.back().Boxes.push_back({x, y, w, h}); }
@@ -74,9 +108,11 @@ class GagePrinter {
   }
 
   double TickRight() const { return d.GageRightEdge - 10; }
+  double LabelLeft() const { return d.GageLeftEdge + kLabelFrameClearance; }
 
   void Tick(int i, double position, double zeroLevel) {
     const double level = zeroLevel + 1000 * position;
+    shown_[static_cast<std::size_t>(i)] = true;
     switch (TickKindOf(i, in_.TicksPerLabel, in_.FirstLabelTick)) {
       case GageTickKind::Short:
         Bar(TickRight(), d.ShortTickLength, d.ShortTickThickness, level);
@@ -85,21 +121,80 @@ class GagePrinter {
         Bar(TickRight(), d.MediumTickLength, d.MediumTickThickness, level);
         break;
       case GageTickKind::Labelled:
-        LabelledTick(marks_(i).Label, level);
+        LabelledTick(i, level);
         break;
     }
   }
 
-  void LabelledTick(const std::string& label, double level) {
+  // The tick always stands at its true level; its label waits until every
+  // tick of the page is known (PlaceLabels).
+  void LabelledTick(int i, double level) {
+    const std::string& label = marks_(i).Label;
     const double x0 = d.GageRightEdge - d.LongTickLength - 10;
     const double h = Height(label, in_.LabelsFont, d.GageLabelFontSize);
     // The level runs through the digits; a lone "0" sits on it.
     const double top = label == "0" ? level + h : level + 0.37 * h;
-    const double bottom = top - h;
-    if (bottom < 0 || top > height_) return;
-    Text(label, in_.LabelsFont, d.GageLabelFontSize, x0 - 5 - Width(label, in_.LabelsFont, d.GageLabelFontSize), top);
+    pending_.push_back({i, x0 - 5 - Width(label, in_.LabelsFont, d.GageLabelFontSize), top, h, level, false});
     Bar(TickRight(), d.LongTickLength, d.TickThickness, level);
     Bar(x0, 1, std::min(0.5, 0.8 * d.TickThickness), level);
+  }
+
+  // The labels of the page, placed when everything else on it is drawn,
+  // between labelLo_ and labelHi_: first those that fit where they belong,
+  // then those that must move to fit, each as little as it can. A label
+  // moves no further than keeps its tick's level within its line, and never
+  // onto a line, a note or another label; one that cannot is left out (its
+  // tick stays).
+  void PlaceLabels() {
+    struct Rect {
+      double Left, Bottom, Right, Top;
+    };
+    std::vector<Rect> obstacles, labels;
+    for (const GageBox& b : pages_.back().Boxes) obstacles.push_back({b.X, b.Y, b.X + b.Width, b.Y + b.Height});
+    for (const GageText& t : pages_.back().Texts) {
+      obstacles.push_back({t.X, t.Top - Height(t.Text, t.Font, t.Points), t.X + Width(t.Text, t.Font, t.Points), t.Top});
+    }
+    constexpr double eps = 1e-9;
+    const auto clear = [&](const Rect& r) {
+      if (r.Bottom < labelLo_ - eps || r.Top > labelHi_ + eps) return false;
+      const auto apart = [&](const Rect& o, double gap) {
+        return r.Right + gap <= o.Left + eps || r.Left >= o.Right + gap - eps || r.Top + gap <= o.Bottom + eps ||
+               r.Bottom >= o.Top + gap - eps;
+      };
+      return std::all_of(obstacles.begin(), obstacles.end(), [&](const Rect& o) { return apart(o, kLabelNoteGap); }) &&
+             std::all_of(labels.begin(), labels.end(), [&](const Rect& o) { return apart(o, 0); });
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+      for (PendingLabel& p : pending_) {
+        if (p.Done) continue;
+        const double w = Width(marks_(p.Mark).Label, in_.LabelsFont, d.GageLabelFontSize);
+        const auto at = [&](double top) { return Rect{p.X, top - p.H, p.X + w, top}; };
+        double top = p.Top;
+        bool found = p.X >= LabelLeft() - eps && clear(at(top));
+        if (!found && pass == 1 && p.X >= LabelLeft() - eps) {
+          // Nearest first, up and down, while the level stays within the line.
+          for (int k = 1; !found; ++k) {
+            const double shift = kLabelMoveStep * k;
+            const bool upOk = p.Top + shift - p.H <= p.Level + eps;
+            const bool downOk = p.Top - shift >= p.Level - eps;
+            if (!upOk && !downOk) break;
+            if (upOk && clear(at(p.Top + shift))) {
+              top = p.Top + shift;
+              found = true;
+            } else if (downOk && clear(at(p.Top - shift))) {
+              top = p.Top - shift;
+              found = true;
+            }
+          }
+        }
+        if (!found) continue;
+        p.Done = true;
+        labels.push_back(at(top));
+        Text(marks_(p.Mark).Label, in_.LabelsFont, d.GageLabelFontSize, p.X, top);
+        labelled_[static_cast<std::size_t>(p.Mark)] = true;
+      }
+    }
+    pending_.clear();
   }
 
   // The spine from `bottom` to `top` (m above the bottom limit).
@@ -114,21 +209,49 @@ class GagePrinter {
     return TrimBlanks(first60) + " - Revision " + std::to_string(in_.Revision);
   }
 
+  // The notes' size for a line no wider than `room`: 8 points, less for a
+  // line (a long path) that would run past the page.
+  double NotePoints(const std::string& line, double room) const {
+    return FitLabelPoints(
+        kNotesPoints, {line}, std::numeric_limits<double>::infinity(), room,
+        [&](const std::string& t, double p) { return Height(t, in_.NotesFont, p); },
+        [&](const std::string& t, double p) { return Width(t, in_.NotesFont, p); });
+  }
+
+  double UnitPoints() const { return 0.5 * d.GageLabelFontSize; }
+  double NoteHeight() const { return Height("Test", in_.NotesFont, kNotesPoints); }
+
+  // The unit's top over the spine's top (mm): 1.2 of its height, and higher
+  // where a thick top tick would reach into it.
+  double UnitRise() const {
+    const double hu = Height(in_.UnitAbbrev, in_.LabelsFont, UnitPoints());
+    return std::max(1.2 * hu, d.TickThickness / 2 + kLabelNoteGap + hu);
+  }
+
+  // How far the unit and the notes reach above the spine's top (mm).
+  double HeadingHeight() const {
+    return UnitRise() + 3 * Height(HeadingLines()[0], in_.NotesFont, kNotesPoints) + 5;
+  }
+
+  std::array<std::string, 3> HeadingLines() const {
+    return {GageBaselineSentence(in_.Marks.Reference) + "  " + GageInstallSentence(in_.Marks.Z), in_.FlumePath,
+            DescriptionLine()};
+  }
+
   void BackboneAndHeading(double bottom, double top, bool withHeading) {
     VerticalBar(bottom, top);
     if (!withHeading) return;
-    const double unitPoints = 0.5 * d.GageLabelFontSize;
-    const double hu = Height(in_.UnitAbbrev, in_.LabelsFont, unitPoints);
+    const double unitPoints = UnitPoints();
     const double spineTop = d.GageBottomEdge + 1000 * top;
-    const double unitTop = spineTop + 1.2 * hu;
+    const double unitTop = spineTop + UnitRise();
     Text(in_.UnitAbbrev, in_.LabelsFont, unitPoints, TickRight() - Width(in_.UnitAbbrev, in_.LabelsFont, unitPoints),
          unitTop);
-    const std::string lines[3] = {GageBaselineSentence(in_.Marks.Reference) + "  " + GageInstallSentence(in_.Marks.Z),
-                                  in_.FlumePath, DescriptionLine()};
+    const std::array<std::string, 3> lines = HeadingLines();
     const double hn = Height(lines[0], in_.NotesFont, kNotesPoints);
     double lineTop = unitTop + 3 * hn + 5;
     for (const std::string& line : lines) {
-      Text(line, in_.NotesFont, kNotesPoints, TickRight() - Width(line, in_.NotesFont, kNotesPoints), lineTop);
+      const double points = NotePoints(line, TickRight() - LabelLeft());
+      Text(line, in_.NotesFont, points, TickRight() - Width(line, in_.NotesFont, points), lineTop);
       lineTop -= hn;
     }
   }
@@ -139,21 +262,26 @@ class GagePrinter {
 
   void PageNumber(int page) {
     const double x = d.GageLeftEdge + 10;
-    const double h = Height("Test", in_.NotesFont, kNotesPoints);
-    Text(PageLabel(page), in_.NotesFont, kNotesPoints, x, d.GageBottomEdge - (h - 1));
+    const double h = NoteHeight();
+    const std::string label = PageLabel(page);
+    Text(label, in_.NotesFont, NotePoints(label, TickRight() - x), x, d.GageBottomEdge - (h - 1));
   }
 
+  std::string BaselineSentence() const {
+    return GageBaselineSentence(in_.Marks.Reference) + "   " + GageInstallSentence(in_.Marks.Z);
+  }
   void BaselineNotes(double zeroOffset, int page) {
     const double x = d.GageLeftEdge + 10;
     const double y0 = d.GageBottomEdge + zeroOffset;
-    const std::string sentence =
-        GageBaselineSentence(in_.Marks.Reference) + "   " + GageInstallSentence(in_.Marks.Z);
+    // The notes end short of the ticks, which at the zero line may be thick.
+    const double room = TickRight() - d.LongTickLength - 1 - kLabelNoteGap - x;
+    const std::string sentence = BaselineSentence();
     const double h = Height(sentence, in_.NotesFont, kNotesPoints);
-    Text(sentence, in_.NotesFont, kNotesPoints, x, y0 + 2.5 + h);
+    Text(sentence, in_.NotesFont, NotePoints(sentence, room), x, y0 + 2.5 + h);
     Box(x, y0, TickRight() - x, 2);
     double lineTop = y0 - 1;
     for (const std::string& line : {in_.UnitCaption, in_.FlumePath, DescriptionLine()}) {
-      Text(line, in_.NotesFont, kNotesPoints, x, lineTop);
+      Text(line, in_.NotesFont, NotePoints(line, room), x, lineTop);
       lineTop -= h;
     }
     if (page != 0) PageNumber(page);
@@ -169,21 +297,45 @@ class GagePrinter {
     return std::fabs(static_cast<double>(ParseSingle(marks_(i).Label)) - marks_(i).Value) >= 0.5 * step;
   }
 
+  // One page holds the gage when its top mark with 0.3 label heights and
+  // 15 mm fits the printable height, and the top tick, the unit and the
+  // notes above the spine stay on the page too.
+  bool FitsOnePage() const {
+    const double top = marks_(marks_.Count()).Position;
+    if (!(top + 0.3 * d.GageLabelFontSize / 72 / 39.37008 + 0.015 < height_ / 1000)) return false;
+    const GageDrawingState page = BeginGagePage(width_, height_);
+    const double level = page.GageBottomEdge + 1000 * top;
+    return level + d.TickThickness / 2 <= height_ && level + HeadingHeight() <= height_;
+  }
+
   void SinglePage() {
     BeginPage();
+    labelLo_ = 0;
+    labelHi_ = height_;
     const int n = marks_.Count();
     for (int i = 1; i <= n; ++i) Tick(i, marks_(i).Position, d.GageBottomEdge);
     BackboneAndHeading(0, marks_(n).Position, true);
     BaselineNotes(0, 0);
+    PlaceLabels();
     for (int i = 1; i <= n; ++i) rounding_ = rounding_ || Misleading(i);
   }
 
-  void Tile(double start, double tileHeight, int page, bool isLast) {
+  // Whether the unit and the notes fit below the frame's top above the top
+  // mark of a tile starting at `start`.
+  bool HeadingFitsOnTile(double start) const {
+    const GageDrawingState page = BeginGagePage(width_, height_);
+    const double level = page.GageBottomEdge + kTileStrip + 1000 * (marks_(marks_.Count()).Position - start);
+    return level + HeadingHeight() <= page.GageTopEdge - kFrameLineClearance;
+  }
+
+  void Tile(double start, double tileHeight, int page, bool withHeading) {
     const int n = marks_.Count();
     const double strip = kTileStrip / 1000;
     const double top = marks_(n).Position;
+    labelLo_ = d.GageBottomEdge + kFrameLineClearance;
+    labelHi_ = d.GageTopEdge - kFrameLineClearance;
     const double spineTop = top > start + tileHeight - strip ? d.GagePageHeight / 1000 : top - start + strip;
-    BackboneAndHeading(page == 1 ? strip : 0, spineTop, isLast);
+    BackboneAndHeading(page == 1 ? strip : 0, spineTop, withHeading);
     const double zero = d.GageBottomEdge + kTileStrip;
     for (int i = n; i >= 1; --i) {
       const double rel = marks_(i).Position - start;
@@ -227,24 +379,37 @@ class GagePrinter {
     }
   }
 
+  // Tiles up the gage; the unit and the notes go on the last tile that shows
+  // the top mark with room for them below the frame, which may be one tile
+  // past the one that completes the marks.
   bool Tiled(std::string& refusal) {
     const GageDrawingState page = BeginGagePage(width_, height_);
     const double advance = page.GageTileAdvance / 1000;
+    const double strip = kTileStrip / 1000;
     const double top = marks_(marks_.Count()).Position;
-    if (!(advance > 0) || std::ceil(top / advance) > kMaxTiles) {
+    if (!(advance > 0) || std::ceil(top / advance) + std::ceil(strip / advance) + 1 > kMaxTiles) {
       refusal = kGagePageTooSmallMessage;
       return false;
     }
     double start = 0;
     int pageNo = 1;
     int style = 1;
-    while (start < top) {
+    headingLeftOut_ = true;
+    while (true) {
+      const bool marksDone = start + advance >= top;
+      const bool heading = marksDone && HeadingFitsOnTile(start);
       BeginPage();
-      const bool isLast = start + d.GageTileAdvance / 1000 >= top;
-      Tile(start, d.GagePageHeight / 1000, pageNo, isLast);
+      Tile(start, d.GagePageHeight / 1000, pageNo, heading);
       Frame(style);
+      PlaceLabels();
+      if (heading) {
+        headingLeftOut_ = false;
+        break;
+      }
+      // Past the marks, one more tile only while it shows the top mark.
+      if (marksDone && top - (start + advance) < -strip) break;
       style = style == 1 ? 0 : 1;
-      start += d.GageTileAdvance / 1000;
+      start += advance;
       ++pageNo;
     }
     return true;
@@ -252,14 +417,38 @@ class GagePrinter {
 
   std::vector<GagePage> TakePages() { return std::move(pages_); }
   bool Rounding() const { return rounding_; }
+  bool HeadingLeftOut() const { return headingLeftOut_; }
+
+  std::vector<int> LeftOutLabels() const {
+    std::vector<int> out;
+    for (int i = 1; i <= marks_.Count(); ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      // The baseline itself stands for a mark at the gage's zero.
+      if (shown_[k] && !labelled_[k] && marks_(i).Position > 0 &&
+          TickKindOf(i, in_.TicksPerLabel, in_.FirstLabelTick) == GageTickKind::Labelled) {
+        out.push_back(i);
+      }
+    }
+    return out;
+  }
 
  private:
+  struct PendingLabel {
+    int Mark = 0;
+    double X = 0, Top = 0, H = 0, Level = 0;
+    bool Done = false;
+  };
+
   const WallGagePrintInput& in_;
   const WallGageMarkList& marks_;
   double width_, height_;
   const GageTextMeasure& measure_;
   std::vector<GagePage> pages_;
+  std::vector<PendingLabel> pending_;
+  std::vector<bool> shown_, labelled_;
+  double labelLo_ = 0, labelHi_ = 0;
   bool rounding_ = false;
+  bool headingLeftOut_ = false;
 };
 
 }  // namespace
@@ -330,8 +519,7 @@ PrintedWallGage BuildPrintedWallGage(const RatingRowList& rows, const WallGagePr
   out.Marks = BuildWallGageMarks(rows, in.Marks);
   GagePrinter p(in, out.Marks, printableWidth, printableHeight, measure);
   p.ComputeMetrics();
-  const double top = out.Marks(out.Marks.Count()).Position;
-  if (top + 0.3 * p.d.GageLabelFontSize / 72 / 39.37008 + 0.015 < printableHeight / 1000) {
+  if (p.FitsOnePage()) {
     p.SinglePage();
   } else {
     out.Tiled = true;
@@ -339,8 +527,72 @@ PrintedWallGage BuildPrintedWallGage(const RatingRowList& rows, const WallGagePr
   }
   out.Pages = p.TakePages();
   out.RoundingWarning = p.Rounding();
+  out.LeftOutLabels = p.LeftOutLabels();
+  out.HeadingLeftOut = p.HeadingLeftOut();
   out.Drawing = p.d;
   return out;
+}
+
+double FitLabelPoints(double points, const std::vector<std::string>& labels, double maxHeight, double maxWidth,
+                      const std::function<double(const std::string&, double)>& height,
+                      const std::function<double(const std::string&, double)>& width) {
+  const auto tallest = [&](double p) {
+    double h = 0;
+    for (const std::string& l : labels) h = std::max(h, height(l, p));
+    return h;
+  };
+  const auto widest = [&](double p) {
+    double w = 0;
+    for (const std::string& l : labels) w = std::max(w, width(l, p));
+    return w;
+  };
+  const auto fits = [&](double p) { return tallest(p) <= maxHeight && widest(p) <= maxWidth; };
+  if (!(points > 1)) return 1;
+  if (labels.empty() || fits(points)) return points;
+  // Text grows with its size: scale down to the limits, then step down to what the measure really gives.
+  double scale = 1;
+  const double h = tallest(points), w = widest(points);
+  if (h > maxHeight && h > 0) scale = std::min(scale, maxHeight / h);
+  if (w > maxWidth && w > 0) scale = std::min(scale, maxWidth / w);
+  double p = std::max(1.0, points * std::max(0.0, scale));
+  for (int k = 0; k < kMaxShrinkSteps && p > 1 && !fits(p); ++k) p = std::max(1.0, p * kShrinkStep);
+  return p;
+}
+
+double LabelSpacingLimit(const WallGageMarkList& marks, int ticksPerLabel, int firstLabelTick, double scale,
+                         double rise) {
+  double limit = std::numeric_limits<double>::infinity();
+  int lower = 0;
+  for (int i = 1; i <= marks.Count(); ++i) {
+    if (TickKindOf(i, ticksPerLabel, firstLabelTick) != GageTickKind::Labelled) continue;
+    if (lower > 0) {
+      const double gap = scale * (static_cast<double>(marks(i).Position) - marks(lower).Position);
+      const double riseLower = marks(lower).Label == "0" ? 1 : rise;
+      const double riseUpper = marks(i).Label == "0" ? 1 : rise;
+      const double need = 1 + riseLower - riseUpper;
+      if (need > 0) limit = std::min(limit, std::fabs(gap) / need);
+    }
+    lower = i;
+  }
+  return limit;
+}
+
+std::string GageFitQuestion(const PrintedWallGage& gage) {
+  if (gage.LeftOutLabels.empty() && !gage.HeadingLeftOut) return {};
+  std::string text = "Parts of this wall gage do not fit inside the printable area of the page and will be left out:";
+  if (!gage.LeftOutLabels.empty()) {
+    text += "\n\nthe label";
+    text += gage.LeftOutLabels.size() > 1 ? "s " : " ";
+    for (std::size_t k = 0; k < gage.LeftOutLabels.size(); ++k) {
+      if (k > 0) text += k + 1 == gage.LeftOutLabels.size() ? " and " : ", ";
+      const int i = gage.LeftOutLabels[k];
+      if (i >= 1 && i <= gage.Marks.Count()) text += gage.Marks(i).Label;
+    }
+    text += " (the ticks are printed)";
+  }
+  if (gage.HeadingLeftOut) text += "\n\nthe unit and the notes above the gage";
+  text += "\n\nA larger paper size or a smaller label size factor may make room.  Do you want to print the gage anyway?";
+  return text;
 }
 
 GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& in, const GageTextMeasure& pixels) {
@@ -382,7 +634,8 @@ GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& 
   d.TickThickness = 0.3 * (pn - marks(n - 1).Position);
   d.MediumTickThickness = 0.4 * d.TickThickness;
   d.ShortTickThickness = 0.2 * d.TickThickness;
-  d.LongTickLength = std::min(0.33 * pn * 1000, 0.25 * W) * f;
+  d.LongTickLength =
+      std::min(std::min(0.33 * pn * 1000, 0.25 * W) * f, std::max(0.0, 0.5 * (W - 5 - kLabelFrameClearance)));
   d.MediumTickLength = 0.8 * d.LongTickLength;
   d.ShortTickLength = 0.6 * d.LongTickLength;
   const double textSize = std::clamp(in.TextSizeFactor, 1, 500);
@@ -390,7 +643,6 @@ GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& 
   out.FontPoints = span > 0 && in.ScreenHeight > 0
                        ? f * (textSize / 98) * 0.75 * (out.Height / in.ScreenHeight / 1.2) * 9.4 * b / 0.015 / span * 1.8
                        : 1;
-  d.GageLabelFontSize = out.FontPoints;
 
   // Texts are measured in pixels and placed in the view's units.
   const double metresPerPixel = 1.2 * h / out.Height;
@@ -401,6 +653,16 @@ GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& 
   const auto width = [&](const std::string& t, double points) {
     return pixels.TextWidth(t, in.LabelsFont, points) * mmPerPixel;
   };
+  // As on paper, no label is higher than the spacing of the labelled marks
+  // allows nor wider than the room left of the ticks.
+  std::vector<std::string> labels;
+  for (int i = 1; i <= n; ++i) {
+    if (TickKindOf(i, in.TicksPerLabel, in.FirstLabelTick) == GageTickKind::Labelled) labels.push_back(marks(i).Label);
+  }
+  out.FontPoints = FitLabelPoints(out.FontPoints, labels,
+                                  LabelSpacingLimit(marks, in.TicksPerLabel, in.FirstLabelTick, 1, 0.45),
+                                  W - d.LongTickLength - 10 - kLabelFrameClearance, height, width);
+  d.GageLabelFontSize = out.FontPoints;
   const double right = d.GageRightEdge - 5;
   const auto bar = [&](double length, double thickness, double level) {
     out.Page.Boxes.push_back({right - length, level - thickness / 2, length, thickness});
@@ -450,13 +712,23 @@ PrinterTestPage BuildPrinterTestPage(double printableWidth, double printableHeig
   const double topY = printableHeight - d.GageBottomEdge;
   out.Page.Boxes.push_back({right - 2, topY - length, 2, length});
   const std::string font(notesFont);
-  const double x = (d.GageLeftEdge + d.GageRightEdge) / 2;
-  const double y = (d.GageBottomEdge + d.GageTopEdge) / 2;
   const std::string first = "The test line shown to the right";
   const std::string second = "should be " + FormatGeneral(out.NominalLength * 100) + " centimeters long.";
-  const double h = measure.TextHeight(first, font, 12);
-  out.Page.Texts.push_back({first, font, 12, x, printableHeight - y});
-  out.Page.Texts.push_back({second, font, 12, x, printableHeight - y - h});
+  // The lines begin in the middle of the page; on narrow paper they move left,
+  // and if need be shrink, to keep clear of the bar the user measures.
+  const double clearRight = right - 2 - kTestTextGap;
+  const double points = FitLabelPoints(
+      kTestTextPoints, {first, second}, std::numeric_limits<double>::infinity(), clearRight - d.GageLeftEdge,
+      [&](const std::string& t, double p) { return measure.TextHeight(t, font, p); },
+      [&](const std::string& t, double p) { return measure.TextWidth(t, font, p); });
+  const auto widest = [&](double p) {
+    return std::max(measure.TextWidth(first, font, p), measure.TextWidth(second, font, p));
+  };
+  const double x = std::max(d.GageLeftEdge, std::min((d.GageLeftEdge + d.GageRightEdge) / 2, clearRight - widest(points)));
+  const double y = (d.GageBottomEdge + d.GageTopEdge) / 2;
+  const double h = measure.TextHeight(first, font, points);
+  out.Page.Texts.push_back({first, font, points, x, printableHeight - y});
+  out.Page.Texts.push_back({second, font, points, x, printableHeight - y - h});
   return out;
 }
 

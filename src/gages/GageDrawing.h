@@ -7,6 +7,7 @@
 // only maps millimetres to its device at the exact factor. The printer test of
 // the calibration dialog is drawn on the same page model.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,7 +111,36 @@ struct PrintedWallGage {
   std::string Refusal;          // the message when nothing can be printed
   GageDrawingState Drawing;     // as the last page left it
   WallGageMarkList Marks;
+  // What cannot stand inside the page: labelled marks whose label is on no
+  // page (a mark on the baseline needs none), and the unit with the notes
+  // above the gage.
+  std::vector<int> LeftOutLabels;
+  bool HeadingLeftOut = false;
 };
+
+// Where the labels of a page may lie, and how far they must keep from the
+// tile frame and its alignment lines (mm).
+inline constexpr double kLabelFrameClearance = 6.3;  // from the left limit: past the alignment lines
+inline constexpr double kFrameLineClearance = 0.65;  // from the top and bottom frame lines
+
+// The size of texts that must fit: the largest, up to `points`, at which no
+// text's line is higher than `maxHeight` nor wider than `maxWidth` (as
+// `height` and `width` measure them). At least 1 point.
+double FitLabelPoints(double points, const std::vector<std::string>& labels, double maxHeight, double maxWidth,
+                      const std::function<double(const std::string&, double)>& height,
+                      const std::function<double(const std::string&, double)>& width);
+
+// How high a label may be so that the labels of neighbouring labelled marks
+// never lie over each other: the least gap between their levels (positions
+// times `scale`), where a label placed with its top `rise` text heights above
+// its level (a lone "0" one height) needs the gap h (1 + rise(lower) -
+// rise(upper)). Infinite with fewer than two labelled marks.
+double LabelSpacingLimit(const WallGageMarkList& marks, int ticksPerLabel, int firstLabelTick, double scale,
+                         double rise);
+
+// The question asked before a gage is printed that does not fit its page;
+// empty when everything fits.
+std::string GageFitQuestion(const PrintedWallGage& gage);
 
 inline constexpr const char* kGageBoundsMessage =
     "Cannot print gage because upper and lower bound are the same or reversed.";

@@ -165,8 +165,9 @@ void WallGageController::SetGageDecimals(int g, int16_t decimals) {
 
 void WallGageController::CommitSlopeBox(std::string_view text) {
   float z = ParseSingle(text);
+  // The box shows the slope in force, never text that reads as another number.
   if (z == rememberedSlope_) {
-    View.GageZTxt = std::string(text);
+    View.GageZTxt = FormatNumberTrimmed(z, "###0.###");
     return;
   }
   State.HeadGridFilled = kFalse;

@@ -1,6 +1,7 @@
 #include "ui/ComDialogForm.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTreeView>
 #include <algorithm>
 
@@ -96,6 +98,11 @@ bool ComDialogForm::ShowPrinterDialog(QPrinter& printer, QWidget* parent) {
   // Setup only (no page range, no copies): the system's print queues, and
   // "Print to File (PDF)" after them.
   dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+  // It chooses the printer; nothing is printed when it closes.
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+  }
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -93,7 +94,8 @@ TEST(GageMarks, PositionsAreReferencedHeadsAlongTheWallTimesTheRatio) {
 
 TEST(PrintedGage, OnePageHasTrueScaleTicksOfThreeKinds) {
   WallGagePrintInput in = Input();
-  in.TicksPerLabel = 4;
+  // Labels 100 mm apart: the label size is 0.08 x sqrt(0.2) m, far below that spacing.
+  in.TicksPerLabel = 10;
   const RatingRowList rows = gagetest::HeadRows(20, 0.01f);  // 0 to 0.20 by 0.01
   const PrintedWallGage g = BuildPrintedWallGage(rows, in, kWidth, kHeight, ModelMeasure());
   ASSERT_TRUE(g.Refusal.empty());
@@ -107,35 +109,37 @@ TEST(PrintedGage, OnePageHasTrueScaleTicksOfThreeKinds) {
   EXPECT_NEAR(d.GageLabelFontSize, 0.08 * std::sqrt(0.2) * 1000 * 72 / 25.4, 1e-3);
   EXPECT_NEAR(d.GageLabelFontSize, 101.4, 0.05);
 
-  // Every mark at 12 + 1000 h above the printable bottom, ending at 172 mm;
-  // the first is labelled, and its label "0.00" would reach below the
-  // printable bottom, so it is left out with its tick.
+  // Every mark at 12 + 1000 h above the printable bottom, ending at 172 mm,
+  // the first (on the baseline) too.
   const std::vector<GageBox> ticks = Ticks(g.Pages[0], 172);
-  ASSERT_EQ(ticks.size(), 20u);
-  for (int i = 2; i <= 21; ++i) {
-    const GageBox& t = ticks[static_cast<std::size_t>(i - 2)];
+  ASSERT_EQ(ticks.size(), 21u);
+  for (int i = 1; i <= 21; ++i) {
+    const GageBox& t = ticks[static_cast<std::size_t>(i - 1)];
     EXPECT_NEAR(t.Y + t.Height / 2, 12 + 1000 * rows(i).HeadAtGage, 1e-4) << i;
-    const GageTickKind kind = TickKindOf(i, 4, 0);
+    const GageTickKind kind = TickKindOf(i, 10, 0);
     const double length = kind == GageTickKind::Labelled ? 44.75 : kind == GageTickKind::Medium ? 35.8 : 26.85;
     const double thick = kind == GageTickKind::Labelled ? 3 : kind == GageTickKind::Medium ? 1.8 : 1.2;
     EXPECT_NEAR(t.Width, length, 1e-6) << i;
     EXPECT_NEAR(t.Height, thick, 1e-4) << i;
   }
-  // The labels stand 5 mm left of the long ticks, their level through the digits.
+  // The labels stand 5 mm left of the long ticks, their level through the
+  // digits; the baseline stands for "0.00", whose label would lie on it.
   const GageText* label = nullptr;
   for (const GageText& t : g.Pages[0].Texts) {
     EXPECT_NE(t.Text, "0.00");
-    if (t.Text == "0.04") label = &t;
+    if (t.Text == "0.10") label = &t;
   }
   ASSERT_NE(label, nullptr);
   const double h = 1.15 * d.GageLabelFontSize * kMmPerPoint;
-  EXPECT_NEAR(label->Top, 52 + 0.37 * h, 1e-4);
-  EXPECT_NEAR(label->X + ModelMeasure().TextWidth("0.04", "", d.GageLabelFontSize), 172 - 44.75 - 5, 1e-9);
+  EXPECT_NEAR(label->Top, 112 + 0.37 * h, 1e-4);
+  EXPECT_NEAR(label->X + ModelMeasure().TextWidth("0.10", "", d.GageLabelFontSize), 172 - 44.75 - 5, 1e-9);
+  EXPECT_TRUE(g.LeftOutLabels.empty());
+  EXPECT_EQ(GageFitQuestion(g), "");
 }
 
-TEST(PrintedGage, ALoneZeroSitsOnItsTickAndLabelsOffThePageAreLeftOut) {
+TEST(PrintedGage, ALoneZeroSitsOnItsTick) {
   WallGagePrintInput in = Input(0);
-  const RatingRowList rows = gagetest::HeadRows(2, 0.1f);  // labels "0", "0", "0"
+  const RatingRowList rows = gagetest::HeadRows(3, 0.06f);  // labels "0", "0", "0", "0"
   const PrintedWallGage g = BuildPrintedWallGage(rows, in, kWidth, kHeight, ModelMeasure());
   ASSERT_EQ(g.Pages.size(), 1u);
   const double h = 1.15 * g.Drawing.GageLabelFontSize * kMmPerPoint;
@@ -143,9 +147,12 @@ TEST(PrintedGage, ALoneZeroSitsOnItsTickAndLabelsOffThePageAreLeftOut) {
   for (const GageText& t : g.Pages[0].Texts) {
     if (t.Text == "0") tops.push_back(t.Top);
   }
-  // Levels 12, 112 and 212 mm: each "0" has its bottom on its level.
+  std::sort(tops.begin(), tops.end());
+  // Levels 72, 132 and 192 mm: each "0" has its bottom on its level. The one
+  // at 12 mm would stand on the baseline and its notes, and the baseline marks it.
   ASSERT_EQ(tops.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(tops[i], 12 + 100.0 * static_cast<double>(i) + h, 1e-4);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(tops[i], 72 + 60.0 * static_cast<double>(i) + h, 1e-4);
+  EXPECT_TRUE(g.LeftOutLabels.empty());
   // Rounded to whole metres every label is 0: misleading.
   EXPECT_TRUE(g.RoundingWarning);
 }
@@ -210,8 +217,17 @@ TEST(PrintedGage, RefusesWhatCannotBePrinted) {
   const PrintedWallGage g = BuildPrintedWallGage(gagetest::HeadRows(20, 0.05f), in, kWidth, 70, ModelMeasure());
   EXPECT_EQ(g.Refusal, kGagePageTooSmallMessage);
   EXPECT_TRUE(g.Pages.empty());
-  // A page a little higher tiles: an advance of 100 - 70 = 30 mm makes 34 tiles of 1 m.
-  EXPECT_EQ(BuildPrintedWallGage(gagetest::HeadRows(20, 0.05f), in, kWidth, 100, ModelMeasure()).Pages.size(), 34u);
+  // A page a little higher tiles: an advance of 100 - 70 = 30 mm makes 34 tiles of 1 m,
+  // and the 34th, with the top mark 10 mm over its zero line, has no room
+  // below its frame for the unit and the notes: a 35th shows the top again with them.
+  const PrintedWallGage low = BuildPrintedWallGage(gagetest::HeadRows(20, 0.05f), in, kWidth, 100, ModelMeasure());
+  ASSERT_EQ(low.Pages.size(), 35u);
+  const auto hasUnit = [](const GagePage& page) {
+    return std::any_of(page.Texts.begin(), page.Texts.end(), [](const GageText& t) { return t.Text == "m"; });
+  };
+  EXPECT_FALSE(hasUnit(low.Pages[33]));
+  EXPECT_TRUE(hasUnit(low.Pages[34]));
+  EXPECT_FALSE(low.HeadingLeftOut);
 }
 
 TEST(PrinterTest, TheBarIsTheUsableHeightInWholeCentimetresAtMostTwentyFive) {
@@ -229,6 +245,29 @@ TEST(PrinterTest, TheBarIsTheUsableHeightInWholeCentimetresAtMostTwentyFive) {
   ASSERT_EQ(t.Page.Texts.size(), 2u);
   EXPECT_EQ(t.Page.Texts[1].Text, "should be 25 centimeters long.");
   EXPECT_FLOAT_EQ(BuildPrinterTestPage(kWidth, 217.7, "Arial", ModelMeasure()).NominalLength, 0.19f);
+}
+
+// On A4 the two lines begin in the middle of the page; on A5 (and narrower)
+// they move left, and shrink where they must, to keep 5 mm clear of the bar.
+TEST(PrinterTest, TheTextKeepsClearOfTheBarOnNarrowPaper) {
+  for (double width : {kWidth, 148 - 12.7, 105 - 12.7, 60.0}) {
+    SCOPED_TRACE(width);
+    const PrinterTestPage t = BuildPrinterTestPage(width, 197.3, "Arial", ModelMeasure());
+    const GageBox& bar = t.Page.Boxes.at(0);
+    const double left = BeginGagePage(width, 197.3).GageLeftEdge;
+    for (const GageText& text : t.Page.Texts) {
+      const double right = text.X + ModelMeasure().TextWidth(text.Text, text.Font, text.Points);
+      EXPECT_LE(right, bar.X - 5 + 1e-9) << text.Text;
+      EXPECT_GE(text.X, left - 1e-9);
+      EXPECT_EQ(text.Points, width >= 100 ? 12 : text.Points);
+      if (width == kWidth) {
+        EXPECT_DOUBLE_EQ(text.X, (3 + 182) / 2.0);
+      }
+      if (width < 80) {
+        EXPECT_LT(text.Points, 12);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -311,4 +350,247 @@ TEST(GagePreview, TicksAreOfTheKindsOfThePrintedGage) {
       EXPECT_EQ(fromPreview.size(), 16u);
     }
   }
+}
+
+namespace {
+
+struct Rect {
+  double left, bottom, right, top;
+  bool Overlaps(const Rect& o) const {
+    constexpr double eps = 1e-6;
+    return left < o.right - eps && o.left < right - eps && bottom < o.top - eps && o.bottom < top - eps;
+  }
+};
+
+Rect TextRect(const GageText& t, const GageTextMeasure& m) {
+  return {t.X, t.Top - m.TextHeight(t.Text, t.Font, t.Points), t.X + m.TextWidth(t.Text, t.Font, t.Points), t.Top};
+}
+
+// Everything that would be lost at the paper's edge or unreadable on it: a box
+// or a text outside the printable area, a text over a line or over another
+// text, a label over a frame's or an alignment line's place.
+std::vector<std::string> PageFaults(const PrintedWallGage& g, double width, double height, const GageTextMeasure& m) {
+  std::vector<std::string> faults;
+  constexpr double eps = 1e-6;
+  const auto outside = [&](const Rect& r) {
+    return r.left < -eps || r.bottom < -eps || r.right > width + eps || r.top > height + eps;
+  };
+  for (std::size_t p = 0; p < g.Pages.size(); ++p) {
+    const GagePage& page = g.Pages[p];
+    const std::string where = "page " + std::to_string(p + 1) + ": ";
+    std::vector<Rect> boxes;
+    for (const GageBox& b : page.Boxes) {
+      boxes.push_back({b.X, b.Y, b.X + b.Width, b.Y + b.Height});
+      if (outside(boxes.back())) faults.push_back(where + "box at " + std::to_string(b.X) + "," + std::to_string(b.Y));
+    }
+    for (std::size_t i = 0; i < page.Texts.size(); ++i) {
+      const GageText& t = page.Texts[i];
+      const Rect r = TextRect(t, m);
+      if (outside(r)) faults.push_back(where + "'" + t.Text + "' outside");
+      for (const Rect& b : boxes) {
+        if (r.Overlaps(b)) faults.push_back(where + "'" + t.Text + "' on a line");
+      }
+      for (std::size_t j = i + 1; j < page.Texts.size(); ++j) {
+        if (r.Overlaps(TextRect(page.Texts[j], m))) faults.push_back(where + "'" + t.Text + "' on '" + page.Texts[j].Text + "'");
+      }
+      // On a tile the labels stand inside the frame, right of its alignment lines.
+      if (g.Tiled && t.Points == g.Drawing.GageLabelFontSize) {
+        const GageDrawingState& d = g.Drawing;
+        if (r.left < d.GageLeftEdge + 5.3 || r.bottom < d.GageBottomEdge + 0.15 || r.top > d.GageTopEdge - 0.15) {
+          faults.push_back(where + "label '" + t.Text + "' over the frame");
+        }
+      }
+    }
+  }
+  return faults;
+}
+
+// Heads 0.06 i^0.625 m for discharges of 0.01 i: the spacing of a fixed
+// discharge interval gage, 60 mm at the bottom down to 16 mm at the top.
+RatingRowList DischargeLikeRows() {
+  RatingRowList rows;
+  for (int i = 0; i <= 10; ++i) {
+    RatingRow r;
+    r.HeadAtGage = static_cast<float>(0.06 * std::pow(i, 0.625));
+    r.Discharge = 0.01f * static_cast<float>(i);
+    rows.Add(r);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// The gages of a new flume and their like on A4 and on Letter and A5 with a
+// quarter inch border: no tick, label or note leaves the printable area, none
+// lies over another or over a line, and no tick is left out.
+TEST(PrintedGageFit, NothingLeavesThePrintableAreaAndNothingLiesOverAnything) {
+  const struct Paper {
+    const char* name;
+    double width, height;
+  } papers[] = {{"A4", kWidth, kHeight}, {"Letter", 215.9 - 12.7, 279.4 - 12.7}, {"A5", 148 - 12.7, 210 - 12.7}};
+  struct GageCase {
+    const char* name;
+    RatingRowList rows;
+    int gage, ticksPerLabel;
+    float z;
+    int reference;
+    std::string path;
+  };
+  const std::string longPath = "/home/user/" + std::string(150, 'f') + "/Canal.Flm";
+  const GageCase gages[] = {
+      {"head 0 to 0.70 by 0.02", gagetest::HeadRows(35, 0.02f), 0, 1, 0, 0, "/tmp/flumes/Canal.Flm"},
+      {"head 0 to 0.20 by 0.01", gagetest::HeadRows(20, 0.01f), 0, 1, 0, 0, "/tmp/flumes/Canal.Flm"},
+      {"discharge", DischargeLikeRows(), 1, 1, 0, 0, "/tmp/flumes/Canal.Flm"},
+      {"every 4th of 1 m, on a slope, from the channel bottom", gagetest::HeadRows(100, 0.01f), 0, 4, 1.5f, 1,
+       "/tmp/flumes/Canal.Flm"},
+      {"a long path", gagetest::HeadRows(20, 0.01f), 0, 1, 0, 0, longPath},
+  };
+  for (const Paper& paper : papers) {
+    for (const GageCase& c : gages) {
+      SCOPED_TRACE(std::string(paper.name) + ", " + c.name);
+      WallGagePrintInput in = Input();
+      in.Marks.Gage = c.gage;
+      in.Marks.Z = c.z;
+      in.Marks.Reference = c.reference;
+      in.Marks.SillHeight = 0.3f;
+      in.TicksPerLabel = c.ticksPerLabel;
+      in.FlumePath = c.path;
+      const PrintedWallGage g = BuildPrintedWallGage(c.rows, in, paper.width, paper.height, ModelMeasure());
+      ASSERT_TRUE(g.Refusal.empty());
+      const std::vector<std::string> faults = PageFaults(g, paper.width, paper.height, ModelMeasure());
+      EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
+      if (!g.Tiled) {
+        EXPECT_EQ(Ticks(g.Pages[0], paper.width - 18).size(), static_cast<std::size_t>(c.rows.Count()));
+      }
+      EXPECT_FALSE(g.HeadingLeftOut);
+    }
+  }
+}
+
+// The labels of a fixed-discharge gage at 60 to 16 mm spacing are sized to
+// the least spacing: the line of the model font (1.15 of its size) is 16.4 mm.
+TEST(PrintedGageFit, ALabelIsNoHigherThanTheSpacingOfItsMarks) {
+  WallGagePrintInput in = Input();
+  in.Marks.Gage = 1;
+  const RatingRowList rows = DischargeLikeRows();
+  const double least = 60 * (std::pow(10, 0.625) - std::pow(9, 0.625));
+  const PrintedWallGage g = BuildPrintedWallGage(rows, in, kWidth, kHeight, ModelMeasure());
+  const double line = 1.15 * g.Drawing.GageLabelFontSize * kMmPerPoint;
+  EXPECT_LE(line, least + 1e-9);
+  EXPECT_GE(line, 0.98 * least);
+  // Every label but that of the baseline's mark is printed.
+  EXPECT_TRUE(g.LeftOutLabels.empty());
+  std::set<std::string> labels;
+  for (const GagePage& page : g.Pages)
+    for (const GageText& t : page.Texts)
+      if (t.Points == g.Drawing.GageLabelFontSize) labels.insert(t.Text);
+  EXPECT_EQ(labels.size(), 10u);
+  // Every other tick labelled: the least gap of labelled marks counts.
+  in.TicksPerLabel = 2;
+  const PrintedWallGage half = BuildPrintedWallGage(rows, in, kWidth, kHeight, ModelMeasure());
+  const double leastOfPairs = 60 * (std::pow(10, 0.625) - std::pow(8, 0.625));
+  EXPECT_NEAR(1.15 * half.Drawing.GageLabelFontSize * kMmPerPoint, leastOfPairs, 0.02 * leastOfPairs);
+  // The spacing limit itself: a lone "0" below sits on its level and needs 1.63 heights.
+  const WallGageMarkList marks = BuildWallGageMarks(gagetest::HeadRows(2, 0.1f), GageMarkInput{});
+  EXPECT_NEAR(LabelSpacingLimit(marks, 1, 0, 1000, 0.37), 100, 1e-3);  // "0", "0", "0"
+  GageMarkInput decimals;
+  decimals.Decimals = 1;
+  EXPECT_NEAR(LabelSpacingLimit(BuildWallGageMarks(gagetest::HeadRows(2, 0.1f), decimals), 1, 0, 1000, 0.37), 100,
+              1e-3);  // "0.0", "0.1", "0.2"
+  const WallGageMarkList mixed = BuildWallGageMarks(gagetest::HeadRows(2, 1.0f), GageMarkInput{});  // "0", "1", "2"
+  EXPECT_NEAR(LabelSpacingLimit(mixed, 1, 0, 1000, 0.37), 1000 / 1.63, 1e-3);
+  EXPECT_TRUE(std::isinf(LabelSpacingLimit(mixed, 10, 0, 1000, 0.37)));
+}
+
+// Labels wider than the room left of the ticks shrink to it. A label that
+// would lie on the baseline's notes moves up clear of them as long as its
+// line still holds its tick's level; one whose tick stands lower is left
+// out, and the question before printing names it.
+TEST(PrintedGageFit, LabelsShrinkToTheRoomMoveClearOfTheNotesOrAreLeftOut) {
+  WallGagePrintInput in = Input(6);
+  const PrintedWallGage wide =
+      BuildPrintedWallGage(gagetest::Rows({{0.0f, 0}, {0.1f, 0}, {0.2f, 0}}), in, kWidth, kHeight, ModelMeasure());
+  ASSERT_FALSE(wide.Tiled);
+  const double room = 172 - wide.Drawing.LongTickLength - 5 - (3 + kLabelFrameClearance);
+  const double labelWidth = ModelMeasure().TextWidth("0.100000", "", wide.Drawing.GageLabelFontSize);
+  EXPECT_LE(labelWidth, room + 1e-9);
+  EXPECT_GE(labelWidth, 0.98 * room);
+  EXPECT_TRUE(PageFaults(wide, kWidth, kHeight, ModelMeasure()).empty());
+  EXPECT_EQ(GageFitQuestion(wide), "");
+
+  // One labelled mark 20 mm above the zero line: its label, 41 mm high
+  // across the baseline's sentence, moves up until it clears the sentence's
+  // top (12 + 2.5 + 3.25 mm) by 0.5 mm.
+  in = Input(2);
+  in.TicksPerLabel = 2;
+  in.FirstLabelTick = 1;
+  const PrintedWallGage moved =
+      BuildPrintedWallGage(gagetest::Rows({{0.0f, 0}, {0.02f, 0}, {0.2f, 0}}), in, kWidth, kHeight, ModelMeasure());
+  const double h = 1.15 * moved.Drawing.GageLabelFontSize * kMmPerPoint;
+  const double sentenceTop = 12 + 2.5 + 1.15 * 8 * kMmPerPoint;
+  const GageText* label = nullptr;
+  for (const GageText& t : moved.Pages.at(0).Texts)
+    if (t.Text == "0.02") label = &t;
+  ASSERT_NE(label, nullptr);
+  EXPECT_GE(label->Top - h, sentenceTop + 0.5 - 1e-9);
+  EXPECT_LE(label->Top - h, sentenceTop + 0.5 + 0.1 + 1e-9);
+  EXPECT_LE(label->Top - h, 32);
+  EXPECT_TRUE(PageFaults(moved, kWidth, kHeight, ModelMeasure()).empty());
+
+  // 3 mm above the zero line no label line can hold its level above the notes.
+  in = Input(6);
+  in.TicksPerLabel = 2;
+  in.FirstLabelTick = 1;
+  const PrintedWallGage low = BuildPrintedWallGage(gagetest::Rows({{0.0f, 0}, {0.003f, 0}, {0.1f, 0}, {0.2f, 0}}),
+                                                   in, kWidth, kHeight, ModelMeasure());
+  EXPECT_EQ(low.LeftOutLabels, std::vector<int>{2});
+  EXPECT_TRUE(PageFaults(low, kWidth, kHeight, ModelMeasure()).empty());
+  const std::string question = GageFitQuestion(low);
+  EXPECT_NE(question.find("\n\nthe label 0.003000 (the ticks are printed)\n\n"), std::string::npos) << question;
+  EXPECT_NE(question.find("Do you want to print the gage anyway?"), std::string::npos);
+}
+
+// A gage that fits the page by its top mark but not with the unit and the
+// notes above it is tiled, so nothing stands above the printable top.
+TEST(PrintedGageFit, TheHeadingOfAOnePageGageStaysOnThePage) {
+  WallGagePrintInput in = Input();
+  in.TicksPerLabel = 10;
+  // With the top at 0.22 m the notes end 4 mm below the printable top; at
+  // 0.23 m, where the top mark alone would still fit, they would pass it by 6 mm.
+  for (float top : {0.17f, 0.20f, 0.22f, 0.23f, 0.25f}) {
+    SCOPED_TRACE(top);
+    const RatingRowList rows = gagetest::HeadRows(10, top / 10);
+    const PrintedWallGage g = BuildPrintedWallGage(rows, in, kWidth, kHeight, ModelMeasure());
+    EXPECT_TRUE(PageFaults(g, kWidth, kHeight, ModelMeasure()).empty());
+    const bool hasUnit = std::any_of(g.Pages.back().Texts.begin(), g.Pages.back().Texts.end(),
+                                     [](const GageText& t) { return t.Text == "m"; });
+    EXPECT_TRUE(hasUnit);
+    EXPECT_EQ(g.Tiled, top > 0.225f);
+  }
+}
+
+// On screen as on paper: the preview's labels of the fixed-discharge gage are
+// no higher than the least spacing of their marks and stand in the room left
+// of the ticks, so none lies over another.
+TEST(GagePreview, LabelsAreNoHigherThanTheirSpacingAllows) {
+  GagePreviewInput in = PreviewInput();
+  in.Marks.Gage = 1;
+  in.TextSizeFactor = 200;  // a large calibration would make them overlap
+  const GagePreview p = BuildGagePreview(DischargeLikeRows(), in, ModelMeasure());
+  const double metresPerPixel = (p.ViewTop - p.ViewBottom) / p.Height;
+  const double mmPerPixel = p.ViewWidth / p.Width;
+  std::vector<std::pair<double, double>> spans;
+  for (const GageText& t : p.Page.Texts) {
+    if (t.Points != p.FontPoints) continue;  // the unit
+    const double h = ModelMeasure().TextHeight(t.Text, t.Font, t.Points) * metresPerPixel;
+    spans.emplace_back(t.Top - h, t.Top);
+    EXPECT_GE(t.X, kLabelFrameClearance - 1e-9) << t.Text;
+    EXPECT_LE(t.X + ModelMeasure().TextWidth(t.Text, t.Font, t.Points) * mmPerPixel,
+              p.ViewWidth - p.Drawing.LongTickLength - 10 + 1e-9);
+  }
+  ASSERT_EQ(spans.size(), 11u);
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first + 1e-9) << i;
+  const double least = 0.06 * (std::pow(10, 0.625) - std::pow(9, 0.625));
+  EXPECT_GE(spans.back().second - spans.back().first, 0.95 * least);
 }

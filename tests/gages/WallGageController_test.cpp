@@ -162,7 +162,15 @@ TEST_P(WallGageControllerTest, TheSlopeComesFromTheApproachSectionAndIsStored) {
   w.CommitSlopeBox("-1");
   EXPECT_FLOAT_EQ(flume.WallGageSlope, 2);
   EXPECT_EQ(w.View.GageZTxt, "2");
+  // Text that reads as the slope in force shows that slope again.
+  w.CommitSlopeBox(gagetest::S("2.000"));
+  EXPECT_EQ(w.View.GageZTxt, "2");
   w.CommitSlopeBox("0");
+  // Unreadable text reads as 0, the slope now in force: the box shows 0, not the text.
+  w.CommitSlopeBox("-");
+  EXPECT_EQ(w.View.GageZTxt, "0");
+  w.CommitSlopeBox(gagetest::S("."));
+  EXPECT_EQ(w.View.GageZTxt, "0");
   w.EnterPlotsTab();
   EXPECT_FALSE(w.View.SlopeOptionEnabled[0]);
   EXPECT_EQ(flume.WallGageMounting[0], 1);

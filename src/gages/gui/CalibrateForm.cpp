@@ -108,6 +108,13 @@ void CalibrateForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
     resize(TwipsToPixels(0, 0, kDesignWidth, kDesignHeight).size());
+    // The wrapped instruction may need more lines than the design gave it:
+    // the window takes the height its content needs at its width.
+    ensurePolished();
+    layout()->activate();
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                      : layout()->totalMinimumSize().height();
+    if (needed > height()) resize(width(), needed);
     CenterForm(this);
   }
   QDialog::showEvent(e);

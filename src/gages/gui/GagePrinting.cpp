@@ -72,7 +72,8 @@ namespace {
 // the whole sheet and the printable area is placed by its margins: a PDF
 // engine's own printable origin is rounded and stands a tenth of a millimetre
 // off the margins it was given.
-void PrintPages(const std::vector<GagePage>& pages, double printableHeight) {
+void PrintPages(const std::vector<GagePage>& pages, double printableHeight,
+                const std::function<void(std::size_t page)>& beforePage = {}) {
   TextPrinter& printer = Printer();
   printer.KillDoc();
   QPrinter& device = printer.Device();
@@ -81,6 +82,7 @@ void PrintPages(const std::vector<GagePage>& pages, double printableHeight) {
   device.setFullPage(true);
   try {
     for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (beforePage) beforePage(i + 1);
       if (i > 0) printer.NewPage();
       QPainter& painter = printer.BeginGraphics();
       painter.save();
@@ -100,7 +102,8 @@ void PrintPages(const std::vector<GagePage>& pages, double printableHeight) {
 }  // namespace
 
 bool PrintWallGage(int g, int reference, float z, int decimals, const RatingRowList& rows, int ticksPerLabel,
-                   int firstLabelTick, const ConditionFlags& tableConditions) {
+                   int firstLabelTick, const ConditionFlags& tableConditions,
+                   const std::function<void(const std::string&)>& status) {
   UserInterface& ui = Host();
   const FlumeRecord& flume = Document().CurrentFlume;
   const GlobalTables& t = Tables();
@@ -135,7 +138,11 @@ bool PrintWallGage(int g, int reference, float z, int decimals, const RatingRowL
   in.Revision = flume.Revision;
   in.TableConditions = tableConditions;
 
-  ui.Busy("Printing...");
+  const auto show = [&](const std::string& caption) {
+    ui.Busy(caption);
+    if (status) status(caption);
+  };
+  show("Printing...");
   DeviceTextMeasure measure(&Printer().Device());
   const double height = PrinterPrintableHeight();
   const PrintedWallGage gage = BuildPrintedWallGage(rows, in, PrinterPrintableWidth(), height, measure);
@@ -144,9 +151,17 @@ bool PrintWallGage(int g, int reference, float z, int decimals, const RatingRowL
     ui.Message(gage.Refusal, "", MessageIcon::Exclamation, MessageButtons::Ok, 1);
     return false;
   }
-  if (gage.Tiled) ui.Busy("Printing...page " + std::to_string(gage.Pages.size()));
+  // What cannot stand inside the page is told before anything is printed.
+  if (const std::string question = GageFitQuestion(gage); !question.empty()) {
+    if (ui.Message(question, "", MessageIcon::Question, MessageButtons::YesNo, 1) != MessageAnswer::Yes) {
+      ui.BusyEnd();
+      return false;
+    }
+  }
   try {
-    PrintPages(gage.Pages, height);
+    PrintPages(gage.Pages, height, [&](std::size_t page) {
+      if (gage.Tiled) show("Printing...page " + std::to_string(page));
+    });
   } catch (...) {
     ui.BusyEnd();
     throw;

@@ -5,6 +5,7 @@
 // a PDF). A tiled gage is one document with a page per tile.
 #include <QFont>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,10 +40,13 @@ double PrinterPrintableHeight();
 
 // Prints gage g of the rows with the flume's settings (CurrentFlume, the
 // display units, the fonts and the active printer ratio); the rounding
-// warning follows the last page. Messages go to the host. False when nothing
-// was printed.
+// warning follows the last page. Messages go to the host; what cannot stand
+// inside the page is asked about first. `status` is given each caption of the
+// busy notice as well ("Printing...page N" before each tile). False when
+// nothing was printed.
 bool PrintWallGage(int g, int reference, float z, int decimals, const RatingRowList& rows, int ticksPerLabel,
-                   int firstLabelTick, const ConditionFlags& tableConditions);
+                   int firstLabelTick, const ConditionFlags& tableConditions,
+                   const std::function<void(const std::string&)>& status = {});
 
 // Prints the calibration's test line and returns its nominal length (m).
 float PrintPrinterTest();

@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 #include "gages/GageTables.h"
 #include "gages/gui/GagePrinting.h"
@@ -410,7 +411,8 @@ QWidget* WallGageForm::BuildPlotFrame(int g) {
 
   auto* slot = new QWidget;
   slot->setObjectName(g == 0 ? "HGageSlot" : "QGageSlot");
-  slot->setMinimumSize(160, 220);
+  // Small enough that both gages' frames fit an 800-pixel screen.
+  slot->setMinimumSize(110, 220);
   slot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   slot->installEventFilter(this);
   previewSlot_[G] = slot;
@@ -457,6 +459,18 @@ void WallGageForm::Form_Activate() {
   statusButton_->hide();
   c_->Activate();
   ShowView();
+  // The activation can change what a preview shows (the decimals follow the
+  // range boxes): a stale preview on the shown tab is drawn again at once.
+  RefreshStalePreviews();
+}
+
+void WallGageForm::RefreshStalePreviews() {
+  if (tabs_->currentIndex() != 2 || !isVisible()) return;
+  const WallGageState& s = c_->State;
+  for (int g = 0; g < 2; ++g) {
+    const auto G = static_cast<std::size_t>(g);
+    if (s.GageTicked[G] && s.GagePreviewValid[G] != kTrue) RefreshGagePreview(g);
+  }
 }
 
 void WallGageForm::ShowView() {
@@ -538,12 +552,17 @@ bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WallGageForm::ShowButtonsForTab(int tab) {
-  cmdPrint_->setVisible(tab == 1);
-  cmdPrintToDisk_->setVisible(tab == 1);
-  cmdClipboard_->setVisible(tab == 1);
-  cmdPrintSetup_->setVisible(tab != 0);
-  cmdCalibratePrinter_->setVisible(tab == 2);
-  cmdCalibrateScreen_->setVisible(tab == 2);
+  const std::pair<QPushButton*, bool> buttons[] = {
+      {cmdPrint_, tab == 1},           {cmdPrintToDisk_, tab == 1},      {cmdClipboard_, tab == 1},
+      {cmdPrintSetup_, tab != 0},      {cmdCalibratePrinter_, tab == 2}, {cmdCalibrateScreen_, tab == 2}};
+  // The buttons of the tab left go first: with both tabs' buttons in the row
+  // at once the window would widen for them, off a small screen.
+  for (const auto& [button, shown] : buttons) {
+    if (!shown) button->setVisible(false);
+  }
+  for (const auto& [button, shown] : buttons) {
+    if (shown) button->setVisible(true);
+  }
 }
 
 void WallGageForm::SSTab1_Click(int tab) {
@@ -650,16 +669,31 @@ void WallGageForm::FillGageGrids() {
   // a heading never gets less than it needs.
   QApplication::processEvents();
   const double share[2][3] = {{0.30, 0.40, 0.25}, {0.25, 0.30, 0.40}};
+  // What the grids may take of the screen's width beside the window's other parts.
+  const int screenWidth = screen() != nullptr
+                              ? screen()->availableGeometry().width() - (frameGeometry().width() - width())
+                              : std::numeric_limits<int>::max() / 2;
+  int shownGrids = 0, gridsWidth = 0;
+  for (std::size_t g = 0; g < 2; ++g) {
+    if (!s.GageTicked[g]) continue;
+    ++shownGrids;
+    gridsWidth += grid_[g]->width();
+  }
+  const int gridRoom = (screenWidth - (width() - gridsWidth)) / std::max(1, shownGrids);
   for (std::size_t g = 0; g < 2; ++g) {
     if (!fitColumns[g]) continue;
     QTableWidget* grid = grid_[g];
-    int neededTotal = 0;
-    for (int c = 0; c < 3; ++c) neededTotal += grid->horizontalHeader()->sectionSizeHint(c);
-    // Room for every heading and the scroll bar: the window grows if it must.
-    grid->setMinimumWidth(neededTotal + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth() + 4);
+    const auto needed = [grid] {
+      int total = 0;
+      for (int c = 0; c < 3; ++c) total += grid->horizontalHeader()->sectionSizeHint(c);
+      return total + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth() + 4;
+    };
+    // Room for every heading and the scroll bar: the window grows if it must,
+    // but never past the screen (the grid then scrolls sideways).
+    grid->setMinimumWidth(std::min(needed(), std::max(gridRoom, 0)));
     layout()->invalidate();
     layout()->activate();
-    const int wanted = std::max(minimumSizeHint().width(), layout()->totalMinimumSize().width());
+    const int wanted = std::min(std::max(minimumSizeHint().width(), layout()->totalMinimumSize().width()), screenWidth);
     if (width() < wanted) resize(wanted, height());
     QApplication::processEvents();
     const double w = 0.99 * grid->viewport()->width();
@@ -743,7 +777,8 @@ void WallGageForm::CmdGagePlot_Click(int g) {
   ShowStatusButton(statusButton_, QStringLiteral("Printing..."));
   try {
     PrintWallGage(g, s.GageReference, c_->SlopeForGage(g), d.CurrentFlume.WallGageDecimals[G], s.Rows(g),
-                  s.TicksPerLabel[G], d.CurrentFlume.WallGageFirstLabelTick[G], s.Warnings(g));
+                  s.TicksPerLabel[G], d.CurrentFlume.WallGageFirstLabelTick[G], s.Warnings(g),
+                  [this](const std::string& caption) { ShowStatusButton(statusButton_, Q(caption)); });
   } catch (const std::exception& e) {
     ReportPrinterError(e);
   }

@@ -124,6 +124,7 @@ TextPrinter::TextPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighR
     }
   }
   if (!placed) UsePdfFiles();
+  chosenOrientation_ = printer_->pageLayout().orientation();
   font_ = QFont(QString::fromStdString(Settings().ReportsFont));
   font_.setPointSizeF(10);
 }
@@ -140,6 +141,7 @@ bool TextPrinter::UsePrinter(const QString& name) {
   printer_->setOutputFileName(QString());
   printer_->setOutputFormat(QPrinter::NativeFormat);
   printer_->setPrinterName(name);
+  chosenOrientation_ = printer_->pageLayout().orientation();
   return printer_->outputFormat() == QPrinter::NativeFormat && printer_->printerName() == name;
 }
 
@@ -175,6 +177,7 @@ void TextPrinter::TakeDialogChoice() {
     fixedPdf_.clear();
     Settings().PrinterName = printer_->printerName().toStdString();
   }
+  chosenOrientation_ = printer_->pageLayout().orientation();
 }
 
 bool TextPrinter::IsLandscape() const { return printer_->pageLayout().orientation() == QPageLayout::Landscape; }
@@ -296,6 +299,7 @@ void TextPrinter::EndDoc() {
   if (!DocumentOpen()) return;
   painter_->end();
   painter_.reset();
+  printer_->setPageOrientation(chosenOrientation_);
   if (printer_->printerState() == QPrinter::Error) {
     pdf_.Discard();
     throw PlatformError(kPrinterError, "Printer error");
@@ -317,6 +321,7 @@ void TextPrinter::KillDoc() {
     printer_->abort();
     painter_->end();
     nextPdf_.clear();
+    printer_->setPageOrientation(chosenOrientation_);
   }
   painter_.reset();
   pdf_.Discard();

@@ -11,6 +11,7 @@
 // A PDF file is written through the atomic writer: it replaces the old file
 // only when the document has ended, keeping the old file's permissions.
 #include <QFont>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QRectF>
 #include <QSizeF>
@@ -75,9 +76,11 @@ class TextPrinter : public ReportPrinter {
   // Ends the page and continues on a new one.
   void NewPage();
   // Ends the document: the printer prints it (or the PDF file is put in place).
-  // Throws PlatformError when the PDF file cannot be written.
+  // Throws PlatformError when the PDF file cannot be written. An orientation
+  // that the printout turned to (a graph's landscape page, a wide table's)
+  // lasts for that printout only: the user's comes back.
   void EndDoc();
-  // Discards the document begun, if any.
+  // Discards the document begun, if any (and its orientation, as EndDoc).
   void KillDoc();
   bool DocumentOpen() const;
   int Page() const { return page_; }  // 1 on the first page, 0 without a document
@@ -101,6 +104,8 @@ class TextPrinter : public ReportPrinter {
   QString fixedPdf_;     // where every PDF document goes, when set
   QString nextPdf_;      // where the next PDF document goes
   AtomicFile pdf_;       // the PDF document being written
+  // The orientation of the printer's or the user's choice.
+  QPageLayout::Orientation chosenOrientation_ = QPageLayout::Portrait;
   double scaleLeft_ = 0;
   double x_ = 0;
   double y_ = 0;

@@ -167,7 +167,7 @@ TEST_F(DesignsFormTest, NoUnacceptableDesignCanBeApplied) {
   QMessageBox::Icon icon = QMessageBox::Question;
   bool applyShown = false;
   WhenShown([&](DesignsForm* form) {
-    auto* grid = Child<QTableWidget>(form, "ReviewGrid");
+    auto* grid = Child<ResultGridView>(form, "ReviewGrid");
     auto* apply = Child<QPushButton>(form, "CmdApply");
     auto* tabs = Child<QTabWidget>(form, "SSTab1");
     OnNextMessageBox(answerer_, [&](QMessageBox* box) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include "gages/gui/GagePrinting.h"
 #include "gages/gui/PdfRaster.h"
 #include "model/Document.h"
+#include "model/GlobalTables.h"
 #include "model/AppSettings.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
@@ -154,6 +156,102 @@ TEST_F(GagePrintingTest, ATiledGageIsOneDocumentWithFramedOverlappingTiles) {
   }
 }
 
+// The printable area in force on the test's printer, mm from the paper's top left.
+QRectF PrintableArea() {
+  return Printer().Device().pageLayout().paintRect(QPageLayout::Millimeter);
+}
+
+// Every page of the PDF: nothing dark outside the printable area, and every
+// word inside it.
+void ExpectAllInsideThePrintableArea(const QString& pdf) {
+  const QRectF area = PrintableArea();
+  const int pages = test::ReadPdfInfo(pdf).pages;
+  ASSERT_GE(pages, 1);
+  for (int page = 1; page <= pages; ++page) {
+    EXPECT_EQ(test::DarkPixelsOutside(pdf, page, area.left(), area.top(), area.right(), area.bottom()), 0) << page;
+  }
+  constexpr double kMmPerPt = 25.4 / 72;
+  for (const test::PdfWord& w : test::PdfWords(pdf)) {
+    const QRectF box(QPointF(w.xMin * kMmPerPt, w.yMin * kMmPerPt), QPointF(w.xMax * kMmPerPt, w.yMax * kMmPerPt));
+    EXPECT_TRUE(area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box))
+        << "page " << w.page << " '" << w.text.toStdString() << "' at " << box.left() << "," << box.top() << " to "
+        << box.right() << "," << box.bottom();
+  }
+}
+
+// The program's own printer (a quarter inch border) with the gages a new
+// flume gets: the head gage of the window's smart range, 0.02 to 0.7 m by
+// 0.02 m on the 1:1 side and every tick labelled, tiles; its lower part to
+// 0.2 m, mounted vertically, fits one page.
+TEST_F(GagePrintingTest, DefaultGagesKeepEveryMarkLabelAndNoteInsideThePrintableArea) {
+  test::ScriptedUserInterface ui;
+  Printer().UsePdfFile(pdf_);  // the border the program's printer starts with
+  const QRectF area = PrintableArea();
+  ASSERT_NEAR(area.left(), 6.35, 0.01);
+  RatingRowList tall;
+  for (int i = 1; i <= 35; ++i) tall.Add(gagetest::Rows({{0.02f * static_cast<float>(i), 0}})(1));
+  ASSERT_TRUE(PrintWallGage(0, 0, 1, 2, tall, 1, 0, ConditionFlags{}));
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+  const int tiles = test::ReadPdfInfo(pdf_).pages;
+  EXPECT_GE(tiles, 3);
+  for (int page = 1; page <= tiles; ++page) SavePageImage(page, QStringLiteral("default-gage-tile-%1").arg(page));
+  ExpectAllInsideThePrintableArea(pdf_);
+
+  RatingRowList low;
+  for (int i = 1; i <= 10; ++i) low.Add(gagetest::Rows({{0.02f * static_cast<float>(i), 0}})(1));
+  ASSERT_TRUE(PrintWallGage(0, 0, 0, 2, low, 1, 0, ConditionFlags{}));
+  EXPECT_TRUE(ui.Messages().empty());
+  ASSERT_EQ(test::ReadPdfInfo(pdf_).pages, 1);
+  SavePageImage(1, QStringLiteral("default-gage-one-page"));
+  ExpectAllInsideThePrintableArea(pdf_);
+  // All ten labels are printed, each beside its tick, none over another.
+  std::vector<test::PdfWord> labels;
+  for (const test::PdfWord& w : test::PdfWords(pdf_)) {
+    if (w.text.size() == 4 && w.text[1] == QLatin1Char(Tables().DecimalSeparator)) labels.push_back(w);
+  }
+  ASSERT_EQ(labels.size(), 10u);
+  std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.yMin < b.yMin; });
+  for (std::size_t i = 1; i < labels.size(); ++i) EXPECT_LE(labels[i - 1].yMax, labels[i].yMin + 0.01) << i;
+}
+
+// "Printing...page N" counts up as the tiles go to the printer: each caption
+// comes before its page is begun.
+TEST_F(GagePrintingTest, ATiledPrintCountsItsPagesInTheStatus) {
+  test::ScriptedUserInterface ui;
+  std::vector<std::pair<std::string, int>> captions;
+  const RatingRowList rows = gagetest::HeadRows(20, 0.05f);
+  ASSERT_TRUE(PrintWallGage(0, 0, 0, 2, rows, 2, 1, ConditionFlags{},
+                            [&](const std::string& c) { captions.emplace_back(c, Printer().Page()); }));
+  const int pages = test::ReadPdfInfo(pdf_).pages;
+  ASSERT_EQ(pages, 5);
+  ASSERT_EQ(captions.size(), 6u);
+  EXPECT_EQ(captions[0].first, "Printing...");
+  for (int page = 1; page <= pages; ++page) {
+    EXPECT_EQ(captions[static_cast<std::size_t>(page)].first, "Printing...page " + std::to_string(page));
+    EXPECT_EQ(captions[static_cast<std::size_t>(page)].second, page - 1);  // pages printed so far
+  }
+  std::vector<std::string> busy;
+  for (const test::ShownEvent& e : ui.events)
+    if (e.kind == test::ShownEvent::Busy) busy.push_back(e.text);
+  EXPECT_EQ(busy.size(), 6u);
+  EXPECT_FALSE(ui.IsBusy());
+}
+
+// A gage whose labels cannot all stand inside the page asks first; No prints nothing.
+TEST_F(GagePrintingTest, WhatCannotFitIsAskedAboutBeforePrinting) {
+  test::ScriptedUserInterface ui;
+  ui.Answer(MessageAnswer::No);
+  const RatingRowList rows = gagetest::Rows({{0.0f, 0}, {0.003f, 0}, {0.1f, 0}, {0.2f, 0}});
+  EXPECT_FALSE(PrintWallGage(0, 0, 0, 6, rows, 2, 1, ConditionFlags{}));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].find("the label 0.003000"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(pdf_));
+  ui.Answer(MessageAnswer::Yes);
+  EXPECT_TRUE(PrintWallGage(0, 0, 0, 6, rows, 2, 1, ConditionFlags{}));
+  EXPECT_EQ(test::ReadPdfInfo(pdf_).pages, 1);
+  EXPECT_FALSE(ui.IsBusy());
+}
+
 TEST_F(GagePrintingTest, RefusalsAndTheRoundingWarningGoToTheUser) {
   test::ScriptedUserInterface ui;
   ConditionFlags fatal{};
@@ -183,6 +281,25 @@ TEST_F(GagePrintingTest, ThePrinterTestBarIsTwentyFiveCentimetresOnA4) {
 
   UsePaper(QPageSize::Letter);  // 259.4 mm printable: 23 cm
   EXPECT_FLOAT_EQ(PrintPrinterTest(), 0.23f);
+}
+
+// On A5 the two lines of text end 5 mm short of the bar the user measures.
+TEST_F(GagePrintingTest, OnA5ThePrinterTestTextKeepsClearOfTheBar) {
+  UsePaper(QPageSize::A5);  // 128 x 190 mm printable
+  EXPECT_FLOAT_EQ(PrintPrinterTest(), 0.16f);
+  SavePageImage(1, QStringLiteral("printer-test-a5"));
+  // The bar: 2 mm wide, its right edge 18 mm left of the printable right (148 - 10 - 18).
+  PdfRegion r(pdf_, 1, 110, 100, 15, 10);
+  const auto [left, right] = r.RowRun(119, 105);
+  EXPECT_NEAR(right, 120, 0.1);
+  EXPECT_NEAR(right - left, 2, 0.1);
+  int words = 0;
+  for (const test::PdfWord& w : test::PdfWords(pdf_)) {
+    EXPECT_LE(w.xMax * 25.4 / 72, left - 5 + 0.2) << w.text.toStdString();
+    EXPECT_GE(w.xMin * 25.4 / 72, 13 - 0.2) << w.text.toStdString();
+    ++words;
+  }
+  EXPECT_EQ(words, 12);  // "The test line shown to the right" "should be 16 centimeters long."
 }
 
 }  // namespace

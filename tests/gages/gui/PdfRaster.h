@@ -70,4 +70,30 @@ class PdfRegion {
   double x_, y_;
 };
 
+// The dark pixels of a whole page rendered at `dpi` that lie outside the
+// rectangle (mm from the paper's top left): what a printer that cannot print
+// there would cut off.
+inline int DarkPixelsOutside(const QString& pdf, int page, double left, double top, double right, double bottom,
+                             int dpi = 150) {
+  QTemporaryDir dir;
+  const QString prefix = dir.filePath(QStringLiteral("page"));
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                        QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                        QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
+  p.waitForFinished(120000);
+  QImage image;
+  if (!image.load(prefix + QStringLiteral(".pgm"))) return -1;
+  const double perMm = dpi / 25.4;
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      // A pixel counts as inside when it touches the rectangle at all.
+      const bool inside = (x + 1) / perMm > left && x / perMm < right && (y + 1) / perMm > top && y / perMm < bottom;
+      if (!inside && qGray(image.pixel(x, y)) < 128) ++dark;
+    }
+  }
+  return dark;
+}
+
 }  // namespace trovalin::test

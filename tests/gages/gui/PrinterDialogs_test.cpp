@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -11,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gages/GageFixtures.h"
 #include "gages/gui/CalibrateForm.h"
+#include "gages/gui/ReportForm.h"
 #include "gages/gui/PrnCalForm.h"
 #include "gages/gui/PrnSetupForm.h"
 #include "model/GlobalTables.h"
@@ -185,6 +189,29 @@ TEST_F(PrinterDialogsTest, ThePrinterDialogsShowEverythingAtAnySize) {
   EXPECT_EQ(test::LayoutFaultsAtAnySize(&calibration, "PrnCalForm").join("\n").toStdString(), "");
   PrnSetupForm setup;
   EXPECT_EQ(test::LayoutFaultsAtAnySize(&setup, "PrnSetupForm").join("\n").toStdString(), "");
+}
+
+// On the offscreen platform's 800 x 600 screen every dialog of the gages
+// shows whole, inside the screen, with its controls whole.
+TEST_F(PrinterDialogsTest, EveryDialogFitsAnEightHundredBySixHundredScreen) {
+  test::ScriptedUserInterface ui;
+  gagetest::OpenSavedDefaultFlume("Screen size test");
+  PrnCalForm calibration;
+  PrnSetupForm setup;
+  CalibrateForm screen;
+  ReportForm report;
+  for (QDialog* d : std::initializer_list<QDialog*>{&calibration, &setup, &screen, &report}) {
+    SCOPED_TRACE(d->objectName().toStdString());
+    d->show();
+    QApplication::processEvents();
+    const QRect available = d->screen()->availableGeometry();
+    ASSERT_LE(available.width(), 800);
+    EXPECT_TRUE(available.contains(d->geometry())) << d->x() << "," << d->y() << " " << d->width() << "x"
+                                                   << d->height();
+    EXPECT_EQ(test::LayoutFaults(d).join("\n").toStdString(), "");
+    test::SaveScreenshot(d, QStringLiteral("800x600-") + d->objectName());
+    d->hide();
+  }
 }
 
 }  // namespace

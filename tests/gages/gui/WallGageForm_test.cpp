@@ -9,8 +9,11 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QProcess>
 #include <QPushButton>
+#include <QDir>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -19,6 +22,7 @@
 
 #include "gages/GageFixtures.h"
 #include "gages/GageTables.h"
+#include "gages/gui/PdfRaster.h"
 #include "gages/gui/WallGageForm.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
@@ -27,8 +31,11 @@
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/QtUserInterface.h"
+#include "ui/WindowHooks.h"
+#include "model/GlobalTables.h"
 
 using namespace trovalin;
 
@@ -162,6 +169,77 @@ TEST_F(WallGageFormTest, ThePlotsTabPreviewsBothGagesAndTheLabelOptionsFollowThe
   EXPECT_EQ(s.GagePreviewValid[0], kFalse);
 }
 
+// The preview's labels, as the picture shows them.
+QStringList PreviewLabels(const GagePreviewPicture* pic) {
+  QStringList labels;
+  for (const GageText& t : pic->Preview().Page.Texts) {
+    if (t.Points == pic->Preview().FontPoints) labels << QString::fromStdString(t.Text);
+  }
+  return labels;
+}
+
+// Back from "Calibrate Printer", or from "Calibrate On-Screen Text Size" with
+// the size unchanged, the activation takes the decimals from the range boxes
+// again; the shown previews are drawn again with them, as the print will be.
+TEST_F(WallGageFormTest, PreviewsAreRedrawnWhenAnActivationMakesThemStale) {
+  struct RestoreOpeners {
+    std::function<void()> printer = Openers().PrnCalForm, screen = Openers().CalibrateForm;
+    ~RestoreOpeners() {
+      Openers().PrnCalForm = printer;
+      Openers().CalibrateForm = screen;
+    }
+  } restore;
+  int opened = 0;
+  Openers().PrnCalForm = [&] { ++opened; };
+  Openers().CalibrateForm = [&] { ++opened; };
+  Tab(2);
+  auto* pic = Child<GagePreviewPicture>("HGagePic");
+  auto* decimals = Child<QLineEdit>("DecimalsTxt_0");
+  const QString stored = decimals->text();
+  ASSERT_NE(stored, QStringLiteral("0"));
+  const QString separator(QChar::fromLatin1(Tables().DecimalSeparator));
+  for (const char* button : {"CmdCalibratePrinter", "CmdCalibrateScreen"}) {
+    SCOPED_TRACE(button);
+    decimals->setFocus();
+    decimals->selectAll();
+    QTest::keyClicks(decimals, QStringLiteral("0"));
+    QTest::keyClick(decimals, Qt::Key_Return);
+    ASSERT_FALSE(PreviewLabels(pic).isEmpty());
+    for (const QString& l : PreviewLabels(pic)) EXPECT_FALSE(l.contains(separator)) << l.toStdString();
+    QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton);
+    EXPECT_EQ(decimals->text(), stored);
+    EXPECT_EQ(form_->Controller().State.GagePreviewValid[0], kTrue);
+    const QStringList labels = PreviewLabels(pic);
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QString& l : labels) {
+      EXPECT_EQ(l.size() - l.indexOf(separator) - 1, stored.toInt()) << l.toStdString();
+    }
+  }
+  EXPECT_EQ(opened, 2);
+}
+
+// On the offscreen platform's 800 x 600 screen the window stays on the
+// screen with every tab, Close included, and its controls neither clip nor
+// lie over one another.
+TEST_F(WallGageFormTest, EveryTabFitsAnEightHundredBySixHundredScreen) {
+  const QRect screen = form_->screen()->availableGeometry();
+  ASSERT_LE(screen.width(), 800);
+  for (int tab : {0, 2, 1, 2}) {
+    SCOPED_TRACE(tab);
+    Tab(tab);
+    QApplication::processEvents();
+    test::SaveScreenshot(form_.get(), QStringLiteral("WallGageForm-800x600-tab%1").arg(tab));
+    EXPECT_LE(form_->frameGeometry().width(), screen.width());
+    EXPECT_TRUE(screen.contains(form_->geometry())) << form_->x() << "," << form_->y() << " " << form_->width() << "x"
+                                                    << form_->height();
+    auto* close = Child<QPushButton>("CmdClose");
+    const QRect closeRect(close->mapToGlobal(QPoint(0, 0)), close->size());
+    EXPECT_TRUE(screen.contains(closeRect));
+    const QStringList faults = test::LayoutFaults(form_.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+}
+
 // Both tables check the same discharge limits: a tab that computes them says
 // so once, a visit that computes nothing says nothing, and the next
 // computation after "&Close" says it once again.
@@ -207,6 +285,48 @@ TEST_F(WallGageFormTest, PrintGagePrintsTheGageOfTheTable) {
   EXPECT_GE(info.pages, 1);
   const QString text = test::PdfPages(pdf_).join(QString());
   EXPECT_TRUE(text.contains(QStringLiteral("Wall gage window test - Revision 1"))) << text.toStdString();
+}
+
+// Both gages of a new flume as the window proposes them, printed on the
+// program's printer with its quarter inch border: nothing dark outside the
+// printable area on any page, every word inside it, and no label of either
+// gage over another.
+TEST_F(WallGageFormTest, TheDefaultGagesPrintInsideThePrintableArea) {
+  test::ScriptedUserInterface ui;
+  Printer().UsePdfFile(pdf_);
+  const QRectF area = PageInForce().Printable;
+  ASSERT_NEAR(area.left(), 6.35, 0.01);
+  Tab(2);
+  for (int g = 0; g < 2; ++g) {
+    SCOPED_TRACE(g);
+    QTest::mouseClick(Child<QPushButton>(g == 0 ? "CmdGagePlot_0" : "CmdGagePlot_1"), Qt::LeftButton);
+    // Only the new flume's zero tailwater data are told of: everything fits.
+    for (const std::string& m : ui.Messages()) EXPECT_EQ(m.find("printable area"), std::string::npos) << m;
+    const int pages = test::ReadPdfInfo(pdf_).pages;
+    ASSERT_GE(pages, 1);
+    for (int page = 1; page <= pages; ++page) {
+      EXPECT_EQ(test::DarkPixelsOutside(pdf_, page, area.left(), area.top(), area.right(), area.bottom()), 0) << page;
+      QProcess::execute(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),
+                         QString::number(page), QStringLiteral("-l"), QString::number(page),
+                         QStringLiteral("-singlefile"), pdf_,
+                         QDir::current().filePath(QStringLiteral("screenshots/window-gage%1-page%2").arg(g).arg(page))});
+    }
+    const std::vector<test::PdfWord> words = test::PdfWords(pdf_);
+    constexpr double kMmPerPt = 25.4 / 72;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const test::PdfWord& w = words[i];
+      const QRectF box(QPointF(w.xMin, w.yMin) * kMmPerPt, QPointF(w.xMax, w.yMax) * kMmPerPt);
+      EXPECT_TRUE(area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box)) << w.page << " " << w.text.toStdString();
+      for (std::size_t j = i + 1; j < words.size(); ++j) {
+        const test::PdfWord& o = words[j];
+        // Words of one line of notes touch; labels of different marks never overlap.
+        const bool overlap = o.page == w.page && o.xMin < w.xMax - 0.5 && w.xMin < o.xMax - 0.5 &&
+                             o.yMin < w.yMax - 0.5 && w.yMin < o.yMax - 0.5;
+        EXPECT_FALSE(overlap) << w.page << " '" << w.text.toStdString() << "' on '" << o.text.toStdString() << "'";
+      }
+    }
+  }
 }
 
 // A short page: every row once, in order, and every page headed again.

@@ -330,7 +330,11 @@ TEST_F(GraphOutputTest, APrintedGraphFillsTheCentredNinetyPercentOfOneLandscapeP
 
   // Drawn once at the page's proportions with printing fonts, then again as before.
   ASSERT_EQ(w.calls.size(), 2u);
-  const QRectF page = Printer().Device().pageLayout().paintRect(QPageLayout::Inch);
+  // The landscape page lasts for the printout only: the user's portrait is back.
+  EXPECT_FALSE(Printer().IsLandscape());
+  QPageLayout landscape = Printer().Device().pageLayout();
+  landscape.setOrientation(QPageLayout::Landscape);
+  const QRectF page = landscape.paintRect(QPageLayout::Inch);
   EXPECT_TRUE(w.calls[0].forced && w.calls[0].printing);
   EXPECT_EQ(w.calls[0].size.height(), std::lround(page.height() * 96));
   EXPECT_NEAR(w.calls[0].size.width(), page.width() / page.height() * w.calls[0].size.height(), 1.0);
@@ -343,7 +347,7 @@ TEST_F(GraphOutputTest, APrintedGraphFillsTheCentredNinetyPercentOfOneLandscapeP
   EXPECT_GT(info.width, info.height);
 
   // Everything drawn lies inside the centred 90 % of the printable area and fills it.
-  const QRectF printable = Printer().Device().pageLayout().paintRect(QPageLayout::Point);
+  const QRectF printable = landscape.paintRect(QPageLayout::Point);
   const QRectF inner(printable.left() + 0.05 * printable.width(), printable.top() + 0.05 * printable.height(),
                      0.9 * printable.width(), 0.9 * printable.height());
   const QString png = dir_.filePath(QStringLiteral("page"));

@@ -153,11 +153,13 @@ TEST_F(TextPrinterTest, FittingOnThePrinterTurnsAWideTableToLandscape) {
   EXPECT_LE(p.TextWidth(wide), p.ScaleWidth() + p.ScaleLeft());
   EXPECT_GT(p.FontSize(), 5.8f);
   p.Print(wide);
+  const QRectF printable = p.Device().pageLayout().paintRect(QPageLayout::Point);
   p.EndDoc();
+  // Landscape lasts for that printout only.
+  EXPECT_FALSE(p.IsLandscape());
   const test::PdfInfo info = test::ReadPdfInfo(pdf_);
   EXPECT_GT(info.width, info.height);
   // The printed rule starts 0.4 inch inside the printable area and ends inside it.
-  const QRectF printable = p.Device().pageLayout().paintRect(QPageLayout::Point);
   const std::vector<test::PdfWord> words = test::PdfWords(pdf_);
   ASSERT_EQ(words.size(), 1u);
   EXPECT_NEAR(words[0].xMin, printable.left() + 0.4 * 72, 1.0);

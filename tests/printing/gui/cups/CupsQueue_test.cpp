@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +34,7 @@
 #include "printing/gui/PdfText.h"  // ReadPdfInfo
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
 
@@ -239,14 +242,30 @@ double TickCentre(const QString& pdf, double x, double y, double& thickness) {
   return (top + bottom) / 2;
 }
 
-TEST_F(CupsQueueTest, TheQueueListsInThePrinterDialogsAndGoesIntoTheSettings) {
+// The printer dialog lists the system's queues and the PDF file after them;
+// the queue chosen there is the program's printer and goes into the settings.
+TEST_F(CupsQueueTest, ThePrinterDialogListsTheQueueAndTheChoiceIsKept) {
+  Printer().UsePdfFiles();
+  Settings().PrinterName = kPdfFilePrinter;
+  test::ModalAnswerer answerer;
+  QStringList listed;
+  answerer.Act([&](QWidget* w) {
+    auto* printers = w->findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_NE(printers, nullptr);
+    for (int i = 0; i < printers->count(); ++i) listed << printers->itemText(i);
+    printers->setCurrentIndex(printers->findText(kQueue));
+    test::SaveScreenshot(w, QStringLiteral("CMDialogPrint_cups"));
+    qobject_cast<QDialog*>(w)->accept();
+  });
+  ASSERT_TRUE(ChooseProgramPrinter(nullptr));
+  EXPECT_TRUE(listed.contains(kQueue)) << listed.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(listed.back().contains(QStringLiteral("PDF"))) << listed.join(QStringLiteral(", ")).toStdString();
   EXPECT_EQ(Printer().DeviceName(), kQueue);
   EXPECT_FALSE(Printer().PrintsToPdf());
+  EXPECT_EQ(Settings().PrinterName, kQueue.toStdString());
   // A print queue needs no file question.
   EXPECT_TRUE(PreparePrintout("Wall Gage"));
-  Settings().PrinterName.clear();
-  Printer().TakeDialogChoice();
-  EXPECT_EQ(Settings().PrinterName, kQueue.toStdString());
+  EXPECT_EQ(answerer.Pending(), 0);
 }
 
 TEST_F(CupsQueueTest, AOnePageWallGageThroughTheQueueMeasuresTrue) {

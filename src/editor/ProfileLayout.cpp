@@ -1,5 +1,7 @@
 #include "editor/ProfileLayout.h"
 
+#include <algorithm>
+
 namespace trovalin {
 
 void AddProfileParts(SketchScene& scene, SketchWindowKind kind, const SketchControlSizes& sizes) {
@@ -57,50 +59,74 @@ void AddProfileParts(SketchScene& scene, SketchWindowKind kind, const SketchCont
   scene.Add({Part::UnitsLabel, 0}, PrimitiveKind::Text);
   scene.Add({Part::UnitsAbbrevLabel, 0}, PrimitiveKind::Text);
 
-  // Controls that keep their layout places: the channel-depth caption and box
-  // at the upper left, the description along the top, the expansion options
-  // at the upper right.
-  const float pad = 4;
-  const float lineHeight = scene.Get({Part::Label2, 0}).Height;
-  float top = pad;
   if (screen) {
     const PrimitiveKey description{Part::BPTxt, 9};
     scene.Add(description, PrimitiveKind::ValueBox);
-    const float width = scene.SurfaceWidth() * 0.55f;
-    scene.SetFixedSize(description, width, sizes.ValueBoxHeight);
-    scene.SetSurfacePosition(description, (scene.SurfaceWidth() - width) / 2, pad);
+    scene.SetFixedSize(description, scene.SurfaceWidth() / 2, sizes.ValueBoxHeight);
     scene.SetVisible(description, true);
     for (int p = 0; p < 2; ++p) {
       const PrimitiveKey check{Part::ShowWSPChk, p};
       scene.Add(check, PrimitiveKind::CheckBox);
       scene.SetCaption(check, p == 0 ? "Ma&x WSP" : "Mi&n WSP");
       scene.SetFixedSize(check, sizes.CheckBoxWidth, sizes.CheckBoxHeight);
-      scene.SetSurfacePosition(check, pad, 0);
+      scene.SetSurfacePosition(check, 4, 0);
       scene.SetVisible(check, true);
     }
+  } else {
+    // On paper no widget covers what lies under a value: a water line
+    // stops at the value's edges, as it does at the window's box.
+    PrimitiveStyle opaque;
+    opaque.Opaque = true;
+    for (int i = 0; i <= 8; ++i) scene.SetStyle({Part::BPTxt, i}, opaque);
   }
-  // The channel-depth caption stands left of its box, level with it, so the
-  // unit abbreviation that rises a little above the box stays clear of it.
-  const float captionWidth = scene.Get({Part::Label2, 0}).Width;
-  const float boxHeight = scene.Get({Part::BPTxt, 0}).Height;
-  scene.SetSurfacePosition({Part::Label2, 0}, pad, top + 0.2f * boxHeight + (boxHeight - lineHeight) / 2);
-  scene.SetSurfacePosition({Part::BPTxt, 0}, pad + captionWidth + pad, top + 0.2f * boxHeight);
   scene.SetVisible({Part::BPTxt, 0}, true);
-
   const PrimitiveKey frame{Part::ExpStyleFrame, 0};
   scene.Add(frame, PrimitiveKind::Frame);
   scene.SetFixedSize(frame, sizes.OptionWidth, 3 * sizes.OptionHeight);
-  const float frameLeft = scene.SurfaceWidth() - sizes.OptionWidth - pad;
-  const float frameTop = pad + 1.5f * lineHeight;
-  scene.SetSurfacePosition(frame, frameLeft, frameTop);
   static constexpr const char* kOptions[] = {"Abru&pt Expansion", "Gradua&l Expansion", "Trun&cated Ramp"};
   for (int i = 0; i < 3; ++i) {
     const PrimitiveKey option{Part::RampStyleOption, i};
     scene.Add(option, PrimitiveKind::OptionButton);
     scene.SetCaption(option, kOptions[i]);
     scene.SetFixedSize(option, sizes.OptionWidth, sizes.OptionHeight);
-    scene.SetSurfacePosition(option, frameLeft, frameTop + sizes.OptionHeight * static_cast<float>(i));
   }
+  PlaceProfileTopRow(scene, kind);
+}
+
+void PlaceProfileTopRow(SketchScene& scene, SketchWindowKind kind) {
+  const float pad = 4;
+  const float lineHeight = scene.Get({Part::Label2, 0}).Height;
+  const float width = scene.SurfaceWidth();
+  // The channel-depth caption stands left of its box, level with it, so the
+  // unit abbreviation that rises a little above the box stays clear of it.
+  const float captionWidth = scene.Get({Part::Label2, 0}).Width;
+  const Primitive& depth = scene.Get({Part::BPTxt, 0});
+  const float boxHeight = depth.Height;
+  const float top = pad;
+  scene.SetSurfacePosition({Part::Label2, 0}, pad, top + 0.2f * boxHeight + (boxHeight - lineHeight) / 2);
+  scene.SetSurfacePosition({Part::BPTxt, 0}, pad + captionWidth + pad, top + 0.2f * boxHeight);
+
+  // The expansion options at the upper right, under the units caption.
+  const Primitive& frame = scene.Get({Part::ExpStyleFrame, 0});
+  const float frameLeft = width - frame.Width - pad;
+  const float frameTop = pad + 1.5f * lineHeight;
+  scene.SetSurfacePosition({Part::ExpStyleFrame, 0}, frameLeft, frameTop);
+  for (int i = 0; i < 3; ++i) {
+    const PrimitiveKey option{Part::RampStyleOption, i};
+    scene.SetSurfacePosition(option, frameLeft, frameTop + scene.Get(option).Height * static_cast<float>(i));
+  }
+  if (kind != SketchWindowKind::FlumeDimensions) return;
+
+  // The description takes the room between the channel depth with its unit
+  // and the units caption at the upper right (both placed by the values'
+  // display, which runs this again with their captions in force).
+  const float abbrev = scene.Get({Part::UnitsAbbrevLabel, 0}).Width;
+  const float units = scene.Get({Part::UnitsLabel, 0}).Width;
+  const float left = depth.Left + depth.Width + 1.2f * abbrev + 2 * pad;
+  const float right = 0.995f * width - units - 2 * pad;
+  const PrimitiveKey description{Part::BPTxt, 9};
+  scene.SetFixedSize(description, std::max(right - left, 4 * pad), scene.Get(description).Height);
+  scene.SetSurfacePosition(description, left, pad);
 }
 
 }  // namespace trovalin

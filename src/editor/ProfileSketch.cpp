@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ProfileLayout.h"
 #include "editor/WaterSurface.h"
 #include "hydraulics/EnergyLosses.h"
 #include "model/GlobalTables.h"
@@ -141,8 +142,7 @@ void ShowBottomProfileValues(SketchWindow& window, const FlumeRecord& f) {
   sc.Move(units, 0.995f * sc.FrameRight() - sc.Width(units), sc.Frame().Top - 0.1f * sc.Height(units));
   const PrimitiveKey abbrev = K(Part::UnitsAbbrevLabel);
   sc.SetCaption(abbrev, t.LengthUnitAbbrevs[unit]);
-  const BoxPlace depthBox = sc.Box(K(Part::BPTxt, 0));
-  sc.Move(abbrev, depthBox.Left + depthBox.Width + 0.2f * sc.Width(abbrev), depthBox.Top + 0.2f * depthBox.Height);
+  PlaceProfileTopRow(sc, window.Kind);
   for (int i = 0; i < 3; ++i) sc.SetValue(K(Part::RampStyleOption, i), i == f.ExpansionStyle ? 1 : 0);
 
   const bool stationary = Stationary(f);
@@ -154,6 +154,15 @@ void ShowBottomProfileValues(SketchWindow& window, const FlumeRecord& f) {
   for (int i = 0; i < 9; ++i) {
     const std::string text = i == 6 ? FormatNumberTrimmed(f.DivergingSlope, t.DefaultNumberFormat) : Shown(values[i]);
     sc.SetCaption(K(Part::BPTxt, i), text);
+  }
+  // After the depth's value: on the page the value is a text as wide as it.
+  const BoxPlace depthBox = sc.Box(K(Part::BPTxt, 0));
+  if (sc.Get(K(Part::BPTxt, 0)).Kind == PrimitiveKind::ValueBox) {
+    // Beside the window's box, its upper edge a fifth of the box's height above the box's.
+    sc.Move(abbrev, depthBox.Left + depthBox.Width + 0.2f * sc.Width(abbrev), depthBox.Top + 0.2f * depthBox.Height);
+  } else {
+    // The page's value is plain text: the unit stands on its line, a blank apart.
+    sc.Move(abbrev, depthBox.Left + depthBox.Width + 0.25f * sc.Height(abbrev), depthBox.Top);
   }
   const PrimitiveKey slope = K(Part::ConvergingSlopeLabel);
   if (stationary && f.SillHeight > 0) {

@@ -132,6 +132,7 @@ struct PrimitiveStyle {
   float FontSize = 0;
   TextAlign Align = TextAlign::Left;
   bool Border = false;  // texts: a thin frame around the caption
+  bool Opaque = false;  // texts: the scene's background behind the caption hides what lies under it
 };
 
 // Sizes of texts in surface units, from the window's fonts (font metrics in the

@@ -100,6 +100,16 @@ TEST(FlumeDrawingPage, DrawsEveryPictureWithItsTitleInsideItsTop) {
   EXPECT_GT(dimensionTextsShown(PicChannel1, 1), 0);
   EXPECT_EQ(dimensionTextsShown(PicChannel3, 3), 0);
   for (int i = 0; i < kSceneCount; ++i) ExpectAllFinite(w.Scene(i), kTitles[i]);
+
+  // The channel depth's unit stands on the value's line, a blank apart, and
+  // every value hides the water line it stands on as the window's box does.
+  const SketchScene& profile = w.Scene(PicProfile);
+  const Primitive& depth = profile.Get({Part::BPTxt, 0});
+  const Primitive& unit = profile.Get({Part::UnitsAbbrevLabel, 0});
+  EXPECT_EQ(unit.Caption, "m");
+  EXPECT_NEAR(unit.Top, depth.Top, 1e-3);
+  EXPECT_GE(unit.Left - (depth.Left + depth.Width), 0.2f * depth.Height);
+  for (int i = 0; i <= 8; ++i) EXPECT_TRUE(profile.Get({Part::BPTxt, i}).Style.Opaque) << i;
 }
 
 }  // namespace

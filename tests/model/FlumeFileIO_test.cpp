@@ -490,6 +490,11 @@ TEST_F(FlumeFileIOTest, FailedSaveKeepsTheOldFileAndTheSavedCopies) {
          doc.CurrentFlumePath = PathOf("folder.flm");
        },
        std::strerror(EISDIR)},
+      {"a named pipe in place of the file", [&] {
+         ::mkfifo(PathOf("pipe.flm").c_str(), 0600);
+         doc.CurrentFlumePath = PathOf("pipe.flm");
+       },
+       "Is a named pipe (FIFO), not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -506,7 +511,8 @@ TEST_F(FlumeFileIOTest, FailedSaveKeepsTheOldFileAndTheSavedCopies) {
     EXPECT_TRUE(doc.SavedFlume == savedBefore);
     EXPECT_EQ(ReadBytes(path), before);
   }
-  EXPECT_EQ(FolderListing(folder_), (std::vector<std::string>{"folder.flm", "kept.flm"})) << "no temporary file left";
+  EXPECT_EQ(FolderListing(folder_), (std::vector<std::string>{"folder.flm", "kept.flm", "pipe.flm"}))
+      << "no temporary file left";
 }
 
 // Failures that the test program itself must not meet: a save over a file

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 
 #include "design/DesignReview.h"
 #include "editor/EndViews.h"
+#include "editor/ProfileLayout.h"
 #include "editor/ProfileSketch.h"
 #include "editor/SectionSketch.h"
 #include "editor/WaterSurface.h"
@@ -76,6 +78,9 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   sizes.OptionHeight = static_cast<float>(std::max(20, fm.height() + 6));
   sizes.CheckBoxWidth = static_cast<float>(fm.horizontalAdvance("Max WSP") + 32);
   sizes.ValueBoxHeight = static_cast<float>(std::max(20, fm.height() + 6));
+  // A value box shows a six-digit value with its sign and separator whole,
+  // within its frame and margins.
+  sizes.ValueBoxWidth = static_cast<float>(std::max(60, fm.horizontalAdvance("-000.0000") + 12));
   sketch_ = MakeFlumeDimsSketch(measurer_.get(), SketchSurfaceSizes{}, sizes);
   sketch_.CurrentFlume = &Current();
   sketch_.ProcessEvents = [] { QCoreApplication::processEvents(); };
@@ -125,7 +130,10 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   tip_->installEventFilter(this);
   tip_->hide();
   profile->installEventFilter(this);
-  connect(profile, &SketchView::SurfaceResized, this, [this] { ScheduleRedraw(); });
+  connect(profile, &SketchView::SurfaceResized, this, [this] {
+    PlaceProfileTopRow(sketch_.Scene(PicProfile), sketch_.Kind);
+    ScheduleRedraw();
+  });
   root->addWidget(profile, 5);
 
   auto* buttonRow = new QHBoxLayout;
@@ -192,14 +200,29 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   reviewText_->setReadOnly(true);
   reviewText_->setLineWrapMode(QPlainTextEdit::NoWrap);
   reviewText_->installEventFilter(this);
-  QFont small = reviewText_->font();
-  if (small.pointSizeF() > 7) small.setPointSizeF(7.5);
-  reviewText_->setFont(small);
+  // The review's columns line up in the fixed-pitch font of the reports, at
+  // no more than 7 points; the label above it takes that size.
+  const double ownSize = reviewText_->font().pointSizeF();
+  const double reviewSize = ownSize > 0 ? std::min(ownSize, 7.0) : 7.0;
+  QFont fixed(Q(Settings().ReportsFont));
+  fixed.setStyleHint(QFont::TypeWriter);
+  fixed.setFixedPitch(true);
+  fixed.setPointSizeF(reviewSize);
+  reviewText_->setFont(fixed);
+  QFont small = detailedReviewLabel_->font();
+  small.setPointSizeF(reviewSize);
   detailedReviewLabel_->setFont(small);
   rv->addWidget(reviewText_, 1);
   viewsTab_->addTab(reviewPage_, "Design Revie&w");
   viewsTab_->setUsesScrollButtons(false);
   viewsTab_->setElideMode(Qt::ElideNone);
+  // The pointer leaving the review label for the tab control or the page around
+  // it sets the label back: those report the move itself.
+  for (QWidget* w : {static_cast<QWidget*>(viewsTab_), static_cast<QWidget*>(viewsTab_->tabBar())}) {
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
+  reviewPage_->setMouseTracking(true);
   connect(viewsTab_, &QTabWidget::currentChanged, this, [this] {
     EnableTabPictures();
     if (viewsTab_->currentIndex() == 2) detailedReviewLabel_->setText("Type CTRL+D for detailed design review");
@@ -370,7 +393,10 @@ void FlumeDimsForm::BPTxtLostFocusCustom(int index, bool initializing) {
     SketchScene& sc = sketch_.Scene(PicProfile);
     for (const auto& [i, text] : c.Texts) {
       sc.SetCaption(Box(i), text);
-      boxes_[static_cast<std::size_t>(i)]->setText(Q(text));
+      QLineEdit* shown = boxes_[static_cast<std::size_t>(i)];
+      shown->setText(Q(text));
+      // A text longer than its box shows its beginning.
+      if (!shown->hasFocus()) shown->setCursorPosition(0);
     }
     if (c.UndoDue) PushProfileUndo(before);
     if (c.Redraw != DimsRedraw::Nothing) {
@@ -597,7 +623,10 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) detailedReviewLabel_->setText("Click here for detailed design review");
     if (event->type() == QEvent::MouseButtonRelease) CallHook(Commands().mnuDesignReview_Click);
   }
-  if ((watched == reviewText_ || watched == reviewPage_) && event->type() == QEvent::Enter) {
+  const bool moved = event->type() == QEvent::Enter || event->type() == QEvent::MouseMove;
+  const bool overViews = viewsTab_ != nullptr && (watched == viewsTab_ || watched == viewsTab_->tabBar()) &&
+                         viewsTab_->currentIndex() == 2;
+  if (moved && (watched == reviewText_ || watched == reviewPage_ || overViews)) {
     detailedReviewLabel_->setText("Type CTRL+D for detailed design review");
   }
   return QWidget::eventFilter(watched, event);

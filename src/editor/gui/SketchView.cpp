@@ -148,6 +148,7 @@ void PaintItems(QPainter& painter, const SketchScene& scene, const QFont& font, 
         int align = Qt::AlignLeft | Qt::AlignTop;
         if (p.Style.Align == TextAlign::Right) align = Qt::AlignRight | Qt::AlignTop;
         if (p.Style.Align == TextAlign::Centre) align = Qt::AlignHCenter | Qt::AlignTop;
+        if (p.Style.Opaque) painter.fillRect(box, background);
         PaintCaption(painter, box, p, font, align);
         if (p.Style.Border) {
           painter.setPen(QColor(128, 128, 128));
@@ -260,6 +261,8 @@ void SketchView::Sync() {
           const bool wholeSelected = edit->hasFocus() && edit->selectedText() == edit->text();
           edit->setText(text);
           if (wholeSelected) edit->selectAll();
+          // A text longer than its box shows its beginning.
+          if (!edit->hasFocus()) edit->setCursorPosition(0);
         }
       } else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(text);

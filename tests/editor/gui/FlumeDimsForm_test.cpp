@@ -5,19 +5,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -721,6 +726,152 @@ TEST_F(FlumeDimsFormTest, ZeroApproachAndConvergingLengthsLeaveEveryProfileBoxFr
       }
     }
   }
+}
+
+// Two painted or placed parts of a scene that cover the same spot (surface units).
+bool Overlap(const Primitive& a, const Primitive& b) {
+  return a.Left + 1 < b.Left + b.Width && b.Left + 1 < a.Left + a.Width && a.Top + 1 < b.Top + b.Height &&
+         b.Top + 1 < a.Top + a.Height;
+}
+
+TEST_F(FlumeDimsFormTest, InTheMainWindowAtEveryScreenSizeNothingOverlapsOrIsCut) {
+  // The user's separator, as at start-up: the comma run of the suite shows commas.
+  const QString point = QLocale::system().decimalPoint();
+  UseTables(point == QStringLiteral(",") ? ',' : '.');
+  RegisterProgramWindows();
+  Document().CurrentFlume.Description = "Lateral canal 4 at km 12.5, headworks of the Rio Seco scheme";
+  Document().FlumeOpen = true;
+  const QString locale = point == QStringLiteral(",") ? "comma" : "point";
+  for (const QSize screen : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)}) {
+    const QString name = QStringLiteral("FlumeDimsForm_%1x%2_%3").arg(screen.width()).arg(screen.height()).arg(locale);
+    SCOPED_TRACE(name.toStdString());
+    auto main = std::make_unique<MDIForm1>();
+    main->resize(screen);
+    main->show();
+    QCoreApplication::processEvents();
+    main->mnuDims_Click();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    FlumeDimsForm* form = LoadedFlumeDims();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QTabWidget*>("ViewsTab")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    const QString path = SaveScreenshot(form, name);
+    main->grab().save(QString(path).replace(".png", "_main.png"));
+
+    EXPECT_EQ(test::LayoutFaults(form).join("\n").toStdString(), "");
+    const SketchScene& sc = form->Sketch().Scene(PicProfile);
+    // The top row: caption, box and unit of the channel depth, the
+    // description, the units caption and the expansion options, each clear
+    // of the others and inside the picture.
+    const std::vector<PrimitiveKey> row = {{Part::Label2, 0},    {Part::BPTxt, 0},     {Part::UnitsAbbrevLabel, 0},
+                                           {Part::BPTxt, 9},     {Part::UnitsLabel, 0}, {Part::ExpStyleFrame, 0}};
+    for (std::size_t a = 0; a < row.size(); ++a) {
+      const Primitive& p = sc.Get(row[a]);
+      EXPECT_TRUE(p.Visible) << ObjectNameOf(row[a]);
+      EXPECT_GE(p.Left, 0) << ObjectNameOf(row[a]);
+      EXPECT_LE(p.Left + p.Width, sc.SurfaceWidth()) << ObjectNameOf(row[a]);
+      EXPECT_GE(p.Top, 0) << ObjectNameOf(row[a]);
+      for (std::size_t b = a + 1; b < row.size(); ++b)
+        EXPECT_FALSE(Overlap(p, sc.Get(row[b]))) << ObjectNameOf(row[a]) << " and " << ObjectNameOf(row[b]);
+    }
+    // No caption painted on the profile lies under a box or another caption.
+    std::vector<PrimitiveKey> captions, places;
+    for (PrimitiveKey key : sc.DrawingOrder()) {
+      const Primitive& p = sc.Get(key);
+      if (!p.Visible) continue;
+      if (p.Kind == PrimitiveKind::Text && !p.Caption.empty()) captions.push_back(key);
+      if (p.Kind == PrimitiveKind::ValueBox || p.Kind == PrimitiveKind::CheckBox ||
+          p.Kind == PrimitiveKind::OptionButton || p.Kind == PrimitiveKind::Frame)
+        places.push_back(key);
+    }
+    for (std::size_t a = 0; a < captions.size(); ++a) {
+      const Primitive& t = sc.Get(captions[a]);
+      std::vector<PrimitiveKey> others(captions.begin() + static_cast<std::ptrdiff_t>(a) + 1, captions.end());
+      others.insert(others.end(), places.begin(), places.end());
+      for (PrimitiveKey o : others) {
+        const Primitive& q = sc.Get(o);
+        // Line heights hold some blank room above and below the letters: a
+        // caption resting on a box's edge is not under it.
+        const float across = std::min(t.Left + t.Width, q.Left + q.Width) - std::max(t.Left, q.Left);
+        const float upDown = std::min(t.Top + t.Height, q.Top + q.Height) - std::max(t.Top, q.Top);
+        EXPECT_FALSE(across > 2 && upDown > 0.3f * std::min(t.Height, q.Height))
+            << ObjectNameOf(captions[a]) << " \"" << t.Caption << "\" and " << ObjectNameOf(o);
+      }
+    }
+    // The unit stands right of the channel-depth box, readable.
+    EXPECT_EQ(sc.Caption({Part::UnitsAbbrevLabel, 0}), "m");
+    // The options follow the width: at the picture's right edge.
+    const Primitive& options = sc.Get({Part::ExpStyleFrame, 0});
+    EXPECT_NEAR(options.Left + options.Width, sc.SurfaceWidth(), 8);
+    // The description shows whole where the row has room for it.
+    QLineEdit* description = form->BPTxt(9);
+    const int needed = description->fontMetrics().horizontalAdvance(description->text()) + 8;
+    if (screen.width() >= 1280) {
+      EXPECT_GE(description->width(), needed);
+    }
+    // The review: the reports' fixed-pitch font, at most 7 points.
+    auto* review = form->findChild<QPlainTextEdit*>("VeryBriefReviewTxt");
+    EXPECT_TRUE(QFontInfo(review->font()).fixedPitch());
+    EXPECT_LE(review->font().pointSizeF(), 7.0);
+    EXPECT_LE(form->findChild<QLabel*>("DetailedReviewLabel")->font().pointSizeF(), 7.0);
+
+    Document().FlumeOpen = false;  // closing the window here closes no flume
+    main.reset();
+    Document().FlumeOpen = true;
+    EXPECT_EQ(LoadedFlumeDims(), nullptr);
+  }
+  Document().FlumeOpen = false;
+  Openers() = WindowOpeners{};
+  DocWindows() = DocumentWindows{};
+}
+
+TEST_F(FlumeDimsFormTest, ValueBoxesShowSixDigitValuesWhole) {
+  // Feet: a 1 m depth reads 3.2808, a 3.3 m rise -10.8268.
+  Units().LengthUnit = 1;
+  SetUnitFactors(1, 0, 0);
+  Document().CurrentFlume.BedDrop = -3.3f;
+  FlumeDimsForm form;
+  Show(form);
+  EXPECT_EQ(form.BPTxt(0)->text(), QStringLiteral("3.2808"));
+  EXPECT_EQ(form.BPTxt(7)->text(), QStringLiteral("-10.8268"));
+  for (int i = 0; i <= 8; ++i) {
+    QLineEdit* box = form.BPTxt(i);
+    if (!box->isVisible()) continue;
+    // The frame and the box's margins on both sides, and the cursor.
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text()) + 2 * frame + 4 + 1)
+        << i << " " << S(box->text());
+  }
+}
+
+TEST_F(FlumeDimsFormTest, TheReviewLabelIsSetBackOverTheViewsTab) {
+  FlumeDimsForm form;
+  Show(form);
+  auto* views = form.findChild<QTabWidget*>("ViewsTab");
+  views->setCurrentIndex(2);
+  QCoreApplication::processEvents();
+  auto* label = form.findChild<QLabel*>("DetailedReviewLabel");
+  auto enter = [](QWidget* w) {
+    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(w->mapToGlobal(QPoint(1, 1))));
+    QCoreApplication::sendEvent(w, &e);
+  };
+  auto move = [](QWidget* w) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), QPointF(w->mapToGlobal(QPoint(3, 3))), Qt::NoButton,
+                  Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  const QString invitation = "Click here for detailed design review";
+  const QString plain = "Type CTRL+D for detailed design review";
+  for (QWidget* away : {static_cast<QWidget*>(views->tabBar()), static_cast<QWidget*>(views)}) {
+    enter(label);
+    ASSERT_EQ(label->text(), invitation);
+    move(away);
+    EXPECT_EQ(label->text(), plain) << away->metaObject()->className();
+  }
+  // The page around the label, reached from the label itself, reports a move.
+  enter(label);
+  move(form.findChild<QWidget*>("PicChannel_5"));
+  EXPECT_EQ(label->text(), plain);
 }
 
 TEST_F(FlumeDimsFormTest, ScreenshotsOfThreeFlumes) {

@@ -340,4 +340,33 @@ TEST_F(TextPrinterTest, ThePrinterDialogsPdfChoiceMakesEachPrintoutAskAndIsRemem
   EXPECT_EQ(answerer.Pending(), 0);
 }
 
+// A fixed-width report of 80 columns on A4 with 15 mm margins: at 12 points
+// its lines would end 209.6 mm from the printable left, past the printable
+// right; fitted, they end inside it, at the largest size that allows.
+TEST_F(TextPrinterTest, AnEightyColumnReportFitsThePrintableWidthInForce) {
+  TextPrinter& p = Printer();
+  p.Device().setPageSize(QPageSize(QPageSize::A4));
+  p.Device().setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  const std::string line = "Row" + std::string(74, '-') + "end";
+  const std::string text = "short\r\n" + line + "\r\n" + line;
+  FitPrinterFontToText(p, text, 12, "Courier New");
+  EXPECT_LT(p.FontSize(), 12.0f);
+  EXPECT_LE(p.TextWidth(line), p.ScaleWidth());
+  const float fitted = p.FontSize();
+  p.SetFontSize(static_cast<float>(fitted + 0.1));
+  EXPECT_GT(p.TextWidth(line), p.ScaleWidth());  // a tenth larger would not fit
+  p.SetFontSize(fitted);
+  p.Print(text);
+  const QRectF printable = p.Device().pageLayout().paintRect(QPageLayout::Point);
+  p.EndDoc();
+  int ends = 0;
+  for (const test::PdfWord& w : test::PdfWords(pdf_)) {
+    // The PDF engine rounds its printable origin to whole points, which moves
+    // a line by up to half a point.
+    EXPECT_LE(w.xMax, printable.right() + 1.0) << w.text.toStdString();
+    if (w.text.endsWith(QStringLiteral("end"))) ++ends;
+  }
+  EXPECT_EQ(ends, 2);
+}
+
 }  // namespace

@@ -253,7 +253,13 @@ TEST_F(SectionFormTest, TheCloseBoxAsksOnlyAfterARealChange) {
       const std::size_t asked = ui.Messages().size();
       ModalAnswerer answerer;
       answerer.Act([](QWidget* w) {
-        for (int i = 0; i < 12; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // On a busy machine the dialog may not be active yet.
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w);
+        for (int i = 0; i < 12; ++i) {
+          QWidget* focus = w->focusWidget() != nullptr ? w->focusWidget() : w;
+          QTest::keyClick(focus, Qt::Key_Tab);
+        }
         QCoreApplication::processEvents();
         w->close();
       });

@@ -152,7 +152,11 @@ inline constexpr const char* kGageRoundingMessage =
     "just printed may be rounded to a degree that makes them misleading and inaccurate.\n\nPlease increase the "
     "number of significant digits shown on the gage, and print the gage again for comparison.";
 
-// The printed gage on pages of the given printable size (mm).
+// The printed gage on pages of the given printable size (mm). Every tick
+// stands at its true level; labels are sized to the spacing of their marks and
+// to the room left of the ticks, and move inward (or are left out) to stay
+// inside the page, clear of the frame, the lines and the notes. One page is
+// used only when the unit and the notes above the spine fit on it too.
 PrintedWallGage BuildPrintedWallGage(const RatingRowList& rows, const WallGagePrintInput& in, double printableWidth,
                                      double printableHeight, const GageTextMeasure& measure);
 
@@ -193,7 +197,8 @@ GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& 
 // The printer test of the calibration: a 2 mm bar of the usable page height
 // rounded down to whole centimetres (at most 25 cm) below the top limit, its
 // right edge 10 mm left of the right limit, and the two lines of text in the
-// middle of the page.
+// middle of the page, or as far left (and as small) as keeps them 5 mm clear
+// of the bar on narrow paper.
 struct PrinterTestPage {
   GagePage Page;
   float NominalLength = 0;  // m

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "model/GlobalTables.h"
@@ -220,9 +221,10 @@ float RoundToNiceNumber(float x, int16_t direction) {
 }
 
 int16_t CountDecimalsForStep(float a, float b, int16_t steps) {
-  const float s = static_cast<float>(std::floor(std::fabs(static_cast<double>(b) - a) * 1000000 + 0.5) / 1000000 /
-                                     steps);
-  const int k = static_cast<int>(std::floor(Log10(s)));
+  const double step = std::floor(std::fabs(static_cast<double>(b) - a) * 1000000 + 0.5) / 1000000 / steps;
+  // No steps, or ends that are not numbers, leave no step to show decimals for.
+  if (!(std::fabs(step) <= std::numeric_limits<float>::max())) return 0;
+  const double k = std::floor(Log10(static_cast<float>(step)));
   return static_cast<int16_t>(k < 0 ? -k : 0);
 }
 

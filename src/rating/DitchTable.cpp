@@ -23,6 +23,14 @@ constexpr double kHugeRowCount = 1e9;
 constexpr int32_t kTooManyRows = 3276;
 constexpr int32_t kSpinRowLimit = 2000;
 
+// A whole number of cells or rows as an index, held inside what an index can be.
+int32_t IndexOf(double x) {
+  constexpr double kLimit = 2e9;
+  if (!(x > -kLimit)) return static_cast<int32_t>(-kLimit);
+  if (x > kLimit) return static_cast<int32_t>(kLimit);
+  return static_cast<int32_t>(x);
+}
+
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 int TextLength(const std::string& s) { return static_cast<int>(Utf8Length(s)); }
 
@@ -108,8 +116,9 @@ bool CheckDitchIncrementCapacity(float increment, float headMin, float headMax, 
 
 bool StepDitchIncrement(DitchTableData& d, bool up, float headMin, float headMax, FlumeRecord& flume,
                         UserInterface& ui) {
-  const float old = d.DitchIncrement;
-  float next = up ? old * 10 : old / 10;
+  // Stepped as the power of ten it is, so no rounding of a product creeps in.
+  const float lf = Units().LengthFactor;
+  const float next = DitchIncrementOfExponent(DitchIncrementExponent(d.DitchIncrement, lf) + (up ? 1 : -1), lf);
   if (up) {
     if (next >= headMax - headMin) return false;
   } else if (!CheckDitchIncrementCapacity(next, headMin, headMax, ui)) {
@@ -117,7 +126,7 @@ bool StepDitchIncrement(DitchTableData& d, bool up, float headMin, float headMax
   }
   d.DitchIncrement = next;
   flume.DitchColumnIncrement = next;
-  d.IncrementText = FormatDitchIncrement(next * Units().LengthFactor);
+  d.IncrementText = FormatDitchIncrement(next * lf);
   d.DitchTableComputed = false;
   return true;
 }
@@ -166,7 +175,11 @@ DitchOutcome ComputeDitchTable(DitchTableData& d, float headMin, float headMax, 
   float r0 = 0, r1 = 0;
   int32_t n = 0;
   GetDitchTableLayout(s, headMin, headMax, r0, r1, n);
-  if (!(inc > 0) || !std::isfinite(inc) || n >= kTooManyRows) {
+  // Heads so far above the increment that their multiples leave single precision
+  // make no table either.
+  const bool tooFine = !(std::fabs(static_cast<double>(headMax) / inc) < 1e15) ||
+                       !(std::fabs(static_cast<double>(headMin) / inc) < 1e15);
+  if (!(inc > 0) || !std::isfinite(inc) || n >= kTooManyRows || tooFine) {
     ui.Message("The rating table will be too large.  Please increase the column increment.", "",
                MessageIcon::Exclamation);
     return DitchOutcome::TooLarge;
@@ -193,7 +206,7 @@ DitchOutcome ComputeDitchTable(DitchTableData& d, float headMin, float headMax, 
   const float estimate = static_cast<float>(n) * 10 * d.SecondsPerPoint;
   if (estimate >= 10) {
     const std::string question = "This will be a very large table that will take about " +
-                                 std::to_string(static_cast<long>(std::floor(estimate + 0.5))) +
+                                 std::to_string(IndexOf(std::floor(estimate + 0.5))) +
                                  " seconds to compute.  Do you really want to do this?";
     if (ui.Message(question, "", MessageIcon::Question, MessageButtons::YesNo, 2) != MessageAnswer::Yes) {
       return DitchOutcome::Declined;
@@ -219,7 +232,7 @@ int32_t DitchFirstCellIndex(const DitchTableData& d) {
   int32_t n = 0;
   const float s = d.HeadStep();
   GetDitchTableLayout(s, d.HeadMin, d.HeadMax, r0, r1, n);
-  return 1 + static_cast<int32_t>(RoundToIncrement((r0 - d.DitchFirstHead) / s, 1, 0));
+  return 1 + IndexOf(RoundToIncrement((r0 - d.DitchFirstHead) / s, 1, 0));
 }
 
 float DitchRowLabel(const DitchTableData& d, int32_t r) {
@@ -403,7 +416,7 @@ std::vector<std::vector<std::string>> PaginateDitchTable(const DitchTableData& d
 void DitchCellWarnings(const DitchTableData& d, int32_t row, int32_t column, std::string& heading,
                        std::string& text) {
   if (row <= 0) return;
-  int32_t k = row * 10 + column + DitchFirstCellIndex(d) - 11;
+  int32_t k = IndexOf(static_cast<double>(row) * 10 + column + DitchFirstCellIndex(d) - 11);
   if (!HasPoint(d, k)) k = 0;
   int16_t count = 0;
   BuildWarningText(static_cast<int16_t>(k > 32767 ? 0 : k), d.DitchRows, d.DitchConditions, text, heading, count);

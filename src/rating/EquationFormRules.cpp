@@ -103,7 +103,9 @@ void EquationFormRules::Activate() {
   if (a != 0 && b != 0 && c != 0 && a != b) {
     for (int j = 0; j < 3; ++j) {
       Copy(j, type) = Stored(j, type);
-      text_[j] = PlainNumberText(Copy(j, type) * Factor());
+      // The value in use is the accepted one, so a refused entry brings it back.
+      AcceptedRangeValues[j][type] = Copy(j, type);
+      text_[j] = FormatNumberTrimmed(Copy(j, type) * Factor(), "###0.####");
       shown_[j] = text_[j];
     }
   } else {

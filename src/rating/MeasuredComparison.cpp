@@ -45,17 +45,12 @@ void ApplyMeasuredColumnMask(int32_t mask, MeasuredColumnBoxes& boxes) {
 }
 
 void SortMeasuredData(MeasuredPointList& points) {
-  int last = points.Count();
-  while (last > 1) {
-    int lastSwap = 0;
-    for (int i = 1; i < last; ++i) {
-      if (points(i).HeadAtGage > points(i + 1).HeadAtGage) {
-        std::swap(points(i), points(i + 1));
-        lastSwap = i;
-      }
-    }
-    last = lastSwap;
-  }
+  // Stable, so points of equal heads keep the order they were typed in. A head
+  // that is no number goes last, which keeps the order a strict one.
+  std::stable_sort(points.Items().begin(), points.Items().end(), [](const MeasuredPoint& a, const MeasuredPoint& b) {
+    if (std::isnan(a.HeadAtGage)) return false;
+    return std::isnan(b.HeadAtGage) || a.HeadAtGage < b.HeadAtGage;
+  });
 }
 
 float RoundMeasuredEntry(const std::string& text, float valueBeforeEdit, std::string& shownText) {

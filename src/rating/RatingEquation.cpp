@@ -97,6 +97,13 @@ bool FitRatingEquation(const RatingRowList& rows, bool& fitDone, float& K1, floa
   const std::optional<std::vector<double>> logY = LogDischarges(Y, Y.size());
   const auto f = [&](float k) { return FitPowerLawOfLogs(k, K1, u, X, logY); };
   const auto finish = [&](float k2) {
+    // A search that ran off to no number has found no equation.
+    if (!std::isfinite(k2)) {
+      K1 = u = K2 = 0;
+      r2 = 0;
+      fitDone = true;
+      return true;
+    }
     K2 = k2;
     r2 = std::min(1.0, 1 - f(k2));
     if (K1 == 0 || u == 0) r2 = 0;
@@ -109,14 +116,16 @@ bool FitRatingEquation(const RatingRowList& rows, bool& fitDone, float& K1, floa
     fitDone = true;
     return true;
   };
-  const float tol = 1e-5f * X.back();
-  const float wide = 1.01f * tol;
+  // Products of a single-precision value and a literal are taken in double
+  // precision and rounded once to single.
+  const float tol = static_cast<float>(1e-5 * X.back());
+  const float wide = static_cast<float>(1.01 * tol);
   int count = 1;
   float a = 0;
   double fa = f(0);
   if (holdK2Zero) return finish(0);
 
-  float s = 0.01f * X.back();
+  float s = static_cast<float>(0.01 * X.back());
   if (f(s) > f(-s)) s = -s;
   float b = 0, c = 0, d = 0;
   double fb = 0, fc = 0;
@@ -146,7 +155,7 @@ bool FitRatingEquation(const RatingRowList& rows, bool& fitDone, float& K1, floa
     ++count;
     d = c + 10 * (c - b);
     while (count < 21) {
-      if (std::fabs(static_cast<float>(fb - fc)) < 1e-7f) break;
+      if (std::fabs(static_cast<float>(fb - fc)) < 1e-7) break;
       if (fb < fc) {
         if (std::fabs(a - b) <= wide && std::fabs(b - c) <= wide) break;
         if (std::fabs(a - b) <= wide) {
@@ -181,7 +190,7 @@ bool FitRatingEquation(const RatingRowList& rows, bool& fitDone, float& K1, floa
         const double oldFb = fb;
         a = oldB;
         fa = oldFb;
-        if (std::fabs((c - t) - d) < 0.005f * tol) {
+        if (std::fabs((c - t) - d) < 0.005 * tol) {
           b = (oldB + c) / 2;
           fb = f(b);
         } else {
@@ -196,7 +205,7 @@ bool FitRatingEquation(const RatingRowList& rows, bool& fitDone, float& K1, floa
     }
   }
   float k2 = 0;
-  if (std::fabs(fb - fc) < 1e-8) {
+  if (std::fabs(static_cast<float>(fb - fc)) < 1e-8) {
     k2 = (b + c) / 2;
   } else {
     k2 = fb < fc ? b : c;
@@ -242,7 +251,13 @@ std::string DecimalsPattern(int decimals) {
   return "########0." + std::string(static_cast<std::size_t>(decimals > 0 ? decimals : 0), '0');
 }
 
-int FloorLog10(float v) { return static_cast<int>(std::floor(Log10(v))); }
+// The decimal exponent of a value; an endless one counts as the largest a
+// single-precision number has.
+int FloorLog10(float v) {
+  const float l = Log10(v);
+  if (!std::isfinite(l)) return l > 0 ? 38 : 0;
+  return static_cast<int>(std::floor(l));
+}
 
 std::string TableWarnings(const EquationView& v, int16_t& count) {
   std::string text, heading;
@@ -268,7 +283,10 @@ std::string FormatEquationRow(const EquationView& view, int16_t mode, int i) {
   number(FormatNumber(qFit, view.DischargeFormat));
   number(Signed(diff, "###0.000"));
   number(Signed(pct, "###0.00") + (mode == 0 ? " %" : ""));
-  const std::string codes = (r.FatalFlag != kFalse ? "*" : "") + FormatErrorCodeList("", r.Conditions, 13);
+  // The star of a fatal row takes one of the cell's 13 characters, so a row
+  // never runs past the report's rule.
+  const bool fatal = r.FatalFlag != kFalse;
+  const std::string codes = (fatal ? "*" : "") + FormatErrorCodeList("", r.Conditions, fatal ? 12 : 13);
   cells += FormatTableCell(codes, kind, kAlignRight, 0, 13);
   if (mode == 0 && !cells.empty() && cells.front() == '\t') cells.erase(0, 1);
   return cells;
@@ -422,12 +440,18 @@ void BuildEquationGraph(GraphPicture& view, const FlumeRecord& flume, const Equa
     f1[2 * j + 1] = fit1[j];
     f2[2 * j + 1] = fit2[j];
   }
-  const auto fmt = [](float v) {
-    return FormatNumber(v, DecimalsPattern(std::max(0, 3 - FloorLog10(v))));
+  // Decimals by the value's size (3 for one that is not positive), written
+  // with `shown` in place of the value.
+  const auto fmt = [](float v, float shown) {
+    if (!std::isfinite(v)) v = shown = 0;
+    return FormatNumber(shown, DecimalsPattern(std::max(0, 3 - FloorLog10(v))));
   };
+  // A negative offset reads as a subtraction: "(h1 - 0.012)".
+  const float k2 = std::isfinite(eq.Fit.K2) ? eq.Fit.K2 : 0;
+  const std::string offset = k2 < 0 ? " * (h1 - " + fmt(k2, -k2) : " * (h1 + " + fmt(k2, k2);
   const std::vector<std::string> legend = {
       "Computed by Trovalin\nfrom hydraulic theory",
-      "Curve-fitted equation\nQ = " + fmt(eq.Fit.K1) + " * (h1 + " + fmt(eq.Fit.K2) + ") ^ " + fmt(eq.Fit.u)};
+      "Curve-fitted equation\nQ = " + fmt(eq.Fit.K1, eq.Fit.K1) + offset + ") ^ " + fmt(eq.Fit.u, eq.Fit.u)};
   TwoSeriesGraph g;
   g.Slots = n;
   g.Y = std::move(y);

@@ -12,20 +12,42 @@
 
 namespace trovalin {
 
+namespace {
+// Exponents of the increments a table can be shown with; beyond them a stored
+// value is damaged and gives one display unit.
+constexpr int kLowestDitchExponent = -12;
+constexpr int kHighestDitchExponent = 12;
+}  // namespace
+
+int DitchIncrementExponent(float increment, float lengthFactor) {
+  const double shown = static_cast<double>(increment) * lengthFactor;
+  if (!(shown > 0) || !std::isfinite(shown)) return 0;
+  // A power of ten stored in metres comes back from single precision a few
+  // units in the last place off; that is still the power it was.
+  const double exponent = std::floor(std::log10(shown) + 1e-5);
+  if (exponent < kLowestDitchExponent || exponent > kHighestDitchExponent) return 0;
+  return static_cast<int>(exponent);
+}
+
+float DitchIncrementOfExponent(int exponent, float lengthFactor) {
+  return ParseSingle(FormatDitchIncrement(static_cast<float>(std::pow(10.0, exponent)))) / lengthFactor;
+}
+
 float ReduceDitchIncrement(float stored, float headMin, float headMax, float lengthFactor) {
   float increment = stored;
   if (increment == 0) increment = (headMax - headMin) / 200;
-  const float exponent = std::floor(Log10(increment * lengthFactor));
-  const float reduced = static_cast<float>(std::pow(10.0, static_cast<double>(exponent))) / lengthFactor;
-  return std::isfinite(reduced) && reduced > 0 ? reduced : 1 / lengthFactor;
+  return DitchIncrementOfExponent(DitchIncrementExponent(increment, lengthFactor), lengthFactor);
 }
 
 std::string FormatDitchIncrement(float shown) {
   if (!(shown > 0) || !std::isfinite(shown)) return "0";
-  const int exponent = static_cast<int>(std::lround(std::log10(static_cast<double>(shown))));
+  const double power = std::log10(static_cast<double>(shown));
+  const int exponent = power < kLowestDitchExponent ? kLowestDitchExponent
+                       : power > 38                 ? 38
+                                                    : static_cast<int>(std::lround(power));
   if (exponent >= 0) return FormatNumber(shown, "0");
   // A power of ten below one: exactly as many decimals as it needs.
-  const int decimals = exponent < -12 ? 12 : -exponent;
+  const int decimals = -exponent;
   return FormatNumberTrimmed(shown, "0." + std::string(static_cast<std::size_t>(decimals), '0'));
 }
 
@@ -91,13 +113,22 @@ void RatingFormRules::Load(int32_t columnMask) {
   DischargeRangeMax = flume_.RatingDischargeMax;
   DischargeRangeIncrement = flume_.RatingDischargeIncrement;
   kind_ = flume_.RatingTableKind == DischargeRatingTable ? DischargeRatingTable : HeadRatingTable;
+  // No box accepts a negative or endless value: a stored one is damage and
+  // falls back as a range never chosen does, to the Smart Range proposal.
+  for (int16_t kind : {HeadRatingTable, DischargeRatingTable}) {
+    float& min = RangeMin(kind);
+    float& max = RangeMax(kind);
+    float& increment = RangeIncrement(kind);
+    if (!(min >= 0 && max >= 0 && increment >= 0) || !std::isfinite(min) || !std::isfinite(max) ||
+        !std::isfinite(increment)) {
+      min = max = increment = 0;
+    }
+  }
   // An increment refused before any was accepted falls back to the stored one, not to 0.
   lastIncrement_[0] = HeadRangeIncrement;
   lastIncrement_[1] = DischargeRangeIncrement;
-  if (flume_.RatingHeadMin == 0 && flume_.RatingHeadMax == 0 && flume_.RatingHeadIncrement == 0) {
-    ApplySmartRange(HeadRatingTable, false);
-  }
-  if (flume_.RatingDischargeMin == 0 && flume_.RatingDischargeMax == 0 && flume_.RatingDischargeIncrement == 0) {
+  if (HeadRangeMin == 0 && HeadRangeMax == 0 && HeadRangeIncrement == 0) ApplySmartRange(HeadRatingTable, false);
+  if (DischargeRangeMin == 0 && DischargeRangeMax == 0 && DischargeRangeIncrement == 0) {
     ApplySmartRange(DischargeRatingTable, false);
   }
   if (columnMask != 0) {
@@ -112,6 +143,8 @@ void RatingFormRules::Activate() {
   TableTypeClick(flume_.RatingTableKind == DischargeRatingTable ? DischargeRatingTable : HeadRatingTable);
   const float lf = Units().LengthFactor;
   const float increment = ReduceDitchIncrement(flume_.DitchColumnIncrement, HeadRangeMin, HeadRangeMax, lf);
+  const float oldIncrement = Ditch.DitchIncrement, oldSlope = Ditch.DitchSlope;
+  const bool oldSlopeDistances = Ditch.ShowSlopeDistances;
   Ditch.IncrementText = FormatDitchIncrement(increment * lf);
   Ditch.DitchIncrement = ParseSingle(Ditch.IncrementText) / lf;
   flume_.DitchColumnIncrement = Ditch.DitchIncrement;
@@ -125,6 +158,11 @@ void RatingFormRules::Activate() {
   Ditch.LastAcceptedSlope = Ditch.DitchSlope;
   ZText = Shown(Ditch.DitchSlope, "####0.###");
   Ditch.ShowSlopeDistances = flume_.ShowSlopeDistances != kFalse;
+  // A table laid out for another increment or slope is no longer the one shown.
+  if (Ditch.DitchIncrement != oldIncrement || Ditch.DitchSlope != oldSlope ||
+      Ditch.ShowSlopeDistances != oldSlopeDistances) {
+    Ditch.DitchTableComputed = false;
+  }
   ++boxRevision_;
 }
 

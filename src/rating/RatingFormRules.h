@@ -120,6 +120,11 @@ class RatingFormRules {
 // 200th of the head range when none is stored, reduced to the power of ten in
 // display units at or below it (one display unit for an empty range), in m.
 float ReduceDitchIncrement(float stored, float headMin, float headMax, float lengthFactor);
+// The power of ten in display units that an increment in metres stands for
+// (0 for one that is not positive or out of all reason).
+int DitchIncrementExponent(float increment, float lengthFactor);
+// The increment in metres of 10^exponent display units, as its box text reads back.
+float DitchIncrementOfExponent(int exponent, float lengthFactor);
 // The exact text of a power-of-ten increment in display units ("0.001", "10"),
 // so no increment is ever shown as "0".
 std::string FormatDitchIncrement(float shown);

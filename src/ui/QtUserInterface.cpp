@@ -102,7 +102,27 @@ void QtUserInterface::StatusModal(std::string_view text, double seconds) {
 
 void QtUserInterface::HideStatus() { StatusForm::Instance()->HideMessage(); }
 
+namespace {
+// A caption with its digits left out: "Computing...12 of 400" and
+// "Computing...13 of 400" are one count going on.
+std::string CountlessCaption(std::string_view caption) {
+  std::string s;
+  for (char c : caption) {
+    if (c < '0' || c > '9') s += c;
+  }
+  return s;
+}
+}  // namespace
+
 void QtUserInterface::Busy(std::string_view caption) {
+  // A computation counts every row it computes; a caption and the event pass
+  // that shows it cost more than a row, so a count goes on at most every 40 ms.
+  const auto now = std::chrono::steady_clock::now();
+  std::string countless = CountlessCaption(caption);
+  if (busy_ && countless == lastCaption_ && now - lastShown_ < std::chrono::milliseconds(40)) return;
+  busy_ = true;
+  lastShown_ = now;
+  lastCaption_ = std::move(countless);
   // Without a caption there is nothing for a status button to say.
   if (statusButton_ && !caption.empty()) {
     ShowStatusButton(statusButton_, Q(caption));
@@ -120,6 +140,7 @@ void QtUserInterface::BusyEnd() {
     SetBusyPointer(false);
   }
   buttonShown_ = false;
+  busy_ = false;
 }
 
 void QtUserInterface::ProcessEvents() { QCoreApplication::processEvents(); }
@@ -129,5 +150,17 @@ void QtUserInterface::TrappedError(std::string_view handler, int number, std::st
 }
 
 void QtUserInterface::SetStatusButton(QAbstractButton* button) { statusButton_ = button; }
+
+QAbstractButton* QtUserInterface::StatusButton() const { return statusButton_; }
+
+StatusButtonScope::StatusButtonScope(QAbstractButton* button) : host_(dynamic_cast<QtUserInterface*>(&Host())) {
+  if (host_ == nullptr) return;
+  previous_ = host_->StatusButton();
+  host_->SetStatusButton(button);
+}
+
+StatusButtonScope::~StatusButtonScope() {
+  if (host_ != nullptr) host_->SetStatusButton(previous_);
+}
 
 }  // namespace trovalin

@@ -3,6 +3,8 @@
 // status window, the hourglass with a window's status button, and the shared
 // error reporter. main() installs one:  static QtUserInterface ui; SetHost(&ui);
 #include <QPointer>
+#include <chrono>
+#include <string>
 
 #include "platform/UserInterface.h"
 
@@ -27,10 +29,29 @@ class QtUserInterface : public UserInterface {
   // The button that Busy shows with its caption (the active output window's
   // status button); none, or an empty caption: the hourglass alone.
   void SetStatusButton(QAbstractButton* button);
+  QAbstractButton* StatusButton() const;
 
  private:
   QPointer<QAbstractButton> statusButton_;
   bool buttonShown_ = false;
+  // Busy since the last BusyEnd: the caption shown last (its digits left out) and when.
+  bool busy_ = false;
+  std::string lastCaption_;
+  std::chrono::steady_clock::time_point lastShown_{};
+};
+
+// While it lives, the captions that core routines show through the program's
+// host ("Computing...12 of 400") appear on `button`, a window's status button.
+class StatusButtonScope {
+ public:
+  explicit StatusButtonScope(QAbstractButton* button);
+  ~StatusButtonScope();
+  StatusButtonScope(const StatusButtonScope&) = delete;
+  StatusButtonScope& operator=(const StatusButtonScope&) = delete;
+
+ private:
+  QtUserInterface* host_ = nullptr;
+  QPointer<QAbstractButton> previous_;
 };
 
 }  // namespace trovalin

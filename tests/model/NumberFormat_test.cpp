@@ -1,3 +1,4 @@
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,6 +164,13 @@ TEST(RoundingTest, DecimalsAxisAndLog) {
   EXPECT_EQ(CountDecimalsForStep(0, 10, 5), 0);
   EXPECT_EQ(CountDecimalsForStep(1, 1, 10), 0);
   EXPECT_EQ(CountDecimalsForStep(0, 0.3f, 3), 1);
+  // No steps, or ends that are no numbers, give no decimals rather than an endless count.
+  const float inf = std::numeric_limits<float>::infinity();
+  for (auto [lo, hi, steps] : {std::tuple{0.f, 1.f, int16_t{0}}, {0.f, inf, int16_t{10}}, {-inf, inf, int16_t{1}},
+                               {0.f, std::nanf(""), int16_t{4}}, {-3e38f, 3e38f, int16_t{1}}}) {
+    EXPECT_EQ(CountDecimalsForStep(lo, hi, steps), 0) << lo << " " << hi << " " << steps;
+  }
+  EXPECT_EQ(CountDecimalsForStep(0, 1, -20), 0);
 
   struct Case {
     float lo, hi, axisMin, axisMax;

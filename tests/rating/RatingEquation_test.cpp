@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "hydraulics/RatingFixtures.h"
 #include "hydraulics/RatingTable.h"
@@ -144,11 +145,12 @@ TEST_F(EquationFitTest, TakingTheLogarithmsOnceChangesNoBitOfTheFit) {
     uint32_t K1, K2, u32;
     uint64_t r2;
   };
-  // The results of the fit that took the logarithms at every trial.
+  // The results of the fit that took the logarithms at every trial, its first
+  // step and tolerances rounded once to single precision.
   const Case cases[] = {
       {0, 0, 1.5, 0.02, 1.6, 0, 46, false, 0x3fc0170c, 0x3ca4cf72, 0x3fcced16, 0x3fefffffefd33e25},
       {0, 0, 2.3, -0.01, 2.5, 1, 300, false, 0x40132f55, 0xbc23d70a, 0x401ffed4, 0x3feffffc36b16659},
-      {1, 0, 0.35, 0.1, 1.45, 2, 8, false, 0x3d7e7df1, 0x3ea9e1cf, 0x3fb968e4, 0x3feffa9048ddd1bd},
+      {1, 0, 0.35, 0.1, 1.45, 2, 8, false, 0x3d7e7daa, 0x3ea9e228, 0x3fb96906, 0x3feffa9048ccba08},
       {0, 2, 7.1, -0.03, 1.6, 2, 46, false, 0x437aaf69, 0xbcf5397a, 0x3fccdb62, 0x3feffef073e4423d},
       {0, 0, 1.5, 0.004, 1.45, 1, 300, true, 0x3fbc39b5, 0x00000000, 0x3fb5391c, 0x3fefff7c4cb4878a},
       {1, 0, 2.3, 0.0, 2.5, 0, 46, false, 0x3df1995a, 0x00000000, 0x40200000, 0x3ff0000000000000},
@@ -375,6 +377,57 @@ TEST(EquationGraphTest, PointsAndFittedCurveWithAGapAtAFlaggedRow) {
   EXPECT_FALSE(again.Points[11].Included);
   EXPECT_EQ(again.Pattern, 2);
   EXPECT_NEAR(fitted.Points[20].X, 1.5 * std::pow(0.25, 1.6), 1e-5);
+}
+
+// A fatal row with more codes than its cell holds stays within the report's
+// 78-character rule, its star included.
+TEST(EquationTableTest, AFatalRowsWarningsStayWithinTheRule) {
+  ratingtest::UseTables('.');
+  RatingRowList rows = ExactRows(1.5, 0, 1.6);
+  rows(3) = ratingtest::Flagged(rows(3), {2, 5, 11, 13, 14, 17}, true);
+  rows(4) = ratingtest::Flagged(rows(4), {2, 5, 11, 13, 14, 17}, false);
+  ConditionFlags cond{};
+  EquationView v;
+  v.Rows = &rows;
+  v.Conditions = &cond;
+  v.Fit = {1.5f, 0, 1.6f, 1};
+  v.DischargeFormat = "##0.0000";
+  const std::string fatal = FormatEquationRow(v, 1, 3);
+  const std::string warned = FormatEquationRow(v, 1, 4);
+  EXPECT_EQ(fatal.size(), 78u) << fatal;
+  EXPECT_EQ(warned.size(), 78u) << warned;
+  EXPECT_EQ(fatal.substr(65), "*2,5,11,13...");
+  EXPECT_EQ(warned.substr(65), "2,5,11,13....");
+}
+
+// The fitted curve's legend: a negative offset reads as a subtraction, and a
+// fit that ran off to no number shows no endless value.
+TEST(EquationGraphTest, LegendWritesANegativeOffsetAsASubtraction) {
+  ratingtest::UseTables('.');
+  RatingRowList rows = ExactRows(1.5, 0, 1.6);
+  ConditionFlags cond{};
+  EquationView v;
+  v.Rows = &rows;
+  v.Conditions = &cond;
+  FlumeRecord flume;
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    EquationFit fit;
+    std::string legend;
+  };
+  const Case cases[] = {
+      {{1.5f, -0.012f, 1.6f, 1}, "Curve-fitted equation\nQ = 1.500 * (h1 - 0.012) ^ 1.600"},
+      {{1.5f, 0.012f, 1.6f, 1}, "Curve-fitted equation\nQ = 1.500 * (h1 + 0.01200) ^ 1.600"},
+      {{0, inf, 0, 0}, "Curve-fitted equation\nQ = 0.000 * (h1 + 0.000) ^ 0.000"},
+      {{0, -inf, 0, 0}, "Curve-fitted equation\nQ = 0.000 * (h1 + 0.000) ^ 0.000"},
+  };
+  for (const Case& c : cases) {
+    v.Fit = c.fit;
+    GraphPicture p;
+    BuildEquationGraph(p, flume, v, false);
+    ASSERT_EQ(p.Frame.LegendTexts.size(), 2u);
+    EXPECT_EQ(p.Frame.LegendTexts[1], c.legend) << c.fit.K2;
+  }
 }
 
 }  // namespace

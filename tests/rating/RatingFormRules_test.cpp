@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "hydraulics/RatingFixtures.h"
 #include "hydraulics/RatingTable.h"
 #include "model/NumberFormat.h"
@@ -68,6 +71,45 @@ TEST_P(RatingRules, ZeroHeadRangeGetsASmartRangeSilentlyAndAStoredOneIsKept) {
   kept.Load(0);
   EXPECT_FLOAT_EQ(kept.HeadRangeMin, 5);
   EXPECT_FLOAT_EQ(unusable.RatingHeadMax, 6);
+}
+
+// A range no box could have accepted (negative, endless) is damage: it falls
+// back to the Smart Range proposal as a range never chosen does, and the
+// ditchrider's table is computed inside it.
+TEST_P(RatingRules, OutOfRangeStoredRangesFallBackToASmartRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float min, max, increment;
+  };
+  const Case cases[] = {{-1, -0.5f, 0.01f}, {0.05f, 0.5f, -0.01f}, {0.05f, inf, 0.01f}, {std::nanf(""), 0.5f, 0.01f}};
+  FlumeRecord smart = flume;
+  float min = 0, max = 0, increment = 0;
+  ASSERT_TRUE(SmartRange(smart, min, max, increment, 0, 30, false, Ctx()));
+  for (const Case& c : cases) {
+    FlumeRecord f = flume;
+    f.TailwaterAtQmin = 0.2f;  // complete data: the table brings no message
+    f.TailwaterAtQmax = 0.5f;
+    f.RatingHeadMin = c.min;
+    f.RatingHeadMax = c.max;
+    f.RatingHeadIncrement = c.increment;
+    f.RatingDischargeMin = c.min;
+    f.RatingDischargeMax = c.max;
+    f.RatingDischargeIncrement = c.increment;
+    RatingFormRules r(f, Ctx());
+    r.Load(0);
+    EXPECT_EQ(f.RatingHeadMin, min) << c.min;
+    EXPECT_EQ(f.RatingHeadMax, max) << c.max;
+    EXPECT_EQ(f.RatingHeadIncrement, increment) << c.increment;
+    EXPECT_EQ(r.HeadRangeMax, max);
+    EXPECT_GT(r.DischargeRangeMax, r.DischargeRangeMin);
+    EXPECT_GT(r.DischargeRangeIncrement, 0);
+    r.Activate();
+    ASSERT_EQ(ComputeDitchTable(r.Ditch, r.HeadRangeMin, r.HeadRangeMax, ui, EngineDitchRows(f, Ctx())),
+              DitchOutcome::Computed);
+    EXPECT_GE(r.Ditch.DitchFirstHead, min - r.Ditch.DitchIncrement);
+    EXPECT_LE(r.Ditch.DitchLastHead, max + r.Ditch.DitchIncrement);
+    EXPECT_TRUE(ui.Messages().empty());
+  }
 }
 
 TEST_P(RatingRules, ColumnMaskTicksItsBoxesAndNineExtraColumnsBringTheNotice) {
@@ -258,6 +300,14 @@ TEST_P(RatingRules, DitchIncrementIsReducedToAPowerOfTenInDisplayUnits) {
       {0, 0.5f, 0.5f, 0, "1"},            // an empty range gives one display unit
       {0.05f, 0.02f, 0.5f, 2, "10"},      // 50 mm
       {0.00003f, 0.02f, 0.5f, 0, Num("0.00001")},
+      // A power of ten as single precision gives it back, a hair under or over.
+      {0.99999994f, 0.02f, 2.5f, 0, "1"},
+      {0.0099999998f, 0.02f, 0.5f, 0, Num("0.01")},
+      {0.3048f, 0.02f, 0.5f, 1, "1"},
+      {0.03048f, 0.02f, 0.5f, 1, Num("0.1")},
+      {0.0254f, 0.02f, 0.5f, 3, "1"},
+      {0.00254f, 0.02f, 0.5f, 3, Num("0.1")},
+      {0.1f, 0.02f, 0.5f, 4, "10"},
   };
   for (const Case& c : cases) {
     ratingtest::UseTables(GetParam(), c.unit);

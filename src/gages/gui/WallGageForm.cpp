@@ -505,7 +505,12 @@ void WallGageForm::ShowView() {
 }
 
 void WallGageForm::CommitBox(QLineEdit* box) {
-  if (showing_) return;
+  if (showing_ || committing_) return;
+  committing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{committing_};
   const int kind = box->property("gageBoxKind").toInt();
   const int index = box->property("gageBoxIndex").toInt();
   const std::string text = S(box->text());

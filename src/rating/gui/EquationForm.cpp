@@ -29,6 +29,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -176,6 +177,7 @@ void EquationForm::TabClick(int tab) {
     ShowOutputButtons(tab != 0, tab == 1, tab == 2);
     if (tab == 0) return;
     SetBusyPointer(true);
+    const StatusButtonScope progress(StatusButton);
     ShowStatusButton(StatusButton, "Computing...");
     if (!rules_->ComputeEquationTable()) {
       EquationGrid->setVisible(false);
@@ -242,6 +244,7 @@ void EquationForm::GraphEquation(bool forced, bool printing) {
 
 void EquationForm::CmdPrint_Click() {
   if (!FlumeSavedForOutput()) return;
+  RefreshStalePage();
   const int tab = SSTab1->currentIndex();
   if (tab == 2) {
     OutputGraph(kPrintGraph, EquationGraph, StatusButton);
@@ -257,6 +260,7 @@ void EquationForm::CmdPrint_Click() {
 
 void EquationForm::CmdClipboard_Click() {
   if (!FlumeSavedForOutput()) return;
+  RefreshStalePage();
   const int tab = SSTab1->currentIndex();
   if (tab == 2) {
     OutputGraph(kCopyGraph, EquationGraph, StatusButton);
@@ -266,7 +270,9 @@ void EquationForm::CmdClipboard_Click() {
 }
 
 void EquationForm::CmdPrintToDisk_Click() {
-  if (!FlumeSavedForOutput() || !rules_->EquationTableComputed) return;
+  if (!FlumeSavedForOutput()) return;
+  RefreshStalePage();
+  if (!rules_->EquationTableComputed) return;
   const std::string text = BuildEquationReport(rules_->View(Comment()), rules_->Flume(), std::time(nullptr));
   TableToDisk(text, "Printing to disk...", "PrintEquationToDisk");
 }

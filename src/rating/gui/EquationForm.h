@@ -33,6 +33,7 @@ class EquationForm : public RatingWindow, public FlumeWindow<EquationForm> {
 
  private:
   void TabClick(int tab) override;
+  bool PageStale(int tab) const override { return tab > 0 && !rules_->EquationTableComputed; }
   void ShowBoxes();
   void ShowEquationResults();
   void ShowRowWarnings();

@@ -39,6 +39,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -216,6 +217,7 @@ void MeasuredDataForm::PlaceEditor() {
   placingEditor_ = true;
   LoadCellEditor(DataGrid, EditBox);
   placingEditor_ = false;
+  editorText_ = EditBox->text();
 }
 
 void MeasuredDataForm::DataCellChanged() {
@@ -234,10 +236,13 @@ void MeasuredDataForm::DataCellChanged() {
 void MeasuredDataForm::CommitMeasuredCell() {
   MeasuredPointList& points = Points();
   if (EditRow < 1 || EditRow > points.Count()) return;
+  // A cell only visited keeps its point as it was, every digit of it.
+  if (EditBox->text() == editorText_) return;
   std::string shown;
   const float v = RoundMeasuredEntry(S(EditBox->text()), ValueBeforeEdit, shown);
   cmp_.ComparisonComputed = false;
   EditBox->setText(Q(shown));
+  editorText_ = EditBox->text();
   ValueBeforeEdit = v;
   SettingEditCell = true;
   if (QTableWidgetItem* item = DataGrid->item(EditRow - 1, EditCol)) item->setText(Q(shown));
@@ -428,6 +433,7 @@ void MeasuredDataForm::ComputeComparison() {
   CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.MeasuredData);
   if (cmp_.ComparisonComputed) return;
   MeasuredGrid->hide();
+  const StatusButtonScope progress(StatusButton);
   ShowStatusButton(StatusButton, "Computing...");
   const bool ok = ComputeMeasuredComparison(cmp_, doc.CurrentFlume, doc.MeasuredData, MakeEngineContext());
   HideStatusButton(StatusButton);

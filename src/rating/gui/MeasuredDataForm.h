@@ -54,6 +54,8 @@ class MeasuredDataForm : public RatingWindow, public FlumeWindow<MeasuredDataFor
   bool RefillingDataGrid = false;
   bool firstActivation_ = true;
   bool placingEditor_ = false;
+  // The text the program last wrote into the cell editor: committing it again stores nothing.
+  QString editorText_;
   void PlaceEditor();
   int WarningsRow = 0;
 

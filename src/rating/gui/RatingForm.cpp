@@ -39,6 +39,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -182,25 +183,24 @@ void RatingForm::BuildTablePage(QWidget* page) {
 
 void RatingForm::BuildGraphPage(QWidget* page) {
   auto* l = new QVBoxLayout(page);
-  auto* lists = new QHBoxLayout;
-  auto* leftLabel = new QLabel("Left Axis Parameters", page);
-  lists->addWidget(leftLabel);
+  // Each list is as wide as its longest entry, so a chosen quantity is always
+  // read whole: the two left-axis lists on one row, the right axis's below.
+  auto* lists = new QGridLayout;
+  lists->addWidget(new QLabel("Left Axis Parameters", page), 0, 0);
+  lists->addWidget(new QLabel("Right Axis", page), 1, 0);
   for (int i = 0; i < 3; ++i) {
-    if (i == 2) lists->addWidget(new QLabel("Right Axis", page));
     auto* c = new QComboBox(page);
     c->setObjectName(QString("GraphList_%1").arg(i));
     for (int q = 0; q <= kRatingGraphQuantities; ++q) c->addItem(Q(RatingGraphListText(q)));
-    // The three lists share one row: each may be narrower than its longest
-    // entry (its drop-down still shows them whole), so the window fits the screen.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(6);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     GraphList[static_cast<std::size_t>(i)] = c;
-    lists->addWidget(c, 1);
+    lists->addWidget(c, i / 2, 1 + i % 2);
     connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, i] { GraphListClick(i); });
   }
   SyncAxesCheck = new QCheckBox("Synchroni&ze Y Axes", page);
   SyncAxesCheck->setObjectName("SyncAxesCheck");
-  lists->addWidget(SyncAxesCheck);
+  lists->addWidget(SyncAxesCheck, 1, 2);
+  lists->setColumnStretch(3, 1);
   connect(SyncAxesCheck, &QCheckBox::clicked, this, [this](bool on) {
     Settings().RatingGraphSyncAxes = on;
     graphChoices_.SyncAxes = on;
@@ -342,6 +342,8 @@ void RatingForm::Load() {
   rules_->Load(mask);
   for (int b = 2; b <= 14; ++b) ParamChk[static_cast<std::size_t>(b)]->setChecked(rules_->Boxes()[b] > 0);
   if (mask != 0) Settings().RatingColumnMask = rules_->ColumnMask();
+  // The stored mask ticks its boxes as clicks would, with the notice they bring.
+  if (mask != 0 && CountSelectedColumns(rules_->Boxes()) > 11) ShowTooManyNotice();
   ShowBoxes();
   SSTab1->setCurrentIndex(0);
   QApplication::processEvents();
@@ -402,6 +404,7 @@ void RatingForm::TabClick(int page) {
     if (page == 0) return;
     QApplication::processEvents();
     SetBusyPointer(true);
+    const StatusButtonScope progress(StatusButton);
     if (page == 1 || page == 2) {
       ShowStatusButton(StatusButton, "Computing...");
       const bool ok = rules_->UpdateRatingTable();
@@ -424,6 +427,12 @@ void RatingForm::TabClick(int page) {
     SetBusyPointer(false);
   });
   SetBusyPointer(false);
+}
+
+bool RatingForm::PageStale(int page) const {
+  if (page == 1 || page == 2) return !rules_->StandardTableComputed;
+  if (page == 3) return !rules_->Ditch.DitchTableComputed;
+  return false;
 }
 
 void RatingForm::FillRatingGrid() {
@@ -510,6 +519,7 @@ void RatingForm::ComputeDitchTable() {
     if (r.Ditch.DitchTableComputed) return;
     SetBusyPointer(true);
     DitchGrid->setVisible(false);
+    const StatusButtonScope progress(StatusButton);
     ShowStatusButton(StatusButton, "Computing...");
     const DitchOutcome outcome = trovalin::ComputeDitchTable(r.Ditch, r.HeadRangeMin, r.HeadRangeMax, Host(),
                                                              EngineDitchRows(r.Flume(), r.Context()));
@@ -566,6 +576,7 @@ bool RatingForm::OutputAllowed() { return FlumeSavedForOutput(); }
 
 void RatingForm::CmdPrint_Click() {
   if (!OutputAllowed()) return;
+  RefreshStalePage();
   switch (CurrentPage()) {
     case 1: PrintRatingTable(); break;
     case 2: OutputGraph(kPrintGraph, RatingGraph, StatusButton); break;
@@ -600,6 +611,7 @@ void RatingForm::PrintDitchTable() {
 
 void RatingForm::CmdPrintToDisk_Click() {
   if (!OutputAllowed()) return;
+  RefreshStalePage();
   RatingFormRules& r = *rules_;
   const int page = CurrentPage();
   std::string text;
@@ -617,6 +629,7 @@ void RatingForm::CmdClipboard_Click() {
   if (!OutputAllowed()) return;
   const int page = CurrentPage();
   if (page == 2) {
+    RefreshStalePage();
     OutputGraph(kCopyGraph, RatingGraph, StatusButton);
   } else if (page == 1 || page == 3) {
     mnuPopupClip->popup(CmdClipboard->mapToGlobal(QPoint(0, CmdClipboard->height())));
@@ -628,6 +641,7 @@ void RatingForm::CopyAsText(bool withTabs) {
   const int page = CurrentPage();
   if (page != 1 && page != 3) return;
   if (!OutputAllowed()) return;
+  RefreshStalePage();
   std::string text;
   const std::time_t now = std::time(nullptr);
   if (page == 1) {

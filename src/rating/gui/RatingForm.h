@@ -51,6 +51,7 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   void ConnectRangeBox(QLineEdit* box, RatingBox which);
   void ShowBoxes();
   void TabClick(int page) override;
+  bool PageStale(int page) const override;
   void FillRatingGrid();
   void ShowRowWarnings();
   void ComputeDitchTable();

@@ -40,16 +40,16 @@ class EntryBoxFilter : public QObject {
         QTimer::singleShot(0, box_, [box] {
           if (box) box->selectAll();
         });
-        if (onFocusIn_) commit_();
+        if (onFocusIn_) Commit();
         return false;
       }
       case QEvent::FocusOut:
-        commit_();
+        Commit();
         return false;
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-          commit_();
+          Commit();
           return true;
         }
         return FilterNumberBoxKey(box_, key);
@@ -60,9 +60,22 @@ class EntryBoxFilter : public QObject {
   }
 
  private:
+  // A message box that a commit shows takes the focus from the box: that is
+  // the same commit still running, not a second one.
+  void Commit() {
+    if (committing_) return;
+    committing_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{committing_};
+    commit_();
+  }
+
   QLineEdit* box_;
   std::function<void()> commit_;
   bool onFocusIn_;
+  bool committing_ = false;
 };
 
 }  // namespace

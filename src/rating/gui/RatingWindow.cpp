@@ -74,6 +74,11 @@ void RatingWindow::ShowTab(int tab) {
   }
 }
 
+void RatingWindow::RefreshStalePage() {
+  const int tab = SSTab1->currentIndex();
+  if (tab > 0 && PageStale(tab)) TabClick(tab);
+}
+
 void RatingWindow::AddTabs(QVBoxLayout* layout, std::initializer_list<const char*> captions) {
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName("SSTab1");
@@ -151,7 +156,10 @@ void RatingWindow::AddOutputButtons(QVBoxLayout* layout, bool activateAfterSetup
   connect(CmdClose, &QPushButton::clicked, this, [this] { reject(); });
   connect(CmdPrintSetup, &QPushButton::clicked, this, [this, activateAfterSetup] {
     CallHook(Commands().mnuPrintSetup_Click);
-    if (activateAfterSetup) Activate();
+    if (activateAfterSetup) {
+      Activate();
+      RefreshStalePage();
+    }
   });
   connect(CmdSaveGraph, &QPushButton::clicked, this, [this] { OutputGraph(kSaveGraph, graph_, StatusButton); });
   connect(CmdClipboard, &QPushButton::clicked, this, [this] { CmdClipboard_Click(); });
@@ -215,6 +223,11 @@ QGroupBox* RatingWindow::AddColumnFrame(QWidget* page, std::initializer_list<con
   TooManyToPrintMsg->setAlignment(Qt::AlignCenter);
   TooManyToPrintMsg->setStyleSheet(
       QString("background-color: %1; border: 1px solid #808080; padding: 3px;").arg(noticeColour));
+  // Its room is kept while it is hidden, so showing it never grows the window
+  // past the screen.
+  QSizePolicy noticePolicy = TooManyToPrintMsg->sizePolicy();
+  noticePolicy.setRetainSizeWhenHidden(true);
+  TooManyToPrintMsg->setSizePolicy(noticePolicy);
   TooManyToPrintMsg->setVisible(false);
   pl->addWidget(TooManyToPrintMsg);
   pl->addStretch(1);

@@ -50,6 +50,11 @@ class RatingWindow : public QDialog {
 
   // What a tab's click does: filling the page in front.
   virtual void TabClick(int tab) = 0;
+  // The page of `tab` shows a table or graph that is no longer current.
+  virtual bool PageStale(int /*tab*/) const { return false; }
+  // A page left stale by an activation is computed again before it is shown
+  // or output, so every output lays out what the window shows.
+  void RefreshStalePage();
 
   // SSTab1 with one page Picture1_i for each caption, taking the room of `layout`.
   void AddTabs(QVBoxLayout* layout, std::initializer_list<const char*> captions);

@@ -102,6 +102,28 @@ TEST_F(WallGageFormTest, OpensWithSmartRangesAndCommitsTypedValues) {
   EXPECT_FLOAT_EQ(Document().CurrentFlume.WallGageHeadMax, 0.45f);
 }
 
+// Enter keeps the focus in the box, and the message box then takes it: that
+// is still the one commit, so its message shows once, as with Tab.
+TEST_F(WallGageFormTest, EnterOnATooHighMaximumShowsItsMessageOnce) {
+  QtUserInterface qt;
+  SetHost(&qt);
+  QApplication::setActiveWindow(form_.get());
+  test::ModalAnswerer answerer;
+  answerer.AnswerMessage(QMessageBox::Ok);
+  answerer.AnswerMessage(QMessageBox::Ok);
+  auto* hmax = Child<QLineEdit>("HTxt_1");
+  const QString before = hmax->text();
+  hmax->setFocus();
+  QApplication::processEvents();
+  hmax->selectAll();
+  QTest::keyClicks(hmax, QStringLiteral("0.9"));
+  QTest::keyClick(hmax, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(answerer.texts.size(), 1) << answerer.texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(hmax->text(), before);
+  SetHost(nullptr);
+}
+
 TEST_F(WallGageFormTest, TheDataTabShowsBothTablesWithTheirHeadersAndWarnings) {
   Tab(1);
   const WallGageState& s = form_->Controller().State;

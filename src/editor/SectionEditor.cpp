@@ -206,6 +206,11 @@ void SectionEditor::ReadSectionDimension(int index, std::string_view text) {
     FitAndDraw();
     return;
   }
+  StoreSectionDimension(index, text);
+}
+
+void SectionEditor::StoreSectionDimension(int index, std::string_view text) {
+  SketchScene& sc = sketch_.Scene(PicChannel0);
   float v = ParseSingle(text);
   if (IsLength(index)) v = v / Units().LengthFactor;
   float& field = Field(edited_, index);
@@ -239,7 +244,8 @@ void SectionEditor::MatchWidth() {
   edited_.BottomWidth = x;
   const std::string shown = FormatNumber(x * Units().LengthFactor, "#####0.000");
   sketch_.Scene(PicChannel0).SetCaption({Part::SecDimTxt, 0}, shown);
-  ReadSectionDimension(0, shown);
+  // Read back as typed: the width kept is the three-decimal one shown.
+  StoreSectionDimension(0, shown);
 }
 
 bool SectionEditor::CopyEnabled(int source) const {

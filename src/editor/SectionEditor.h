@@ -57,7 +57,8 @@ class SectionEditor {
   // ---- value boxes ----
   // Commits box `index` (0..7) from its text: negative values, and a zero
   // diameter, keep the previous value; the box shows the stored value again;
-  // the sketch is drawn again.
+  // the sketch is drawn again. The text the box was last given by the
+  // program changes nothing (only the sketch is drawn again).
   void ReadSectionDimension(int index, std::string_view text);
   // The texts of the eight boxes as the window shows them (read back before a store).
   void SetBoxTextSource(std::function<std::string(int)> source) { boxText_ = std::move(source); }
@@ -96,6 +97,8 @@ class SectionEditor {
  private:
   void Load();
   void FillList();
+  // ReadSectionDimension's commit of a text, whoever wrote it.
+  void StoreSectionDimension(int index, std::string_view text);
 
   SketchWindow& sketch_;
   UserInterface& ui_;

@@ -209,6 +209,20 @@ TEST_F(SectionEditorRules, CopyingASection) {
   EXPECT_TRUE(editor.CopyEnabled(2));
 }
 
+TEST_F(SectionEditorRules, TheShownTextReadBackKeepsTheValueBehindIt) {
+  current.Sections[0].BottomWidth = 1.234567f;
+  SectionEditor editor(sketch, ui);
+  ASSERT_TRUE(editor.Activate("0", current));
+  ASSERT_EQ(Scene().Caption({Part::SecDimTxt, 0}), "1.2346");
+  editor.ReadSectionDimension(0, "1.2346");  // the focus passed through the box
+  EXPECT_EQ(editor.Edited().BottomWidth, 1.234567f);
+  editor.ReadSectionDimension(0, "1.2345");  // typed
+  EXPECT_FLOAT_EQ(editor.Edited().BottomWidth, 1.2345f);
+  editor.ReadSectionDimension(0, "1.234567");
+  EXPECT_FLOAT_EQ(editor.Edited().BottomWidth, 1.234567f);
+  EXPECT_EQ(Scene().Caption({Part::SecDimTxt, 0}), "1.2346");
+}
+
 TEST_F(SectionEditorRules, MatchWidthTakesTheApproachWidthAtTheSill) {
   SectionEditor editor(sketch, ui);
   ASSERT_TRUE(editor.Activate("1", current));

@@ -16,6 +16,7 @@
 #include "platform/UserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 
 using namespace trovalin;
@@ -91,6 +92,31 @@ TEST_F(SectionFormTest, EditingTheApproachAndPressingOk) {
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_FLOAT_EQ(Document().CurrentFlume.Sections[0].BottomWidth, 2.5f);
   EXPECT_FLOAT_EQ(Document().CurrentFlume.WallGageSlope, 1.5f);
+}
+
+TEST_F(SectionFormTest, EitherSeparatorKeyTypesADecimalNumber) {
+  // "1,5" where the separator is "." and "1.5" where it is ",": 1.5 m, not
+  // 15; a letter beeps and stays out.
+  int beeps = 0;
+  SetRefusedKeySound([&beeps] { ++beeps; });
+  for (char separator : {'.', ','}) {
+    SCOPED_TRACE(separator);
+    UseTables(separator);
+    Document().CurrentFlume = DefaultFlume();
+    SetHost(&ui);
+    SectionForm form;
+    form.SetSectionNumberTrigger("0");
+    form.show();
+    QCoreApplication::processEvents();
+    beeps = 0;
+    Enter(&form, 0, separator == '.' ? "1,5" : "1.5");
+    EXPECT_FLOAT_EQ(form.Editor().Edited().BottomWidth, 1.5f);
+    EXPECT_EQ(Box(&form, 0)->text(), QString("1") + QChar(separator) + "5");
+    Enter(&form, 1, "2e1");
+    EXPECT_FLOAT_EQ(form.Editor().Edited().Z1, 21);
+    EXPECT_EQ(beeps, 1);
+  }
+  SetRefusedKeySound(nullptr);
 }
 
 TEST_F(SectionFormTest, ShapesAndCopiesOnTheControlSection) {
@@ -227,7 +253,13 @@ TEST_F(SectionFormTest, TheCloseBoxAsksOnlyAfterARealChange) {
       const std::size_t asked = ui.Messages().size();
       ModalAnswerer answerer;
       answerer.Act([](QWidget* w) {
-        for (int i = 0; i < 12; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // On a busy machine the dialog may not be active yet.
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w);
+        for (int i = 0; i < 12; ++i) {
+          QWidget* focus = w->focusWidget() != nullptr ? w->focusWidget() : w;
+          QTest::keyClick(focus, Qt::Key_Tab);
+        }
         QCoreApplication::processEvents();
         w->close();
       });

@@ -58,11 +58,15 @@ void ShowLoadError(UserInterface& ui, const std::string& path, int number, const
 }  // namespace
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: a named pipe would wait for a writer before it could be refused.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) ThrowSystemError(errno);
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) ThrowSystemError(errno);
-  if (!S_ISREG(st.st_mode)) ThrowSystemError(EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    const FileFailure f = NotRegularFile(st.st_mode);
+    throw FlumeFileError(ErrorNumberOfErrno(f.Errno), f.Text);
+  }
   if (st.st_size > kLargestFlumeFile)
     throw FlumeFileError(FileErrOutOfMemory,
                          "File is too large to be a flume file (" + std::to_string(st.st_size) + " bytes)");

@@ -48,8 +48,9 @@ int WriteAll(int fd, const uint8_t* data, std::size_t size) {
   return 0;
 }
 
-// What stands where a regular file was meant; a folder has the system's own word.
-FileFailure NotRegularFile(mode_t mode) {
+}  // namespace
+
+FileFailure NotRegularFile(unsigned mode) {
   if (S_ISDIR(mode)) return SystemFailure(EISDIR);
   const char* what = S_ISFIFO(mode)                    ? "Is a named pipe (FIFO), not a regular file"
                      : S_ISSOCK(mode)                  ? "Is a socket, not a regular file"
@@ -57,6 +58,8 @@ FileFailure NotRegularFile(mode_t mode) {
                                                        : "Not a regular file";
   return {EINVAL, what};
 }
+
+namespace {
 
 // Whether the existing file may be written, asked the way a direct write
 // would: opening it for writing (without truncating, so nothing changes).

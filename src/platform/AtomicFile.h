@@ -27,6 +27,10 @@ struct FileFailure {
 // The failure of the system's errno, with the system's message.
 FileFailure SystemFailure(int errnoValue);
 
+// What stands where a regular file was meant (st_mode of stat), in the words
+// the user is told: a folder has the system's own, a named pipe its name.
+FileFailure NotRegularFile(unsigned mode);
+
 // A new content for one file. It goes to a temporary file in the same folder,
 // flushed to disk and renamed over the old file on Commit, so the old file
 // stays as it was until then and after any failure. Through a symbolic link

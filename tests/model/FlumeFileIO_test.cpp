@@ -134,6 +134,25 @@ TEST_F(FlumeFileIOTest, MissingFileOrAFolderIsRefused) {
   }
 }
 
+// The open dialog's summary reads whatever lies under the selection: a named
+// pipe is refused for what it is, at once, without waiting for a writer.
+TEST_F(FlumeFileIOTest, ReadingANamedPipeIsRefusedWithoutWaiting) {
+  const std::string pipe = PathOf("pipe.flm");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    ReadFileBytes(pipe);
+    ADD_FAILURE() << "a named pipe was read";
+  } catch (const FlumeFileError& e) {
+    EXPECT_STREQ(e.what(), "Is a named pipe (FIFO), not a regular file");
+  }
+  try {
+    ReadFileBytes(folder_);
+    ADD_FAILURE() << "a folder was read";
+  } catch (const FlumeFileError& e) {
+    EXPECT_STREQ(e.what(), std::strerror(EISDIR));
+  }
+}
+
 TEST_F(FlumeFileIOTest, EmptyPathIsACancelledChoice) {
   RecordingUi ui;
   EXPECT_EQ(LoadFlumeFile("", ComputeTailwaterDepth, ui), FlumeLoadResult::Cancelled);

@@ -361,7 +361,9 @@ TEST_F(PropertiesFormTest, MethodPagesKeepTheDialogsWidthAndTheNListNeedsNoSideS
         const QString text = (*it)->text(0);
         EXPECT_LE(r.right(), tree->viewport()->width()) << text.toStdString();
         // A text longer than its row is wide stands on more than one line.
-        if (fm.horizontalAdvance(text) > r.width()) EXPECT_GE(r.height(), 2 * fm.lineSpacing()) << text.toStdString();
+        if (fm.horizontalAdvance(text) > r.width()) {
+          EXPECT_GE(r.height(), 2 * fm.lineSpacing()) << text.toStdString();
+        }
         tallest = std::max(tallest, r.height());
       }
       EXPECT_GE(tallest, 3 * fm.lineSpacing()) << "the mountain streams, on three lines at least";

@@ -187,7 +187,9 @@ TEST_F(SectionFormTest, TheBottomWidthHintAndTheShapePictureCoverNoCaption) {
     ASSERT_EQ(hint->text(), Q(SectionHintText(0, position + 1)));
     auto* caption = form.findChild<QLabel*>("SecDimLbl_0");
     EXPECT_FALSE(hint->geometry().intersects(box->geometry()));
-    if (caption->isVisible()) EXPECT_FALSE(hint->geometry().intersects(caption->geometry()));
+    if (caption->isVisible()) {
+      EXPECT_FALSE(hint->geometry().intersects(caption->geometry()));
+    }
     const QLabel* picture = form.findChild<QLabel*>(QString("SchematicPic_%1").arg(position + 1));
     ASSERT_TRUE(picture->isVisible());
     const Primitive& last = form.Scene().Get({Part::SecDimLbl, 7});

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -534,6 +536,29 @@ void RatingForm::ComputeDitchTable() {
   SetBusyPointer(false);
 }
 
+// The ditchrider's columns are as wide as their texts: a window still at the
+// width it opened with grows until they all show, as far as its screen allows.
+void RatingForm::WidenForDitchGrid() {
+  if (!isVisible() || isMaximized() || isFullScreen()) return;
+  if (ditchWidth_ < 0) ditchWidth_ = width();
+  if (width() != ditchWidth_) return;
+  int table = 0;
+  for (int c = 0; c < DitchGrid->columnCount(); ++c) table += DitchGrid->columnWidth(c);
+  const int missing = table - DitchGrid->viewport()->width();
+  if (missing <= 0) return;
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  const QRect room = shown->availableGeometry();
+  const int frame = frameGeometry().width() - width();
+  const int wanted = std::min(width() + missing, room.width() - frame);
+  if (wanted <= width()) return;
+  resize(wanted, height());
+  // Kept on the screen: the window moves left as far as it grew past its right edge.
+  const int over = frameGeometry().right() - room.right();
+  if (over > 0) move(std::max(room.left(), x() - over), y());
+  ditchWidth_ = width();
+}
+
 void RatingForm::FillDitchGrid() {
   const DitchTableData& d = rules_->Ditch;
   const std::string extra = d.SlopeLines() ? "\r\n\r\n" : "";
@@ -544,7 +569,9 @@ void RatingForm::FillDitchGrid() {
   // with until it is filled again.
   auto shown = std::make_shared<const DitchTableData>(d);
   const int32_t first = DitchFirstCellIndex(d);
-  const int width = std::max(40, static_cast<int>(std::lround(DitchGrid->viewport()->width() / 11.75)));
+  // As wide as the texts, not a share of the grid: a wider window then shows
+  // more columns rather than wider ones.
+  const int width = 40;
   FillResultGrid(
       DitchGrid, header, n,
       [shown, first](int r) {
@@ -554,6 +581,7 @@ void RatingForm::FillDitchGrid() {
       1, width, GridHeaderHeight(DitchGrid, Label1, d.SlopeLines() ? 2.9 : 1.5, d.SlopeLines() ? 3 : 2));
   DitchTableHeadingLbl->setVisible(true);
   DitchGrid->setVisible(true);
+  WidenForDitchGrid();
   if (DitchGrid->rowCount() > 0) DitchGrid->setCurrentCell(0, 1);
   ShowDitchWarnings();
 }

@@ -56,6 +56,7 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   void ShowRowWarnings();
   void ComputeDitchTable();
   void FillDitchGrid();
+  void WidenForDitchGrid();
   void ShowDitchWarnings();
   void GraphListClick(int list);
   void ShowRatingWarnings(QLabel* heading, QPlainTextEdit* box);
@@ -97,6 +98,9 @@ class RatingForm : public RatingWindow, public FlumeWindow<RatingForm> {
   std::array<QLabel*, 3> DitchUnitLbl{};
   QLabel* DitchTableHeadingLbl = nullptr;
   ResultGridView* DitchGrid = nullptr;
+  // The window's width when the ditchrider's table was first shown, or the
+  // width it was widened to since; a window the user has resized keeps its width.
+  int ditchWidth_ = -1;
   QPlainTextEdit* DitchErrorsTxt = nullptr;
 
   QMenu* mnuPopupClip = nullptr;

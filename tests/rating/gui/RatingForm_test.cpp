@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -303,6 +305,91 @@ TEST_F(RatingFormTest, KeyColumnsStayInViewWhenTheGridsScrollSideways) {
   for (int c = 1; c <= 10; ++c) ditch->setColumnWidth(c, 120);
   test::ExpectFixedColumnsStayInView(ditch, 1);
   EXPECT_EQ(ditch->FrozenView()->model()->headerData(0, Qt::Horizontal).toString(), "Head, h1\nm");
+}
+
+// At the window's default size the ditchrider's table shows all its columns,
+// in metres and in feet, with the slope distances and without, with either
+// decimal separator; the window never grows past its screen. The columns are
+// as wide as their texts in the grid's font, which on an 800 pixel wide screen
+// is more than the screen holds: there the window takes the screen's width
+// and the grid scrolls; on a wider screen nothing scrolls.
+TEST_F(RatingFormTest, DitchTableShowsAllItsColumnsAtTheDefaultSize) {
+  struct Case {
+    char separator;
+    int16_t length;
+    bool slope;
+    const char* name;
+  };
+  const Case cases[] = {{'.', 0, false, "m"},        {'.', 0, true, "m-slope"},       {'.', 1, false, "ft"},
+                        {'.', 1, true, "ft-slope"},  {',', 0, false, "m-comma"},      {',', 0, true, "m-slope-comma"},
+                        {',', 1, false, "ft-comma"}, {',', 1, true, "ft-slope-comma"}};
+  const QRect room = QApplication::primaryScreen()->availableGeometry();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RatingForm::Unload();
+    ratingtest::UseTables(c.separator, c.length);
+    Document().CurrentFlume.Sections[ApproachSection].Z1 = 1.5f;
+    Document().SavedFlume = Document().CurrentFlume;
+    ShowWindow();
+    Tab(3);
+    if (c.slope) Find<QCheckBox>("ShowSlopeDistCheck")->click();
+    QApplication::processEvents();
+    auto* grid = Find<ResultGridView>("DitchGrid");
+    ASSERT_EQ(grid->columnCount(), 11);
+    ASSERT_GT(grid->rowCount(), 0);
+    // No cell is cut short: every column holds its widest text in the grid's font.
+    const QFontMetrics font(grid->Model()->data(grid->Model()->index(0, 1), Qt::FontRole).value<QFont>());
+    int table = 0;
+    for (int col = 0; col < grid->columnCount(); ++col) {
+      table += grid->columnWidth(col);
+      for (int row = 0; row < grid->rowCount(); ++row) {
+        EXPECT_GE(grid->columnWidth(col), font.horizontalAdvance(grid->CellText(row, col))) << row << " " << col;
+      }
+    }
+    EXPECT_TRUE(room.contains(form->frameGeometry())) << form->frameGeometry().width() << " of " << room.width();
+    if (form->frameGeometry().width() < room.width()) {
+      EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+      EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+      EXPECT_LE(table, grid->viewport()->width());
+    } else {
+      // Only what the screen cannot hold is scrolled.
+      EXPECT_EQ(grid->horizontalScrollBar()->maximum(), table - grid->viewport()->width());
+    }
+    form->grab().save(QString("/tmp/h40c-ditch-%1-%2.png").arg(room.width()).arg(c.name));
+  }
+}
+
+// The same on a screen wide enough for the table: the window opens, grows to
+// the table and shows every column without a horizontal scroll bar.
+TEST(RatingFormWideScreenTest, DitchTableNeedsNoScrollingOnAWideScreen) {
+  if (qEnvironmentVariableIsSet("TROVALIN_WIDE_SCREEN")) GTEST_SKIP() << "the run on the wide screen itself";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString config = dir.filePath("screen.json");
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                 "logicalDpi": 72, "logicalBaseDpi": 72, "dpr": 1}]})");
+  file.close();
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+  env.insert("TROVALIN_WIDE_SCREEN", "1");
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=RatingFormTest.DitchTableShowsAllItsColumnsAtTheDefaultSize:"
+             "RatingFormWideScreenTest.ScreenIsWide"});
+  ASSERT_TRUE(run.waitForFinished(120000));
+  const QString out = QString::fromLocal8Bit(run.readAll());
+  EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains("[  PASSED  ] 2 tests")) << out.toStdString();
+}
+
+// Run by the test above only: the wide screen is in force.
+TEST(RatingFormWideScreenTest, ScreenIsWide) {
+  if (!qEnvironmentVariableIsSet("TROVALIN_WIDE_SCREEN")) GTEST_SKIP() << "run from the wide-screen test";
+  EXPECT_EQ(QApplication::primaryScreen()->availableGeometry().width(), 1280);
 }
 
 TEST_F(RatingFormTest, DitchTableTooLargeOrTooLongAsksFirst) {

@@ -332,9 +332,11 @@ TEST_F(RatingFormTest, DitchTableShowsAllItsColumnsAtTheDefaultSize) {
     Document().SavedFlume = Document().CurrentFlume;
     ShowWindow();
     Tab(3);
-    if (c.slope) Find<QCheckBox>("ShowSlopeDistCheck")->click();
+    auto* slope = Find<QCheckBox>("ShowSlopeDistCheck");
+    if (slope->isChecked() != c.slope) slope->click();
     QApplication::processEvents();
     auto* grid = Find<ResultGridView>("DitchGrid");
+    EXPECT_EQ(grid->HeaderText(0).startsWith("Slope distance"), c.slope);
     ASSERT_EQ(grid->columnCount(), 11);
     ASSERT_GT(grid->rowCount(), 0);
     // No cell is cut short: every column holds its widest text in the grid's font.

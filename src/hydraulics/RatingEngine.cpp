@@ -32,6 +32,12 @@ constexpr int kBisectionSteps = 64;  // halving 2 down to 1e-3 takes 11
 
 bool IsMovable(const FlumeRecord& flume) { return flume.CrestType == MovableCrest; }
 
+// A movable crest needs an operating depth of 1.5 radii; one of no depth at all
+// (both boxes take 0) leaves no approach flow area to divide by.
+bool MovableDepthTooSmall(const FlumeRecord& flume) {
+  return IsMovable(flume) && (1.5 * flume.SillRadius > flume.OperatingDepth || !(flume.OperatingDepth > 0));
+}
+
 // The velocity head (Q / A)^2 / 2g times alpha, with Q / A formed in single
 // precision as every stored velocity is.
 double VelocityHead(float alpha, float Q, float A) {
@@ -254,7 +260,7 @@ void RunQtoH(const FlumeRecord& flume, float Q, HydraulicPoint& pt, const Engine
   } else {
     RaiseCondition(raised, conditions, CondZeroDischarge);
   }
-  if (movable && 1.5 * flume.SillRadius > flume.OperatingDepth) {
+  if (MovableDepthTooSmall(flume)) {
     RaiseCondition(raised, conditions, CondMovableDepthTooSmall);
     mayIterate = false;
   }
@@ -430,7 +436,7 @@ HydraulicPoint HtoQ(const FlumeRecord& flume, float h1, const EngineContext& ctx
 
   // A head at or below the crest carries nothing; roots of it are undefined.
   if (h1 <= 0) RaiseCondition(raised, conditions, CondZeroHead);
-  if (IsMovable(flume) && 1.5 * flume.SillRadius > flume.OperatingDepth) {
+  if (MovableDepthTooSmall(flume)) {
     RaiseCondition(raised, conditions, CondMovableDepthTooSmall);
     mayIterate = false;
   }

@@ -415,29 +415,36 @@ TEST(RatingPointEdgeTest, MovableCrestTooShallowForItsRadiusStopsBothRoutines) {
 }
 
 // Both boxes take 0: a movable crest with no operating depth has no approach
-// flow area, which makes every point fatal, never a failure.
-TEST(RatingPointEdgeTest, MovableCrestWithoutOperatingDepthIsFatalNotAFailure) {
-  const EngineContext ctx = Quiet();
+// flow area. It is too shallow for its crest (condition 16), never a failure
+// that the engine would report as a trapped error.
+TEST(RatingPointEdgeTest, MovableCrestWithoutOperatingDepthIsTooShallow) {
+  test::ScriptedUserInterface ui;
+  EngineContext ctx = Quiet();
+  ctx.ReportErrors = true;
+  ctx.Host = &ui;
   const struct {
     float depth, radius;
-  } cases[] = {{0, 0}, {0, 0.1f}, {-0.2f, 0}, {1e-30f, 0}};
+  } cases[] = {{0, 0}, {0, 0.1f}, {-0.2f, 0}, {0.0001f, 0}};
   for (const auto& c : cases) {
     FlumeRecord flume = DefaultFlume();
     flume.CrestType = MovableCrest;
     flume.OperatingDepth = c.depth;
     flume.SillRadius = c.radius;
+    const bool tooShallow = c.depth <= 0 || c.radius > 0;
     for (float Q : {0.0f, 0.05f, 0.3f}) {
-      HydraulicPoint up;
-      ASSERT_NO_THROW(up = QtoH(flume, Q, ctx)) << c.depth << " " << c.radius << " Q " << Q;
+      const HydraulicPoint up = QtoH(flume, Q, ctx);
+      EXPECT_EQ(Has(up, CondMovableDepthTooSmall), tooShallow) << c.depth << " " << c.radius << " Q " << Q;
       EXPECT_TRUE(HasFatalErrors(up.Conditions)) << c.depth << " " << c.radius << " Q " << Q;
       ExpectFinite(up);
     }
     for (float h : {0.0f, 0.05f, 0.3f}) {
-      HydraulicPoint down;
-      ASSERT_NO_THROW(down = HtoQ(flume, h, ctx)) << c.depth << " " << c.radius << " h " << h;
+      const HydraulicPoint down = HtoQ(flume, h, ctx);
+      EXPECT_EQ(Has(down, CondMovableDepthTooSmall), tooShallow) << c.depth << " " << c.radius << " h " << h;
       EXPECT_TRUE(HasFatalErrors(down.Conditions)) << c.depth << " " << c.radius << " h " << h;
       ExpectFinite(down);
     }
+    for (const auto& e : ui.events) ADD_FAILURE() << c.depth << " " << c.radius << ": " << e.title << ": " << e.text;
+    ui.events.clear();
   }
 }
 

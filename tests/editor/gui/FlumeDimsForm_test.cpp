@@ -319,6 +319,25 @@ bool Savable(const FlumeRecord& f) {
   }
 }
 
+// Both boxes of a movable crest take 0: the flume is drawn and reviewed with
+// fatal points, never with an internal error box.
+TEST_F(FlumeDimsFormTest, AMovableCrestWithNoOperatingDepthAndNoRadiusRaisesNoErrorBox) {
+  Document().CurrentFlume.CrestType = MovableCrest;
+  test::ModalAnswerer answer;
+  for (int i = 0; i < 10; ++i) answer.AnswerMessage(QMessageBox::Ok);
+  FlumeDimsForm form;
+  Show(form);
+  Enter(form, 8, "0");  // sill radius
+  Enter(form, 1, "0");  // operating depth
+  Enter(form, 8, "0");
+  form.UpdateAllViews();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Document().CurrentFlume.OperatingDepth, 0.0f);
+  EXPECT_EQ(Document().CurrentFlume.SillRadius, 0.0f);
+  EXPECT_EQ(answer.texts.join("\n").toStdString(), "");
+  for (const test::ShownEvent& e : ui.events) ADD_FAILURE() << e.title << ": " << e.text;
+}
+
 TEST_F(FlumeDimsFormTest, AHugeEntryWhoseConsequencesAreNotFiniteIsRefusedLikeAnOutOfRangeOne) {
   // Typed digit by digit (no exponent key needed): 2e38 and 3.4e38, the
   // largest single-precision number, and their negatives.

@@ -3,6 +3,7 @@
 // The design search and the wall gages call these thousands of times.
 #include <benchmark/benchmark.h>
 
+#include "BenchFlume.h"
 #include "hydraulics/EngineContext.h"
 #include "hydraulics/RatingEngine.h"
 #include "hydraulics/RatingTable.h"
@@ -16,18 +17,7 @@ using namespace trovalin;
 
 constexpr int kRangeSteps = 20;
 
-const FlumeRecord& DefaultFlume() {
-  static const FlumeRecord flume = [] {
-    InitGlobalTables('.');
-    FlumeRecord f;
-    SilentUserInterface silent;
-    SetNewFlumeDefaults(f, silent);
-    f.TailwaterAtQmin = 0.2f;  // complete data: no message per table
-    f.TailwaterAtQmax = 0.5f;
-    return f;
-  }();
-  return flume;
-}
+using bench::DefaultFlume;
 
 // Silent and without a host, but writing the suggestions as the design
 // search does.

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "BenchFlume.h"
 #include "hydraulics/EngineContext.h"
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
@@ -18,18 +19,7 @@ using namespace trovalin;
 
 constexpr int kPoints = 100000;
 
-const FlumeRecord& DefaultFlume() {
-  static const FlumeRecord flume = [] {
-    InitGlobalTables('.');
-    FlumeRecord f;
-    SilentUserInterface silent;
-    SetNewFlumeDefaults(f, silent);
-    f.TailwaterAtQmin = 0.2f;
-    f.TailwaterAtQmax = 0.5f;
-    return f;
-  }();
-  return flume;
-}
+using bench::DefaultFlume;
 
 // Heads typed in no order, on a millimetre grid so that many are equal.
 MeasuredPointList ShuffledPoints() {

@@ -25,12 +25,14 @@
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -54,7 +56,8 @@ namespace {
 // An environment variable set for the lifetime of the object.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+  ScopedEnv(const char* name, const QByteArray& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
     qputenv(name, value);
   }
   ~ScopedEnv() {
@@ -91,8 +94,6 @@ class ProgramOnAFlume {
     help.write("<html><body><h2><a name=\"1\"></a>Contents</h2><p>Help.</p></body></html>");
     help.close();
     flume_ = Sub("work") + "/doc.flm";
-    EXPECT_TRUE(QFile::copy(QString(TROVALIN_FIXTURES_DIR) + "/flm/v8_all_fields.flm", flume_));
-    QFile::setPermissions(flume_, QFile::ReadOwner | QFile::WriteOwner);
     QDir::setCurrent(Sub("work"));
     // The last window closing must not end the test's own event loop.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -109,8 +110,12 @@ class ProgramOnAFlume {
   ProgramOnAFlume(const ProgramOnAFlume&) = delete;
   ProgramOnAFlume& operator=(const ProgramOnAFlume&) = delete;
 
+  // Starts on the flume as it was first, whatever the last run saved over it.
   bool Start() {
     Stop();
+    QFile::remove(flume_);
+    if (!QFile::copy(QString(TROVALIN_FIXTURES_DIR) + "/flm/v8_all_fields.flm", flume_)) return false;
+    QFile::setPermissions(flume_, QFile::ReadOwner | QFile::WriteOwner);
     if (StartProgram({flume_.toStdString()}, Sub("program").toStdString()) != 0 || MainForm() == nullptr) return false;
     running_ = true;
     return true;
@@ -136,6 +141,14 @@ class ProgramOnAFlume {
   QString flume_;
   bool running_ = false;
 };
+
+// A design discharge so large that the engine's computation overflows: every
+// redraw of the dimensions window's water surfaces reports a trapped error.
+constexpr float kDischargeTheEngineFailsOn = 1e20f;
+
+// Events of one run of the random user (some fifteen seconds under the
+// sanitizers).
+constexpr int kEventsPerRun = 1200;
 
 // The keys of the user: typing, moving, the function keys, the menus' access
 // keys with Alt, and the shortcuts with Ctrl.
@@ -183,8 +196,13 @@ bool ClosedAtOnce(QWidget* w) {
          qobject_cast<QColorDialog*>(w) != nullptr || qobject_cast<QFontDialog*>(w) != nullptr;
 }
 
-void CloseWindow(QWidget* w) {
-  if (auto* d = qobject_cast<QDialog*>(w)) {
+// Closes a dialog or menu as its Escape or close box does; one that refuses
+// (a dialog that checks its boxes first) is hidden at the third try, which
+// ends its event loop all the same.
+void CloseWindow(QWidget* w, int tries = 0) {
+  if (tries >= 2) {
+    w->hide();
+  } else if (auto* d = qobject_cast<QDialog*>(w)) {
     d->reject();
   } else {
     w->close();
@@ -208,8 +226,9 @@ void PrintCrashNote() { std::fprintf(stderr, "\n%s\n", CrashNote().c_str()); }
 // every one still open at the end.
 class RandomUser : public QObject {
  public:
-  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events)
-      : program_(program), seed_(seed), rng_(seed), left_(events) {}
+  // `started` runs after every start of the program.
+  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events, std::function<void()> started)
+      : program_(program), seed_(seed), rng_(seed), left_(events), started_(std::move(started)) {}
 
   // Runs all events; false when the program could not be started. A user
   // who ends the program starts it again; that is done here, outside every
@@ -218,14 +237,27 @@ class RandomUser : public QObject {
 #ifdef TROVALIN_HAVE_SANITIZER_CALLBACK
     __sanitizer_set_death_callback(PrintCrashNote);
 #endif
+    // Before the events begin and after they end nobody types: whatever box
+    // the program shows then (a failure reported at start-up, a redraw that
+    // was still due) is closed.
+    QTimer closer;
+    int closerTries = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (stepping_) return;
+      QWidget* w = QApplication::activePopupWidget();
+      if (w == nullptr) w = QApplication::activeModalWidget();
+      if (w != nullptr && w->isVisible()) CloseWindow(w, closerTries++ % 3);
+    });
+    closer.start(0);
     bool started = true;
     for (bool first = true; started && (first || left_ > 0); first = false) {
       if (!first) {
         Note("restart");
-        ++restarts_;
       }
       started = program_.Start();
       if (!started) break;
+      if (started_) started_();
+      stepping_ = true;
       QTimer::singleShot(0, this, [this] { Step(); });
       loop_.exec();
     }
@@ -240,10 +272,13 @@ class RandomUser : public QObject {
     for (const std::string& e : recent_) s += "\n  " + e;
     return s;
   }
-  int Restarts() const { return restarts_; }
 
  private:
   void Next() { QTimer::singleShot(0, this, [this] { Step(); }); }
+  void Finish() {
+    stepping_ = false;
+    loop_.quit();
+  }
 
   void Step() {
     QWidget* modal = QApplication::activeModalWidget();
@@ -252,10 +287,11 @@ class RandomUser : public QObject {
     if (boxed != watched_) {
       watched_ = boxed;
       eventsInWatched_ = 0;
+      closeTries_ = 0;
     }
     if (modal != nullptr && modal->isVisible() && ClosedAtOnce(modal)) {
       Note("close " + Name(modal));
-      CloseWindow(modal);
+      CloseWindow(modal, closeTries_++);
       Next();
       return;
     }
@@ -264,14 +300,13 @@ class RandomUser : public QObject {
       // The end, or a box that has had enough: close what is open, innermost first.
       if (boxed != nullptr) {
         Note("close " + Name(boxed));
-        watched_ = nullptr;
-        CloseWindow(boxed);
+        CloseWindow(boxed, closeTries_++);
         Next();
         return;
       }
       if (left_ <= 0 || tooDeep) {
         // Nothing to close: the program is busy in an event pass of its own.
-        if (left_ <= 0 && depth_ == 0) loop_.quit();
+        if (left_ <= 0 && depth_ == 0) Finish();
         else Next();
         return;
       }
@@ -279,16 +314,29 @@ class RandomUser : public QObject {
     if (boxed == nullptr && program_.Ended()) {
       // The user ended the program: Run starts it again once every event
       // pass has returned.
-      if (depth_ == 0) loop_.quit();
+      if (depth_ == 0) Finish();
       else Next();
+      return;
+    }
+    // The program's computations pass events on to show their progress; the
+    // user's next input waits for the program's own loops (its dialogs, its
+    // menus, the main loop) as it does while the hourglass shows.
+    const int level = QThread::currentThread()->loopLevel();
+    if (depth_ > 0 && level <= sendLevel_) {
+      // A dialog or menu that waits in such a pass is closed all the same.
+      if (boxed != nullptr) ++eventsInWatched_;
+      Next();
       return;
     }
     --left_;
     ++eventsInWatched_;
     Next();
+    const int outerLevel = sendLevel_;
+    sendLevel_ = level;
     ++depth_;
     SendOne();
     --depth_;
+    sendLevel_ = outerLevel;
   }
 
   void SendOne() {
@@ -418,11 +466,14 @@ class RandomUser : public QObject {
   uint32_t seed_;
   std::mt19937 rng_;
   int left_;
+  std::function<void()> started_;
   int sent_ = 0;
   int depth_ = 0;
-  int restarts_ = 0;
+  bool stepping_ = false;  // the events are being given
+  int sendLevel_ = 0;  // the event loops running when the innermost event was sent
   QPointer<QWidget> watched_;
   int eventsInWatched_ = 0;
+  int closeTries_ = 0;
   int clock_ = 0;  // the events' time stamps, in milliseconds
   std::deque<std::string> recent_;
   QEventLoop loop_;
@@ -449,23 +500,22 @@ void ExpectASaneMainWindow(const std::string& note) {
 
 TEST(RandomInput, KeysAccessKeysShortcutsAndClicksNeverCrashTheProgram) {
   // Fixed seeds, so that a failure comes back the same; the seed and the last
-  // events are printed with it (and, under the sanitizers, with a crash).
-  std::vector<uint32_t> seeds{46u, 20261216u};
-  int events = 1200;
-  if (const char* e = std::getenv("SCAN_SEEDS")) {
-    seeds.clear();
-    for (QByteArray b : QByteArray(e).split(',')) seeds.push_back(b.toUInt());
-    events = std::atoi(std::getenv("SCAN_EVENTS"));
-  }
-  for (uint32_t seed : seeds) {
+  // events are printed with it (and, under the sanitizers, with a crash). The
+  // second run gives the flume a design discharge the engine fails on, so that
+  // error boxes come up in the middle of whatever the user does.
+  struct Run {
+    uint32_t seed;
+    bool failingEngine;
+  };
+  for (const Run& run : {Run{46u, false}, Run{20261216u, true}}) {
     ProgramOnAFlume program;
-    RandomUser user(program, seed, events);
-    ASSERT_TRUE(user.Run()) << "the program did not start; seed " << seed;
+    RandomUser user(program, run.seed, kEventsPerRun, [&] {
+      if (run.failingEngine) Document().CurrentFlume.Qmax = kDischargeTheEngineFailsOn;
+    });
+    ASSERT_TRUE(user.Run()) << "the program did not start; seed " << run.seed;
     ExpectASaneMainWindow(user.Note());
-    std::fprintf(stderr, "DEBUG %s restarts %d\n", user.Note().c_str(), user.Restarts());
   }
 }
-
 
 // Answers every modal box with OK (or closes it), noting its text.
 class OkToEveryBox {
@@ -510,7 +560,7 @@ TEST(MenuAccessKeys, AMenuOpensOverADimensionsBoxWhoseCommitReportsAFailure) {
   QWindow* window = main->windowHandle();
   // A design discharge the engine fails on, so that every redraw of the
   // profile's water surfaces reports a trapped error.
-  Document().CurrentFlume.Qmax = 1e20f;
+  Document().CurrentFlume.Qmax = kDischargeTheEngineFailsOn;
   auto* box = main->findChild<QLineEdit*>("BPTxt_1");
   ASSERT_NE(box, nullptr);
   box->setFocus(Qt::MouseFocusReason);

@@ -39,8 +39,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "BenchFlume.h"
 #include "hydraulics/Conditions.h"
@@ -121,16 +126,11 @@ float MiddleDischarge() {
   return (f.Qmin + f.Qmax) / 2;
 }
 
-// One point each: the state is prepared before every point, except after a
-// painting, which the whole run follows as the program's tables follow theirs.
+// One point each, the state prepared before every point. Nothing else may
+// run between the two: glibc's powf, for one, clears the state as it returns.
 template <typename Engine>
 void Points(benchmark::State& state, Before before, Engine engine) {
   CountUpperState(state, before);
-  if (before == Before::Painted) {
-    Window().Paint();
-    for (auto _ : state) benchmark::DoNotOptimize(engine());
-    return;
-  }
   for (auto _ : state) {
     Prepare(before);
     benchmark::DoNotOptimize(engine());
@@ -167,14 +167,12 @@ void BM_CriticalDepth(benchmark::State& state, Before before) {
   });
 }
 
-// The table as the Rating Tables window computes it, after the window was
-// painted (or the state prepared) each time.
-void BM_HeadTable(benchmark::State& state, Before before) {
+// A 10 000-row table as the Rating Tables window computes it, after the
+// window was painted (or the state prepared) each time.
+void Table(benchmark::State& state, Before before, int16_t kind, float min, float max) {
   const FlumeRecord& flume = bench::DefaultFlume();
   const EngineContext ctx = QuietContext();
   constexpr int kRows = 10000;
-  const float min = 0.05f;
-  const float max = 0.6f;
   const float increment = (max - min) / (kRows - 1);
   CountUpperState(state, before);
   int rowsComputed = 0;
@@ -185,12 +183,17 @@ void BM_HeadTable(benchmark::State& state, Before before) {
     Flag16 computed = kFalse;
     Prepare(before);
     state.ResumeTiming();
-    ComputeRatingTable(flume, HeadRatingTable, computed, min, max, increment, rows, conditions, ctx);
+    ComputeRatingTable(flume, kind, computed, min, max, increment, rows, conditions, ctx);
     rowsComputed = rows.Count();
     benchmark::DoNotOptimize(rows);
   }
   if (rowsComputed < kRows - 1) state.SkipWithError("table too short");
   state.counters["rows"] = rowsComputed;
+}
+
+void BM_HeadTable(benchmark::State& state, Before before) { Table(state, before, HeadRatingTable, 0.05f, 0.6f); }
+void BM_DischargeTable(benchmark::State& state, Before before) {
+  Table(state, before, DischargeRatingTable, 0.1f, 1.0f);
 }
 
 // The clearing itself, as QtoH and HtoQ pay it on every point.
@@ -199,15 +202,24 @@ void BM_ClearUpperVectorState(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearUpperVectorState);
 
-#define TROVALIN_THREE_WAYS(name, unit)                    \
-  BENCHMARK_CAPTURE(name, alone, Before::Alone)->Unit(unit); \
-  BENCHMARK_CAPTURE(name, dirty, Before::Dirty)->Unit(unit); \
-  BENCHMARK_CAPTURE(name, painted, Before::Painted)->Unit(unit)
+// With --benchmark_repetitions, the fastest run counts too ("_min"): on a
+// shared machine other work only ever adds time.
+double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
 
-TROVALIN_THREE_WAYS(BM_QtoH, benchmark::kMicrosecond);
-TROVALIN_THREE_WAYS(BM_HtoQ, benchmark::kMicrosecond);
-TROVALIN_THREE_WAYS(BM_CriticalDepth, benchmark::kMicrosecond);
-TROVALIN_THREE_WAYS(BM_HeadTable, benchmark::kMillisecond);
+// Each engine benchmark alone and dirty; the table painted too. A painting
+// before each point would leave the caches cold (it takes 600 us), which slows
+// a point of 3 us for reasons of its own; a table of 10 000 rows is hardly
+// touched by that.
+void Register(const char* name, void (*run)(benchmark::State&, Before), benchmark::TimeUnit unit, bool painted) {
+  const std::pair<const char*, Before> ways[] = {
+      {"alone", Before::Alone}, {"dirty", Before::Dirty}, {"painted", Before::Painted}};
+  for (const auto& [way, before] : ways) {
+    if (before == Before::Painted && !painted) continue;
+    benchmark::RegisterBenchmark((std::string(name) + "/" + way).c_str(), run, before)
+        ->ComputeStatistics("min", Fastest)
+        ->Unit(unit);
+  }
+}
 
 }  // namespace
 
@@ -215,6 +227,11 @@ int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   InitGlobalTables('.');
+  Register("BM_QtoH", BM_QtoH, benchmark::kMicrosecond, false);
+  Register("BM_HtoQ", BM_HtoQ, benchmark::kMicrosecond, false);
+  Register("BM_CriticalDepth", BM_CriticalDepth, benchmark::kMicrosecond, false);
+  Register("BM_HeadTable", BM_HeadTable, benchmark::kMillisecond, true);
+  Register("BM_DischargeTable", BM_DischargeTable, benchmark::kMillisecond, true);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

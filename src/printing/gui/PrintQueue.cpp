@@ -18,6 +18,38 @@ namespace {
 // device pages, as name/value pairs (Qt's CUPS support keeps them there).
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
+// Whether the print server answers at all.
+bool ServerAnswers() {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  if (http == nullptr) return false;
+  httpClose(http);
+  return true;
+}
+
+// Whether the print server knows the queue.
+bool QueueExists(const QByteArray& queue) {
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+  if (dest == nullptr) return false;
+  cupsFreeDests(1, dest);
+  return true;
+}
+
+// Why the queue did not take the job, for the user: the library gives the
+// same bare "No such file or directory" for a queue that has gone and for a
+// server that is not there, so both are asked after.
+std::string Refusal(const QString& printer, const QByteArray& queue) {
+  const std::string name = "\"" + printer.toStdString() + "\"";
+  const char* text = cupsLastErrorString();
+  const std::string reason = text != nullptr ? text : "";
+  if (!ServerAnswers()) {
+    return "the print system does not answer, so the printout could not be handed to the printer " + name + ".";
+  }
+  if (!QueueExists(queue)) {
+    return "the printer " + name + " is no longer among the system's printers. Choose a printer in Printer Setup.";
+  }
+  return "the printer " + name + " did not take the printout" + (reason.empty() ? "." : " (" + reason + ").");
+}
+
 }  // namespace
 
 int SubmitPrintJob(QPrinter& printer, const QString& file, std::string& why) {
@@ -61,8 +93,7 @@ int SubmitPrintJob(QPrinter& printer, const QString& file, std::string& why) {
                                 printer.docName().toLocal8Bit().constData(), static_cast<int>(list.size()),
                                 list.empty() ? nullptr : list.data());
   if (job <= 0) {
-    const char* reason = cupsLastErrorString();
-    why = reason != nullptr && *reason != '\0' ? reason : "the print system gave no reason";
+    why = Refusal(printer.printerName(), queue);
     return 0;
   }
   return job;

@@ -14,8 +14,8 @@ namespace trovalin {
 // Submits `file` (the document the printer's engine wrote) to the queue the
 // printer names, with the job options the engine itself would send: the
 // sheet, copies, collation, sides, orientation and the options chosen in the
-// printer dialog. Returns the job's number, or 0 with the print system's
-// reason in `why`.
+// printer dialog. Returns the job's number, or 0 with `why` saying in plain
+// words, naming the printer, why the queue did not take it.
 int SubmitPrintJob(QPrinter& printer, const QString& file, std::string& why);
 
 }  // namespace trovalin

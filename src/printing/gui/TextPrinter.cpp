@@ -109,9 +109,8 @@ int CorrectPdfPageSizes(int fd, const QPageSize& size) {
 
 }  // namespace
 
-PrintoutNotDelivered::PrintoutNotDelivered(const QString& printer, const std::string& reason)
-    : PlatformError(kPrinterError, "Nothing was printed: the printer \"" + printer.toStdString() +
-                                       "\" did not take the printout.\n\n" + reason) {}
+PrintoutNotDelivered::PrintoutNotDelivered(const std::string& why)
+    : PlatformError(kPrinterError, "Nothing was printed: " + why) {}
 
 void ReportPrintoutNotDelivered(const PrintoutNotDelivered& e) {
   Host().Message(e.what(), "Printer error", MessageIcon::Exclamation);
@@ -330,7 +329,7 @@ void TextPrinter::EndDoc() {
     pdf_.Discard();
     throw PlatformError(kPrinterError, "Printer error");
   }
-  if (!handed) throw PrintoutNotDelivered(printer_->printerName(), refused);
+  if (!handed) throw PrintoutNotDelivered(refused);
   if (pdf_.IsOpen()) {
     if (const int e = CorrectPdfPageSizes(pdf_.Descriptor(), printer_->pageLayout().pageSize())) {
       pdf_.Discard();

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/AtomicFile.h"
+#include "platform/CheckedMath.h"
 #include "printing/PrinterFonts.h"
 
 class QWidget;
@@ -34,10 +35,11 @@ namespace trovalin {
 
 // A printout that the print queue did not take (the queue is gone, the print
 // server does not answer, the queue refuses jobs): nothing was printed. Its
-// text is the whole message for the user and names the printer.
+// text is the whole message for the user: "Nothing was printed: " and why,
+// naming the printer.
 class PrintoutNotDelivered : public PlatformError {
  public:
-  PrintoutNotDelivered(const QString& printer, const std::string& reason);
+  explicit PrintoutNotDelivered(const std::string& why);
 };
 
 // Tells that nothing was printed: a plain box with the printout's text.

@@ -417,21 +417,23 @@ std::vector<PrintCommand> PrintCommands() {
 // Runs a command that must not reach the queue: it says so in one plain box
 // that names the printer, and asks nothing more (no measurement, no trapped
 // error with its way out of the program).
-void ExpectToldThatNothingWasPrinted(const PrintCommand& command) {
+void ExpectToldThatNothingWasPrinted(const PrintCommand& command, const std::string& message) {
   SCOPED_TRACE(command.name);
   test::ScriptedUserInterface ui;
   test::ModalAnswerer boxes;  // a box outside the host would otherwise wait for ever
   boxes.AnswerMessage(QMessageBox::Ok);
   command.run();
   EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
-  ASSERT_EQ(ui.events.size(), 1u);
-  const test::ShownEvent& shown = ui.events.front();
+  // The printing notice may come and go; nothing else is shown or asked.
+  std::vector<test::ShownEvent> told;
+  for (const test::ShownEvent& e : ui.events) {
+    if (e.kind != test::ShownEvent::Busy && e.kind != test::ShownEvent::BusyEnd) told.push_back(e);
+  }
+  ASSERT_EQ(told.size(), 1u);
+  const test::ShownEvent& shown = told.front();
   EXPECT_EQ(shown.kind, test::ShownEvent::Message);
   EXPECT_EQ(shown.title, "Printer error");
-  EXPECT_EQ(shown.text.rfind("Nothing was printed: the printer \"" + kQueue.toStdString() + "\" did not take the printout.",
-                             0),
-            0u)
-      << shown.text;
+  EXPECT_EQ(shown.text, message);
   EXPECT_EQ(shown.text.find("Error Code"), std::string::npos) << shown.text;
 }
 
@@ -445,7 +447,10 @@ TEST_F(CupsQueueTest, APrintoutForAQueueThatHasGoneIsToldAndNothingIsMeasured) {
   const QSet<QString> before = server_->OutputFiles();
   ASSERT_TRUE(server_->RemoveQueue()) << server_->Why().toStdString();
   queueRemoved_ = true;
-  for (const PrintCommand& command : PrintCommands()) ExpectToldThatNothingWasPrinted(command);
+  for (const PrintCommand& command : PrintCommands()) {
+    ExpectToldThatNothingWasPrinted(command, "Nothing was printed: the printer \"TrovalinTestPdf\" is no longer among "
+                                             "the system's printers. Choose a printer in Printer Setup.");
+  }
   EXPECT_EQ(server_->OutputFiles(), before);
 
   // The same name made again is a present queue: the test line is printed
@@ -467,7 +472,10 @@ TEST_F(CupsQueueTest, APrintoutForAQueueThatHasGoneIsToldAndNothingIsMeasured) {
 TEST_F(CupsQueueTest, APrintoutWhileThePrintServerIsStoppedIsTold) {
   const QSet<QString> before = server_->OutputFiles();
   server_->Stop();
-  for (const PrintCommand& command : PrintCommands()) ExpectToldThatNothingWasPrinted(command);
+  for (const PrintCommand& command : PrintCommands()) {
+    ExpectToldThatNothingWasPrinted(command, "Nothing was printed: the print system does not answer, so the printout "
+                                             "could not be handed to the printer \"TrovalinTestPdf\".");
+  }
   EXPECT_EQ(server_->OutputFiles(), before);
 
   ASSERT_TRUE(server_->Start()) << server_->Why().toStdString();

@@ -1,35 +1,46 @@
 // The engine at its own speed inside the program, whatever ran before it.
 //
 // AVX code that returns without `vzeroupper` leaves the upper vector state in
-// use, and then the engine's SSE code runs slower. QtoH and HtoQ clear that
-// state where they begin. Each engine benchmark runs three ways:
+// use (Qt does, here in its painting: upper_in_use below), and then the
+// engine's SSE code runs slower. QtoH and HtoQ clear that state where they
+// begin. The engine runs:
 //
 //  - alone:   the state cleared before each run, as in a test;
 //  - dirty:   the state left in use on purpose before each run;
-//  - painted: inside this QApplication, after a shown window was painted and
-//             an image filled (as the program does between its tables), with
-//             nothing cleared by the benchmark.
+//  - painted: inside this QApplication, a shown window painted and an image
+//             filled before each run, nothing cleared by the benchmark.
 //
-//  - BM_QtoH, BM_HtoQ: one point at the middle of the default flume's range;
-//  - BM_HeadTable: a 10 000-row table by head (HtoQ on every row);
-//  - BM_CriticalDepth: the critical-depth solve inside HtoQ called on its own,
-//    which does not clear the state: the cost of the dirty state where nothing
-//    clears it.
+//  - BM_QtoH, BM_HtoQ: one point at the middle of the default flume's range
+//    (alone and dirty: a painting before each point would leave the caches
+//    cold, which slows a point of 3 us for reasons of its own);
+//  - BM_HeadTable, BM_DischargeTable: 10 000-row tables (HtoQ, QtoH each row);
+//  - BM_CriticalDepth: the critical-depth solve of HtoQ on its own, which
+//    clears nothing: what the dirty state costs the engine's code;
+//  - BM_ClearUpperVectorState: the clearing that QtoH and HtoQ pay.
 // The counter upper_in_use is 1 where the state was in use as the engine
 // began (read with XGETBV where the CPU can tell; -1 where it cannot).
 //
-// On this project's machine (AMD EPYC, offscreen platform), the medians of
-// five repetitions on one core:
-//                      alone     dirty    painted
-//   BM_QtoH           2.57 us   2.58 us   2.57 us
-//   BM_HtoQ           2.49 us   2.50 us   2.49 us
-//   BM_HeadTable      28.4 ms   28.6 ms   28.5 ms
-//   BM_CriticalDepth  0.39 us   0.83 us   0.83 us   (no clearing: 2.1 times)
-// Without the clearing in QtoH and HtoQ their dirty runs took as long as the
-// critical-depth solve's: 2.1 times alone.
+// On the project's machine (AMD EPYC with AVX-512, offscreen platform, shared
+// with other builds), CPU time, the fastest of 7 repetitions on one core:
+//                        alone     dirty    painted
+//   BM_QtoH             3.57 us   3.57 us
+//   BM_HtoQ             3.51 us   3.55 us
+//   BM_HeadTable        39.3 ms   39.0 ms   39.8 ms
+//   BM_DischargeTable   40.0 ms   40.5 ms   40.3 ms
+//   BM_CriticalDepth    0.32 us   0.45 us              (1.4 to 1.8 times)
+//   BM_ClearUpperVectorState 1.9 ns
+// and built without the clearing in QtoH and HtoQ, in the same session:
+//   BM_QtoH             3.61 us   4.47 us              (1.2 times)
+//   BM_HtoQ             3.44 us   5.42 us              (1.6 times)
+//   BM_HeadTable        40.9 ms   45.9 ms   44.6 ms    (1.1 times)
+//   BM_DischargeTable   41.9 ms   41.0 ms   41.1 ms
+// Without the clearing the state stays in use through a whole table; this CPU
+// pays less for it than others, on which a 10 000-row table took 4.7 times as
+// long inside the program as alone.
+// Under Xvfb with QT_QPA_PLATFORM=xcb the clearing gave the same picture.
 //
 // Run on one core: taskset -c 0 build/bench/vector_state_gui_bench
-// (QT_QPA_PLATFORM=xcb under an X server paints as the user's screen does.)
+// --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -485,6 +486,60 @@ TEST_F(CupsQueueTest, APrintoutWhileThePrintServerIsStoppedIsTold) {
   EXPECT_TRUE(ui.Messages().empty());
   QString why;
   EXPECT_FALSE(server_->AwaitOutput(before, why).isEmpty()) << why.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The first word of a PDF page with its box, as the text extractor reads it.
+test::PdfWord FirstWord(const QString& pdf) {
+  const std::vector<test::PdfWord> words = test::PdfWords(pdf);
+  return words.empty() ? test::PdfWord{} : words.front();
+}
+
+// A landscape printout (a graph's page) goes to the queue as the printer's
+// own engine sends one: the same sheet, turned the same way, the mark at the
+// same place.
+TEST_F(CupsQueueTest, ALandscapePrintoutReachesTheQueueAsTheEnginesOwnJobDoes) {
+  Printer().SetLandscape(true);
+  const QPageLayout layout = Printer().Device().pageLayout();
+  const auto mark = [](QPainter& p) {
+    p.setFont(QFont(QStringLiteral("Arial"), 20));
+    p.drawText(QPointF(600, 900), QStringLiteral("Mark"));
+  };
+  const QSet<QString> before = server_->OutputFiles();
+  QPainter& painter = Printer().BeginGraphics();
+  mark(painter);
+  Printer().EndDoc();
+  QString why;
+  const QString ours = server_->AwaitOutput(before, why);
+  ASSERT_FALSE(ours.isEmpty()) << why.toStdString();
+
+  QPrinter engine(QPrinter::HighResolution);
+  engine.setPrinterName(kQueue);
+  engine.setPageLayout(layout);
+  const QSet<QString> between = server_->OutputFiles();
+  QPainter own;
+  ASSERT_TRUE(own.begin(&engine));
+  mark(own);
+  own.end();
+  const QString theirs = server_->AwaitOutput(between, why);
+  ASSERT_FALSE(theirs.isEmpty()) << why.toStdString();
+
+  const test::PdfInfo a = test::ReadPdfInfo(ours);
+  const test::PdfInfo b = test::ReadPdfInfo(theirs);
+  EXPECT_EQ(a.pages, 1);
+  EXPECT_NEAR(a.width, b.width, 0.5);
+  EXPECT_NEAR(a.height, b.height, 0.5);
+  const test::PdfWord x = FirstWord(ours);
+  const test::PdfWord y = FirstWord(theirs);
+  EXPECT_FALSE(x.text.isEmpty());
+  EXPECT_EQ(x.text, y.text);
+  EXPECT_NEAR(x.xMin, y.xMin, 0.1);
+  EXPECT_NEAR(x.yMin, y.yMin, 0.1);
+  EXPECT_NEAR(x.xMax, y.xMax, 0.1);
+  EXPECT_NEAR(x.yMax, y.yMax, 0.1);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 // superuser) the tests say why and skip, and the run shows as skipped. Run as
 // the superuser with CUPS installed, a server that does not come up fails.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/gui/FlumeDrawingForm.h"
 #include "gages/GageDrawing.h"
 #include "gages/GageFixtures.h"
 #include "gages/gui/GagePrinting.h"
@@ -44,11 +45,13 @@
 #include "model/AppSettings.h"
 #include "model/Document.h"
 #include "printing/gui/PdfText.h"  // ReadPdfInfo
+#include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SkippedRun.h"
+#include "ui/GraphWidget.h"
 
 using namespace trovalin;
 
@@ -66,24 +69,6 @@ bool WriteText(const QString& path, const QString& text) {
   if (!f.open(QIODevice::WriteOnly)) return false;
   f.write(text.toUtf8());
   return true;
-}
-
-// The folder where cups-pdf puts the jobs of this user: the "Out" setting of
-// its configuration (by default the PDF folder in the user's home).
-QString PdfOutputFolder() {
-  const passwd* pw = ::getpwuid(::geteuid());
-  const QString home = pw != nullptr ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
-  const QString user = pw != nullptr ? QString::fromLocal8Bit(pw->pw_name) : QString();
-  QString out = QStringLiteral("${HOME}/PDF");
-  QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-  if (conf.open(QIODevice::ReadOnly)) {
-    for (const QString& line : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
-      const QString t = line.trimmed();
-      if (t.startsWith(QLatin1String("Out "))) out = t.mid(4).trimmed();
-    }
-  }
-  out.replace(QLatin1String("${HOME}"), home).replace(QLatin1String("${USER}"), user);
-  return out;
 }
 
 // A CUPS server in a temporary folder, listening on a socket there only, with
@@ -131,10 +116,16 @@ class CupsServer {
                              "PageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
                              "FileDevice No\nUser lp\nGroup lp\nSystemGroup root lpadmin\n")
                   .arg(root_.path()));
+    // The queue's own cups-pdf configuration (cups-pdf reads it from its
+    // folder by the name in the device URI) sends its files into the server's
+    // folder, apart from the user's and from any other run's.
+    out_ = root_.filePath(QStringLiteral("pdf"));
+    QDir().mkpath(out_);
+    instance_ = QStringLiteral("trovalin-test-%1").arg(::getpid());
+    pdfConf_ = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(instance_);
+    if (!WritePdfConf()) return;
     if (!Start() || !AddQueue()) return;
     ::setenv("CUPS_SERVER", QFile::encodeName(socket_).constData(), 1);
-    out_ = PdfOutputFolder();
-    outExisted_ = QFileInfo(out_).isDir();
     ready_ = true;
   }
 
@@ -174,17 +165,15 @@ class CupsServer {
   }
 
   bool AddQueue() {
-    return Admin({QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                  QStringLiteral("-P"), kPpd});
+    return Admin({QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("cups-pdf:/") + instance_, QStringLiteral("-P"), kPpd});
   }
   bool RemoveQueue() { return Admin({QStringLiteral("-x"), kQueue}); }
 
   ~CupsServer() {
     Stop();
-    // The queue's own output: the files this run made, and the folder if it made it.
-    for (const QString& f : made_) QFile::remove(f);
-    if (!outExisted_ && !out_.isEmpty()) QDir().rmdir(out_);
-    // The spool, the queue and the logs go with the temporary folder.
+    if (!pdfConf_.isEmpty()) QFile::remove(pdfConf_);
+    // The spool, the queue, its files and the logs go with the temporary folder.
   }
 
   bool Ready() const { return ready_; }
@@ -214,20 +203,33 @@ class CupsServer {
       stat.waitForFinished(10000);
       const bool idle = stat.readAllStandardOutput().trimmed().isEmpty();
       QSet<QString> added = OutputFiles() - before;
-      if (idle && added.size() == 1) {
-        const QString file = *added.begin();
-        made_ << file;
-        return file;
-      }
+      if (idle && added.size() == 1) return *added.begin();
       if (idle && clock.elapsed() > 20000) break;
       QThread::msleep(200);
     }
     why = QStringLiteral("no PDF appeared in ") + out_ + ErrorLog();
-    made_ += (OutputFiles() - before).values();
     return {};
   }
 
  private:
+  // The system's cups-pdf configuration with the server's output folder.
+  bool WritePdfConf() {
+    QFile system(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    QString text;
+    if (system.open(QIODevice::ReadOnly)) {
+      for (const QString& line : QString::fromUtf8(system.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QLatin1String("Out "))) text += line + QLatin1Char('\n');
+      }
+    }
+    text += QStringLiteral("Out %1\n").arg(out_);
+    if (!WriteText(pdfConf_, text)) {
+      why_ = QStringLiteral("cannot write ") + pdfConf_;
+      pdfConf_.clear();
+      return false;
+    }
+    return true;
+  }
+
   bool Admin(QStringList arguments) {
     QProcess admin;
     admin.setProcessChannelMode(QProcess::MergedChannels);
@@ -249,8 +251,8 @@ class CupsServer {
   QProcess cupsd_;
   QString socket_;
   QString out_;
-  bool outExisted_ = true;
-  QStringList made_;
+  QString instance_;
+  QString pdfConf_;
   bool ready_ = false;
   bool possible_ = false;
   QString why_;
@@ -381,6 +383,7 @@ TEST_F(CupsQueueTest, TheCalibrationBarThroughTheQueueHasItsNominalLength) {
 struct PrintCommand {
   const char* name;
   std::function<void()> run;
+  const char* question = nullptr;  // asked (and answered Yes) before it prints
 };
 
 std::vector<PrintCommand> PrintCommands() {
@@ -404,6 +407,23 @@ std::vector<PrintCommand> PrintCommands() {
          PrintReportPages([](int, bool) { return std::vector<std::vector<std::string>>{{"Rating table", "1  2  3"}}; },
                           "1  2  3", true, "CmdPrint_Click");
        }},
+      {"graph",
+       [] {
+         GraphWidget graph;
+         graph.setObjectName(QStringLiteral("PrintedGraph"));
+         graph.resize(560, 380);
+         QPushButton status;
+         OutputGraph(kPrintGraph, &graph, &status);
+       }},
+      {"flume drawing",
+       [] {
+         FlumeDrawingForm form;
+         form.SetDestination("printer");
+         form.show();
+         QApplication::processEvents();
+         QApplication::processEvents();
+       },
+       "Print flume drawing on printer?"},
       {"wall gage",
        [] {
          try {
@@ -421,6 +441,7 @@ std::vector<PrintCommand> PrintCommands() {
 void ExpectToldThatNothingWasPrinted(const PrintCommand& command, const std::string& message) {
   SCOPED_TRACE(command.name);
   test::ScriptedUserInterface ui;
+  if (command.question != nullptr) ui.Answer(MessageAnswer::Yes);
   test::ModalAnswerer boxes;  // a box outside the host would otherwise wait for ever
   boxes.AnswerMessage(QMessageBox::Ok);
   command.run();
@@ -429,6 +450,11 @@ void ExpectToldThatNothingWasPrinted(const PrintCommand& command, const std::str
   std::vector<test::ShownEvent> told;
   for (const test::ShownEvent& e : ui.events) {
     if (e.kind != test::ShownEvent::Busy && e.kind != test::ShownEvent::BusyEnd) told.push_back(e);
+  }
+  if (command.question != nullptr) {
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().text, command.question);
+    told.erase(told.begin());
   }
   ASSERT_EQ(told.size(), 1u);
   const test::ShownEvent& shown = told.front();

@@ -181,6 +181,7 @@ float PrintPrinterTest() {
 }
 
 void ReportPrinterError(const std::exception& e) {
+  if (ReportIfFileWriteError(e)) return;
   Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Exclamation, MessageButtons::Ok, 1);
 }
 

@@ -229,11 +229,8 @@ FileFailure WriteInPlace(int staged, const std::string& target) {
     if (const int e = ReadAllAt(in.Get(), old)) return SystemFailure(e);
   }
   if (newSize > 0 && ::fallocate(out.Get(), FALLOC_FL_KEEP_SIZE, 0, newSize) != 0 && errno != EOPNOTSUPP &&
-      errno != ENOSYS) {
-    const int e = errno;
-    (void)::ftruncate(out.Get(), oldSize);  // frees what was reserved past the end
-    return SystemFailure(e);
-  }
+      errno != ENOSYS)
+    return SystemFailure(errno);
 
   int e = 0;
   uint8_t buffer[65536];

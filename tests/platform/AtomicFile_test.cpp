@@ -34,6 +34,26 @@ extern "C" int fsync(int fd) {
   return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
+// Positioned writes pass here too: a test may make one of them fail as a
+// failing disk would (an errno), or write only half of what it was given.
+namespace {
+constexpr int kWriteHalf = -1;
+std::function<int(int fd)>& WriteFault() {
+  static std::function<int(int fd)> fault;
+  return fault;
+}
+}  // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
+  const int fault = WriteFault() ? WriteFault()(fd) : 0;
+  if (fault > 0) {
+    errno = fault;
+    return -1;
+  }
+  if (fault == kWriteHalf) size = (size + 1) / 2;
+  return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, data, size, at));
+}
+
 namespace trovalin {
 namespace {
 
@@ -273,6 +293,7 @@ TEST(ReplaceFileContents, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
   const std::string staging = dir.Path() + "/tmp";
   ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(staging.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(staging.c_str(), 0777), 0);
   const std::string path = locked + "/table.Txt";
   dir.Write("locked/table.Txt", "old table\r\n");
   ASSERT_EQ(::chown(path.c_str(), kNobody, 4102), 0);
@@ -304,8 +325,8 @@ TEST(ReplaceFileContents, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
 }
 
 // Written in place, a content that does not fit on the disk is refused before
-// a byte of the old one changes, and a write that fails part-way (here at a
-// file-size limit) puts the old bytes back.
+// a byte of the old one changes, and a write that fails part-way (an I/O
+// error) puts the old bytes back.
 TEST(ReplaceFileContents, WrittenInPlaceAFailureKeepsTheOldContents) {
   if (::geteuid() != 0) GTEST_SKIP() << "a small disk can be mounted only by the superuser";
   TempFolder dir;
@@ -314,24 +335,38 @@ TEST(ReplaceFileContents, WrittenInPlaceAFailureKeepsTheOldContents) {
   ASSERT_TRUE(disk.Mounted());
   const std::string staging = dir.Path() + "/tmp";
   ASSERT_EQ(::mkdir(staging.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(staging.c_str(), 0777), 0);
   const std::string old(20000, 'o');
   const struct {
     const char* failure;
     std::size_t newSize;
-    rlim_t sizeLimit;
+    bool ioError;  // the first write into the file stops half-way, the next fails
     int errnoValue;
-  } cases[] = {{"full disk", 200000, RLIM_INFINITY, ENOSPC}, {"file-size limit", 30000, 24000, EFBIG}};
+  } cases[] = {{"full disk", 200000, false, ENOSPC}, {"I/O error", 50000, true, EIO}};
   for (const auto& c : cases) {
     const std::string path = dir.Write("disk/report.Txt", old);
     ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+    const timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+    const ino_t inode = StatOf(path).st_ino;
     const int result = RunInChild([&] {
       if (!test::BecomeUser(kNobody, kNoGroup)) return 100;
       ::setenv("TMPDIR", staging.c_str(), 1);
-      if (c.sizeLimit != RLIM_INFINITY && !test::LimitFileSize(c.sizeLimit)) return 101;
+      int writes = 0;
+      if (c.ioError) {
+        WriteFault() = [&](int fd) {
+          struct stat st {};
+          if (::fstat(fd, &st) != 0 || st.st_ino != inode) return 0;
+          ++writes;
+          return writes == 1 ? kWriteHalf : writes == 2 ? EIO : 0;
+        };
+      }
       return ReplaceFileContents(path, Bytes(std::string(c.newSize, 'n'))).Errno;
     });
     EXPECT_EQ(result, c.errnoValue) << c.failure;
-    EXPECT_EQ(ReadText(path), old) << c.failure;
+    EXPECT_TRUE(ReadText(path) == old) << c.failure;  // not shown: 20000 letters
+    // A full disk is found before the file is touched at all.
+    if (!c.ioError) EXPECT_EQ(StatOf(path).st_mtim.tv_sec, longAgo[1].tv_sec);
     EXPECT_TRUE(std::filesystem::is_empty(staging)) << c.failure;
   }
 }

@@ -347,8 +347,10 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
   }
   if (e != 0) {
     FileFailure f = SystemFailure(e);
-    if (!inPlace && (e == EACCES || e == EPERM))
-      f.Text += ": the folder " + std::string(FolderName(folder)) + " may not be written to";
+    if (!inPlace && (e == EACCES || e == EPERM)) {
+      const std::string shown = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : FolderName(folder);
+      f.Text += ": the folder " + shown + " may not be written to";
+    }
     return f;
   }
   fd_ = fd;

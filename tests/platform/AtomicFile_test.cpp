@@ -308,7 +308,9 @@ TEST(ReplaceFileContents, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
     appended.Write("more\r\n");
     if (appended.Commit()) return 3;
     const FileFailure created = ReplaceFileContents(locked + "/new.Txt", Bytes("x"));
-    if (created.Errno != EACCES || created.Text.find(locked) == std::string::npos) return 4;
+    if (created.Errno != EACCES ||
+        created.Text != std::string(std::strerror(EACCES)) + ": the folder " + locked + " may not be written to")
+      return 4;
     return 0;
   });
   EXPECT_EQ(result, 0);

@@ -93,10 +93,14 @@ void PrintGraph(GraphWidget* graph, QAbstractButton* statusButton) {
     RenderGraphInto(painter, graph->Picture(), QSizeF(graph->size()), target);
     printer.EndDoc();
     HideStatusButton(statusButton);
+  } catch (const PrintoutNotDelivered& e) {
+    printer.KillDoc();
+    HideStatusButton(statusButton);
+    ReportPrintoutNotDelivered(e);
   } catch (const std::exception& e) {
     printer.KillDoc();
     HideStatusButton(statusButton);
-    Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Information);
+    if (!ReportIfFileWriteError(e)) Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Information);
   }
   graph->resize(remembered);
   try {

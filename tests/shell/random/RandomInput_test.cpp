@@ -1,10 +1,10 @@
-// Its own program: the random user leaves the windows that keep their last
-// choices for the process (the New Flume dialog, the settings) as it left them.
 // Random keys, access keys, shortcuts and clicks on the whole program with a
 // flume open, as a user in a hurry gives them: windows open and close, menus
 // drop down and close, dialogs come up and are answered. Whatever comes, the
 // program must not crash (the sanitizers turn any memory fault into a
-// failure) and must end in a state that still makes sense.
+// failure) and must end in a state that still makes sense. A program of its
+// own: the random user leaves the windows that keep their last choices for
+// the process (the New Flume dialog, the settings) as it left them.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>

@@ -774,8 +774,8 @@ TEST_F(FlumeDimsFormTest, InTheMainWindowAtEveryScreenSizeNothingOverlapsOrIsCut
     ASSERT_NE(form, nullptr);
     form->findChild<QTabWidget*>("ViewsTab")->setCurrentIndex(2);
     QCoreApplication::processEvents();
-    const QString path = SaveScreenshot(form, name);
-    main->grab().save(QString(path).replace(".png", "_main.png"));
+    SaveScreenshot(form, name);
+    SaveScreenshot(main.get(), name + "_main");
 
     EXPECT_EQ(test::LayoutFaults(form).join("\n").toStdString(), "");
     const SketchScene& sc = form->Sketch().Scene(PicProfile);

@@ -304,7 +304,7 @@ TEST_F(WizardInProgramTest, NewFlumeWalkedThroughEveryStepAndSaved) {
   });
   Press(w, 3);
   EXPECT_EQ(answer.Pending(), 0);
-  EXPECT_TRUE(alive.isNull());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
   EXPECT_EQ(App().WizardActive, 0);
   EXPECT_TRUE(Settings().ShowWSP(0));
   EXPECT_TRUE(Settings().ShowWSP(1));

@@ -12,7 +12,6 @@
 // superuser) the tests say why and skip, and the run shows as skipped. Run as
 // the superuser with CUPS installed, a server that does not come up fails.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -34,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/gui/FlumeDrawingForm.h"
 #include "gages/GageDrawing.h"
 #include "gages/GageFixtures.h"
 #include "gages/gui/GagePrinting.h"
@@ -43,11 +45,13 @@
 #include "model/AppSettings.h"
 #include "model/Document.h"
 #include "printing/gui/PdfText.h"  // ReadPdfInfo
+#include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SkippedRun.h"
+#include "ui/GraphWidget.h"
 
 using namespace trovalin;
 
@@ -65,24 +69,6 @@ bool WriteText(const QString& path, const QString& text) {
   if (!f.open(QIODevice::WriteOnly)) return false;
   f.write(text.toUtf8());
   return true;
-}
-
-// The folder where cups-pdf puts the jobs of this user: the "Out" setting of
-// its configuration (by default the PDF folder in the user's home).
-QString PdfOutputFolder() {
-  const passwd* pw = ::getpwuid(::geteuid());
-  const QString home = pw != nullptr ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
-  const QString user = pw != nullptr ? QString::fromLocal8Bit(pw->pw_name) : QString();
-  QString out = QStringLiteral("${HOME}/PDF");
-  QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-  if (conf.open(QIODevice::ReadOnly)) {
-    for (const QString& line : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
-      const QString t = line.trimmed();
-      if (t.startsWith(QLatin1String("Out "))) out = t.mid(4).trimmed();
-    }
-  }
-  out.replace(QLatin1String("${HOME}"), home).replace(QLatin1String("${USER}"), user);
-  return out;
 }
 
 // A CUPS server in a temporary folder, listening on a socket there only, with
@@ -130,10 +116,16 @@ class CupsServer {
                              "PageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
                              "FileDevice No\nUser lp\nGroup lp\nSystemGroup root lpadmin\n")
                   .arg(root_.path()));
+    // The queue's own cups-pdf configuration (cups-pdf reads it from its
+    // folder by the name in the device URI) sends its files into the server's
+    // folder, apart from the user's and from any other run's.
+    out_ = root_.filePath(QStringLiteral("pdf"));
+    QDir().mkpath(out_);
+    instance_ = QStringLiteral("trovalin-test-%1").arg(::getpid());
+    pdfConf_ = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(instance_);
+    if (!WritePdfConf()) return;
     if (!Start() || !AddQueue()) return;
     ::setenv("CUPS_SERVER", QFile::encodeName(socket_).constData(), 1);
-    out_ = PdfOutputFolder();
-    outExisted_ = QFileInfo(out_).isDir();
     ready_ = true;
   }
 
@@ -173,17 +165,15 @@ class CupsServer {
   }
 
   bool AddQueue() {
-    return Admin({QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                  QStringLiteral("-P"), kPpd});
+    return Admin({QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("cups-pdf:/") + instance_, QStringLiteral("-P"), kPpd});
   }
   bool RemoveQueue() { return Admin({QStringLiteral("-x"), kQueue}); }
 
   ~CupsServer() {
     Stop();
-    // The queue's own output: the files this run made, and the folder if it made it.
-    for (const QString& f : made_) QFile::remove(f);
-    if (!outExisted_ && !out_.isEmpty()) QDir().rmdir(out_);
-    // The spool, the queue and the logs go with the temporary folder.
+    if (!pdfConf_.isEmpty()) QFile::remove(pdfConf_);
+    // The spool, the queue, its files and the logs go with the temporary folder.
   }
 
   bool Ready() const { return ready_; }
@@ -213,20 +203,33 @@ class CupsServer {
       stat.waitForFinished(10000);
       const bool idle = stat.readAllStandardOutput().trimmed().isEmpty();
       QSet<QString> added = OutputFiles() - before;
-      if (idle && added.size() == 1) {
-        const QString file = *added.begin();
-        made_ << file;
-        return file;
-      }
+      if (idle && added.size() == 1) return *added.begin();
       if (idle && clock.elapsed() > 20000) break;
       QThread::msleep(200);
     }
     why = QStringLiteral("no PDF appeared in ") + out_ + ErrorLog();
-    made_ += (OutputFiles() - before).values();
     return {};
   }
 
  private:
+  // The system's cups-pdf configuration with the server's output folder.
+  bool WritePdfConf() {
+    QFile system(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    QString text;
+    if (system.open(QIODevice::ReadOnly)) {
+      for (const QString& line : QString::fromUtf8(system.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QLatin1String("Out "))) text += line + QLatin1Char('\n');
+      }
+    }
+    text += QStringLiteral("Out %1\n").arg(out_);
+    if (!WriteText(pdfConf_, text)) {
+      why_ = QStringLiteral("cannot write ") + pdfConf_;
+      pdfConf_.clear();
+      return false;
+    }
+    return true;
+  }
+
   bool Admin(QStringList arguments) {
     QProcess admin;
     admin.setProcessChannelMode(QProcess::MergedChannels);
@@ -248,8 +251,8 @@ class CupsServer {
   QProcess cupsd_;
   QString socket_;
   QString out_;
-  bool outExisted_ = true;
-  QStringList made_;
+  QString instance_;
+  QString pdfConf_;
   bool ready_ = false;
   bool possible_ = false;
   QString why_;
@@ -380,6 +383,7 @@ TEST_F(CupsQueueTest, TheCalibrationBarThroughTheQueueHasItsNominalLength) {
 struct PrintCommand {
   const char* name;
   std::function<void()> run;
+  const char* question = nullptr;  // asked (and answered Yes) before it prints
 };
 
 std::vector<PrintCommand> PrintCommands() {
@@ -403,6 +407,23 @@ std::vector<PrintCommand> PrintCommands() {
          PrintReportPages([](int, bool) { return std::vector<std::vector<std::string>>{{"Rating table", "1  2  3"}}; },
                           "1  2  3", true, "CmdPrint_Click");
        }},
+      {"graph",
+       [] {
+         GraphWidget graph;
+         graph.setObjectName(QStringLiteral("PrintedGraph"));
+         graph.resize(560, 380);
+         QPushButton status;
+         OutputGraph(kPrintGraph, &graph, &status);
+       }},
+      {"flume drawing",
+       [] {
+         FlumeDrawingForm form;
+         form.SetDestination("printer");
+         form.show();
+         QApplication::processEvents();
+         QApplication::processEvents();
+       },
+       "Print flume drawing on printer?"},
       {"wall gage",
        [] {
          try {
@@ -420,6 +441,7 @@ std::vector<PrintCommand> PrintCommands() {
 void ExpectToldThatNothingWasPrinted(const PrintCommand& command, const std::string& message) {
   SCOPED_TRACE(command.name);
   test::ScriptedUserInterface ui;
+  if (command.question != nullptr) ui.Answer(MessageAnswer::Yes);
   test::ModalAnswerer boxes;  // a box outside the host would otherwise wait for ever
   boxes.AnswerMessage(QMessageBox::Ok);
   command.run();
@@ -428,6 +450,11 @@ void ExpectToldThatNothingWasPrinted(const PrintCommand& command, const std::str
   std::vector<test::ShownEvent> told;
   for (const test::ShownEvent& e : ui.events) {
     if (e.kind != test::ShownEvent::Busy && e.kind != test::ShownEvent::BusyEnd) told.push_back(e);
+  }
+  if (command.question != nullptr) {
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().text, command.question);
+    told.erase(told.begin());
   }
   ASSERT_EQ(told.size(), 1u);
   const test::ShownEvent& shown = told.front();
@@ -485,6 +512,60 @@ TEST_F(CupsQueueTest, APrintoutWhileThePrintServerIsStoppedIsTold) {
   EXPECT_TRUE(ui.Messages().empty());
   QString why;
   EXPECT_FALSE(server_->AwaitOutput(before, why).isEmpty()) << why.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The first word of a PDF page with its box, as the text extractor reads it.
+test::PdfWord FirstWord(const QString& pdf) {
+  const std::vector<test::PdfWord> words = test::PdfWords(pdf);
+  return words.empty() ? test::PdfWord{} : words.front();
+}
+
+// A landscape printout (a graph's page) goes to the queue as the printer's
+// own engine sends one: the same sheet, turned the same way, the mark at the
+// same place.
+TEST_F(CupsQueueTest, ALandscapePrintoutReachesTheQueueAsTheEnginesOwnJobDoes) {
+  Printer().SetLandscape(true);
+  const QPageLayout layout = Printer().Device().pageLayout();
+  const auto mark = [](QPainter& p) {
+    p.setFont(QFont(QStringLiteral("Arial"), 20));
+    p.drawText(QPointF(600, 900), QStringLiteral("Mark"));
+  };
+  const QSet<QString> before = server_->OutputFiles();
+  QPainter& painter = Printer().BeginGraphics();
+  mark(painter);
+  Printer().EndDoc();
+  QString why;
+  const QString ours = server_->AwaitOutput(before, why);
+  ASSERT_FALSE(ours.isEmpty()) << why.toStdString();
+
+  QPrinter engine(QPrinter::HighResolution);
+  engine.setPrinterName(kQueue);
+  engine.setPageLayout(layout);
+  const QSet<QString> between = server_->OutputFiles();
+  QPainter own;
+  ASSERT_TRUE(own.begin(&engine));
+  mark(own);
+  own.end();
+  const QString theirs = server_->AwaitOutput(between, why);
+  ASSERT_FALSE(theirs.isEmpty()) << why.toStdString();
+
+  const test::PdfInfo a = test::ReadPdfInfo(ours);
+  const test::PdfInfo b = test::ReadPdfInfo(theirs);
+  EXPECT_EQ(a.pages, 1);
+  EXPECT_NEAR(a.width, b.width, 0.5);
+  EXPECT_NEAR(a.height, b.height, 0.5);
+  const test::PdfWord x = FirstWord(ours);
+  const test::PdfWord y = FirstWord(theirs);
+  EXPECT_FALSE(x.text.isEmpty());
+  EXPECT_EQ(x.text, y.text);
+  EXPECT_NEAR(x.xMin, y.xMin, 0.1);
+  EXPECT_NEAR(x.yMin, y.yMin, 0.1);
+  EXPECT_NEAR(x.xMax, y.xMax, 0.1);
+  EXPECT_NEAR(x.yMax, y.yMax, 0.1);
 }
 
 }  // namespace

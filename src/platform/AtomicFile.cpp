@@ -114,10 +114,12 @@ namespace {
 
 // Whether the existing file may be written, asked the way a direct write
 // would: opening it for writing (without truncating, so nothing changes). The
-// superuser may open any file, but one that grants nobody the right to write
-// is read-only to the superuser as well.
+// superuser may open any file, but its modes count for it as well: a file of
+// its own that its owner may not write, and a file that grants nobody the
+// right to write, are read-only to it too.
 int WritableError(const std::string& target, const struct stat& st) {
-  if (::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  const mode_t mayWrite = st.st_uid == 0 ? S_IWUSR : S_IWUSR | S_IWGRP | S_IWOTH;
+  if (::geteuid() == 0 && (st.st_mode & mayWrite) == 0) return EACCES;
   const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return errno;
   ::close(fd);

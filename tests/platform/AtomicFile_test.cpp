@@ -260,20 +260,23 @@ TEST(ReplaceFileContents, AReplacedFileKeepsItsOwnerGroupAndMode) {
 }
 
 // The superuser could write any file; one without any write permission is
-// read-only to it all the same, as it is to every user. One that its owner may
-// write is the superuser's to replace.
+// read-only to it all the same, as it is to every user, and so is one of its
+// own that only others may write. One that its owner may write is the
+// superuser's to replace.
 TEST(ReplaceFileContents, AFileWithoutWritePermissionIsReadOnlyToTheSuperuserToo) {
   if (::geteuid() != 0) GTEST_SKIP() << "the superuser's case";
   TempFolder dir;
   const std::string path = dir.Write("kept.flm", "the user's flume");
-  ::chmod(path.c_str(), 0444);
-  for (const auto start : {AtomicFile::Start::Empty, AtomicFile::Start::OldContents}) {
-    AtomicFile file;
-    EXPECT_EQ(file.Open(path, start).Errno, EACCES);
-    EXPECT_FALSE(file.IsOpen());
+  for (const mode_t mode : {0444, 0464}) {
+    ::chmod(path.c_str(), mode);
+    for (const auto start : {AtomicFile::Start::Empty, AtomicFile::Start::OldContents}) {
+      AtomicFile file;
+      EXPECT_EQ(file.Open(path, start).Errno, EACCES) << std::oct << mode;
+      EXPECT_FALSE(file.IsOpen());
+    }
+    EXPECT_EQ(ReplaceFileContents(path, Bytes("replaced")).Errno, EACCES) << std::oct << mode;
+    EXPECT_EQ(ReadText(path), "the user's flume");
   }
-  EXPECT_EQ(ReplaceFileContents(path, Bytes("replaced")).Errno, EACCES);
-  EXPECT_EQ(ReadText(path), "the user's flume");
 
   ::chown(path.c_str(), 4101, 4101);
   ::chmod(path.c_str(), 0644);

@@ -472,6 +472,17 @@ TEST(SmartRangeTest, DischargeRangeEndsAtTheFirstDischargesInsideTheHeadLimits) 
   }
 }
 
+TEST(SmartRangeTest, AShortThroatStepsByAtLeastOneHundredth) {
+  // A 5 cm throat: heads 0.0035 to 0.035 m give Int(100 x 0.0315 / 30) = 0
+  // hundredths, and the step is one hundredth rather than none.
+  FlumeRecord flume = MetreThroatFlume();
+  flume.ControlLength = 0.05f;
+  float min = 0, max = 0, increment = 0;
+  SmartRange(flume, min, max, increment, 0, 30, false, Quiet());
+  EXPECT_FLOAT_EQ(increment, 0.01f);
+  EXPECT_TRUE(std::isfinite(min) && std::isfinite(max)) << min << " " << max;
+}
+
 TEST(SmartRangeTest, FatalFlumeFailsWithTheMessageWhenAskedTo) {
   FlumeRecord flume = MetreThroatFlume();
   flume.CrestType = MovableCrest;

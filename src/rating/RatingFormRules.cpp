@@ -78,7 +78,6 @@ float RatingFormRules::Factor(int16_t kind) const {
 void RatingFormRules::ShowBox(RatingBox box, const std::string& text) {
   text_[box] = text;
   shown_[box] = text;
-  ++boxRevision_;
 }
 
 void RatingFormRules::SetBoxText(RatingBox box, const std::string& text) {
@@ -92,7 +91,6 @@ void RatingFormRules::SetBoxText(RatingBox box, const std::string& text) {
     case kDitchMaxBox: text_[kRangeMaxBox] = text; break;
     default: break;
   }
-  ++boxRevision_;
 }
 
 bool RatingFormRules::TextUnchanged(RatingBox box, const std::string& text) const {
@@ -163,7 +161,6 @@ void RatingFormRules::Activate() {
       Ditch.ShowSlopeDistances != oldSlopeDistances) {
     Ditch.DitchTableComputed = false;
   }
-  ++boxRevision_;
 }
 
 void RatingFormRules::TableTypeClick(int16_t kind) {

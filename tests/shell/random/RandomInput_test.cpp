@@ -34,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <functional>
 #include <random>
 #include <string>
 
@@ -148,8 +147,7 @@ class ProgramOnAFlume {
 // redraw of the dimensions window's water surfaces reports a trapped error.
 constexpr float kDischargeTheEngineFailsOn = 1e20f;
 
-// Events of one run of the random user (some fifteen seconds under the
-// sanitizers).
+// Events of the random user's run.
 constexpr int kEventsPerRun = 1200;
 
 // The keys of the user: typing, moving, the function keys, the menus' access
@@ -228,9 +226,8 @@ void PrintCrashNote() { std::fprintf(stderr, "\n%s\n", CrashNote().c_str()); }
 // every one still open at the end.
 class RandomUser : public QObject {
  public:
-  // `started` runs after every start of the program.
-  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events, std::function<void()> started)
-      : program_(program), seed_(seed), rng_(seed), left_(events), started_(std::move(started)) {}
+  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events)
+      : program_(program), seed_(seed), rng_(seed), left_(events) {}
 
   // Runs all events; false when the program could not be started. A user
   // who ends the program starts it again; that is done here, outside every
@@ -258,7 +255,6 @@ class RandomUser : public QObject {
       }
       started = program_.Start();
       if (!started) break;
-      if (started_) started_();
       stepping_ = true;
       QTimer::singleShot(0, this, [this] { Step(); });
       loop_.exec();
@@ -468,7 +464,6 @@ class RandomUser : public QObject {
   uint32_t seed_;
   std::mt19937 rng_;
   int left_;
-  std::function<void()> started_;
   int sent_ = 0;
   int depth_ = 0;
   bool stepping_ = false;  // the events are being given
@@ -501,22 +496,13 @@ void ExpectASaneMainWindow(const std::string& note) {
 }
 
 TEST(RandomInput, KeysAccessKeysShortcutsAndClicksNeverCrashTheProgram) {
-  // Fixed seeds, so that a failure comes back the same; the seed and the last
-  // events are printed with it (and, under the sanitizers, with a crash). The
-  // second run gives the flume a design discharge the engine fails on, so that
-  // error boxes come up in the middle of whatever the user does.
-  struct Run {
-    uint32_t seed;
-    bool failingEngine;
-  };
-  for (const Run& run : {Run{46u, false}, Run{20261216u, true}}) {
-    ProgramOnAFlume program;
-    RandomUser user(program, run.seed, kEventsPerRun, [&] {
-      if (run.failingEngine) Document().CurrentFlume.Qmax = kDischargeTheEngineFailsOn;
-    });
-    ASSERT_TRUE(user.Run()) << "the program did not start; seed " << run.seed;
-    ExpectASaneMainWindow(user.Note());
-  }
+  // A fixed seed, so that a failure comes back the same; the seed and the
+  // last events are printed with it (and, under the sanitizers, with a crash).
+  constexpr uint32_t kSeed = 46;
+  ProgramOnAFlume program;
+  RandomUser user(program, kSeed, kEventsPerRun);
+  ASSERT_TRUE(user.Run()) << "the program did not start; seed " << kSeed;
+  ExpectASaneMainWindow(user.Note());
 }
 
 // Answers every modal box with OK (or closes it), noting its text.

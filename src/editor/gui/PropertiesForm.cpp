@@ -80,6 +80,17 @@ std::array<PropertiesForm*, 2>& Instances() {
 }
 int Slot(PropertiesVariant v) { return v == PropertiesVariant::FlumeData ? 0 : 1; }
 
+// A page of the tabs or of the tailwater methods. One that claims no room
+// (its size policy Ignored: a tab the wizard keeps closed, a method not in
+// force) claims no height for its wrapped captions either, which the stacks
+// holding the pages would otherwise take as the least height of them all.
+class RoomPage : public QWidget {
+ public:
+  int heightForWidth(int width) const override {
+    return sizePolicy().verticalPolicy() == QSizePolicy::Ignored ? -1 : QWidget::heightForWidth(width);
+  }
+};
+
 QLabel* Caption(const QString& text, QWidget* parent, const QString& name = {}) {
   auto* l = new QLabel(text, parent);
   if (!name.isEmpty()) l->setObjectName(name);
@@ -231,7 +242,7 @@ QLabel* PropertiesForm::UnitLabel(bool length, QWidget* parent) {
 }
 
 QWidget* PropertiesForm::BuildCrestTab() {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   auto* grid = new QGridLayout(page);
   auto* crestBox = new QGroupBox(page);
   auto* crestLayout = new QVBoxLayout(crestBox);
@@ -283,7 +294,7 @@ QWidget* PropertiesForm::BuildCrestTab() {
 }
 
 QWidget* PropertiesForm::BuildDischargeTab() {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   auto* layout = new QVBoxLayout(page);
 
   auto* range = new QGroupBox("Range of Flume Operation", page);
@@ -337,13 +348,27 @@ QWidget* PropertiesForm::BuildDischargeTab() {
   methodPages_ = new QStackedWidget(calc);
   methodPages_->setObjectName("TailwaterDetailPages");
   for (int m = 0; m <= 4; ++m) methodPages_->addWidget(BuildMethodPage(m));
+  // Only the page of the method in force claims room: the dialog is then no
+  // larger than it needs to be (on a small screen the wizard's instructions
+  // stand beside it), and grows when a method with a larger page is picked.
+  auto claimRoom = [this](int current) {
+    for (int m = 0; m < methodPages_->count(); ++m) {
+      const QSizePolicy::Policy policy = m == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+      methodPages_->widget(m)->setSizePolicy(policy, policy);
+    }
+  };
+  claimRoom(methodPages_->currentIndex());
+  connect(methodPages_, &QStackedWidget::currentChanged, this, [this, claimRoom](int current) {
+    claimRoom(current);
+    if (isVisible()) TakeRoomNeeded();
+  });
   cl->addWidget(methodPages_, 1);
   layout->addWidget(calc, 1);
   return page;
 }
 
 QWidget* PropertiesForm::BuildMethodPage(int method) {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   page->setObjectName(QString("TailwaterDetailPic_%1").arg(method));
   auto* grid = new QGridLayout(page);
   const QString levelNote = "Tailwater levels should be specified relative to the invert of the downstream channel.";
@@ -522,7 +547,7 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
 }
 
 QWidget* PropertiesForm::BuildHeadTab() {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   auto* grid = new QGridLayout(page);
   QLabel* deviceLabel = Caption("Head &Measurement Method", page, "Label1_18");
   sensorList_ = new QComboBox(page);
@@ -612,7 +637,7 @@ QWidget* PropertiesForm::BuildHeadTab() {
 }
 
 QWidget* PropertiesForm::BuildFreeboardTab() {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   auto* layout = new QVBoxLayout(page);
   struct Frame {
     const char* title;
@@ -686,7 +711,10 @@ void PropertiesForm::ShowModal() {
   // are asked afresh.)
   for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
   for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
-  resize(size().expandedTo(minimumSizeHint()));
+  // The tab it opens on is set first: its page, shown, is what is measured.
+  previousTab_ = tabs_->currentIndex();
+  SetTab(PropertiesRules::TabFromText(rules_.ActiveTab()));
+  TakeRoomNeeded();
   if (wizard) {
     const QRect area = AvailableScreenArea(this);
     const QSize size = frameGeometry().size();
@@ -695,10 +723,19 @@ void PropertiesForm::ShowModal() {
   } else {
     CenterForm(this);
   }
-  previousTab_ = tabs_->currentIndex();
-  SetTab(PropertiesRules::TabFromText(rules_.ActiveTab()));
   tabs_->setFocus();
   exec();
+}
+
+void PropertiesForm::TakeRoomNeeded() {
+  // A window's layout does not make it as high as its wrapped captions need
+  // at its width: that is done here.
+  QSize want = size().expandedTo(minimumSizeHint());
+  if (layout()->hasHeightForWidth()) {
+    layout()->activate();
+    want.setHeight(std::max(want.height(), layout()->totalHeightForWidth(want.width())));
+  }
+  if (want != size()) resize(want);
 }
 
 void PropertiesForm::SetActiveTab(const std::string& tab) { activeTab_->setText(Q(tab)); }

@@ -85,6 +85,9 @@ class PropertiesForm : public QDialog {
   QLabel* UnitLabel(bool length, QWidget* parent);
   void CommitBox(int box);
   void Refresh();
+  // Grows the dialog to what its layout needs at its width, wrapped captions
+  // included.
+  void TakeRoomNeeded();
   void RefreshGrid();
   void SetTab(int tab);
   void TabChanged(int index);

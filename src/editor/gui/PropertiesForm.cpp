@@ -348,18 +348,8 @@ QWidget* PropertiesForm::BuildDischargeTab() {
   methodPages_ = new QStackedWidget(calc);
   methodPages_->setObjectName("TailwaterDetailPages");
   for (int m = 0; m <= 4; ++m) methodPages_->addWidget(BuildMethodPage(m));
-  // Only the page of the method in force claims room: the dialog is then no
-  // larger than it needs to be (on a small screen the wizard's instructions
-  // stand beside it), and grows when a method with a larger page is picked.
-  auto claimRoom = [this](int current) {
-    for (int m = 0; m < methodPages_->count(); ++m) {
-      const QSizePolicy::Policy policy = m == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-      methodPages_->widget(m)->setSizePolicy(policy, policy);
-    }
-  };
-  claimRoom(methodPages_->currentIndex());
-  connect(methodPages_, &QStackedWidget::currentChanged, this, [this, claimRoom](int current) {
-    claimRoom(current);
+  connect(methodPages_, &QStackedWidget::currentChanged, this, [this] {
+    ClaimMethodRoom();
     if (isVisible()) TakeRoomNeeded();
   });
   cl->addWidget(methodPages_, 1);
@@ -703,6 +693,10 @@ void PropertiesForm::ShowModal() {
     tabs_->widget(i)->setSizePolicy(ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred,
                                     ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred);
   }
+  // Likewise the methods' pages: only the one in force claims room (the
+  // dialog grows when a method with a larger page is picked).
+  methodRoomCurrentOnly_ = only == 1;  // the discharge and tailwater tab
+  ClaimMethodRoom();
   FillFlumePropertiesForm();
   // The fill writes the unit names and the values, which may need more room
   // than the empty labels did: the dialog takes it now, before it is placed,
@@ -727,15 +721,35 @@ void PropertiesForm::ShowModal() {
   exec();
 }
 
-void PropertiesForm::TakeRoomNeeded() {
-  // A window's layout does not make it as high as its wrapped captions need
-  // at its width: that is done here.
-  QSize want = size().expandedTo(minimumSizeHint());
-  if (layout()->hasHeightForWidth()) {
-    layout()->activate();
-    want.setHeight(std::max(want.height(), layout()->totalHeightForWidth(want.width())));
+void PropertiesForm::ClaimMethodRoom() {
+  for (int m = 0; m < methodPages_->count(); ++m) {
+    const bool ignored = methodRoomCurrentOnly_ && m != methodPages_->currentIndex();
+    const QSizePolicy::Policy policy = ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred;
+    methodPages_->widget(m)->setSizePolicy(policy, policy);
   }
-  if (want != size()) resize(want);
+}
+
+void PropertiesForm::TakeRoomNeeded() {
+  resize(size().expandedTo(minimumSizeHint()));
+  // The layouts give a wrapped note the height of its least size, which at
+  // the width it gets may be a line short: the dialog grows by what the
+  // notes lack (its width, and so their wrapping, stays).
+  for (int pass = 0; pass < 3; ++pass) {
+    layout()->activate();
+    int lack = 0;
+    for (const QLabel* l : findChildren<QLabel*>()) {
+      if (l->wordWrap() && l->isVisibleTo(this) && !l->text().isEmpty())
+        lack = std::max(lack, l->heightForWidth(l->width()) - l->height());
+    }
+    if (lack <= 0) break;
+    resize(width(), height() + lack);
+  }
+}
+
+void PropertiesForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The pages are laid out now: the notes' wrapping is known.
+  TakeRoomNeeded();
 }
 
 void PropertiesForm::SetActiveTab(const std::string& tab) { activeTab_->setText(Q(tab)); }

@@ -48,6 +48,7 @@
 #include "printing/gui/TextPrinter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/TextBoxWidth.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -64,7 +65,8 @@ QLineEdit* Box(const QString& name, BoxKind kind, int index) {
   box->setObjectName(name);
   box->setProperty("gageBoxKind", static_cast<int>(kind));
   box->setProperty("gageBoxIndex", index);
-  box->setMaximumWidth(110);
+  // Room for a range end of twelve figures, and for whatever longer text it shows.
+  FitTextBoxWidth(box, QStringLiteral("00000.000000"));
   SelectAllTextOnFocus(box);
   return box;
 }
@@ -423,9 +425,10 @@ QWidget* WallGageForm::BuildPlotFrame(int g) {
   previewWarning_[G] = new QLabel(QString::fromUtf8(kGageFatalMessage), slot);
   previewWarning_[G]->setObjectName(g == 0 ? "HGageWarningLbl" : "QGageWarningLbl");
   previewWarning_[G]->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-  previewWarning_[G]->move(8, 8);
-  previewWarning_[G]->adjustSize();
+  // The slot can be narrower than the line: the warning wraps within it.
+  previewWarning_[G]->setWordWrap(true);
   previewWarning_[G]->hide();
+  PlacePreviewWarning(g);
 
   auto* layout = new QHBoxLayout(frame);
   layout->addLayout(controls);
@@ -542,9 +545,11 @@ bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusIn && kind != kSlopeBox) {
       CommitBox(box);
     }
-  } else if (event->type() == QEvent::Resize) {
+  } else if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
     for (int g = 0; g < 2; ++g) {
-      if (watched == previewSlot_[static_cast<std::size_t>(g)] && tabs_->currentIndex() == 2 && isVisible()) {
+      if (watched == previewSlot_[static_cast<std::size_t>(g)]) PlacePreviewWarning(g);
+      if (watched == previewSlot_[static_cast<std::size_t>(g)] && event->type() == QEvent::Resize &&
+          tabs_->currentIndex() == 2 && isVisible()) {
         c_->State.GagePreviewValid[g] = kFalse;
         RefreshGagePreview(g);
       }
@@ -555,6 +560,15 @@ bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void WallGageForm::PlacePreviewWarning(int g) {
+  QLabel* warning = previewWarning_[static_cast<std::size_t>(g)];
+  const QWidget* slot = previewSlot_[static_cast<std::size_t>(g)];
+  if (warning == nullptr || slot == nullptr) return;
+  constexpr int kInset = 8;
+  const int width = std::max(1, slot->width() - 2 * kInset);
+  warning->setGeometry(kInset, kInset, width, warning->heightForWidth(width));
 }
 
 void WallGageForm::ShowButtonsForTab(int tab) {
@@ -730,6 +744,7 @@ void WallGageForm::RefreshGagePreview(int g) {
   SetBusyPointer(true);
   if (HasFatalErrors(s.Warnings(g)) || s.Rows(g).Count() < 2) {
     preview_[G]->hide();
+    PlacePreviewWarning(g);
     previewWarning_[G]->setVisible(HasFatalErrors(s.Warnings(g)));
     SetBusyPointer(false);
     return;

@@ -63,6 +63,8 @@ class WallGageForm : public QDialog {
   void ComputeGageTables();
   void FillGageGrids();
   void RefreshGagePreview(int g);
+  // The fatal-table warning, wrapped to the width of its gage's preview slot.
+  void PlacePreviewWarning(int g);
   // Draws again every preview of the plots tab that is stale, when it is shown.
   void RefreshStalePreviews();
   void ShowRowWarnings(int g);

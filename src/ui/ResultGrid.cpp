@@ -1,5 +1,6 @@
 #include "ui/ResultGrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -141,6 +142,8 @@ ResultGridView::ResultGridView(QWidget* parent)
   });
   FitRowHeight();
 }
+
+int ResultGridView::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
 void ResultGridView::FitRowHeight() {
   // The style's row height, raised to what the grid's font and the cells' own

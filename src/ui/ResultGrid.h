@@ -78,7 +78,7 @@ class ResultGridView : public QTableView {
   void SetFrozenColumns(int columns);
   int FrozenColumns() const { return frozen_; }
   // The height of every row, in the grid and in its frozen view alike.
-  int RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+  int RowHeight() const;
   // The view that shows the frozen columns (hidden when there are none).
   QTableView* FrozenView() const { return frozenView_; }
 

@@ -313,7 +313,7 @@ TEST_P(RatingRules, IncrementBoxShowsTheIncrementTheTableStepsBy) {
     EXPECT_EQ(r.HeadRangeIncrement, f.RatingHeadIncrement);
     ASSERT_TRUE(r.UpdateRatingTable());
     ASSERT_GE(r.RatingRows.Count(), 2);
-    EXPECT_NEAR(r.RatingRows[2].HeadAtGage - r.RatingRows[1].HeadAtGage, inForce, 1e-6);
+    EXPECT_NEAR(r.RatingRows(2).HeadAtGage - r.RatingRows(1).HeadAtGage, inForce, 1e-6);
     // Passing through the box again changes nothing.
     const float kept = f.RatingHeadIncrement;
     r.CommitBox(kRangeIncrementBox);

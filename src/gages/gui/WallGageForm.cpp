@@ -65,8 +65,11 @@ QLineEdit* Box(const QString& name, BoxKind kind, int index) {
   box->setObjectName(name);
   box->setProperty("gageBoxKind", static_cast<int>(kind));
   box->setProperty("gageBoxIndex", index);
-  // Room for a range end of twelve figures, and for whatever longer text it shows.
-  FitTextBoxWidth(box, QStringLiteral("00000.000000"));
+  // Room for the longest text of its kind (a range end of a Smart Range in
+  // feet has seven decimals), and for whatever longer text it is given.
+  const char* sample = kind == kDecimalsBox ? "00" : kind == kLabelSizeBox ? "00.00" : kind == kSlopeBox ? "000.000"
+                                                                                                         : "0000.0000000";
+  FitTextBoxWidth(box, QString::fromLatin1(sample));
   SelectAllTextOnFocus(box);
   return box;
 }
@@ -463,6 +466,7 @@ void WallGageForm::Form_Activate() {
   statusButton_->hide();
   c_->Activate();
   ShowView();
+  KeepWholeOnScreen();
   // The activation can change what a preview shows (the decimals follow the
   // range boxes): a stale preview on the shown tab is drawn again at once.
   RefreshStalePreviews();
@@ -562,6 +566,21 @@ bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+void WallGageForm::KeepWholeOnScreen() {
+  // The activation and the tabs write captions and numbers, and show buttons,
+  // that the window was sized without: it takes the room they need, and
+  // stays inside the screen.
+  if (layout() != nullptr) layout()->activate();
+  const QRect area = AvailableScreenArea(this);
+  const QSize frame = frameGeometry().size() - size();
+  const QSize needed = size().expandedTo(minimumSizeHint()).boundedTo(area.size() - frame);
+  if (needed != size()) resize(needed);
+  const QRect outer = frameGeometry();
+  const int dx = std::max(area.left() - outer.left(), std::min(0, area.right() - outer.right()));
+  const int dy = std::max(area.top() - outer.top(), std::min(0, area.bottom() - outer.bottom()));
+  if (dx != 0 || dy != 0) move(pos() + QPoint(dx, dy));
+}
+
 void WallGageForm::PlacePreviewWarning(int g) {
   QLabel* warning = previewWarning_[static_cast<std::size_t>(g)];
   const QWidget* slot = previewSlot_[static_cast<std::size_t>(g)];
@@ -588,6 +607,7 @@ void WallGageForm::ShowButtonsForTab(int tab) {
 void WallGageForm::SSTab1_Click(int tab) {
   for (int i = 0; i < tabs_->count(); ++i) tabs_->widget(i)->setEnabled(i == tab);
   ShowButtonsForTab(tab);
+  if (isVisible()) KeepWholeOnScreen();
   if (tab == 0) return;
   QApplication::processEvents();
   try {
@@ -602,6 +622,7 @@ void WallGageForm::SSTab1_Click(int tab) {
     for (std::size_t g = 0; g < 2; ++g) plotFrame_[g]->setVisible(s.GageTicked[g]);
     c_->EnterPlotsTab();
     ShowView();
+    KeepWholeOnScreen();
     QApplication::processEvents();
     SetBusyPointer(true);
     ComputeGageTables();

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -49,12 +50,22 @@ inline void ExpectRowsInLine(ResultGridView* grid) {
   QApplication::processEvents();
 }
 
+// A scroll bar that has just come into view takes its room from the grid's
+// rows a moment later: the checks wait for that.
+inline bool ScrollBarsSettled(const ResultGridView* grid) {
+  const QScrollBar* across = grid->horizontalScrollBar();
+  return !across->isVisible() ||
+         grid->viewport()->geometry().bottom() < across->parentWidget()->geometry().top();
+}
+
 inline void ExpectFixedColumnsStayInView(ResultGridView* grid, int columns) {
   ASSERT_EQ(grid->FrozenColumns(), columns);
   ASSERT_TRUE(grid->FrozenView()->isVisible());
   QScrollBar* across = grid->horizontalScrollBar();
   across->setValue(0);
   QApplication::processEvents();
+  for (int i = 0; i < 200 && !ScrollBarsSettled(grid); ++i) QTest::qWait(10);
+  ASSERT_TRUE(ScrollBarsSettled(grid));
   int width = 0;
   for (int c = 0; c < columns; ++c) width += grid->columnWidth(c);
   const QRect port = grid->viewport()->geometry();

@@ -543,6 +543,10 @@ void DesignsForm::CmdPrint_Click() {
     }
     printer.EndDoc();
     HideStatusButton(StatusButton);
+  } catch (const PrintoutNotDelivered& e) {
+    Printer().KillDoc();
+    HideStatusButton(StatusButton);
+    ReportPrintoutNotDelivered(e);
   } catch (const std::exception& e) {
     HideStatusButton(StatusButton);
     ReportTrappedError("CmdPrint_Click", e);

@@ -268,6 +268,9 @@ void FlumeDrawingForm::PrintOnPrinter() {
     PrintFlumeDrawingSheet(painter, printer.PrintableArea(), Document().CurrentFlume, titles_, font(),
                            Settings().PrintBlueLines_In_BlackAndWhite);
     printer.EndDoc();
+  } catch (const PrintoutNotDelivered& e) {
+    printer.KillDoc();
+    ReportPrintoutNotDelivered(e);
   } catch (const std::exception& e) {
     printer.KillDoc();
     ReportTrappedError("FlumeDrawingForm_Activate", e);

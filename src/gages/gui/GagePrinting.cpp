@@ -181,6 +181,10 @@ float PrintPrinterTest() {
 }
 
 void ReportPrinterError(const std::exception& e) {
+  if (const auto* lost = dynamic_cast<const PrintoutNotDelivered*>(&e)) {
+    ReportPrintoutNotDelivered(*lost);
+    return;
+  }
   Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Exclamation, MessageButtons::Ok, 1);
 }
 

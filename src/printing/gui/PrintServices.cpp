@@ -93,6 +93,10 @@ void PrintGraph(GraphWidget* graph, QAbstractButton* statusButton) {
     RenderGraphInto(painter, graph->Picture(), QSizeF(graph->size()), target);
     printer.EndDoc();
     HideStatusButton(statusButton);
+  } catch (const PrintoutNotDelivered& e) {
+    printer.KillDoc();
+    HideStatusButton(statusButton);
+    ReportPrintoutNotDelivered(e);
   } catch (const std::exception& e) {
     printer.KillDoc();
     HideStatusButton(statusButton);

@@ -24,6 +24,8 @@
 #include "model/AppSettings.h"
 #include "model/Document.h"
 #include "platform/ShellText.h"
+#include "platform/UserInterface.h"
+#include "printing/gui/PrintQueue.h"
 #include "ui/ComDialogForm.h"
 
 namespace trovalin {
@@ -106,6 +108,13 @@ int CorrectPdfPageSizes(int fd, const QPageSize& size) {
 }
 
 }  // namespace
+
+PrintoutNotDelivered::PrintoutNotDelivered(const std::string& why)
+    : PlatformError(kPrinterError, "Nothing was printed: " + why) {}
+
+void ReportPrintoutNotDelivered(const PrintoutNotDelivered& e) {
+  Host().Message(e.what(), "Printer error", MessageIcon::Exclamation);
+}
 
 TextPrinter::TextPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   const std::string& chosen = Settings().PrinterName;
@@ -245,11 +254,22 @@ void TextPrinter::Begin() {
     // Refused here, before anything is drawn, when the file may not be written.
     if (const FileFailure f = pdf_.Open(QFile::encodeName(target).toStdString())) ThrowFileFailure(f);
     printer_->setOutputFileName(QFile::decodeName(pdf_.TemporaryPath().c_str()));
+  } else {
+    // The queue's engine writes the document here (a name without ".pdf" keeps
+    // the printer on its queue) and EndDoc hands it to the queue.
+    spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/trovalin-printout-XXXXXX"));
+    if (!spool_->open()) {
+      spool_.reset();
+      throw PlatformError(kPrinterError, "Printer error");
+    }
+    spool_->close();
+    printer_->setOutputFileName(spool_->fileName());
   }
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(printer_.get())) {
     painter_.reset();
     pdf_.Discard();
+    DropSpool();
     throw PlatformError(kPrinterError, "Printer error");
   }
   page_ = 1;
@@ -299,11 +319,17 @@ void TextPrinter::EndDoc() {
   if (!DocumentOpen()) return;
   painter_->end();
   painter_.reset();
+  const bool failed = printer_->printerState() == QPrinter::Error;
+  // The job goes with the document's own page, before the orientation returns.
+  std::string refused;
+  const bool handed = failed || !spool_ || SubmitPrintJob(*printer_, spool_->fileName(), refused) > 0;
+  DropSpool();
   printer_->setPageOrientation(chosenOrientation_);
-  if (printer_->printerState() == QPrinter::Error) {
+  if (failed) {
     pdf_.Discard();
     throw PlatformError(kPrinterError, "Printer error");
   }
+  if (!handed) throw PrintoutNotDelivered(refused);
   if (pdf_.IsOpen()) {
     if (const int e = CorrectPdfPageSizes(pdf_.Descriptor(), printer_->pageLayout().pageSize())) {
       pdf_.Discard();
@@ -325,6 +351,14 @@ void TextPrinter::KillDoc() {
   }
   painter_.reset();
   pdf_.Discard();
+  DropSpool();
+}
+
+void TextPrinter::DropSpool() {
+  if (!spool_) return;
+  spool_.reset();
+  // Later documents, and the printer dialog, see the queue again.
+  printer_->setOutputFileName(QString());
 }
 
 QPainter& TextPrinter::BeginGraphics() {

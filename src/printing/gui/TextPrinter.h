@@ -9,17 +9,22 @@
 // document begins with its first visible text, and a line that would run past
 // the bottom of the page starts a new page by itself, so no line is ever lost.
 // A PDF file is written through the atomic writer: it replaces the old file
-// only when the document has ended, keeping the old file's permissions.
+// only when the document has ended, keeping the old file's permissions. A
+// document for a print queue is handed to the queue when it ends, and a queue
+// that does not take it is told (PrintoutNotDelivered).
 #include <QFont>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTemporaryFile>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/AtomicFile.h"
+#include "platform/CheckedMath.h"
 #include "printing/PrinterFonts.h"
 
 class QWidget;
@@ -27,6 +32,18 @@ class QWidget;
 class QPainter;
 
 namespace trovalin {
+
+// A printout that the print queue did not take (the queue is gone, the print
+// server does not answer, the queue refuses jobs): nothing was printed. Its
+// text is the whole message for the user: "Nothing was printed: " and why,
+// naming the printer.
+class PrintoutNotDelivered : public PlatformError {
+ public:
+  explicit PrintoutNotDelivered(const std::string& why);
+};
+
+// Tells that nothing was printed: a plain box with the printout's text.
+void ReportPrintoutNotDelivered(const PrintoutNotDelivered& e);
 
 class TextPrinter : public ReportPrinter {
  public:
@@ -75,8 +92,9 @@ class TextPrinter : public ReportPrinter {
 
   // Ends the page and continues on a new one.
   void NewPage();
-  // Ends the document: the printer prints it (or the PDF file is put in place).
-  // Throws PlatformError when the PDF file cannot be written. An orientation
+  // Ends the document: it is handed to the print queue (or the PDF file is put
+  // in place). Throws PrintoutNotDelivered when the queue does not take it,
+  // PlatformError when the PDF file cannot be written. An orientation
   // that the printout turned to (a graph's landscape page, a wide table's)
   // lasts for that printout only: the user's comes back.
   void EndDoc();
@@ -94,6 +112,7 @@ class TextPrinter : public ReportPrinter {
 
  private:
   void Begin();
+  void DropSpool();
   void Line(std::string_view text, bool endLine);
   double LineHeight() const;
   double DeviceFromTwips(double twips) const;
@@ -104,6 +123,7 @@ class TextPrinter : public ReportPrinter {
   QString fixedPdf_;     // where every PDF document goes, when set
   QString nextPdf_;      // where the next PDF document goes
   AtomicFile pdf_;       // the PDF document being written
+  std::unique_ptr<QTemporaryFile> spool_;  // the document for a print queue
   // The orientation of the printer's or the user's choice.
   QPageLayout::Orientation chosenOrientation_ = QPageLayout::Portrait;
   double scaleLeft_ = 0;

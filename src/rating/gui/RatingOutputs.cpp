@@ -144,6 +144,9 @@ void PrintReportPages(
       for (const std::string& line : all[p]) printer.Print(line);
     }
     printer.EndDoc();
+  } catch (const PrintoutNotDelivered& e) {
+    printer.KillDoc();
+    ReportPrintoutNotDelivered(e);
   } catch (const std::exception& e) {
     printer.KillDoc();
     ReportTrappedError(handler, e);

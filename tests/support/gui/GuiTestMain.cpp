@@ -9,6 +9,18 @@
 
 #include "model/GlobalTables.h"
 #include "model/Units.h"
+#include "support/gui/SkippedRun.h"
+
+namespace trovalin::test {
+namespace {
+bool& SkippedRunAsSkipped() {
+  static bool asked = false;
+  return asked;
+}
+}  // namespace
+void EndSkippedRunAsSkipped() { SkippedRunAsSkipped() = true; }
+bool EndsSkippedRunAsSkipped() { return SkippedRunAsSkipped(); }
+}  // namespace trovalin::test
 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -19,5 +31,11 @@ int main(int argc, char** argv) {
   trovalin::InitGlobalTables('.');
   trovalin::SetUnitFactors(0, 0, 0);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+  if (result == 0 && trovalin::test::EndsSkippedRunAsSkipped() && run.test_to_run_count() > 0 &&
+      run.skipped_test_count() == run.test_to_run_count()) {
+    return trovalin::test::kSkippedRunExitCode;
+  }
+  return result;
 }

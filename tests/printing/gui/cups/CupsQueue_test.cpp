@@ -4,37 +4,54 @@
 // any printout does, and the PDF the queue makes is measured: marks at true
 // scale, to a tenth of a millimetre.
 //
-// Where the server cannot be had (CUPS or the queue not installed, not run as
-// the superuser, cupsd failing) the tests say why and are skipped.
+// A printout for a queue that has gone, or while the server is stopped, is
+// told, names the printer and leaves nothing in the queue; the calibration
+// then asks for no measurement.
+//
+// Where the server cannot be had (CUPS not installed, not run as the
+// superuser) the tests say why and skip, and the run shows as skipped. Run as
+// the superuser with CUPS installed, a server that does not come up fails.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "editor/gui/FlumeDrawingForm.h"
 #include "gages/GageDrawing.h"
 #include "gages/GageFixtures.h"
 #include "gages/gui/GagePrinting.h"
 #include "gages/gui/PdfRaster.h"
+#include "gages/gui/PrnCalForm.h"
+#include "gages/gui/ReportForm.h"
 #include "model/AppSettings.h"
 #include "model/Document.h"
 #include "printing/gui/PdfText.h"  // ReadPdfInfo
+#include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
+#include "rating/gui/RatingOutputs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/SkippedRun.h"
+#include "ui/GraphWidget.h"
 
 using namespace trovalin;
 
@@ -54,39 +71,28 @@ bool WriteText(const QString& path, const QString& text) {
   return true;
 }
 
-// The folder where cups-pdf puts the jobs of this user: the "Out" setting of
-// its configuration (by default the PDF folder in the user's home).
-QString PdfOutputFolder() {
-  const passwd* pw = ::getpwuid(::geteuid());
-  const QString home = pw != nullptr ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
-  const QString user = pw != nullptr ? QString::fromLocal8Bit(pw->pw_name) : QString();
-  QString out = QStringLiteral("${HOME}/PDF");
-  QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-  if (conf.open(QIODevice::ReadOnly)) {
-    for (const QString& line : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
-      const QString t = line.trimmed();
-      if (t.startsWith(QLatin1String("Out "))) out = t.mid(4).trimmed();
-    }
-  }
-  out.replace(QLatin1String("${HOME}"), home).replace(QLatin1String("${USER}"), user);
-  return out;
-}
-
 // A CUPS server in a temporary folder, listening on a socket there only, with
 // one cups-pdf queue. Clients of this process reach it through CUPS_SERVER.
 class CupsServer {
  public:
   CupsServer() {
-    for (const QString& file : {kCupsd, kLpadmin, kLpstat, kBackend, kPpd}) {
+    if (!QFileInfo::exists(kCupsd)) {
+      why_ = kCupsd + QStringLiteral(" is missing: CUPS is not installed (scripts/install-deps installs cups, "
+                                     "cups-client and printer-driver-cups-pdf)");
+      return;
+    }
+    if (::geteuid() != 0) {
+      why_ = QStringLiteral("cupsd runs the cups-pdf backend only as the superuser, and this test is not run as root");
+      return;
+    }
+    // From here on the server can be had, and a failure is one of the set-up.
+    possible_ = true;
+    for (const QString& file : {kLpadmin, kLpstat, kBackend, kPpd}) {
       if (!QFileInfo::exists(file)) {
         why_ = file + QStringLiteral(" is missing: scripts/install-deps installs cups, cups-client and "
                                      "printer-driver-cups-pdf");
         return;
       }
-    }
-    if (::geteuid() != 0) {
-      why_ = QStringLiteral("cupsd runs the cups-pdf backend only as the superuser, and this test is not run as root");
-      return;
     }
     if (!root_.isValid()) {
       why_ = QStringLiteral("no temporary folder for the server");
@@ -110,12 +116,28 @@ class CupsServer {
                              "PageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
                              "FileDevice No\nUser lp\nGroup lp\nSystemGroup root lpadmin\n")
                   .arg(root_.path()));
+    // The queue's own cups-pdf configuration (cups-pdf reads it from its
+    // folder by the name in the device URI) sends its files into the server's
+    // folder, apart from the user's and from any other run's.
+    out_ = root_.filePath(QStringLiteral("pdf"));
+    QDir().mkpath(out_);
+    instance_ = QStringLiteral("trovalin-test-%1").arg(::getpid());
+    pdfConf_ = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(instance_);
+    if (!WritePdfConf()) return;
+    if (!Start() || !AddQueue()) return;
+    ::setenv("CUPS_SERVER", QFile::encodeName(socket_).constData(), 1);
+    ready_ = true;
+  }
+
+  // Starts cupsd on the server's folder and waits for its socket.
+  bool Start() {
+    const QString conf = root_.filePath(QStringLiteral("conf"));
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
     cupsd_.start(kCupsd, {QStringLiteral("-f"), QStringLiteral("-c"), conf + QStringLiteral("/cupsd.conf"),
                           QStringLiteral("-s"), conf + QStringLiteral("/cups-files.conf")});
     if (!cupsd_.waitForStarted(10000)) {
       why_ = QStringLiteral("cupsd did not start: ") + cupsd_.errorString();
-      return;
+      return false;
     }
     QElapsedTimer clock;
     clock.start();
@@ -125,37 +147,39 @@ class CupsServer {
     if (!QFileInfo::exists(socket_)) {
       cupsd_.waitForFinished(100);
       why_ = QStringLiteral("cupsd did not open its socket: ") + QString::fromLocal8Bit(cupsd_.readAll()) + ErrorLog();
-      return;
+      return false;
     }
-    QProcess admin;
-    admin.setProcessChannelMode(QProcess::MergedChannels);
-    admin.start(kLpadmin, {QStringLiteral("-h"), socket_, QStringLiteral("-p"), kQueue, QStringLiteral("-E"),
-                           QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), kPpd});
-    if (!admin.waitForFinished(30000) || admin.exitCode() != 0) {
-      why_ = QStringLiteral("lpadmin could not make the queue: ") + QString::fromLocal8Bit(admin.readAll()) + ErrorLog();
-      return;
-    }
-    ::setenv("CUPS_SERVER", QFile::encodeName(socket_).constData(), 1);
-    out_ = PdfOutputFolder();
-    outExisted_ = QFileInfo(out_).isDir();
-    ready_ = true;
+    return true;
   }
 
-  ~CupsServer() {
-    if (cupsd_.state() != QProcess::NotRunning) {
-      cupsd_.terminate();
-      if (!cupsd_.waitForFinished(10000)) {
-        cupsd_.kill();
-        cupsd_.waitForFinished(5000);
-      }
+  bool Running() const { return cupsd_.state() == QProcess::Running; }
+
+  // Ends cupsd; its socket goes with it.
+  void Stop() {
+    if (cupsd_.state() == QProcess::NotRunning) return;
+    cupsd_.terminate();
+    if (!cupsd_.waitForFinished(10000)) {
+      cupsd_.kill();
+      cupsd_.waitForFinished(5000);
     }
-    // The queue's own output: the files this run made, and the folder if it made it.
-    for (const QString& f : made_) QFile::remove(f);
-    if (!outExisted_ && !out_.isEmpty()) QDir().rmdir(out_);
-    // The spool, the queue and the logs go with the temporary folder.
+  }
+
+  bool AddQueue() {
+    return Admin({QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("cups-pdf:/") + instance_, QStringLiteral("-P"), kPpd});
+  }
+  bool RemoveQueue() { return Admin({QStringLiteral("-x"), kQueue}); }
+
+  ~CupsServer() {
+    Stop();
+    if (!pdfConf_.isEmpty()) QFile::remove(pdfConf_);
+    // The spool, the queue, its files and the logs go with the temporary folder.
   }
 
   bool Ready() const { return ready_; }
+  // Whether this machine can run the server (CUPS installed, run as root): a
+  // server that then does not come up is a fault of the set-up.
+  bool Possible() const { return possible_; }
   QString Why() const { return why_; }
 
   // The PDF files in the queue's output folder.
@@ -179,20 +203,45 @@ class CupsServer {
       stat.waitForFinished(10000);
       const bool idle = stat.readAllStandardOutput().trimmed().isEmpty();
       QSet<QString> added = OutputFiles() - before;
-      if (idle && added.size() == 1) {
-        const QString file = *added.begin();
-        made_ << file;
-        return file;
-      }
+      if (idle && added.size() == 1) return *added.begin();
       if (idle && clock.elapsed() > 20000) break;
       QThread::msleep(200);
     }
     why = QStringLiteral("no PDF appeared in ") + out_ + ErrorLog();
-    made_ += (OutputFiles() - before).values();
     return {};
   }
 
  private:
+  // The system's cups-pdf configuration with the server's output folder.
+  bool WritePdfConf() {
+    QFile system(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    QString text;
+    if (system.open(QIODevice::ReadOnly)) {
+      for (const QString& line : QString::fromUtf8(system.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QLatin1String("Out "))) text += line + QLatin1Char('\n');
+      }
+    }
+    text += QStringLiteral("Out %1\n").arg(out_);
+    if (!WriteText(pdfConf_, text)) {
+      why_ = QStringLiteral("cannot write ") + pdfConf_;
+      pdfConf_.clear();
+      return false;
+    }
+    return true;
+  }
+
+  bool Admin(QStringList arguments) {
+    QProcess admin;
+    admin.setProcessChannelMode(QProcess::MergedChannels);
+    admin.start(kLpadmin, QStringList{QStringLiteral("-h"), socket_} + arguments);
+    if (!admin.waitForFinished(30000) || admin.exitCode() != 0) {
+      why_ = QStringLiteral("lpadmin ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed: ") +
+             QString::fromLocal8Bit(admin.readAll()) + ErrorLog();
+      return false;
+    }
+    return true;
+  }
+
   QString ErrorLog() const {
     QFile log(root_.filePath(QStringLiteral("log/error_log")));
     return log.open(QIODevice::ReadOnly) ? QStringLiteral("\n") + QString::fromUtf8(log.readAll()) : QString();
@@ -202,21 +251,30 @@ class CupsServer {
   QProcess cupsd_;
   QString socket_;
   QString out_;
-  bool outExisted_ = true;
-  QStringList made_;
+  QString instance_;
+  QString pdfConf_;
   bool ready_ = false;
+  bool possible_ = false;
   QString why_;
 };
 
 class CupsQueueTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = new CupsServer; }
+  static void SetUpTestSuite() {
+    test::EndSkippedRunAsSkipped();
+    server_ = new CupsServer;
+  }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
   }
   void SetUp() override {
-    if (!server_->Ready()) GTEST_SKIP() << "No print system for this test: " << server_->Why().toStdString();
+    if (!server_->Ready()) {
+      // Where the server can be had it must come up: one that does not is a
+      // fault of the machine's set-up, not a reason to pass.
+      if (server_->Possible()) FAIL() << "The test's print server did not come up: " << server_->Why().toStdString();
+      GTEST_SKIP() << "No print system for this test: " << server_->Why().toStdString();
+    }
     ASSERT_TRUE(Printer().UsePrinter(kQueue)) << "the program's printer does not list the queue";
     Printer().Device().setPageSize(QPageSize(QPageSize::A4));
     Printer().Device().setPageOrientation(QPageLayout::Portrait);
@@ -225,9 +283,17 @@ class CupsQueueTest : public ::testing::Test {
     Settings().GageLabelsFont = "Arial";
     Settings().GageNotesFont = "Arial";
   }
-  void TearDown() override { Printer().UsePdfFiles(); }
+  void TearDown() override {
+    Printer().UsePdfFiles();
+    // What a case took away comes back for the next.
+    if (server_->Ready() && (!server_->Running() || queueRemoved_)) {
+      EXPECT_TRUE(server_->Running() || server_->Start()) << server_->Why().toStdString();
+      EXPECT_TRUE(server_->AddQueue()) << server_->Why().toStdString();
+    }
+  }
 
   static CupsServer* server_;
+  bool queueRemoved_ = false;
 };
 
 CupsServer* CupsQueueTest::server_ = nullptr;
@@ -309,6 +375,197 @@ TEST_F(CupsQueueTest, TheCalibrationBarThroughTheQueueHasItsNominalLength) {
   const auto [left, end] = r.RowRun(right - 1, middle);
   EXPECT_NEAR(end, right, 0.1);
   EXPECT_NEAR(end - left, 2, 0.1);
+}
+
+// The print commands of the windows, each as the user starts it: the
+// calibration's test line, a report, a table's pages and a wall gage. Each
+// records what the user was shown.
+struct PrintCommand {
+  const char* name;
+  std::function<void()> run;
+  const char* question = nullptr;  // asked (and answered Yes) before it prints
+};
+
+std::vector<PrintCommand> PrintCommands() {
+  return {
+      {"calibration test line",
+       [] {
+         PrnCalForm form;
+         form.show();
+         QApplication::processEvents();
+         form.CmdTestPrinter_Click();
+       }},
+      {"flume data report",
+       [] {
+         ReportForm form;
+         form.show();
+         QApplication::processEvents();
+         form.CmdPrint_Click();
+       }},
+      {"rating table pages",
+       [] {
+         PrintReportPages([](int, bool) { return std::vector<std::vector<std::string>>{{"Rating table", "1  2  3"}}; },
+                          "1  2  3", true, "CmdPrint_Click");
+       }},
+      {"graph",
+       [] {
+         GraphWidget graph;
+         graph.setObjectName(QStringLiteral("PrintedGraph"));
+         graph.resize(560, 380);
+         QPushButton status;
+         OutputGraph(kPrintGraph, &graph, &status);
+       }},
+      {"flume drawing",
+       [] {
+         FlumeDrawingForm form;
+         form.SetDestination("printer");
+         form.show();
+         QApplication::processEvents();
+         QApplication::processEvents();
+       },
+       "Print flume drawing on printer?"},
+      {"wall gage",
+       [] {
+         try {
+           PrintWallGage(0, 0, 0, 2, gagetest::HeadRows(20, 0.01f), 4, 0, ConditionFlags{});
+         } catch (const std::exception& e) {
+           ReportPrinterError(e);
+         }
+       }},
+  };
+}
+
+// Runs a command that must not reach the queue: it says so in one plain box
+// that names the printer, and asks nothing more (no measurement, no trapped
+// error with its way out of the program).
+void ExpectToldThatNothingWasPrinted(const PrintCommand& command, const std::string& message) {
+  SCOPED_TRACE(command.name);
+  test::ScriptedUserInterface ui;
+  if (command.question != nullptr) ui.Answer(MessageAnswer::Yes);
+  test::ModalAnswerer boxes;  // a box outside the host would otherwise wait for ever
+  boxes.AnswerMessage(QMessageBox::Ok);
+  command.run();
+  EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+  // The printing notice may come and go; nothing else is shown or asked.
+  std::vector<test::ShownEvent> told;
+  for (const test::ShownEvent& e : ui.events) {
+    if (e.kind != test::ShownEvent::Busy && e.kind != test::ShownEvent::BusyEnd) told.push_back(e);
+  }
+  if (command.question != nullptr) {
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().text, command.question);
+    told.erase(told.begin());
+  }
+  ASSERT_EQ(told.size(), 1u);
+  const test::ShownEvent& shown = told.front();
+  EXPECT_EQ(shown.kind, test::ShownEvent::Message);
+  EXPECT_EQ(shown.title, "Printer error");
+  EXPECT_EQ(shown.text, message);
+  EXPECT_EQ(shown.text.find("Error Code"), std::string::npos) << shown.text;
+}
+
+}  // namespace
+
+namespace {
+
+// A queue deleted after it was chosen: every print command says that nothing
+// was printed, and nothing reaches the queue. Made again, the queue prints.
+TEST_F(CupsQueueTest, APrintoutForAQueueThatHasGoneIsToldAndNothingIsMeasured) {
+  const QSet<QString> before = server_->OutputFiles();
+  ASSERT_TRUE(server_->RemoveQueue()) << server_->Why().toStdString();
+  queueRemoved_ = true;
+  for (const PrintCommand& command : PrintCommands()) {
+    ExpectToldThatNothingWasPrinted(command, "Nothing was printed: the printer \"TrovalinTestPdf\" is no longer among "
+                                             "the system's printers. Choose a printer in Printer Setup.");
+  }
+  EXPECT_EQ(server_->OutputFiles(), before);
+
+  // The same name made again is a present queue: the test line is printed
+  // and only then measured.
+  ASSERT_TRUE(server_->AddQueue()) << server_->Why().toStdString();
+  queueRemoved_ = false;
+  ASSERT_TRUE(Printer().UsePrinter(kQueue));
+  test::ScriptedUserInterface ui;
+  ui.AnswerInput(std::string("25"));
+  PrintCommands().front().run();
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events.front().kind, test::ShownEvent::Input);
+  EXPECT_TRUE(ui.Messages().empty());
+  QString why;
+  EXPECT_FALSE(server_->AwaitOutput(before, why).isEmpty()) << why.toStdString();
+}
+
+// With the print server stopped the same is told; started again, it prints.
+TEST_F(CupsQueueTest, APrintoutWhileThePrintServerIsStoppedIsTold) {
+  const QSet<QString> before = server_->OutputFiles();
+  server_->Stop();
+  for (const PrintCommand& command : PrintCommands()) {
+    ExpectToldThatNothingWasPrinted(command, "Nothing was printed: the print system does not answer, so the printout "
+                                             "could not be handed to the printer \"TrovalinTestPdf\".");
+  }
+  EXPECT_EQ(server_->OutputFiles(), before);
+
+  ASSERT_TRUE(server_->Start()) << server_->Why().toStdString();
+  ASSERT_TRUE(server_->AddQueue()) << server_->Why().toStdString();
+  test::ScriptedUserInterface ui;
+  PrintCommands().back().run();
+  EXPECT_TRUE(ui.Messages().empty());
+  QString why;
+  EXPECT_FALSE(server_->AwaitOutput(before, why).isEmpty()) << why.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The first word of a PDF page with its box, as the text extractor reads it.
+test::PdfWord FirstWord(const QString& pdf) {
+  const std::vector<test::PdfWord> words = test::PdfWords(pdf);
+  return words.empty() ? test::PdfWord{} : words.front();
+}
+
+// A landscape printout (a graph's page) goes to the queue as the printer's
+// own engine sends one: the same sheet, turned the same way, the mark at the
+// same place.
+TEST_F(CupsQueueTest, ALandscapePrintoutReachesTheQueueAsTheEnginesOwnJobDoes) {
+  Printer().SetLandscape(true);
+  const QPageLayout layout = Printer().Device().pageLayout();
+  const auto mark = [](QPainter& p) {
+    p.setFont(QFont(QStringLiteral("Arial"), 20));
+    p.drawText(QPointF(600, 900), QStringLiteral("Mark"));
+  };
+  const QSet<QString> before = server_->OutputFiles();
+  QPainter& painter = Printer().BeginGraphics();
+  mark(painter);
+  Printer().EndDoc();
+  QString why;
+  const QString ours = server_->AwaitOutput(before, why);
+  ASSERT_FALSE(ours.isEmpty()) << why.toStdString();
+
+  QPrinter engine(QPrinter::HighResolution);
+  engine.setPrinterName(kQueue);
+  engine.setPageLayout(layout);
+  const QSet<QString> between = server_->OutputFiles();
+  QPainter own;
+  ASSERT_TRUE(own.begin(&engine));
+  mark(own);
+  own.end();
+  const QString theirs = server_->AwaitOutput(between, why);
+  ASSERT_FALSE(theirs.isEmpty()) << why.toStdString();
+
+  const test::PdfInfo a = test::ReadPdfInfo(ours);
+  const test::PdfInfo b = test::ReadPdfInfo(theirs);
+  EXPECT_EQ(a.pages, 1);
+  EXPECT_NEAR(a.width, b.width, 0.5);
+  EXPECT_NEAR(a.height, b.height, 0.5);
+  const test::PdfWord x = FirstWord(ours);
+  const test::PdfWord y = FirstWord(theirs);
+  EXPECT_FALSE(x.text.isEmpty());
+  EXPECT_EQ(x.text, y.text);
+  EXPECT_NEAR(x.xMin, y.xMin, 0.1);
+  EXPECT_NEAR(x.yMin, y.yMin, 0.1);
+  EXPECT_NEAR(x.xMax, y.xMax, 0.1);
+  EXPECT_NEAR(x.yMax, y.yMax, 0.1);
 }
 
 }  // namespace

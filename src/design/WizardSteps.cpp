@@ -1,7 +1,10 @@
 #include "design/WizardSteps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace trovalin {
 
@@ -275,7 +278,7 @@ ControlPlacement DockWizardOnSectionTabs(const WizardDockInput& in, double width
   ControlPlacement p;
   p.Width = width;
   p.Height = height;
-  p.Top = in.TabScreenTop + (in.TabHeight - height) / 2;
+  p.Top = std::max(in.TabScreenTop + (in.TabHeight - height) / 2, in.ProfileScreenBottom);
   p.Left = in.DimsScreenLeft + 1.5 * in.TabLeft;
   return p;
 }
@@ -287,6 +290,117 @@ ControlPlacement WizardLoadPlacement(double screenWidth, double screenHeight, do
   p.Left = std::max(0.0, (screenWidth - width) / 1.05);
   p.Top = std::max(0.0, 0.4 * (screenHeight - height));
   return p;
+}
+
+namespace {
+
+using Rect = ControlPlacement;
+
+Rect At(double left, double top, double width, double height) {
+  Rect r;
+  r.Left = left;
+  r.Top = top;
+  r.Width = width;
+  r.Height = height;
+  return r;
+}
+bool Inside(const Rect& outer, const Rect& r) {
+  return r.Left >= outer.Left && r.Top >= outer.Top && r.Left + r.Width <= outer.Left + outer.Width &&
+         r.Top + r.Height <= outer.Top + outer.Height;
+}
+bool Meet(const Rect& a, const Rect& b) {
+  return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+         b.Top < a.Top + a.Height;
+}
+double Moved(const Rect& from, double left, double top) {
+  return std::fabs(left - from.Left) + std::fabs(top - from.Top);
+}
+
+}  // namespace
+
+namespace {
+
+// The arrangement for instructions of the given extent, if there is one.
+bool ArrangeFor(const StepDialogRoom& room, const Rect& I, StepDialogPlaces& out) {
+  const Rect& A = room.Area;
+  const Rect& D = room.Dialog;
+  const Rect& W = room.Wizard;
+  out.Dialog = D;
+  out.WizardLeft = W.Left;
+  out.WizardTop = W.Top;
+  out.ShownHeight = I.Height;
+  if (!Meet(D, I) && Inside(A, D)) return true;
+  const double right = A.Left + A.Width, bottom = A.Top + A.Height;
+  std::vector<std::pair<double, double>> sizes = {{D.Width, D.Height}};
+  const double minW = std::min(D.Width, std::max(1.0, room.MinWidth));
+  const double minH = std::min(D.Height, std::max(1.0, room.MinHeight));
+  if (minW < D.Width || minH < D.Height) sizes.emplace_back(minW, minH);
+
+  // The dialog alone moves.
+  for (const auto& [w, h] : sizes) {
+    double best = -1;
+    for (double x : {D.Left, A.Left, I.Left - w, I.Left + I.Width, right - w}) {
+      for (double y : {D.Top, A.Top, I.Top + I.Height, I.Top - h, bottom - h}) {
+        const Rect r = At(x, y, w, h);
+        if (!Inside(A, r) || Meet(r, I)) continue;
+        const double cost = Moved(D, x, y);
+        if (best < 0 || cost < best) {
+          best = cost;
+          out.Dialog = r;
+        }
+      }
+    }
+    if (best >= 0) return true;
+  }
+
+  // The wizard moves too: the dialog at its least size in a corner or where
+  // it was, the instructions in the room beside, above or below it.
+  const auto [w, h] = sizes.back();
+  const double ox = I.Left - W.Left, oy = I.Top - W.Top;
+  double best = -1;
+  for (double x : {std::clamp(D.Left, A.Left, std::max(A.Left, right - w)), A.Left, right - w}) {
+    for (double y : {std::clamp(D.Top, A.Top, std::max(A.Top, bottom - h)), A.Top, bottom - h}) {
+      const Rect r = At(x, y, w, h);
+      if (!Inside(A, r)) continue;
+      for (double ix : {I.Left, r.Left + r.Width, r.Left - I.Width, right - I.Width, A.Left}) {
+        for (double iy : {I.Top, r.Top + r.Height, r.Top - I.Height, A.Top, bottom - I.Height}) {
+          const Rect i = At(ix, iy, I.Width, I.Height);
+          const double wl = ix - ox, wt = iy - oy;
+          if (!Inside(A, i) || Meet(i, r) || wl < A.Left || wt < A.Top || wt > bottom - oy) continue;
+          const double cost = Moved(D, x, y) + 2 * Moved(W, wl, wt);
+          if (best < 0 || cost < best) {
+            best = cost;
+            out.Dialog = r;
+            out.WizardLeft = wl;
+            out.WizardTop = wt;
+          }
+        }
+      }
+    }
+  }
+  return best >= 0;
+}
+
+}  // namespace
+
+StepDialogPlaces ArrangeStepDialog(const StepDialogRoom& room) {
+  StepDialogPlaces out;
+  Rect I = room.Instructions;
+  const double least = std::min(I.Height, std::max(room.LeastHeight, 1.0));
+  // The whole, then a line less at a time down to the least height.
+  for (int i = 0; i < 200 && I.Height >= least; ++i) {
+    if (ArrangeFor(room, I, out)) {
+      out.Clear = true;
+      return out;
+    }
+    if (!(room.LineHeight > 0) || I.Height == least) break;
+    I.Height = std::max(least, I.Height - room.LineHeight);
+  }
+  out = StepDialogPlaces{};
+  out.Dialog = room.Dialog;
+  out.WizardLeft = room.Wizard.Left;
+  out.WizardTop = room.Wizard.Top;
+  return out;
 }
 
 }  // namespace trovalin

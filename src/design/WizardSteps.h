@@ -99,14 +99,47 @@ struct ControlPlacement {
 };
 
 // Where the compact wizard docks on the dimensions window's section tabs:
-// centred on the tabs' height, 1.5 tab lefts into the dimensions window. The
-// compact controls themselves are placed by the window's layouts.
+// centred on the tabs' height, 1.5 tab lefts into the dimensions window, but
+// never higher than the bottom of the profile picture, whose boxes the step
+// asks the user to edit (on a small screen the tabs are lower than the
+// wizard). The compact controls themselves are placed by the window's layouts.
 struct WizardDockInput {
   // The tabs' top on the screen, their height, and their left edge within the
   // dimensions window, whose left edge on the screen is given.
   double TabScreenTop = 0, TabHeight = 0, TabLeft = 0, DimsScreenLeft = 0;
+  // The profile picture's lower edge on the screen.
+  double ProfileScreenBottom = 0;
 };
 ControlPlacement DockWizardOnSectionTabs(const WizardDockInput& in, double width, double height);
+
+// Where a step's dialog and the wizard stand while the dialog is open, so
+// that the dialog leaves the step's instructions in view (on a small screen
+// the dialogs, placed at the left, reach over the wizard at the right). All
+// rectangles are frames on the screen, in pixels.
+struct StepDialogRoom {
+  ControlPlacement Area;          // the screen's usable area
+  ControlPlacement Dialog;        // where the dialog placed itself, at its size
+  double MinWidth = 0, MinHeight = 0;  // the least size its layout needs, frame included
+  ControlPlacement Wizard;        // the wizard's frame
+  ControlPlacement Instructions;  // the heading and the lines of the step's instructions
+  // Where no place shows them all: the height of a line, and the least height
+  // to keep in view (the heading and the first paragraph).
+  double LineHeight = 0, LeastHeight = 0;
+};
+struct StepDialogPlaces {
+  ControlPlacement Dialog;  // the dialog's frame (moved, and made smaller only when it must)
+  double WizardLeft = 0, WizardTop = 0;  // the wizard's frame, moved only when it must
+  bool Clear = false;  // false: no arrangement on this screen leaves the instructions in view
+  double ShownHeight = 0;  // how much of the instructions, from their top, stays in view
+};
+// The dialog stays where it is when it leaves the instructions clear. Else
+// it moves the least distance, at its size and then at its least size, to a
+// place on the screen clear of them; failing that the wizard moves too, its
+// instructions on the screen beside, above or below the dialog and its title
+// bar on the screen. Where the screen is too small for all of them, the same
+// for as many of their lines as it has room for, down to the least height.
+// With no such place both stay as they are.
+StepDialogPlaces ArrangeStepDialog(const StepDialogRoom& room);
 
 // Where the wizard first stands: near the right edge, at 0.4 of the height.
 ControlPlacement WizardLoadPlacement(double screenWidth, double screenHeight, double width, double height);

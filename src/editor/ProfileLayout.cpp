@@ -1,8 +1,144 @@
 #include "editor/ProfileLayout.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace trovalin {
+
+namespace {
+
+PrimitiveKey K(Part p, int i = 0) { return {p, i}; }
+
+bool IsWater(Part p) {
+  return p == Part::WaterLine || p == Part::MovingCrest || p == Part::MovingCrestVertical;
+}
+bool IsDrawnLine(Part p) {
+  return IsWater(p) || p == Part::Line1 || p == Part::DimLine || p == Part::GageLine;
+}
+// Captions and the places of the window's controls: what a caption must not lie on.
+bool TakesRoom(const Primitive& p) {
+  switch (p.Kind) {
+    case PrimitiveKind::Text: return !p.Caption.empty();
+    case PrimitiveKind::ValueBox:
+    case PrimitiveKind::CheckBox:
+    case PrimitiveKind::Button:
+    case PrimitiveKind::OptionButton:
+    case PrimitiveKind::Frame: return true;
+    default: return false;
+  }
+}
+
+// Whether the segment passes through the rectangle's inside (surface units);
+// a line that only touches an edge does not.
+bool SegmentCrosses(const Primitive& line, const Primitive& r) {
+  const float inset = 0.5f;
+  const float left = r.Left + inset, right = r.Left + r.Width - inset;
+  const float top = r.Top + inset, bottom = r.Top + r.Height - inset;
+  if (right <= left || bottom <= top) return false;
+  float t0 = 0, t1 = 1;
+  const float dx = line.X2 - line.X1, dy = line.Y2 - line.Y1;
+  const float p[4] = {-dx, dx, -dy, dy};
+  const float q[4] = {line.X1 - left, right - line.X1, line.Y1 - top, bottom - line.Y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const float t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool RectsOverlap(const Primitive& a, const Primitive& b) {
+  return a.Left + 1 < b.Left + b.Width && b.Left + 1 < a.Left + a.Width && a.Top + 1 < b.Top + b.Height &&
+         b.Top + 1 < a.Top + a.Height;
+}
+
+// Every shown member of the group inside the picture, crossed by no drawn
+// line and lying on no other caption or control (`waterOnly`: crossed by no
+// water line, wherever it stands).
+bool GroupClear(const SketchScene& sc, const std::vector<PrimitiveKey>& group, bool waterOnly) {
+  for (PrimitiveKey m : group) {
+    const Primitive& r = sc.Get(m);
+    if (!waterOnly && (r.Left < 0 || r.Top < 0 || r.Left + r.Width > sc.SurfaceWidth() ||
+                       r.Top + r.Height > sc.SurfaceHeight())) {
+      return false;
+    }
+    for (PrimitiveKey k : sc.DrawingOrder()) {
+      if (std::find(group.begin(), group.end(), k) != group.end()) continue;
+      const Primitive& q = sc.Get(k);
+      if (!q.Visible) continue;
+      if (q.Kind == PrimitiveKind::Line) {
+        if ((waterOnly ? IsWater(k.part) : IsDrawnLine(k.part)) && SegmentCrosses(q, r)) return false;
+      } else if (!waterOnly && TakesRoom(q) && RectsOverlap(q, r)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The highest (`highest`) or the lowest y, in frame units, of the shown
+// lines over the x range (water lines only, or every drawn line); false
+// when no line runs there.
+bool LineExtentOver(const SketchScene& sc, float left, float right, bool waterOnly, bool highest, float& y) {
+  bool found = false;
+  auto take = [&](float v) {
+    if (!found || (highest ? v > y : v < y)) y = v;
+    found = true;
+  };
+  for (PrimitiveKey k : sc.DrawingOrder()) {
+    const Primitive& q = sc.Get(k);
+    if (!q.Visible || q.Kind != PrimitiveKind::Line || !(waterOnly ? IsWater(k.part) : IsDrawnLine(k.part))) continue;
+    const LineEnds l = sc.Line(k);
+    const float lo = std::min(l.X1, l.X2), hi = std::max(l.X1, l.X2);
+    if (hi < left || lo > right) continue;
+    if (l.X1 == l.X2) {
+      take(l.Y1);
+      take(l.Y2);
+      continue;
+    }
+    for (float x : {std::clamp(left, lo, hi), std::clamp(right, lo, hi)})
+      take(l.Y1 + (l.Y2 - l.Y1) * (x - l.X1) / (l.X2 - l.X1));
+  }
+  return found;
+}
+
+void Shift(SketchScene& sc, const std::vector<PrimitiveKey>& group, float dy) {
+  for (PrimitiveKey m : group) sc.Move(m, sc.Left(m), sc.Top(m) + dy);
+}
+
+// Tries the pair at its own place, above the water over it, below the lines
+// under it; keeps the first that is clear.
+void ClearOfWater(SketchScene& sc, const std::vector<PrimitiveKey>& group, float g) {
+  float left = std::numeric_limits<float>::max(), right = -left, top = right, bottom = left;
+  for (PrimitiveKey m : group) {
+    const BoxPlace b = sc.Box(m);
+    left = std::min(left, b.Left);
+    right = std::max(right, b.Left + b.Width);
+    top = std::max(top, b.Top);
+    bottom = std::min(bottom, b.Top - b.Height);
+  }
+  std::vector<float> shifts = {0};
+  float y = 0;
+  if (LineExtentOver(sc, left, right, true, true, y)) shifts.push_back(y + g - bottom);
+  if (LineExtentOver(sc, left, right, false, false, y)) shifts.push_back(y - g - top);
+  for (bool waterOnly : {false, true}) {
+    float moved = 0;
+    for (float dy : shifts) {
+      Shift(sc, group, dy - moved);
+      moved = dy;
+      if (GroupClear(sc, group, waterOnly)) return;
+    }
+    Shift(sc, group, -moved);
+  }
+}
+
+}  // namespace
 
 void AddProfileParts(SketchScene& scene, SketchWindowKind kind, const SketchControlSizes& sizes) {
   const bool screen = kind == SketchWindowKind::FlumeDimensions;
@@ -97,8 +233,8 @@ void PlaceProfileTopRow(SketchScene& scene, SketchWindowKind kind) {
   const float pad = 4;
   const float lineHeight = scene.Get({Part::Label2, 0}).Height;
   const float width = scene.SurfaceWidth();
-  // The channel-depth caption stands left of its box, level with it, so the
-  // unit abbreviation that rises a little above the box stays clear of it.
+  // The channel-depth caption stands left of its box, level with it, the
+  // unit abbreviation (placed with the values) beside it on the same line.
   const float captionWidth = scene.Get({Part::Label2, 0}).Width;
   const Primitive& depth = scene.Get({Part::BPTxt, 0});
   const float boxHeight = depth.Height;
@@ -127,6 +263,33 @@ void PlaceProfileTopRow(SketchScene& scene, SketchWindowKind kind) {
   const PrimitiveKey description{Part::BPTxt, 9};
   scene.SetFixedSize(description, std::max(right - left, 4 * pad), scene.Get(description).Height);
   scene.SetSurfacePosition(description, left, pad);
+}
+
+}  // namespace trovalin
+
+namespace trovalin {
+
+void PlaceCaptionsClearOfWater(SketchScene& sc) {
+  const float g = 0.02f * sc.Frame().Height;
+  const PrimitiveKey dropBox = K(Part::BPTxt, 7), dropLabel = K(Part::Label2, 7);
+  const PrimitiveKey slopeBox = K(Part::BPTxt, 6), slopeLabel = K(Part::Label2, 6);
+  // Their own places: the bed-drop box at the downstream end of the tailwater
+  // bed with its caption before it; the slope box on the crest level, ending
+  // with the triangle's horizontal leg, its caption over it.
+  if (sc.Visible(K(Part::Line1, 5))) {
+    const LineEnds bed = sc.Line(K(Part::Line1, 5));
+    const float xN = bed.X2, yT = bed.Y1;
+    sc.Move(dropLabel, xN - 1.1f * sc.Width(dropLabel) - sc.Width(dropBox), yT + g + sc.Height(dropLabel));
+    sc.Move(dropBox, xN - sc.Width(dropBox), yT + g + sc.Height(dropBox));
+    ClearOfWater(sc, {dropBox, dropLabel}, g);
+  }
+  if (sc.Visible(slopeBox) && sc.Visible(K(Part::Line1, 2))) {
+    const float yS = sc.Line(K(Part::Line1, 2)).Y1;
+    const LineEnds leg = sc.Line(K(Part::DimLine, 5));
+    sc.Move(slopeBox, leg.X2 - sc.Width(slopeBox), yS + g + sc.Height(slopeBox));
+    sc.Move(slopeLabel, sc.Left(slopeBox), sc.Top(slopeBox) + 0.9f * sc.Height(slopeBox));
+    ClearOfWater(sc, {slopeBox, slopeLabel}, g);
+  }
 }
 
 }  // namespace trovalin

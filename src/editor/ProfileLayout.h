@@ -15,4 +15,14 @@ void AddProfileParts(SketchScene& scene, SketchWindowKind kind, const SketchCont
 // picture changes size or the values are shown.
 void PlaceProfileTopRow(SketchScene& scene, SketchWindowKind kind);
 
+// The slope box with "Slope" over it (on the crest level at the end of the
+// slope triangle's horizontal leg) and the bed-drop box with "Bed Drop" beside
+// it (on the tailwater bed at its downstream end) stand where the water
+// surfaces run. Each pair takes its own place when that is clear of every
+// line and of the other captions and boxes; else it rises just above the
+// highest water line over it, or hangs just below the lowest line under it,
+// whichever is clear and inside the picture. Run again whenever the bottom
+// or the water surfaces are drawn.
+void PlaceCaptionsClearOfWater(SketchScene& scene);
+
 }  // namespace trovalin

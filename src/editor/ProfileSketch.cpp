@@ -158,8 +158,9 @@ void ShowBottomProfileValues(SketchWindow& window, const FlumeRecord& f) {
   // After the depth's value: on the page the value is a text as wide as it.
   const BoxPlace depthBox = sc.Box(K(Part::BPTxt, 0));
   if (sc.Get(K(Part::BPTxt, 0)).Kind == PrimitiveKind::ValueBox) {
-    // Beside the window's box, its upper edge a fifth of the box's height above the box's.
-    sc.Move(abbrev, depthBox.Left + depthBox.Width + 0.2f * sc.Width(abbrev), depthBox.Top + 0.2f * depthBox.Height);
+    // Beside the window's box, level with the box's text.
+    sc.Move(abbrev, depthBox.Left + depthBox.Width + 0.2f * sc.Width(abbrev),
+            depthBox.Top - (depthBox.Height - sc.Height(abbrev)) / 2);
   } else {
     // The page's value is plain text: the unit stands on its line, a blank apart.
     sc.Move(abbrev, depthBox.Left + depthBox.Width + 0.25f * sc.Height(abbrev), depthBox.Top);
@@ -253,14 +254,14 @@ void DrawFlumeProfile(SketchWindow& window, const FlumeRecord& f) {
   SpreadBottomRow(sc, {2, 3, 4, 5, 10});
   const float v = stationary ? p : f.OperatingDepth;
   const float h1box = sc.Height(box(1));
-  sc.Move(label(1), x0 - (sc.Width(box(1)) + sc.Width(label(1))) / 2, yA + v - 1.1f * h1box);
-  sc.Move(box(1), x0 - sc.Width(box(1)), sc.Top(label(1)) + 1.1f * h1box);
-  sc.Move(label(7), xN - 1.1f * sc.Width(label(7)) - sc.Width(box(7)), yT + g + sc.Height(label(7)));
-  sc.Move(box(7), xN - sc.Width(box(7)), yT + g + sc.Height(box(7)));
+  // Centred on one line just left of the approach bed, but never cut by the
+  // picture's left edge ("Operating Depth" is wider than the room there on a
+  // small screen).
+  const float leftmost = sc.FromSurfaceX(2);
+  sc.Move(label(1), std::max(leftmost, x0 - (sc.Width(box(1)) + sc.Width(label(1))) / 2), yA + v - 1.1f * h1box);
+  sc.Move(box(1), std::max(leftmost, x0 - sc.Width(box(1))), sc.Top(label(1)) + 1.1f * h1box);
+  PlaceCaptionsClearOfWater(sc);
   if (stationary && f.ExpansionStyle != 0) {
-    const LineEnds leg = sc.Line(K(Part::DimLine, 5));
-    sc.Move(box(6), leg.X2 - sc.Width(box(6)), yS + g + sc.Height(box(6)));
-    sc.Move(label(6), sc.Left(box(6)), sc.Top(box(6)) + 0.9f * sc.Height(box(6)));
     const LineEnds vleg = sc.Line(K(Part::DimLine, 6));
     sc.Move(label(11), vleg.X1 + 0.005f * W, (vleg.Y1 + vleg.Y2) / 2 + sc.Height(label(11)) / 2);
   }

@@ -162,6 +162,35 @@ struct SectionDrawing {
       if (!moved) return;
     }
   }
+  // In the editor, a focal-distance box that a sill at or just above the
+  // focus has covered with its bottom-width box goes just below the focus,
+  // else just above the box that covers it, wherever it then lies over no
+  // other box and stays inside the scene; failing both it is parked.
+  void KeepFocusBoxClear() {
+    const PrimitiveKey t2 = Text(2);
+    auto blocker = [&]() -> const Primitive* {
+      const Primitive& a = sc.Get(t2);
+      for (int i = 0; i < 8; ++i) {
+        if (i == 2 || !sc.Visible(Text(i))) continue;
+        const Primitive& o = sc.Get(Text(i));
+        if (a.Left + 1 < o.Left + o.Width && o.Left + 1 < a.Left + a.Width && a.Top + 1 < o.Top + o.Height &&
+            o.Top + 1 < a.Top + a.Height) {
+          return &o;
+        }
+      }
+      return nullptr;
+    };
+    const Primitive* covering = blocker();
+    if (covering == nullptr) return;
+    const float bh = sc.Height(t2);
+    const float coveringTop = sc.FromSurfaceY(covering->Top);
+    for (float top : {D / 2 - G, coveringTop + 1.1f * bh}) {
+      if (top > sc.Frame().Top || top - bh < sc.FrameBottom()) continue;
+      sc.Move(t2, Text2Left(), top);
+      if (blocker() == nullptr) return;
+    }
+    AlignTextBoxToLabel(sc, t2, {Part::DimValLbl, 2});
+  }
   // The focal-distance text just above the focus; in the editor only where
   // the box fits inside the scene, else parked.
   void PlaceFocusText(bool fitTest) {
@@ -506,6 +535,7 @@ void SectionDrawing::Shape10() {
     }
     BottomText(Text(6), 1);
   }
+  if (Editor()) KeepFocusBoxClear();
   FocusCross();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "editor/ProfileLayout.h"
 #include "hydraulics/Conditions.h"
 #include "hydraulics/Geometry.h"
 #include "hydraulics/HydraulicConstants.h"
@@ -209,6 +210,7 @@ void DrawWaterSurfaceProfiles(const FlumeRecord& /*flume*/, SketchWindow& window
       HideAndMark(window, p);
     }
   }
+  PlaceCaptionsClearOfWater(window.Scene(PicProfile));
 }
 
 }  // namespace trovalin

@@ -42,10 +42,18 @@ int ErrorNumberOfErrno(int err) {
 
 [[noreturn]] void ThrowSystemError(int err) { throw FlumeFileError(ErrorNumberOfErrno(err), std::strerror(err)); }
 
-bool IsExistingFile(const std::string& path) {
+// What stands under a path to be loaded: nothing, a regular file, something
+// else (a folder, a named pipe, a device), or what cannot be told (the reading
+// then reports why).
+enum class PathKind { Missing, RegularFile, NotAFile, Unknown };
+PathKind KindOf(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+  return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::NotAFile;
 }
+
+std::string NotAFlumeFileMessage(const std::string& path) { return path + " is not a valid Trovalin (*.Flm) file."; }
 
 void ShowLoadError(UserInterface& ui, const std::string& path, int number, const std::string& reason) {
   ui.HideStatus();
@@ -102,9 +110,12 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction de
   ui.Status("Loading flume", 5);
   ui.ProcessEvents();
 
-  if (!IsExistingFile(path)) {
+  const PathKind kind = KindOf(path);
+  if (kind == PathKind::Missing || kind == PathKind::NotAFile) {
     ui.HideStatus();
-    ui.Message(path + " does not exist.", "", MessageIcon::Information, MessageButtons::Ok);
+    // A folder, a named pipe or a device is there, but is no flume file.
+    ui.Message(kind == PathKind::Missing ? path + " does not exist." : NotAFlumeFileMessage(path), "",
+               MessageIcon::Information, MessageButtons::Ok);
     return FlumeLoadResult::Refused;
   }
 
@@ -118,7 +129,7 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction de
     const int16_t result = ReadFlumeRecord(file, current, recordLength, version, depth, ui);
     if (result == kNotAFlumeFile) {
       ui.HideStatus();
-      ui.Message(path + " is not a valid Trovalin (*.Flm) file.", "", MessageIcon::Information, MessageButtons::Ok);
+      ui.Message(NotAFlumeFileMessage(path), "", MessageIcon::Information, MessageButtons::Ok);
       return FlumeLoadResult::Refused;
     }
     if (result == kNewerFlumeFile) {

@@ -10,8 +10,11 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/CheckedMath.h"
@@ -28,10 +31,44 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The start of the names of the temporary files of a target.
-std::string TemporaryPrefix(const std::string& target) {
-  const std::string folder = DirectoryOf(target);
-  return ".~" + target.substr(folder.size()) + ".";
+const char* FolderName(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
+
+// The longest name the folder's file system allows.
+std::size_t NameMaxOf(const std::string& folder) {
+  const long n = ::pathconf(FolderName(folder), _PC_NAME_MAX);
+  return n > 0 ? static_cast<std::size_t>(n) : std::size_t{NAME_MAX};
+}
+
+// FNV-1a: the same name always gives the same temporary names.
+uint32_t NameHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+// The start of the names of the temporary files of a file called `name`:
+// ".~", the name and ".". Where that leaves no room for the random end within
+// the longest name the folder allows, as much of the name as fits (not
+// cutting a character in two) with "~" and a hash of the whole name, so that
+// two long names that begin alike still have temporary files of their own.
+std::string TemporaryPrefix(const std::string& name, std::size_t nameMax) {
+  std::string prefix = ".~" + name + ".";
+  if (prefix.size() + kRandomPart <= nameMax) return prefix;
+  char hash[16];
+  std::snprintf(hash, sizeof hash, "~%08x.", static_cast<unsigned>(NameHash(name)));
+  const std::size_t fixed = 2 + std::strlen(hash) + kRandomPart;
+  std::size_t keep = std::min(name.size(), nameMax > fixed ? nameMax - fixed : 0);
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return ".~" + name.substr(0, keep) + hash;
+}
+
+// The system's folder for temporary files, ending in a separator.
+std::string SystemTemporaryFolder() {
+  std::error_code ec;
+  std::string folder = std::filesystem::temp_directory_path(ec).string();
+  if (ec || folder.empty()) folder = "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
 }
 
 // 0, or the errno of the write that failed.
@@ -39,6 +76,20 @@ int WriteAll(int fd, const uint8_t* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// 0, or the errno of the write that failed.
+int WriteAllAt(int fd, const uint8_t* data, std::size_t size, off_t at) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -62,8 +113,13 @@ FileFailure NotRegularFile(unsigned mode) {
 namespace {
 
 // Whether the existing file may be written, asked the way a direct write
-// would: opening it for writing (without truncating, so nothing changes).
-int WritableError(const std::string& target) {
+// would: opening it for writing (without truncating, so nothing changes). The
+// superuser may open any file, but its modes count for it as well: a file of
+// its own that its owner may not write, and a file that grants nobody the
+// right to write, are read-only to it too.
+int WritableError(const std::string& target, const struct stat& st) {
+  const mode_t mayWrite = st.st_uid == 0 ? S_IWUSR : S_IWUSR | S_IWGRP | S_IWOTH;
+  if (::geteuid() == 0 && (st.st_mode & mayWrite) == 0) return EACCES;
   const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return errno;
   ::close(fd);
@@ -93,10 +149,8 @@ FileFailure ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes
 // Every save holds a lock on its temporary file until it is renamed or
 // removed; a temporary file of the target that nobody holds was left by a
 // save that was killed, and goes.
-void RemoveLeftTemporaries(const std::string& target) {
-  std::string folder = DirectoryOf(target);
-  const std::string prefix = TemporaryPrefix(target);
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+void RemoveLeftTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(FolderName(folder));
   if (dir == nullptr) return;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
@@ -109,6 +163,98 @@ void RemoveLeftTemporaries(const std::string& target) {
     ::unlink(path.c_str());
   }
   ::closedir(dir);
+}
+
+// A new temporary file whose name starts with `start` (a folder and a
+// prefix), locked until it is renamed or removed: a lock nobody holds marks a
+// file left by a killed save. 0 or the errno.
+int MakeTemporary(const std::string& start, int& fd, std::string& path) {
+  std::string pattern = start + std::string(kRandomPart, 'X');
+  fd = ::mkstemp(pattern.data());
+  if (fd < 0) return errno;
+  (void)::flock(fd, LOCK_EX);
+  path = pattern;
+  return 0;
+}
+
+// The replaced file's owner and group for the new one. Only the superuser may
+// give a file to another owner; anybody may keep a group they belong to, and
+// otherwise the new file has the user's own.
+void KeepOwnerAndGroup(int fd, uid_t owner, gid_t group) {
+  if (::geteuid() == 0 && ::fchown(fd, owner, group) == 0) return;
+  (void)::fchown(fd, static_cast<uid_t>(-1), group);
+}
+
+// After the rename the folder's new entry may still be only in memory; a
+// power cut would then bring the old file back.
+int SyncFolder(const std::string& folder) {
+  FileDescriptor fd(::open(FolderName(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A folder that may not be read cannot be opened to be flushed.
+  if (fd.Get() < 0) return 0;
+  // Some file systems cannot flush a folder at all (EINVAL).
+  if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+// The whole content of an open file, read from its start.
+int ReadAllAt(int fd, std::vector<uint8_t>& bytes) {
+  uint8_t buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    at += n;
+  }
+}
+
+// Copies the staged content over the file itself. Space for the whole new
+// content is reserved first, so a full disk refuses the save before a byte
+// changes; a write that fails part-way (an I/O error, a file-size limit) puts
+// the old bytes back as far as the system lets it.
+FileFailure WriteInPlace(int staged, const std::string& target) {
+  struct stat st {};
+  if (::fstat(staged, &st) != 0) return SystemFailure(errno);
+  const off_t newSize = st.st_size;
+  FileDescriptor out(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (out.Get() < 0) return SystemFailure(errno);
+  if (::fstat(out.Get(), &st) != 0) return SystemFailure(errno);
+  if (!S_ISREG(st.st_mode)) return NotRegularFile(st.st_mode);
+  const off_t oldSize = st.st_size;
+  std::vector<uint8_t> old;
+  {
+    FileDescriptor in(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (in.Get() < 0) return SystemFailure(errno);
+    if (const int e = ReadAllAt(in.Get(), old)) return SystemFailure(e);
+  }
+  if (newSize > 0 && ::fallocate(out.Get(), FALLOC_FL_KEEP_SIZE, 0, newSize) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    return SystemFailure(errno);
+
+  int e = 0;
+  uint8_t buffer[65536];
+  for (off_t at = 0; e == 0 && at < newSize;) {
+    const ssize_t n = ::pread(staged, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      e = n < 0 ? errno : EIO;
+      break;
+    }
+    e = WriteAllAt(out.Get(), buffer, static_cast<std::size_t>(n), at);
+    at += n;
+  }
+  if (e == 0 && ::ftruncate(out.Get(), newSize) != 0) e = errno;
+  if (e == 0 && ::fsync(out.Get()) != 0) e = errno;
+  if (e == 0) return {};
+
+  const bool restored = WriteAllAt(out.Get(), old.data(), old.size(), 0) == 0 &&
+                        ::ftruncate(out.Get(), oldSize) == 0 && ::fsync(out.Get()) == 0;
+  FileFailure failure = SystemFailure(e);
+  if (!restored) failure.Text += " (the file could not be put back as it was and may be incomplete)";
+  return failure;
 }
 
 }  // namespace
@@ -140,6 +286,11 @@ void ThrowFileFailure(const FileFailure& failure) {
   throw PlatformError(FileErrorNumber(failure.Errno), failure.Text);
 }
 
+FileWriteError::FileWriteError(std::string path, FileFailure failure)
+    : PlatformError(FileErrorNumber(failure.Errno), failure.Text), path_(std::move(path)), failure_(std::move(failure)) {}
+
+void ThrowFileWriteError(const std::string& path, const FileFailure& failure) { throw FileWriteError(path, failure); }
+
 void ReportFileSizeLimitAsError() {
   static std::once_flag once;
   std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
@@ -161,10 +312,14 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
 
   std::vector<uint8_t> old;
   struct stat st {};
+  replacing_ = false;
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return NotRegularFile(st.st_mode);
-    if (const int e = WritableError(target)) return SystemFailure(e);
+    if (const int e = WritableError(target, st)) return SystemFailure(e);
     mode_ = st.st_mode & 07777;
+    replacing_ = true;
+    oldOwner_ = st.st_uid;
+    oldGroup_ = st.st_gid;
     if (start == Start::OldContents) {
       if (FileFailure f = ReadRegularFile(target, old)) return f;
     }
@@ -175,18 +330,35 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
     mode_ = 0666 & ~mask;
   }
 
-  RemoveLeftTemporaries(target);
-  const std::string pattern = DirectoryOf(target) + TemporaryPrefix(target) + std::string(kRandomPart, 'X');
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return SystemFailure(errno);
-  // Held until the file is renamed or removed: a lock nobody holds marks a
-  // file left by a killed save.
-  (void)::flock(fd, LOCK_EX);
+  const std::string folder = DirectoryOf(target);
+  const std::string name = target.substr(folder.size());
+  const std::string prefix = TemporaryPrefix(name, NameMaxOf(folder));
+  RemoveLeftTemporaries(folder, prefix);
+  int fd = -1;
+  std::string temp;
+  int e = MakeTemporary(folder + prefix, fd, temp);
+  bool inPlace = false;
+  if ((e == EACCES || e == EPERM) && replacing_) {
+    // The file may be written but its folder may not: the new content waits
+    // in the system's temporary folder and then goes into the file itself.
+    const std::string staging = SystemTemporaryFolder();
+    const std::string stagingPrefix = TemporaryPrefix(name, NameMaxOf(staging));
+    RemoveLeftTemporaries(staging, stagingPrefix);
+    e = MakeTemporary(staging + stagingPrefix, fd, temp);
+    inPlace = true;
+  }
+  if (e != 0) {
+    FileFailure f = SystemFailure(e);
+    if (!inPlace && (e == EACCES || e == EPERM)) {
+      const std::string shown = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : FolderName(folder);
+      f.Text += ": the folder " + shown + " may not be written to";
+    }
+    return f;
+  }
   fd_ = fd;
   target_ = target;
-  temp_ = name.data();
+  temp_ = temp;
+  inPlace_ = inPlace;
   pendingErrno_ = 0;
   if (!old.empty()) Write(std::span<const uint8_t>(old));
   return {};
@@ -207,7 +379,13 @@ void AtomicFile::Write(std::string_view text) {
 
 FileFailure AtomicFile::Commit() {
   if (fd_ < 0) return SystemFailure(EBADF);
+  return inPlace_ ? CommitInPlace() : CommitByRename();
+}
+
+FileFailure AtomicFile::CommitByRename() {
   int e = pendingErrno_;
+  // The owner first: a change of owner clears the set-id bits of the mode.
+  if (e == 0 && replacing_) KeepOwnerAndGroup(fd_, oldOwner_, oldGroup_);
   if (e == 0 && ::fchmod(fd_, mode_) != 0) e = errno;
   if (e == 0 && ::fsync(fd_) != 0) e = errno;
   const int fd = fd_;
@@ -216,7 +394,18 @@ FileFailure AtomicFile::Commit() {
   if (e == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) e = errno;
   if (e != 0) ::unlink(temp_.c_str());
   temp_.clear();
+  if (e == 0) e = SyncFolder(DirectoryOf(target_));
   return e != 0 ? SystemFailure(e) : FileFailure{};
+}
+
+FileFailure AtomicFile::CommitInPlace() {
+  FileFailure f = pendingErrno_ != 0 ? SystemFailure(pendingErrno_) : WriteInPlace(fd_, target_);
+  ::unlink(temp_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+  temp_.clear();
+  inPlace_ = false;
+  return f;
 }
 
 void AtomicFile::Discard() {
@@ -225,6 +414,7 @@ void AtomicFile::Discard() {
   ::close(fd_);
   fd_ = -1;
   temp_.clear();
+  inPlace_ = false;
 }
 
 FileFailure ReplaceFileContents(const std::string& path, std::span<const uint8_t> bytes) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CheckedMath.h"
+
 namespace trovalin {
 
 // Why a file could not be written: the errno and the text the user is told
@@ -32,14 +34,24 @@ FileFailure SystemFailure(int errnoValue);
 FileFailure NotRegularFile(unsigned mode);
 
 // A new content for one file. It goes to a temporary file in the same folder,
-// flushed to disk and renamed over the old file on Commit, so the old file
-// stays as it was until then and after any failure. Through a symbolic link
-// the file it points to is replaced, not the link. The new file keeps the old
-// one's permissions, or gets the user's usual ones (umask) when it is new.
+// flushed to disk and renamed over the old file on Commit, and the folder is
+// flushed after the rename, so the old file stays as it was until then and
+// after any failure, and a save that was reported done stays done. Through a
+// symbolic link the file it points to is replaced, not the link. The new file
+// keeps the old one's permissions, its group where the user may give it that
+// group, and its owner when the program runs as the superuser; a new file gets
+// the user's usual permissions (umask).
+//
+// A file the user may write in a folder the user may not write (where no
+// temporary file can be made beside it) is written in place instead: the new
+// content waits in a temporary file of the system's temporary folder, the
+// file's space is reserved before any of its bytes change, and a write that
+// fails part-way puts the old bytes back.
 //
 // Refused before anything is written: a file that may not be written (as
 // writing it directly would be refused, though its folder would allow the
-// rename), and anything that is not a regular file (a folder, a named pipe, a
+// rename; a file without any write permission is refused to the superuser
+// too), and anything that is not a regular file (a folder, a named pipe, a
 // device). Temporary files that an earlier save of the same file left behind
 // when it was killed are removed.
 class AtomicFile {
@@ -61,6 +73,8 @@ class AtomicFile {
   // printer's PDF engine); it may write there itself, before Commit.
   const std::string& TemporaryPath() const { return temp_; }
   int Descriptor() const { return fd_; }
+  // Whether Commit writes the old file in place (its folder may not be written).
+  bool WritesInPlace() const { return inPlace_; }
 
   // Adds bytes at the end; a failure is kept and returned by Commit.
   void Write(std::span<const uint8_t> bytes);
@@ -71,10 +85,17 @@ class AtomicFile {
   void Discard();
 
  private:
+  FileFailure CommitByRename();
+  FileFailure CommitInPlace();
+
   std::string target_;
   std::string temp_;
   int fd_ = -1;
   mode_t mode_ = 0;
+  bool replacing_ = false;  // an old file stands there; its owner and group follow
+  uid_t oldOwner_ = 0;
+  gid_t oldGroup_ = 0;
+  bool inPlace_ = false;
   int pendingErrno_ = 0;
 };
 
@@ -88,6 +109,22 @@ FileFailure ReplaceFileContents(const std::string& path, std::span<const uint8_t
 int FileErrorNumber(int errnoValue);
 // Throws the failure as a PlatformError with that number and its text.
 [[noreturn]] void ThrowFileFailure(const FileFailure& failure);
+
+// A file that could not be written, for the windows to tell as what it is:
+// an expected event with the file's name and the system's reason, not a
+// fault of the program. Its number is that of FileErrorNumber.
+class FileWriteError : public PlatformError {
+ public:
+  FileWriteError(std::string path, FileFailure failure);
+  const std::string& Path() const { return path_; }
+  const std::string& Reason() const { return failure_.Text; }
+  int Errno() const { return failure_.Errno; }
+
+ private:
+  std::string path_;
+  FileFailure failure_;
+};
+[[noreturn]] void ThrowFileWriteError(const std::string& path, const FileFailure& failure);
 
 // Makes writing past the process's file-size limit fail with EFBIG instead
 // of ending the program by signal. AtomicFile does it itself; start-up

@@ -25,7 +25,7 @@ void TextReportFile::Open(const std::string& path, OverwriteAnswer mode) {
   path_ = path;
   const bool append = mode == kAppendToFile;
   if (FileFailure f = file_.Open(path, append ? AtomicFile::Start::OldContents : AtomicFile::Start::Empty)) {
-    ThrowFileFailure(f);
+    ThrowFileWriteError(path, f);
   }
   // The old text stays as it was; three empty lines part it from the new one.
   if (append) file_.Write("\r\n\r\n\r\n");
@@ -43,7 +43,7 @@ void TextReportFile::WriteLine(std::string_view text) {
 
 void TextReportFile::Close() {
   if (!file_.IsOpen()) return;
-  if (FileFailure f = file_.Commit()) ThrowFileFailure(f);
+  if (FileFailure f = file_.Commit()) ThrowFileWriteError(path_, f);
 }
 
 bool OpenTextReportFileAt(const std::string& path, int16_t choice, TextReportFile& file) {

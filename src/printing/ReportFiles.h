@@ -34,8 +34,8 @@ class TextReportFile {
 
   // Opens for a new content (kOverwriteFile) or for adding to the end of the
   // existing content after three empty lines (kAppendToFile). Throws
-  // PlatformError (the file error number and the system's text) when the file
-  // is refused, the temporary file cannot be made or the old content read.
+  // FileWriteError (the file's name, the file error number and the system's
+  // text) when the file is refused or the old content cannot be read.
   void Open(const std::string& path, OverwriteAnswer mode);
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return path_; }
@@ -44,8 +44,8 @@ class TextReportFile {
   void Write(std::string_view text);
   // The text and CR LF.
   void WriteLine(std::string_view text);
-  // Puts the written text in place of the old file. Throws PlatformError on any
-  // write, flush or rename failure, leaving the old file as it was.
+  // Puts the written text in place of the old file. Throws FileWriteError on
+  // any write, flush or rename failure, leaving the old file as it was.
   void Close();
   // Drops what was written; the old file stays.
   void Discard() { file_.Discard(); }

@@ -1,5 +1,7 @@
 #include "shell/DocumentCommands.h"
 
+#include <filesystem>
+
 #include <QWidget>
 #include <exception>
 
@@ -143,6 +145,11 @@ std::string ChooseFlumeFileToOpen() {
     }
     if (step.ChosenFlumePath.empty()) return {};
     if (FileExists(step.ChosenFlumePath)) return step.ChosenFlumePath;
+    // A folder, a named pipe or a device of that name is there: the load
+    // tells the user that it is no flume file.
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(step.ChosenFlumePath, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) return step.ChosenFlumePath;
     return {};
   } catch (const std::exception& e) {
     if (!step.OpenCancelled) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "model/AppState.h"
+#include "platform/AtomicFile.h"
 #include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"
@@ -35,6 +36,7 @@ bool ProgramExitRequested() { return ExitRequested(); }
 void ClearProgramExitRequest() { ExitRequested() = false; }
 
 void ReportTrappedError(std::string_view handlerName, const std::exception& e) {
+  if (ReportIfFileWriteError(e)) return;
   ReportTrappedError(handlerName, ErrorNumberOf(e), e.what());
 }
 
@@ -66,6 +68,7 @@ std::string ErrorWithCode(const std::exception& e) {
 }
 
 void ReportFailure(const std::exception& e) {
+  if (ReportIfFileWriteError(e)) return;
   Host().Message(ErrorWithCode(e), "Trovalin", MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
@@ -77,6 +80,13 @@ std::string FileErrorMessage(FileAction action, std::string_view reason) {
 
 void ReportFileError(FileAction action, std::string_view reason) {
   Host().Message(FileErrorMessage(action, reason), "Trovalin", MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+bool ReportIfFileWriteError(const std::exception& e) {
+  const auto* failure = dynamic_cast<const FileWriteError*>(&e);
+  if (failure == nullptr) return false;
+  ReportFileError(FileAction::Save, failure->Path() + "\n" + failure->Reason());
+  return true;
 }
 
 void PromptSaveBeforeExit() {

@@ -43,6 +43,14 @@ enum class FileAction { Open, Save };
 std::string FileErrorMessage(FileAction action, std::string_view reason);
 void ReportFileError(FileAction action, std::string_view reason);
 
+// A file that could not be written (FileWriteError: a full disk, a folder or
+// file that may not be written) is an expected event, never a fault of the
+// program: the save line of FileErrorMessage with the file's name and the
+// system's reason, OK, and the program goes on. True when `e` was one and was
+// told; the trapped-error report and the printer's error box pass such a
+// failure here.
+bool ReportIfFileWriteError(const std::exception& e);
+
 // The save offer before a shut-down: Yes runs Save As. Shown only while a
 // flume is open, as there is nothing to save otherwise.
 void PromptSaveBeforeExit();

@@ -233,6 +233,89 @@ TEST(WizardSteps, CompactWindowDocksOnTheSectionTabs) {
   EXPECT_DOUBLE_EQ(w.Left, 40);
   // A window taller than the tabs stands above their top by half the excess.
   EXPECT_DOUBLE_EQ(DockWizardOnSectionTabs(in, 504, 400).Top, 450);
+  // ... but never over the profile picture above the tabs.
+  in.ProfileScreenBottom = 470;
+  EXPECT_DOUBLE_EQ(DockWizardOnSectionTabs(in, 504, 400).Top, 470);
+  EXPECT_DOUBLE_EQ(DockWizardOnSectionTabs(in, 504, 236.8).Top, 500 + (300 - 236.8) / 2);
+}
+
+ControlPlacement Rect(double left, double top, double width, double height) {
+  ControlPlacement r;
+  r.Left = left;
+  r.Top = top;
+  r.Width = width;
+  r.Height = height;
+  return r;
+}
+bool Meet(const ControlPlacement& a, const ControlPlacement& b) {
+  return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+         b.Top < a.Top + a.Height;
+}
+bool Inside(const ControlPlacement& outer, const ControlPlacement& r) {
+  return r.Left >= outer.Left && r.Top >= outer.Top && r.Left + r.Width <= outer.Left + outer.Width &&
+         r.Top + r.Height <= outer.Top + outer.Height;
+}
+
+// The dialogs of the steps on an 800 x 600 screen beside the wizard at the
+// right (its frame 410 x 560 at 372, 30; the instructions under its heading),
+// and on a large screen, where nothing has to move.
+TEST(WizardSteps, StepDialogsLeaveTheInstructionsInView) {
+  const ControlPlacement screen = Rect(0, 0, 800, 600), wizard = Rect(372, 30, 410, 560);
+  struct Case {
+    const char* what;
+    ControlPlacement area, dialog;
+    double minWidth, minHeight;
+    ControlPlacement instructions;
+    bool dialogMoves, shrinks, wizardMoves;
+  } cases[] = {
+      {"units dialog over two lines of instructions", screen, Rect(32, 66, 483, 410), 483, 410,
+       Rect(382, 52, 392, 60), true, false, false},
+      {"properties dialog as high as the screen", screen, Rect(12, 8, 685, 590), 560, 420,
+       Rect(382, 52, 392, 130), true, true, true},
+      {"section editor", screen, Rect(92, 48, 615, 465), 540, 400, Rect(382, 52, 392, 110), true, true, false},
+      {"dialog clear of the instructions stays", screen, Rect(10, 300, 300, 200), 300, 200,
+       Rect(382, 52, 392, 130), false, false, false},
+      {"large screen", Rect(0, 0, 1920, 1050), Rect(100, 200, 900, 700), 700, 500, Rect(1400, 100, 480, 250),
+       false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StepDialogRoom room;
+    room.Area = c.area;
+    room.Dialog = c.dialog;
+    room.MinWidth = c.minWidth;
+    room.MinHeight = c.minHeight;
+    room.Wizard = wizard;
+    room.Instructions = c.instructions;
+    const StepDialogPlaces to = ArrangeStepDialog(room);
+    ASSERT_TRUE(to.Clear);
+    // Where the instructions now stand: they move with the wizard.
+    const ControlPlacement shown = Rect(c.instructions.Left + to.WizardLeft - wizard.Left,
+                                        c.instructions.Top + to.WizardTop - wizard.Top, c.instructions.Width,
+                                        c.instructions.Height);
+    EXPECT_FALSE(Meet(to.Dialog, shown));
+    EXPECT_TRUE(Inside(c.area, to.Dialog));
+    EXPECT_TRUE(Inside(c.area, shown));
+    EXPECT_GE(to.WizardTop, c.area.Top);  // its title bar stays on the screen
+    EXPECT_EQ(to.Dialog.Left != c.dialog.Left || to.Dialog.Top != c.dialog.Top, c.dialogMoves) << to.Dialog.Left << "," << to.Dialog.Top << " " << to.Dialog.Width << "x" << to.Dialog.Height << " wizard " << to.WizardLeft << "," << to.WizardTop;
+    EXPECT_EQ(to.Dialog.Width < c.dialog.Width || to.Dialog.Height < c.dialog.Height, c.shrinks);
+    EXPECT_GE(to.Dialog.Width, c.minWidth);
+    EXPECT_GE(to.Dialog.Height, c.minHeight);
+    EXPECT_EQ(to.WizardLeft != wizard.Left || to.WizardTop != wizard.Top, c.wizardMoves);
+  }
+  // With no room anywhere both stay as they are.
+  StepDialogRoom full;
+  full.Area = screen;
+  full.Dialog = Rect(0, 0, 800, 600);
+  full.MinWidth = 800;
+  full.MinHeight = 600;
+  full.Wizard = wizard;
+  full.Instructions = Rect(382, 52, 392, 130);
+  const StepDialogPlaces none = ArrangeStepDialog(full);
+  EXPECT_FALSE(none.Clear);
+  EXPECT_EQ(none.Dialog, full.Dialog);
+  EXPECT_EQ(none.WizardLeft, wizard.Left);
+  EXPECT_EQ(none.WizardTop, wizard.Top);
 }
 
 TEST(WizardSteps, LoadPlacementNearTheRightEdge) {

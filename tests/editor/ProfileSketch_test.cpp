@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -497,3 +498,111 @@ TEST_F(ProfileSketch, NoValueThatIsNotFiniteEverReachesTheProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the segment runs through the inside of the box (surface units, y down).
+bool Crosses(const Primitive& line, const Primitive& box) {
+  // Sampled finely: the boxes are tens of units, the lines hundreds.
+  for (int i = 0; i <= 400; ++i) {
+    const float t = static_cast<float>(i) / 400;
+    const float x = line.X1 + t * (line.X2 - line.X1), y = line.Y1 + t * (line.Y2 - line.Y1);
+    if (x > box.Left + 1 && x < box.Left + box.Width - 1 && y > box.Top + 1 && y < box.Top + box.Height - 1) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The captions and boxes that stand in the water's way (the slope over the
+// crest level, the bed drop on the tailwater bed), the sill-height or
+// operating-depth caption at the left edge and the unit of the channel depth,
+// on the profile pictures of a small, a middle and a large screen (text and
+// boxes grow with the screen's font, the picture more).
+TEST_F(ProfileSketch, CaptionsStayClearOfTheWaterAndInsideThePicture) {
+  struct Screen {
+    const char* name;
+    float width, height, font;
+  } screens[] = {{"800x600", 790, 270, 1.25f}, {"1280x800", 1270, 360, 1.6f}, {"1920x1080", 1910, 470, 2.2f}};
+  struct Flume {
+    const char* name;
+    std::function<void(FlumeRecord&)> set;
+  } flumes[] = {
+      {"default", [](FlumeRecord&) {}},
+      {"roller in a deep tailwater",
+       [](FlumeRecord& f) {
+         f.TailwaterMethod = 2;
+         f.TailwaterPointFlows[1] = 0.1f;
+         f.TailwaterPointLevels[1] = 0.3f;
+         f.TailwaterPointFlows[2] = 1;
+         f.TailwaterPointLevels[2] = 0.72f;
+       }},
+      {"bed drop under a deep tailwater",
+       [](FlumeRecord& f) {
+         f.BedDrop = 0.2f;
+         f.TailwaterMethod = 2;
+         f.TailwaterPointFlows[1] = 0.1f;
+         f.TailwaterPointLevels[1] = 0.35f;
+         f.TailwaterPointFlows[2] = 1;
+         f.TailwaterPointLevels[2] = 0.8f;
+       }},
+      {"truncated ramp", [](FlumeRecord& f) { f.ExpansionStyle = 2; }},
+      {"movable crest",
+       [](FlumeRecord& f) {
+         f.CrestType = MovableCrest;
+         f.Sections[1] = test::Rectangle(1);
+         f.BedDrop = 0.1f;
+       }},
+  };
+  for (const Screen& s : screens) {
+    const float k = s.font;
+    FixedTextMeasurer measurer(7 * k, 14 * k);
+    SketchControlSizes sizes;
+    sizes.ValueBoxWidth *= k;
+    sizes.ValueBoxHeight *= k;
+    sizes.CheckBoxWidth *= k;
+    sizes.CheckBoxHeight *= k;
+    sizes.OptionWidth *= k;
+    sizes.OptionHeight *= k;
+    SketchSurfaceSizes surfaces;
+    surfaces.ProfileWidth = s.width;
+    surfaces.ProfileHeight = s.height;
+    for (const Flume& fl : flumes) {
+      SCOPED_TRACE(std::string(s.name) + ", " + fl.name);
+      SketchWindow window = MakeFlumeDimsSketch(&measurer, surfaces, sizes);
+      flume = DefaultFlume();
+      fl.set(flume);
+      window.CurrentFlume = &flume;
+      DrawFlumeProfile(window, flume);
+      const SketchScene& sc = Profile(window);
+      std::vector<PrimitiveKey> water;
+      for (PrimitiveKey key : sc.DrawingOrder())
+        if (key.part == Part::WaterLine && sc.Visible(key)) water.push_back(key);
+      ASSERT_GE(water.size(), 11u);
+      for (PrimitiveKey key : {K(Part::Label2, 6), K(Part::BPTxt, 6), K(Part::Label2, 7), K(Part::BPTxt, 7)}) {
+        if (!sc.Visible(key)) continue;
+        const Primitive& box = sc.Get(key);
+        for (PrimitiveKey w : water) EXPECT_FALSE(Crosses(sc.Get(w), box)) << ObjectNameOf(key) << " by " << ObjectNameOf(w);
+        EXPECT_GE(box.Left, 0) << ObjectNameOf(key);
+        EXPECT_GE(box.Top, 0) << ObjectNameOf(key);
+        EXPECT_LE(box.Left + box.Width, sc.SurfaceWidth()) << ObjectNameOf(key);
+        EXPECT_LE(box.Top + box.Height, sc.SurfaceHeight()) << ObjectNameOf(key);
+      }
+      // The caption still names its box: over it, or beside it.
+      if (sc.Visible(K(Part::BPTxt, 6))) {
+        EXPECT_NEAR(sc.Left(K(Part::Label2, 6)), sc.Left(K(Part::BPTxt, 6)), kTol);
+        EXPECT_GT(sc.Top(K(Part::Label2, 6)), sc.Top(K(Part::BPTxt, 6)));
+      }
+      EXPECT_NEAR(sc.Top(K(Part::Label2, 7)) - sc.Height(K(Part::Label2, 7)),
+                  sc.Top(K(Part::BPTxt, 7)) - sc.Height(K(Part::BPTxt, 7)), kTol);
+      EXPECT_LT(sc.Left(K(Part::Label2, 7)), sc.Left(K(Part::BPTxt, 7)));
+      // "Sill Height" or "Operating Depth" and its box whole inside the picture.
+      for (PrimitiveKey key : {K(Part::Label2, 1), K(Part::BPTxt, 1)}) EXPECT_GE(sc.Get(key).Left, 0) << ObjectNameOf(key);
+      // The unit beside the channel depth stands level with its box.
+      const Primitive& unit = sc.Get(K(Part::UnitsAbbrevLabel));
+      const Primitive& depth = sc.Get(K(Part::BPTxt, 0));
+      EXPECT_NEAR(unit.Top + unit.Height / 2, depth.Top + depth.Height / 2, 1);
+      EXPECT_GE(unit.Left, depth.Left + depth.Width);
+    }
+  }
+}

@@ -676,3 +676,27 @@ TEST(SketchSceneStore, FrameChangesMoveNothingOnTheSurface) {
 }
 
 }  // namespace
+
+// In the editor no value box of a section lies over another, whatever the
+// sill height: the focal-distance box of a parabola with an inner trapezoid
+// stays clear of the bottom-width box when the sill stands at the focus.
+TEST_F(SectionSketch, EditorBoxesOfAParabolaWithInnerTrapezoidNeverOverlap) {
+  for (float d1 : {0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.4f}) {
+    for (float width : {0.1f, 0.3f}) {
+      SCOPED_TRACE("D1 " + std::to_string(d1) + ", width " + std::to_string(width));
+      DrawEditor(Section(10, width, 0.5f, 0.4f, 0, 0, 0, d1), 1);
+      const SketchScene& sc = editor.Scene(0);
+      std::vector<PrimitiveKey> boxes;
+      for (int i = 0; i < 8; ++i)
+        if (sc.Visible({Part::SecDimTxt, i})) boxes.push_back({Part::SecDimTxt, i});
+      for (std::size_t a = 0; a < boxes.size(); ++a) {
+        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+          const Primitive &p = sc.Get(boxes[a]), &q = sc.Get(boxes[b]);
+          const bool across = p.Left + 1 < q.Left + q.Width && q.Left + 1 < p.Left + p.Width;
+          const bool upDown = p.Top + 1 < q.Top + q.Height && q.Top + 1 < p.Top + p.Height;
+          EXPECT_FALSE(across && upDown) << ObjectNameOf(boxes[a]) << " and " << ObjectNameOf(boxes[b]);
+        }
+      }
+    }
+  }
+}

@@ -122,12 +122,24 @@ class FlumeFileIOTest : public ::testing::Test {
   std::string folder_;
 };
 
-TEST_F(FlumeFileIOTest, MissingFileOrAFolderIsRefused) {
-  for (const std::string& path : {PathOf("none.flm"), folder_}) {
-    SCOPED_TRACE(path);
+// What is not there does not exist; a folder, a named pipe or a device is
+// there, and is not a flume file (and nothing waits on the pipe).
+TEST_F(FlumeFileIOTest, AMissingFileDoesNotExistAndWhatIsNotAFileIsNoFlumeFile) {
+  const std::string pipe = PathOf("pipe.flm");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {{PathOf("none.flm"), PathOf("none.flm") + " does not exist."},
+               {PathOf("none/a.flm"), PathOf("none/a.flm") + " does not exist."},
+               {folder_, folder_ + " is not a valid Trovalin (*.Flm) file."},
+               {pipe, pipe + " is not a valid Trovalin (*.Flm) file."},
+               {"/dev/null", "/dev/null is not a valid Trovalin (*.Flm) file."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     RecordingUi ui;
-    EXPECT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Refused);
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{path + " does not exist."});
+    EXPECT_EQ(LoadFlumeFile(c.path, ComputeTailwaterDepth, ui), FlumeLoadResult::Refused);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{c.message});
     EXPECT_EQ(ui.Icons(), std::vector<MessageIcon>{MessageIcon::Information});
     ExpectLoadingShown(ui);
     ExpectDocumentUntouched();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -536,6 +537,21 @@ TEST_F(DocumentCommandsTest, ARecentFileThatIsGoneDoesNothing) {
   EXPECT_TRUE(answerer.texts.isEmpty());
   EXPECT_FALSE(Document().FlumeOpen);
   EXPECT_EQ(Settings().RecentFiles[1], gone);
+}
+
+// A named pipe chosen to be opened is there, but is no flume file; nothing
+// waits on it and no flume is opened.
+TEST_F(DocumentCommandsTest, OpeningWhatIsNotAFileSaysItIsNoFlumeFile) {
+  const QString pipe = dir.filePath("pipe.flm");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ModalAnswerer answerer;
+  ChooseInFileDialog(answerer, pipe);
+  answerer.AnswerMessage(QMessageBox::Ok);
+  Trigger("mnuOpen");
+  EXPECT_EQ(answerer.Pending(), 0);
+  ASSERT_EQ(answerer.texts.size(), 1);
+  EXPECT_EQ(answerer.texts[0], pipe + " is not a valid Trovalin (*.Flm) file.");
+  EXPECT_FALSE(Document().FlumeOpen);
 }
 
 TEST_F(DocumentCommandsTest, CancelledOpenKeepsTheOpenFlume) {

@@ -1,17 +1,22 @@
 #include "design/gui/WizardForm.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 #include "model/AppSettings.h"
 #include "model/AppState.h"
@@ -63,6 +68,43 @@ void SetBold(QWidget* w, bool bold) {
   w->setFont(f);
 }
 
+// Watches for the first dialog a step's command shows and has the wizard
+// make room for it, before the window system maps it: the dialog takes its
+// show event first (where some dialogs place themselves), then the wizard
+// places it. Message boxes (the refused tab) are left where they stand.
+class StepDialogWatch : public QObject {
+ public:
+  explicit StepDialogWatch(std::function<void(QWidget*)> place) : place_(std::move(place)) {
+    qApp->installEventFilter(this);
+  }
+  ~StepDialogWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!done_ && event->type() == QEvent::Show) {
+      auto* dialog = qobject_cast<QDialog*>(watched);
+      if (dialog != nullptr && dialog->isWindow() && qobject_cast<QMessageBox*>(dialog) == nullptr) {
+        done_ = true;
+        static_cast<QObject*>(dialog)->event(event);
+        place_(dialog);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*)> place_;
+  bool done_ = false;
+};
+
+ControlPlacement PlacementOf(const QRect& r) {
+  ControlPlacement p;
+  p.Left = r.left();
+  p.Top = r.top();
+  p.Width = r.width();
+  p.Height = r.height();
+  return p;
+}
+
 }  // namespace
 
 WizardForm* WizardForm::Instance() {
@@ -100,6 +142,7 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   Text1->setMinimumWidth(textWidth);
   Text2->setMinimumWidth(textWidth);
   Text1->setMinimumHeight(Text1->fontMetrics().lineSpacing() * 9);
+  text1Minimum_ = Text1->minimumSize();
   Text2->setFixedHeight(Text2->fontMetrics().lineSpacing() * 4 + 2 * Text2->frameWidth() + 10);
 
   // The checklist: the user cannot tick its boxes, the wizard does.
@@ -170,13 +213,15 @@ void WizardForm::PlaceControls(WizardLayoutMode mode) {
     grid_->removeWidget(w);
   }
   if (mode == WizardLayoutMode::Compact) {
-    // The checklist beside the instructions, the buttons under the checklist.
+    // The checklist beside the instructions, the buttons right-aligned with
+    // the checklist on the heading's row: the compact wizard is then low
+    // enough to stand under the profile of a 600 pixel high screen.
     Text2->hide();
-    grid_->addWidget(Label1_0, 0, 0, 1, 2);
+    grid_->addWidget(Label1_0, 0, 0, Qt::AlignBottom);
+    grid_->addWidget(buttonRow_, 0, 1);
     grid_->addWidget(Text1, 1, 0);
     grid_->addWidget(Picture1, 1, 1, Qt::AlignTop);
-    grid_->addWidget(buttonRow_, 2, 1);
-    grid_->addWidget(Text2, 3, 0);
+    grid_->addWidget(Text2, 2, 0);
   } else {
     grid_->addWidget(Label1_0, 0, 0, 1, 2);
     grid_->addWidget(Text1, 1, 0, 1, 2);
@@ -234,6 +279,8 @@ void WizardForm::DockOnSectionTabs() {
   in.TabHeight = tabs->height();
   in.TabLeft = tabs->mapTo(dims, QPoint(0, 0)).x();
   in.DimsScreenLeft = dims->mapToGlobal(QPoint(0, 0)).x();
+  if (const QWidget* profile = dims->findChild<QWidget*>("PicProfile"); profile != nullptr && profile->isVisible())
+    in.ProfileScreenBottom = profile->mapToGlobal(QPoint(0, profile->height())).y();
   // The laid-out window, with its frame, is what is centred on the tabs and
   // kept on the screen.
   const QSize frame = frameGeometry().size().expandedTo(size());
@@ -244,20 +291,176 @@ void WizardForm::DockOnSectionTabs() {
        std::clamp(top, area.top(), std::max(area.top(), area.top() + area.height() - frame.height())));
 }
 
+QRect WizardForm::InstructionsFrame() const {
+  const QRect heading(Label1_0->mapToGlobal(QPoint(0, 0)), Label1_0->size());
+  QRect text(Text1->mapToGlobal(QPoint(0, 0)), Text1->size());
+  const int lines = std::max(1, Text1->document()->blockCount());
+  const int shown = 2 * Text1->frameWidth() + 2 * static_cast<int>(Text1->document()->documentMargin()) +
+                    lines * Text1->fontMetrics().lineSpacing();
+  text.setHeight(std::min(text.height(), shown));
+  return heading.united(text);
+}
+
+void WizardForm::RunStepDialog(const std::function<void()>& command) {
+  QPointer<WizardForm> self(this);
+  {
+    StepDialogWatch watch([self](QWidget* dialog) {
+      if (self) self->MakeRoomForDialog(dialog);
+    });
+    command();
+  }
+  if (self) self->RestoreAfterDialog();
+}
+
+void WizardForm::RestoreAfterDialog() {
+  if (geometryBeforeInstructionsOnly_) {
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setMinimumSize(text1Minimum_);
+    Text1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Picture1->show();
+    buttonRow_->show();
+    if (layoutMode_ != WizardLayoutMode::Compact) Text2->show();
+    grid_->activate();
+    adjustSize();
+    setGeometry(*geometryBeforeInstructionsOnly_);
+    geometryBeforeInstructionsOnly_.reset();
+  }
+  if (placeBeforeDialog_) {
+    move(*placeBeforeDialog_);
+    placeBeforeDialog_.reset();
+  }
+}
+
+bool WizardForm::ShowInstructionsOnly(const QRect& room) {
+  const QRect frame = frameGeometry();
+  const QMargins border(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                        frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+  const QMargins inner = grid_->contentsMargins();
+  const int boxFrame = 2 * Text1->frameWidth() + 2 * static_cast<int>(Text1->document()->documentMargin());
+  const int boxWidth = room.width() - border.left() - border.right() - inner.left() - inner.right();
+  const int textWidth = boxWidth - boxFrame - Text1->verticalScrollBar()->sizeHint().width();
+  const QFontMetrics fm = Text1->fontMetrics();
+  // Too narrow for the longer words of the texts: not worth wrapping into.
+  if (textWidth < fm.horizontalAdvance(QStringLiteral("measurement uncertainty"))) return false;
+  int textHeight = 0;
+  for (const QString& line : Text1->toPlainText().split('\n')) {
+    textHeight += line.isEmpty() ? fm.lineSpacing()
+                                 : fm.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, line).height();
+  }
+  const int boxHeight = textHeight + boxFrame + fm.lineSpacing() / 2;
+  const int high = border.top() + border.bottom() + inner.top() + inner.bottom() + Label1_0->sizeHint().height() +
+                   grid_->verticalSpacing() + boxHeight;
+  if (high > room.height()) return false;
+  geometryBeforeInstructionsOnly_ = geometry();
+  Picture1->hide();
+  Text2->hide();
+  buttonRow_->hide();
+  Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Text1->setFixedSize(boxWidth, boxHeight);
+  grid_->activate();
+  adjustSize();
+  move(room.topLeft());
+  return true;
+}
+
+void WizardForm::MakeRoomForDialog(QWidget* dialog) {
+  if (!isVisible()) return;
+  // Before it is mapped a dialog knows no frame of its own: it gets the
+  // wizard's, which the same window system drew.
+  const QRect wizard = frameGeometry();
+  const QMargins frame(geometry().left() - wizard.left(), geometry().top() - wizard.top(),
+                       wizard.right() - geometry().right(), wizard.bottom() - geometry().bottom());
+  // The dialog's layout has its least size in force (a dialog kept on one
+  // tab while the wizard runs needs less than it did with all of them).
+  if (dialog->layout() != nullptr) dialog->layout()->activate();
+  QRect placed = dialog->frameGeometry();
+  if (placed == dialog->geometry()) placed = dialog->geometry().marginsAdded(frame);
+  // Its least size: the least width, and the height its wrapped captions
+  // need at that width.
+  QSize smallest = dialog->minimumSizeHint();
+  if (dialog->layout() != nullptr && dialog->layout()->hasHeightForWidth())
+    smallest.setHeight(std::max(smallest.height(), dialog->layout()->totalHeightForWidth(smallest.width())));
+  const QSize least = smallest.grownBy(frame);
+  StepDialogRoom room;
+  room.Area = PlacementOf(AvailableScreenArea(dialog));
+  room.Dialog = PlacementOf(placed);
+  room.MinWidth = least.width();
+  room.MinHeight = least.height();
+  room.Wizard = PlacementOf(wizard);
+  const QRect instructions = InstructionsFrame().marginsAdded(QMargins(2, 2, 2, 2));
+  room.Instructions = PlacementOf(instructions);
+  // On a screen too small for all of them, the heading and the first
+  // paragraph at least.
+  const QStringList lines = Text1->toPlainText().split('\n');
+  const auto paragraph = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.trimmed().isEmpty(); });
+  const int first = std::max(1, static_cast<int>(paragraph - lines.begin()));
+  room.LineHeight = Text1->fontMetrics().lineSpacing();
+  room.LeastHeight = Text1->mapToGlobal(QPoint(0, 0)).y() - instructions.top() + Text1->frameWidth() +
+                     Text1->document()->documentMargin() + first * room.LineHeight + 2;
+  const StepDialogPlaces to = ArrangeStepDialog(room);
+  if (!to.Clear || to.ShownHeight + 1 < room.Instructions.Height) {
+    // No room beside the whole wizard for all of the instructions: the
+    // dialog at the left edge at its least width, the instructions alone in
+    // the strip to its right.
+    const QRect area = AvailableScreenArea(dialog);
+    const QSize size(std::min(placed.width(), least.width()),
+                     least.width() < placed.width() ? std::max(least.height(), std::min(placed.height(), least.height())) : placed.height());
+    const QRect left(area.topLeft() + QPoint(0, std::clamp(placed.top() - area.top(), 0, std::max(0, area.height() - size.height()))), size);
+    const QRect strip(QPoint(left.right() + 1, area.top()), area.bottomRight());
+    if (left.bottom() <= area.bottom() && ShowInstructionsOnly(strip)) {
+      if (size.shrunkBy(frame) != dialog->size()) dialog->resize(size.shrunkBy(frame));
+      dialog->move(left.topLeft());
+      return;
+    }
+    if (!to.Clear) return;
+  }
+  const QSize client = QSize(static_cast<int>(to.Dialog.Width), static_cast<int>(to.Dialog.Height)).shrunkBy(frame);
+  if (client != dialog->size()) dialog->resize(client);
+  dialog->move(static_cast<int>(to.Dialog.Left), static_cast<int>(to.Dialog.Top));
+  const QPoint wizardTo(static_cast<int>(to.WizardLeft), static_cast<int>(to.WizardTop));
+  if (wizardTo != wizard.topLeft()) {
+    placeBeforeDialog_ = pos();
+    move(wizardTo);
+  }
+}
+
 WizardStepCommands WizardForm::Commands() {
   WizardStepCommands c;
-  c.UserName = [] { CallHook(::trovalin::Commands().mnuUserName_Click); };
-  c.Units = [] { CallHook(Openers().UnitsForm); };
-  c.SetPropertiesTab = [](const std::string& tab) { CallHook(DocWindows().SetPropertiesFormActiveTab, tab); };
-  c.PropertiesDialog = [] { CallHook(::trovalin::Commands().mnuEditData_Click); };
-  c.SetFlumeDataTab = [](const std::string& tab) { CallHook(DocWindows().SetFlumeDataFormActiveTab, tab); };
-  c.FlumeDataDialog = [] { CallHook(::trovalin::Commands().mnuFlumeCanalData_Click); };
-  c.EditSection = [](int section) { CallHook(Openers().CmdEditSection_Click, section); };
-  c.SaveAs = [] {
-    const auto& save = ::trovalin::Commands().DoMenuSaveAs;
-    return save ? save() : false;
-  };
   QPointer<WizardForm> self(this);
+  // Each dialog a step opens leaves the step's instructions in view.
+  auto watched = [self](std::function<void()> command) {
+    return [self, command] {
+      if (self)
+        self->RunStepDialog(command);
+      else
+        command();
+    };
+  };
+  c.UserName = watched([] { CallHook(::trovalin::Commands().mnuUserName_Click); });
+  c.Units = watched([] { CallHook(Openers().UnitsForm); });
+  c.SetPropertiesTab = [](const std::string& tab) { CallHook(DocWindows().SetPropertiesFormActiveTab, tab); };
+  c.PropertiesDialog = watched([] { CallHook(::trovalin::Commands().mnuEditData_Click); });
+  c.SetFlumeDataTab = [](const std::string& tab) { CallHook(DocWindows().SetFlumeDataFormActiveTab, tab); };
+  c.FlumeDataDialog = watched([] { CallHook(::trovalin::Commands().mnuFlumeCanalData_Click); });
+  c.EditSection = [self](int section) {
+    auto edit = [section] { CallHook(Openers().CmdEditSection_Click, section); };
+    if (self)
+      self->RunStepDialog(edit);
+    else
+      edit();
+  };
+  c.SaveAs = [self] {
+    bool saved = false;
+    auto save = [&saved] {
+      const auto& saveAs = ::trovalin::Commands().DoMenuSaveAs;
+      saved = saveAs ? saveAs() : false;
+    };
+    if (self)
+      self->RunStepDialog(save);
+    else
+      save();
+    return saved;
+  };
   c.SetTopmost = [self](int16_t mode) {
     if (self) SetWindowTopmost(self, mode);
   };

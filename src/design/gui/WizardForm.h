@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "design/WizardSteps.h"
 
@@ -31,6 +33,9 @@ class WizardForm : public QWidget {
   void ShowWizardStep(int step);
   void SetWizardLayout(WizardLayoutMode mode);
   const WizardSteps& Steps() const { return steps_; }
+  // On the screen: the heading and the lines of the current step's
+  // instructions, which a step's dialog leaves in view.
+  QRect InstructionsFrame() const;
   WizardLayoutMode LayoutMode() const { return layoutMode_; }
 
   QLabel* Label1_0;
@@ -54,6 +59,16 @@ class WizardForm : public QWidget {
   WizardStepCommands Commands();
   void PlaceControls(WizardLayoutMode mode);
   void DockOnSectionTabs();
+  // Runs a step's command; the first dialog it opens is placed clear of the
+  // instructions (the wizard moving too when it must, and back afterwards).
+  void RunStepDialog(const std::function<void()>& command);
+  void MakeRoomForDialog(QWidget* dialog);
+  // Where the screen has no room for the dialog beside the whole wizard: the
+  // wizard shows its heading and instructions only, wrapped to the strip of
+  // `room` (on the screen) beside the dialog; false when the strip is too
+  // narrow or too low for them. RestoreAfterDialog undoes it.
+  bool ShowInstructionsOnly(const QRect& room);
+  void RestoreAfterDialog();
 
   WizardSteps steps_;
   WizardLayoutMode layoutMode_ = WizardLayoutMode::Unset;
@@ -61,6 +76,10 @@ class WizardForm : public QWidget {
   QWidget* buttonRow_;
   QRect fullGeometry_;  // the window's place and size saved for the full layout
   bool unloadingFromCode_ = false;
+  // Where the wizard stood before a step's dialog moved it.
+  std::optional<QPoint> placeBeforeDialog_;
+  std::optional<QRect> geometryBeforeInstructionsOnly_;
+  QSize text1Minimum_;
 };
 
 }  // namespace trovalin

@@ -669,6 +669,15 @@ void PropertiesForm::ShowModal() {
     loaded_ = true;
     PlaceDialog(this, kDesignWidth, kDesignHeight, false, wizard);
   }
+  // While the wizard keeps the dialog on one tab, only that tab's page claims
+  // room, so the dialog can be made small enough to stand beside the wizard's
+  // instructions on a small screen.
+  const int only = wizard ? PropertiesRules::TabFromText(rules_.ActiveTab()) : -1;
+  for (int i = 0; i < tabs_->count(); ++i) {
+    const bool ignored = only >= 0 && only < tabs_->count() && i != only;
+    tabs_->widget(i)->setSizePolicy(ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                                    ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+  }
   FillFlumePropertiesForm();
   // The fill writes the unit names and the values, which may need more room
   // than the empty labels did: the dialog takes it now, before it is placed,

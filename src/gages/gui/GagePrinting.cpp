@@ -181,6 +181,7 @@ float PrintPrinterTest() {
 }
 
 void ReportPrinterError(const std::exception& e) {
+  if (ReportIfFileWriteError(e)) return;
   if (const auto* lost = dynamic_cast<const PrintoutNotDelivered*>(&e)) {
     ReportPrintoutNotDelivered(*lost);
     return;

@@ -51,7 +51,8 @@ bool PrintWallGage(int g, int reference, float z, int decimals, const RatingRowL
 // Prints the calibration's test line and returns its nominal length (m).
 float PrintPrinterTest();
 
-// A failure of the printer told in the exclamation box "Printer error".
+// A failure of the printer told in the exclamation box "Printer error"; a PDF
+// file that could not be written is told as a file that could not be saved.
 void ReportPrinterError(const std::exception& e);
 // The printer dialog over `parent`; a failure is told in a box of no title.
 void ChangePrinter(QWidget* parent);

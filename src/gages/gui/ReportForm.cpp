@@ -14,6 +14,7 @@
 
 #include "design/DesignReviewReport.h"
 #include "ui/AfterHandler.h"
+#include "ui/ErrorReporter.h"
 #include "gages/gui/GagePrinting.h"
 #include "gages/FlumeDataReport.h"
 #include "model/ChangeDetection.h"
@@ -154,7 +155,7 @@ void ReportForm::CmdPrintToDisk_Click() {
     file.WriteLine(text_);
     file.Close();
   } catch (const std::exception& e) {
-    Host().TrappedError("CmdPrintToDisk_Click", ErrorNumberOf(e), e.what());
+    if (!ReportIfFileWriteError(e)) Host().TrappedError("CmdPrintToDisk_Click", ErrorNumberOf(e), e.what());
   }
   HideStatusButton(status_);
 }

@@ -31,6 +31,7 @@
 
 #include "gages/GageTables.h"
 #include "ui/AfterHandler.h"
+#include "ui/ErrorReporter.h"
 #include "gages/gui/GagePrinting.h"
 #include "hydraulics/Conditions.h"
 #include "model/ChangeDetection.h"
@@ -863,7 +864,7 @@ void WallGageForm::CmdPrintToDisk_Click() {
     file.WriteLine(BuildGageTablesText(c_->State, Document().CurrentFlume));
     file.Close();
   } catch (const std::exception& e) {
-    Host().TrappedError("CmdPrintToDisk_Click", ErrorNumberOf(e), e.what());
+    if (!ReportIfFileWriteError(e)) Host().TrappedError("CmdPrintToDisk_Click", ErrorNumberOf(e), e.what());
   }
   HideStatusButton(statusButton_);
 }

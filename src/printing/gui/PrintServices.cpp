@@ -100,7 +100,7 @@ void PrintGraph(GraphWidget* graph, QAbstractButton* statusButton) {
   } catch (const std::exception& e) {
     printer.KillDoc();
     HideStatusButton(statusButton);
-    Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Information);
+    if (!ReportIfFileWriteError(e)) Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Information);
   }
   graph->resize(remembered);
   try {

@@ -9,6 +9,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "model/AppState.h"
 #include "platform/CheckedMath.h"
@@ -105,6 +109,25 @@ int CorrectPdfPageSizes(int fd, const QPageSize& size) {
     if (::pwrite(fd, text.data(), text.size(), at) != static_cast<ssize_t>(text.size())) return errno ? errno : EIO;
   }
   return 0;
+}
+
+// The PDF engine does not tell when its file could not be written (a full
+// disk, a file-size limit): the document then lacks its end mark. 0 for a
+// finished document, else the likely reason.
+int UnfinishedPdfError(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  char tail[64] = {};
+  const off_t from = st.st_size > static_cast<off_t>(sizeof tail) ? st.st_size - static_cast<off_t>(sizeof tail) : 0;
+  const ssize_t n = ::pread(fd, tail, sizeof tail, from);
+  if (n > 0 && std::string_view(tail, static_cast<std::size_t>(n)).find("%%EOF") != std::string_view::npos) return 0;
+  struct statvfs disk {};
+  if (::fstatvfs(fd, &disk) == 0 && disk.f_bavail == 0) return ENOSPC;
+  rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(st.st_size) >= limit.rlim_cur)
+    return EFBIG;
+  return EIO;
 }
 
 }  // namespace
@@ -252,7 +275,8 @@ void TextPrinter::Begin() {
     nextPdf_.clear();
     if (target.isEmpty()) throw PlatformError(kPrinterError, "No file was chosen for the PDF printout");
     // Refused here, before anything is drawn, when the file may not be written.
-    if (const FileFailure f = pdf_.Open(QFile::encodeName(target).toStdString())) ThrowFileFailure(f);
+    const std::string file = QFile::encodeName(target).toStdString();
+    if (const FileFailure f = pdf_.Open(file)) ThrowFileWriteError(file, f);
     printer_->setOutputFileName(QFile::decodeName(pdf_.TemporaryPath().c_str()));
   } else {
     // The queue's engine writes the document here (a name without ".pdf" keeps
@@ -331,11 +355,14 @@ void TextPrinter::EndDoc() {
   }
   if (!handed) throw PrintoutNotDelivered(refused);
   if (pdf_.IsOpen()) {
-    if (const int e = CorrectPdfPageSizes(pdf_.Descriptor(), printer_->pageLayout().pageSize())) {
+    const std::string file = pdf_.Target();
+    int e = UnfinishedPdfError(pdf_.Descriptor());
+    if (e == 0) e = CorrectPdfPageSizes(pdf_.Descriptor(), printer_->pageLayout().pageSize());
+    if (e != 0) {
       pdf_.Discard();
-      ThrowFileFailure(SystemFailure(e));
+      ThrowFileWriteError(file, SystemFailure(e));
     }
-    if (const FileFailure f = pdf_.Commit()) ThrowFileFailure(f);
+    if (const FileFailure f = pdf_.Commit()) ThrowFileWriteError(file, f);
   }
 }
 

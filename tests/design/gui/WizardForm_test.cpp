@@ -242,7 +242,9 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   EXPECT_GE(text1.height(), list.height());
   for (int i = 0; i < 4; ++i) {
     const QRect b = Button(w, i)->geometry();
-    EXPECT_GT(Button(w, i)->mapTo(w, QPoint(0, 0)).y(), list.bottom()) << i;  // under the checklist
+    // Over the checklist, on the heading's row.
+    EXPECT_LT(Button(w, i)->mapTo(w, QPoint(0, Button(w, i)->height())).y(), list.top()) << i;
+    EXPECT_GT(Button(w, i)->mapTo(w, QPoint(0, Button(w, i)->height())).y(), w->Label1_0->geometry().top()) << i;
     EXPECT_LT(b.width(), list.width());
   }
   const int finishRight = Button(w, 3)->mapTo(w, QPoint(Button(w, 3)->width(), 0)).x();

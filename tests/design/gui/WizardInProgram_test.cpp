@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -50,16 +52,17 @@ constexpr const char* kTabRefused =
 
 // The main window as the user sees it, with the windows over it painted where
 // they stand on the screen.
-QString SaveOverMainWindow(QWidget* main, QWidget* over, const QString& name) {
+QString SaveOverMainWindow(QWidget* main, QWidget* over, const QString& name, QWidget* top = nullptr) {
   QPixmap shot = main->grab();
   {
     QPainter p(&shot);
-    if (over != nullptr && over->isVisible()) {
-      const QPoint at = over->geometry().topLeft() - main->geometry().topLeft();
-      p.drawPixmap(at, over->grab());
+    for (QWidget* window : {over, top}) {
+      if (window == nullptr || !window->isVisible()) continue;
+      const QPoint at = window->geometry().topLeft() - main->geometry().topLeft();
+      p.drawPixmap(at, window->grab());
       // The window system's frame is not drawn offscreen: an outline stands for it.
       p.setPen(Qt::darkGray);
-      p.drawRect(QRect(at, over->size()).adjusted(-1, -1, 0, 0));
+      p.drawRect(QRect(at, window->size()).adjusted(-1, -1, 0, 0));
     }
   }
   QDir dir(QDir::current().filePath("screenshots"));
@@ -373,6 +376,132 @@ TEST_F(WizardInProgramTest, CloseBoxRatingWindowAndClosingTheFlume) {
   EXPECT_TRUE(alive.isNull());
   EXPECT_EQ(App().WizardActive, 0);
   EXPECT_FALSE(Document().FlumeOpen);
+}
+
+// On the screen: the wizard's heading and the lines of the step's instructions.
+QRect InstructionsShown(const WizardForm* w) {
+  const QRect heading(w->Label1_0->mapToGlobal(QPoint(0, 0)), w->Label1_0->size());
+  const int lines = static_cast<int>(w->Text1->toPlainText().split('\n').size());
+  const int high = 2 * w->Text1->frameWidth() + 2 * static_cast<int>(w->Text1->document()->documentMargin()) +
+                   lines * w->Text1->fontMetrics().lineSpacing();
+  return heading.united(QRect(w->Text1->mapToGlobal(QPoint(0, 0)), QSize(w->Text1->width(), std::min(high, w->Text1->height()))));
+}
+
+// The program filling the whole of the offscreen platform's 800 x 600
+// screen: every step's dialog leaves the step's instructions in view and
+// shows its whole layout, and the compact wizard of step 4 covers none of the
+// profile's boxes that the step asks the user to edit.
+TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
+  const QByteArray screen = qgetenv("TROVALIN_WIZARD_SCREEN");
+  if (screen.isEmpty()) GTEST_SKIP() << "run by WizardOnScreens.EachStepLeavesWhatItAsksForInView";
+  main->showMaximized();
+  QApplication::processEvents();
+  const QRect area = AvailableScreenArea(main.get());
+  ASSERT_EQ(QString("%1x%2").arg(area.width()).arg(area.height()), QString::fromLatin1(screen));
+  WizardForm* w = NewFlumeWithWizard();
+  ASSERT_NE(w, nullptr);
+  QPointer<WizardForm> alive(w);
+  int dialogsSeen = 0;
+  // The step's dialog, as it stands when shown, then closed with `button`.
+  auto expectInView = [&](const char* name, const char* button) {
+    answer.Act([&, name, button](QWidget* d) {
+      ++dialogsSeen;
+      EXPECT_EQ(d->objectName().toStdString(), name);
+      const QRect dialog = d->frameGeometry(), instructions = InstructionsShown(w);
+      // All of the instructions. On the small screen the discharge page of
+      // step 6 alone is nearly as high as the screen and wider than the room
+      // beside the instructions: there the dialog stays whole on the screen.
+      if (area.height() > 600 || w->Steps().Step() != 6) {
+        EXPECT_FALSE(dialog.intersects(instructions)) << name;
+        EXPECT_TRUE(area.contains(instructions)) << name;
+      }
+      EXPECT_TRUE(area.contains(dialog)) << name;
+      EXPECT_GE(d->width(), d->minimumSizeHint().width()) << name;
+      EXPECT_GE(d->height(), d->minimumSizeHint().height()) << name;
+      EXPECT_EQ(test::LayoutFaults(d), QStringList{}) << name;
+      SaveOverMainWindow(main.get(), w, QString("WizardForm_%1_step%2_%3").arg(QString::fromLatin1(screen)).arg(w->Steps().Step()).arg(name), d);
+      if (button == nullptr) {
+        QMetaObject::invokeMethod(d, "reject", Qt::DirectConnection);
+      } else {
+        Click(d, button);
+      }
+    });
+  };
+  struct Step {
+    const char* dialog;
+    const char* button;
+  } steps[] = {{"UserNameInput", nullptr},       // 1: the user-name box
+               {"UnitsForm", "CmdCancel"},       // 2
+               {"PropertiesForm", "CmdCancel"},  // 3
+               {nullptr, nullptr},               // 4: no dialog
+               {"SectionForm", nullptr},         // 5
+               {"PropertiesForm", "CmdCancel"},  // 6
+               {"FlumeDataForm", "CmdCancel"},   // 7
+               {"FlumeDataForm", "CmdCancel"}};  // 8
+  for (int step = 1; step <= 8; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const Step& s = steps[step - 1];
+    ASSERT_EQ(w->Steps().Step(), step);
+    const QRect before = w->frameGeometry();
+    if (step == 4) {
+      // The profile's boxes and options, all clear of the compact wizard.
+      ASSERT_EQ(w->LayoutMode(), WizardLayoutMode::Compact);
+      EXPECT_TRUE(area.contains(w->frameGeometry()));
+      int boxes = 0;
+      for (QWidget* c : Dims()->findChild<QWidget*>("PicProfile")->findChildren<QWidget*>()) {
+        if (!c->isVisible() || !(c->objectName().startsWith("BPTxt_") || c->objectName().startsWith("RampStyleOption_")))
+          continue;
+        ++boxes;
+        EXPECT_FALSE(QRect(c->mapToGlobal(QPoint(0, 0)), c->size()).intersects(w->frameGeometry()))
+            << c->objectName().toStdString();
+      }
+      EXPECT_GE(boxes, 9);
+      SaveOverMainWindow(main.get(), w, QString("WizardForm_%1_step4").arg(QString::fromLatin1(screen)));
+    } else {
+      expectInView(s.dialog, s.button);
+    }
+    Press(w, 2);
+    EXPECT_EQ(answer.Pending(), 0);
+    // The wizard is back where it stood.
+    if (step != 3 && step != 4) {
+      EXPECT_EQ(w->frameGeometry().topLeft(), before.topLeft());
+    }
+  }
+  EXPECT_EQ(dialogsSeen, 7);
+  ASSERT_FALSE(alive.isNull());
+}
+
+// The test above on screens of 800 x 600, 1280 x 800 and 1920 x 1080, each
+// in a run of its own on an offscreen screen of that size.
+TEST(WizardOnScreens, EachStepLeavesWhatItAsksForInView) {
+  if (qEnvironmentVariableIsSet("TROVALIN_WIZARD_SCREEN")) GTEST_SKIP() << "the run on one screen itself";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)}) {
+    const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(name.toStdString());
+    const QString config = dir.filePath(name + ".json");
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .toLatin1());
+    file.close();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    env.insert("TROVALIN_WIZARD_SCREEN", name);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=WizardInProgramTest.OnEveryScreenEachStepLeavesWhatItAsksForInView"});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const QString out = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  }
 }
 
 }  // namespace

@@ -370,15 +370,19 @@ TEST_F(GraphOutputTest, APrintedGraphFillsTheCentredNinetyPercentOfOneLandscapeP
   EXPECT_TRUE(test::PdfPages(pdf_).value(0).contains(QStringLiteral("Test flume on the main canal - Revision 3")));
 }
 
-TEST_F(GraphOutputTest, APrinterErrorIsShownAndEverythingComesBack) {
+// A PDF file that cannot be made is a file that cannot be saved, told with its
+// name and the reason.
+TEST_F(GraphOutputTest, AFailedPrintoutIsShownAndEverythingComesBack) {
   test::ScriptedUserInterface ui;
-  Printer().UsePdfFile(dir_.filePath(QStringLiteral("missing/graph.pdf")));
+  const QString pdf = dir_.filePath(QStringLiteral("missing/graph.pdf"));
+  Printer().UsePdfFile(pdf);
   GraphWindow w(QStringLiteral("RatingGraph"));
   OutputGraph(kPrintGraph, w.graph, w.status);
   ASSERT_EQ(ui.events.size(), 1u);
-  EXPECT_EQ(ui.events[0].text, std::string(std::strerror(ENOENT)) + " -- Error Code 76");
-  EXPECT_EQ(ui.events[0].title, "Printer error");
-  EXPECT_EQ(ui.events[0].icon, MessageIcon::Information);
+  EXPECT_EQ(ui.events[0].text, "File cannot be saved due to the following error:\n\n" + pdf.toStdString() + "\n" +
+                                   std::strerror(ENOENT));
+  EXPECT_EQ(ui.events[0].title, "Trovalin");
+  EXPECT_EQ(ui.events[0].icon, MessageIcon::Exclamation);
   ExpectCalmAfterwards(w);
   ASSERT_EQ(w.calls.size(), 2u);
   EXPECT_FALSE(w.calls[1].printing);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "editor/SectionEditorIndicators.h"
 #include "hydraulics/Geometry.h"
@@ -160,6 +161,27 @@ struct SectionDrawing {
         }
       }
       if (!moved) return;
+    }
+  }
+  // In the editor a value box that the drawing put over an earlier one (a
+  // deep inner channel brings the slope and height boxes together) stands
+  // beside its caption in the list instead, where it can be typed into.
+  void ParkOverlappingBoxes() {
+    std::vector<int> kept;
+    for (int i = 0; i < 8; ++i) {
+      if (!sc.Visible(Text(i))) continue;
+      const Primitive& a = sc.Get(Text(i));
+      bool covered = false;
+      for (int j : kept) {
+        const Primitive& o = sc.Get(Text(j));
+        if (a.Left + 1 < o.Left + o.Width && o.Left + 1 < a.Left + a.Width && a.Top + 1 < o.Top + o.Height &&
+            o.Top + 1 < a.Top + a.Height) {
+          covered = true;
+          break;
+        }
+      }
+      if (covered) AlignTextBoxToLabel(sc, Text(i), {Part::DimValLbl, i});
+      kept.push_back(i);
     }
   }
   // In the editor, a focal-distance box that a sill at or just above the
@@ -933,6 +955,7 @@ void DrawCrossSection(const CrossSection& section, float totalHeight, float wall
       default: break;
     }
     if (finish) FinishBlock(d);
+    if (d.Editor()) d.ParkOverlappingBoxes();
   } catch (const std::exception&) {
     // A failure ends the drawing where it happened; what was placed stays.
   }

@@ -14,6 +14,7 @@
 #include "hydraulics/Tailwater.h"
 #include "platform/CheckedMath.h"
 #include "platform/UserInterface.h"
+#include "platform/VectorState.h"
 
 namespace trovalin {
 namespace {
@@ -403,6 +404,9 @@ void RunQtoH(const FlumeRecord& flume, float Q, HydraulicPoint& pt, const Engine
 }  // namespace
 
 HydraulicPoint QtoH(const FlumeRecord& flume, float Q, const EngineContext& ctx) {
+  // Whatever ran before (the window system's drawing) may have left the upper
+  // vector state in use, which slows every SSE instruction below.
+  ClearUpperVectorState();
   HydraulicPoint pt;
   pt.Discharge = Q;
   try {
@@ -418,6 +422,7 @@ HydraulicPoint QtoH(const FlumeRecord& flume, float Q, const EngineContext& ctx)
 HydraulicPoint QtoH(const FlumeRecord& flume, float Q) { return QtoH(flume, Q, MakeEngineContext()); }
 
 HydraulicPoint HtoQ(const FlumeRecord& flume, float h1, const EngineContext& ctx) {
+  ClearUpperVectorState();  // as in QtoH
   HydraulicPoint pt;
   pt.HeadAtGage = h1;
   Flag16& raised = pt.ConditionRaised;

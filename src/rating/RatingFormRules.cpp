@@ -100,7 +100,6 @@ float RatingFormRules::Factor(int16_t kind) const {
 void RatingFormRules::ShowBox(RatingBox box, const std::string& text) {
   text_[box] = text;
   shown_[box] = text;
-  ++boxRevision_;
 }
 
 void RatingFormRules::SetBoxText(RatingBox box, const std::string& text) {
@@ -114,7 +113,6 @@ void RatingFormRules::SetBoxText(RatingBox box, const std::string& text) {
     case kDitchMaxBox: text_[kRangeMaxBox] = text; break;
     default: break;
   }
-  ++boxRevision_;
 }
 
 bool RatingFormRules::TextUnchanged(RatingBox box, const std::string& text) const {
@@ -185,7 +183,6 @@ void RatingFormRules::Activate() {
       Ditch.ShowSlopeDistances != oldSlopeDistances) {
     Ditch.DitchTableComputed = false;
   }
-  ++boxRevision_;
 }
 
 void RatingFormRules::TableTypeClick(int16_t kind) {

@@ -46,8 +46,6 @@ class RatingFormRules {
   void SetBoxText(RatingBox box, const std::string& text);
   // The commit of a box (focus in, focus out, Enter).
   void CommitBox(RatingBox box);
-  // Changed by any write of the program into a box; the window refreshes then.
-  int BoxRevision() const { return boxRevision_; }
   const std::string& RangeLabel() const { return rangeLabel_; }
 
   void ValidateRangeMinimum(int16_t kind, const std::string& text, RatingBox box = kRatingBoxCount);
@@ -111,7 +109,6 @@ class RatingFormRules {
   RangeArray<float, 0, 1> lastMin_{}, lastMax_{}, lastIncrement_{};
   RangeArray<std::string, 0, kRatingBoxCount - 1> text_;
   RangeArray<std::string, 0, kRatingBoxCount - 1> shown_;
-  int boxRevision_ = 0;
   std::string rangeLabel_ = "Discharge or Head";
   RatingColumnBoxes boxes_ = DefaultRatingColumnBoxes();
 };

@@ -700,3 +700,25 @@ TEST_F(SectionSketch, EditorBoxesOfAParabolaWithInnerTrapezoidNeverOverlap) {
     }
   }
 }
+
+TEST_F(SectionSketch, EditorBoxesOfEveryShapeNeverOverlap) {
+  for (int shape = 1; shape <= 15; ++shape) {
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE("shape " + std::to_string(shape) + " section " + std::to_string(k));
+      // 15: a deep complex trapezoid whose inner channel reaches near the top.
+      DrawEditor(shape <= 14 ? SampleSection(shape) : Section(7, 0.5625f, 0.625f, 0, 0.75f, 0.8125f, 0.875f, 0.9375f, 1), k);
+      const SketchScene& sc = editor.Scene(0);
+      std::vector<PrimitiveKey> boxes;
+      for (int i = 0; i < 8; ++i)
+        if (sc.Visible({Part::SecDimTxt, i})) boxes.push_back({Part::SecDimTxt, i});
+      for (std::size_t a = 0; a < boxes.size(); ++a) {
+        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+          const Primitive &p = sc.Get(boxes[a]), &q = sc.Get(boxes[b]);
+          const bool across = p.Left + 1 < q.Left + q.Width && q.Left + 1 < p.Left + p.Width;
+          const bool upDown = p.Top + 1 < q.Top + q.Height && q.Top + 1 < p.Top + p.Height;
+          EXPECT_FALSE(across && upDown) << ObjectNameOf(boxes[a]) << " and " << ObjectNameOf(boxes[b]);
+        }
+      }
+    }
+  }
+}

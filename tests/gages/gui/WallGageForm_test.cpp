@@ -397,11 +397,14 @@ TEST_F(WallGageFormTest, TheDefaultGagesPrintInsideThePrintableArea) {
     ASSERT_GE(pages, 1);
     for (int page = 1; page <= pages; ++page) {
       EXPECT_EQ(test::DarkPixelsOutside(pdf_, page, area.left(), area.top(), area.right(), area.bottom()), 0) << page;
-      QProcess::execute(QStringLiteral("pdftoppm"),
-                        {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),
-                         QString::number(page), QStringLiteral("-l"), QString::number(page),
-                         QStringLiteral("-singlefile"), pdf_,
-                         QDir::current().filePath(QStringLiteral("screenshots/window-gage%1-page%2").arg(g).arg(page))});
+      if (!test::ShotsFolder().isEmpty()) {
+        QDir(test::ShotsFolder()).mkpath(QStringLiteral("."));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),
+                           QString::number(page), QStringLiteral("-l"), QString::number(page),
+                           QStringLiteral("-singlefile"), pdf_,
+                           QDir(test::ShotsFolder()).filePath(QStringLiteral("window-gage%1-page%2").arg(g).arg(page))});
+      }
     }
     const std::vector<test::PdfWord> words = test::PdfWords(pdf_);
     constexpr double kMmPerPt = 25.4 / 72;

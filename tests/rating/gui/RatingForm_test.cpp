@@ -389,7 +389,6 @@ TEST_F(RatingFormTest, DitchTableShowsAllItsColumnsAtTheDefaultSize) {
       // Only what the screen cannot hold is scrolled.
       EXPECT_EQ(grid->horizontalScrollBar()->maximum(), table - grid->viewport()->width());
     }
-    form->grab().save(QString("/tmp/h40c-ditch-%1-%2.png").arg(room.width()).arg(c.name));
   }
 }
 

@@ -6,22 +6,11 @@
 #include "QuietSearchHost.h"
 #include "design/AlternativeDesigns.h"
 #include "model/FlumeRecord.h"
-#include "model/GlobalTables.h"
-#include "model/Units.h"
-#include "platform/UserInterface.h"
+#include "support/NewFlume.h"
 
 namespace {
 
 using namespace trovalin;
-
-FlumeRecord DefaultFlume() {
-  InitGlobalTables('.');
-  SetUnitFactors(0, 0, 0);
-  FlumeRecord f;
-  SilentUserInterface silent;
-  SetNewFlumeDefaults(f, silent);
-  return f;
-}
 
 void SearchDefaultFlume(benchmark::State& st, FlumeRecord flume) {
   bench::QuietSearchHost host;
@@ -38,12 +27,12 @@ void SearchDefaultFlume(benchmark::State& st, FlumeRecord flume) {
   st.counters["rows"] = static_cast<double>(rows);
 }
 
-void BM_SearchDefaultFlume(benchmark::State& st) { SearchDefaultFlume(st, DefaultFlume()); }
+void BM_SearchDefaultFlume(benchmark::State& st) { SearchDefaultFlume(st, test::NewFlume()); }
 BENCHMARK(BM_SearchDefaultFlume)->Unit(benchmark::kMillisecond);
 
 // With tailwater and a bed drop, so both special designs are searched for.
 void BM_SearchWithTailwaterAndDrop(benchmark::State& st) {
-  FlumeRecord f = DefaultFlume();
+  FlumeRecord f = test::NewFlume();
   f.BedDrop = 0.3f;
   f.TailwaterAtQmax = 0.85f;
   f.TailwaterAtQmin = 0.35f;

@@ -19,6 +19,7 @@
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
+#include "support/NewFlume.h"
 #include "ui/QtUserInterface.h"
 
 namespace {
@@ -30,11 +31,7 @@ using namespace trovalin;
 // 0.36 to 0.38 m acceptable, so the grid gets a few dozen rows.
 FlumeRecord SearchedFlume() {
   InitGlobalTables('.');
-  SetUnitFactors(0, 0, 0);
-  Units().LengthUnit = 0;
-  FlumeRecord f;
-  SilentUserInterface silent;
-  SetNewFlumeDefaults(f, silent);
+  FlumeRecord f = test::NewFlume();
   f.FlumeName = "Default";
   f.Revision = 1;
   f.TailwaterAtQmax = 0.1f;

@@ -38,6 +38,7 @@
 #include "platform/UserInterface.h"
 #include "rating/gui/RatingForm.h"
 #include "shell/Startup.h"
+#include "support/NewFlume.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool WriteBenchFlume(const std::string& path, int rows) {
   SilentUserInterface silent;
   FlumeDocument& d = Document();
   d = FlumeDocument{};
-  SetNewFlumeDefaults(d.CurrentFlume, silent);
+  d.CurrentFlume = test::NewFlume();
   FlumeRecord& f = d.CurrentFlume;
   // Tailwater levels from a power curve through two measurements.
   f.TailwaterMethod = 2;

@@ -52,7 +52,8 @@ class FlumeDimsRules {
   // abrupt expansion puts the slope aside, a ramp gets it back.
   void SelectExpansionStyle(FlumeRecord& flume, int index);
 
-  float LastValue(int index) const { return last_[static_cast<std::size_t>(index)]; }
+  // The slope an abrupt expansion put aside, given back when a ramp is chosen
+  // again (0 before any was put aside).
   float RememberedDivergingSlope() const { return rememberedSlope_; }
 
  private:

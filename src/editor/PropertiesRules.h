@@ -128,7 +128,6 @@ class PropertiesRules {
   // The tab to show after the user chose `newTab` while `previousTab` was
   // shown: the previous one while the wizard restricts the dialog.
   int ChangeTab(int newTab, int previousTab);
-  int CurrentTab() const { return currentTab_; }
   bool DetailVisible() const;
   // The tab named by the ActiveTab text (not a number: 0).
   static int TabFromText(std::string_view activeTab);

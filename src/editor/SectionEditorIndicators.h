@@ -14,6 +14,9 @@ void HideAllSlopeIndicators(SketchScene& scene);
 void ShowD1Indicators(SketchScene& scene);
 void ShowD2Indicator(SketchScene& scene);
 void HideD1D2Indicators(SketchScene& scene);
+// The D2 indicator alone, D1's staying shown. The sketch hides both at once
+// (HideD1D2Indicators) before it places them again; this one is for a section
+// that keeps D1 and loses D2.
 void HideD2Indicator(SketchScene& scene);
 
 // The vertical D1 dimension from baseY to d1Y at the right edge, extension

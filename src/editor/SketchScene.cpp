@@ -130,11 +130,6 @@ void SketchScene::SetFrame(float left, float top, float width, float height) {
   Changed();
 }
 
-void SketchScene::SetBackground(uint32_t rgb) {
-  background_ = rgb;
-  Changed();
-}
-
 float SketchScene::ToSurfaceX(float x) const {
   return Checked((static_cast<double>(x) - frame_.Left) * surfaceWidth_ / frame_.Width);
 }
@@ -248,12 +243,6 @@ void SketchScene::Move(PrimitiveKey key, float left, float top) {
   const float l = ToSurfaceX(left), t = ToSurfaceY(top);
   p.Left = l;
   p.Top = t;
-  Changed();
-}
-
-void SketchScene::SetLeft(PrimitiveKey key, float left) {
-  Primitive& p = Edit(key);
-  p.Left = ToSurfaceX(left);
   Changed();
 }
 

@@ -211,7 +211,6 @@ class SketchScene {
   float FrameBottom() const { return frame_.Top - frame_.Height; }
   float FrameRight() const { return frame_.Left + frame_.Width; }
   uint32_t Background() const { return background_; }
-  void SetBackground(uint32_t rgb);
 
   // ---- the layout a window gives its scene ----
   // Adds a hidden primitive at the end of the drawing order (in front); adding
@@ -232,7 +231,6 @@ class SketchScene {
   void SetBox(PrimitiveKey key, float left, float top, float width, float height);
   // Moves a text or box, keeping its size.
   void Move(PrimitiveKey key, float left, float top);
-  void SetLeft(PrimitiveKey key, float left);
   void SetTop(PrimitiveKey key, float top);
   BoxPlace Box(PrimitiveKey key) const;
   float Width(PrimitiveKey key) const { return Box(key).Width; }

@@ -159,10 +159,6 @@ void AddSketchSinks(SketchScene& scene) {
   scene.Add({Part::DummyLine, 0}, PrimitiveKind::Line);
 }
 
-void AddSectionBlock(SketchScene& scene, int block, SketchWindowKind kind, const SketchControlSizes& sizes) {
-  AddBlocks(scene, {block}, kind, sizes);
-}
-
 void AddEndViewConnectors(SketchScene& scene, int view) {
   PrimitiveStyle grey;
   grey.Color = 0x808080;

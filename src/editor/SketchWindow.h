@@ -92,8 +92,6 @@ SketchWindow MakeFlumeDimsSketch(const TextMeasurer* measurer, const SketchSurfa
 SketchWindow MakeFlumeDrawingSketch(const TextMeasurer* measurer, const SketchSurfaceSizes& surfaces,
                                     const SketchControlSizes& sizes);
 
-// Block parts of one cross-section sketch; the texts only for blocks 0..2.
-void AddSectionBlock(SketchScene& scene, int block, SketchWindowKind kind, const SketchControlSizes& sizes);
 // The editor's entry column at the right of its picture: the captions and the
 // mirror labels that mark where a box is parked. Runs again when the picture
 // changes size.

@@ -79,9 +79,10 @@ class TailwaterTableEditor {
   // (the caller then drops it), whether or not the cell moved.
   bool Key(CellKey key, bool shiftCtrlOrAlt);
 
-  // The cell being edited (the dialog's CellRow and CellCol) and its fallback.
+  // The row of the cell being edited (the dialog's CellRow), and the value a
+  // refused entry falls back to (CellOldValue): what the cell held when it got
+  // the focus or was last committed.
   int CellRow() const { return cellRow_; }
-  int CellColumn() const { return cellColumn_; }
   float CellOldValue() const { return cellOldValue_; }
 
   const TailwaterLookupTable& Table() const { return table_; }

@@ -58,7 +58,6 @@ class PrinterCalibrationController {
   // True when the working state differs from the settings (the close box then asks).
   bool DiffersFromSettings() const;
 
-  float RememberedRatio() const { return rememberedRatio_; }
 
  private:
   // Starts at 1, so a stored ratio outside the limits falls back to 1 and

@@ -32,6 +32,5 @@ float VelocityFromDisplay(float shown) { return shown / Units().VelocityFactor; 
 
 const std::string& LengthAbbrev() { return Tables().LengthUnitAbbrevs[Units().LengthUnit]; }
 const std::string& DischargeAbbrev() { return Tables().DischargeUnitAbbrevs[Units().DischargeUnit]; }
-const std::string& VelocityAbbrev() { return Tables().VelocityUnitNames[Units().VelocityUnit]; }
 
 }  // namespace trovalin

@@ -33,6 +33,5 @@ float VelocityFromDisplay(float shown);
 
 const std::string& LengthAbbrev();
 const std::string& DischargeAbbrev();
-const std::string& VelocityAbbrev();
 
 }  // namespace trovalin

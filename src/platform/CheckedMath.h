@@ -1,7 +1,9 @@
 #pragma once
 // IEEE arithmetic never traps, but many routines are defined by where a run-time
-// failure stops them. These helpers throw the failure the original platform
-// reported, carrying its error number, and are caught where the failure is handled.
+// failure stops them: a division by zero ends a point with an error, it does not
+// go on with infinity. These helpers throw that failure as a numbered run-time
+// error (the number and text the error box shows, e.g. 11 "Division by zero"),
+// caught where the failure is handled.
 #include <stdexcept>
 #include <string>
 

@@ -25,7 +25,8 @@ int32_t GetMeasuredColumnMask(const MeasuredColumnBoxes& boxes);
 // Boxes from the mask as the activation ticks them (0 keeps the boxes as they are).
 void ApplyMeasuredColumnMask(int32_t mask, MeasuredColumnBoxes& boxes);
 
-// A bubble sort by head, ascending; points with equal heads keep their order.
+// Sorts by head, ascending; points of equal heads keep their order, and a
+// point whose head is no number goes last.
 void SortMeasuredData(MeasuredPointList& points);
 
 // The value an entered cell text stores, in display units: the text read with

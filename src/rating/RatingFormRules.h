@@ -46,8 +46,6 @@ class RatingFormRules {
   void SetBoxText(RatingBox box, const std::string& text);
   // The commit of a box (focus in, focus out, Enter).
   void CommitBox(RatingBox box);
-  // Changed by any write of the program into a box; the window refreshes then.
-  int BoxRevision() const { return boxRevision_; }
   const std::string& RangeLabel() const { return rangeLabel_; }
 
   void ValidateRangeMinimum(int16_t kind, const std::string& text, RatingBox box = kRatingBoxCount);
@@ -111,7 +109,6 @@ class RatingFormRules {
   RangeArray<float, 0, 1> lastMin_{}, lastMax_{}, lastIncrement_{};
   RangeArray<std::string, 0, kRatingBoxCount - 1> text_;
   RangeArray<std::string, 0, kRatingBoxCount - 1> shown_;
-  int boxRevision_ = 0;
   std::string rangeLabel_ = "Discharge or Head";
   RatingColumnBoxes boxes_ = DefaultRatingColumnBoxes();
 };
@@ -128,6 +125,12 @@ float DitchIncrementOfExponent(int exponent, float lengthFactor);
 // The exact text of a power-of-ten increment in display units ("0.001", "10"),
 // so no increment is ever shown as "0".
 std::string FormatDitchIncrement(float shown);
+// The text of a rating table's increment (`value` in m or m³/s, `factor` to
+// display units): `pattern` where its decimals read back as the increment in
+// force, else as many more decimals as it takes (at most nine significant
+// figures, the precision the increment has), so the box never shows a
+// rounded increment while the table steps by the true one.
+std::string FormatRangeIncrement(float value, float factor, const char* pattern);
 // The gage slope of the approach section: Z1 of a simple trapezoid or a V, Z3
 // of a complex trapezoid, 0 for every other shape.
 float GageSlopeOf(const FlumeRecord& flume);

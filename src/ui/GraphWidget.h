@@ -55,7 +55,6 @@ class GraphWidget : public QWidget {
 
   // The owning window's drawing routine, called with (forced, printing).
   void SetDrawingMember(std::function<void(bool, bool)> member) { member_ = std::move(member); }
-  bool HasDrawingMember() const { return static_cast<bool>(member_); }
   void CallDrawingMember(bool forced, bool printing) const;
 
  Q_SIGNALS:

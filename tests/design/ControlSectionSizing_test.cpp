@@ -45,7 +45,7 @@ TEST_F(ControlSectionSizingTest, ExtendToTheBed) {
     float expectedSill;
   };
   const Case cases[] = {
-      // The Part's trapezoids: the walls reach the bed, or meet first.
+      // Plain trapezoids: the walls reach the bed, or meet first.
       {Section(1, 1, 1, 0), 0.3f, Section(1, 0.4f, 1, 0), 0},
       {Section(1, 0.4f, 1, 0), 0.3f, Section(1, 0, 1, 0), 0.1f},
       {Section(2, 0.5f, 0, 0), 0.3f, Section(2, 0.5f, 0, 0), 0},

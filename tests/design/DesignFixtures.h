@@ -7,7 +7,7 @@
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
-#include "platform/UserInterface.h"
+#include "support/NewFlume.h"
 
 namespace trovalin::designtest {
 
@@ -20,14 +20,10 @@ inline void UseTables(char separator = '.') {
   Units().VelocityUnit = 0;
 }
 
-// The flume a new file starts with: three 1 m trapezoids with 1:1 sides, a
-// 0.3 m sill, a 2 m smooth-concrete throat, Qmin 0.1 and Qmax 1 m3/s, no tailwater.
+// The flume a new file starts with (see support/NewFlume.h), named "Default".
 inline FlumeRecord DefaultFlume() {
-  FlumeRecord f;
-  SilentUserInterface silent;
-  SetNewFlumeDefaults(f, silent);
+  FlumeRecord f = test::NewFlume();
   f.FlumeName = "Default";
-  f.Description = "New flume with default dimensions";
   return f;
 }
 

@@ -29,7 +29,7 @@ class ProfileSketch : public ::testing::Test {
     UseTables();
     flume = DefaultFlume();
     SketchSurfaceSizes surfaces;
-    surfaces.ProfileWidth = 9360;  // the worked example's picture, in window units
+    surfaces.ProfileWidth = 9360;  // a picture the placements below are worked out for by hand, in window units
     surfaces.ProfileHeight = 2772;
     dims = MakeFlumeDimsSketch(&Measurer(), surfaces, Sizes());
     dims.CurrentFlume = &flume;

@@ -11,6 +11,7 @@
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
+#include "support/NewFlume.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/SectionBuilders.h"
 
@@ -24,13 +25,8 @@ inline const FixedTextMeasurer& Measurer() {
 
 inline SketchControlSizes Sizes() { return SketchControlSizes{}; }
 
-inline FlumeRecord DefaultFlume() {
-  test::ScriptedUserInterface ui;
-  ui.AnswerInput(std::string("New flume with default dimensions"));
-  FlumeRecord f;
-  SetNewFlumeDefaults(f, ui);
-  return f;
-}
+// The flume a new file starts with (see support/NewFlume.h).
+inline FlumeRecord DefaultFlume() { return test::NewFlume(); }
 
 // Globals every sketch reads: the tables with the given separator, metres.
 inline void UseTables(char separator = '.') {

@@ -9,16 +9,15 @@
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
+#include "support/NewFlume.h"
 
 namespace trovalin::gagetest {
 
-// The flume a new file starts with: 1 m trapezoids with 1:1 sides, a 0.3 m
-// sill, a 2 m throat, 1 m channel depth; the display units metric.
+// The flume a new file starts with (see support/NewFlume.h), on tables with the
+// given separator, named "Canal.Flm".
 inline FlumeRecord DefaultFlume(char separator = '.') {
   InitGlobalTables(separator);
-  FlumeRecord f;
-  SilentUserInterface silent;
-  SetNewFlumeDefaults(f, silent);
+  FlumeRecord f = test::NewFlume();
   f.FlumeName = "Canal.Flm";
   return f;
 }

@@ -8,31 +8,15 @@
 #include "hydraulics/Geometry.h"
 #include "hydraulics/HydraulicConstants.h"
 #include "platform/CheckedMath.h"
+#include "support/NewFlume.h"
 
 using namespace trovalin;
 using namespace trovalin::test;
 
 namespace {
 
-// The flume a new file starts with: three 1 m trapezoids with 1:1 sides, a 0.3 m
-// sill, a 2 m throat on smooth concrete and a 6:1 diverging ramp.
-FlumeRecord DefaultFlume() {
-  FlumeRecord f;
-  f.ChannelDepth = 1;
-  f.ApproachLength = 2;
-  f.ConvergingLength = 0.9f;
-  f.ControlLength = 2;
-  f.DivergingSlope = 6;
-  f.RoughnessHeight = 0.00015f;
-  f.CrestType = StationaryCrest;
-  f.SillHeight = 0.3f;
-  f.OperatingDepth = 0.8f;
-  f.SillRadius = 0.1f;
-  f.BedDrop = 0;
-  f.ExpansionStyle = 1;
-  for (auto& s : f.Sections) s = Trapezoid(1, 1);
-  return f;
-}
+// The flume a new file starts with (see support/NewFlume.h).
+FlumeRecord DefaultFlume() { return test::NewFlume(); }
 
 double SmoothPlateLaw(double re) { return 0.455 / std::pow(std::log10(re), 2.58); }
 

@@ -15,6 +15,7 @@
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
 #include "platform/UserInterface.h"
+#include "support/NewFlume.h"
 #include "support/SectionBuilders.h"
 
 namespace trovalin::ratingtest {
@@ -35,27 +36,10 @@ inline EngineContext Quiet() {
   return ctx;
 }
 
-// The flume a new file starts with (three 1 m trapezoids with 1:1 sides, a
-// 0.3 m sill, a 2 m smooth-concrete throat, Qmin 0.1 and Qmax 1 m3/s).
-inline FlumeRecord DefaultFlume() {
-  static bool tablesReady = false;
-  if (!tablesReady) {
-    InitGlobalTables('.');
-    tablesReady = true;
-  }
-  FlumeRecord f;
-  SilentUserInterface silent;
-  SetNewFlumeDefaults(f, silent);
-  return f;
-}
-
-// The default flume with complete design data, so tables show no data message.
-inline FlumeRecord CompleteFlume() {
-  FlumeRecord f = DefaultFlume();
-  f.TailwaterAtQmax = 0.5f;
-  f.TailwaterAtQmin = 0.2f;
-  return f;
-}
+// The flume a new file starts with, and the same with complete design data
+// (see support/NewFlume.h).
+inline FlumeRecord DefaultFlume() { return test::NewFlume(); }
+inline FlumeRecord CompleteFlume() { return test::CompleteNewFlume(); }
 
 // Nearly ideal flow: a throat of 10 micrometres without roughness (so no
 // friction to speak of and a uniform velocity profile, alpha_c = 1) behind a

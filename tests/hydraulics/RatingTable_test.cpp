@@ -346,6 +346,33 @@ TEST(RatingTableTest, DischargeTableOfANearlyIdealFlumeGivesTheWeirHeads) {
   EXPECT_EQ(rows(20).Discharge, 1.0f);
 }
 
+// A wide U-shaped throat behind an approach of a sill in a circle: at 0.5 m3/s
+// the frictionless first pass finds the approach area too small for critical
+// flow, so there is no ideal discharge to compare with. The row is still a
+// result, its Cd 0 (shown as "---").
+TEST(RatingTableTest, ADischargeRowWithoutAnIdealDischargeKeepsItsValuesWithCdZero) {
+  FlumeRecord flume = CompleteFlume();
+  flume.Sections[ControlSection] =
+      test::Section(ShapeUShaped, 2.83302f, 2.39445f, 2.31185f, 3.97842f, 3.16649f, 1.05019f, 0.3102f, 0.366904f);
+  flume.Sections[ApproachSection] =
+      test::Section(ShapeSillInCircle, 0.596981f, 2.56036f, 1.32102f, 1.94702f, 1.23728f, 0.302486f, 0.937347f, 0.938348f);
+  flume.SillHeight = 0.104011f;
+  flume.ControlLength = 4.541f;
+  flume.ChannelDepth = 3.10652f;
+  RatingValueList discharges;
+  discharges.Add(0.5f);
+  RatingRowList rows;
+  ConditionFlags conditions{};
+  ComputeDischargeRatingRows(flume, discharges, rows, conditions, Quiet());
+  ASSERT_EQ(rows.Count(), 1);
+  const RatingRow& r = rows(1);
+  EXPECT_EQ(r.FatalFlag, kFalse);
+  EXPECT_EQ(r.Conditions[CondSolutionFailed], kFalse);
+  EXPECT_GT(r.HeadAtGage, 0.3f);
+  EXPECT_GT(r.UpstreamEnergyHead, r.HeadAtGage);
+  EXPECT_EQ(r.DischargeCoefficient, 0.0f);
+}
+
 TEST(RatingTableTest, DischargeTableOfTheDefaultFlumeHasRealisticCoefficients) {
   test::ScriptedUserInterface ui;
   RatingRowList rows;
@@ -470,6 +497,17 @@ TEST(SmartRangeTest, DischargeRangeEndsAtTheFirstDischargesInsideTheHeadLimits) 
     EXPECT_LE(QtoH(flume, max, quiet).HeadAtGage, 0.7f);
     EXPECT_GT(QtoH(flume, max + increment, quiet).HeadAtGage, 0.7f);
   }
+}
+
+TEST(SmartRangeTest, AShortThroatStepsByAtLeastOneHundredth) {
+  // A 5 cm throat: heads 0.0035 to 0.035 m give Int(100 x 0.0315 / 30) = 0
+  // hundredths, and the step is one hundredth rather than none.
+  FlumeRecord flume = MetreThroatFlume();
+  flume.ControlLength = 0.05f;
+  float min = 0, max = 0, increment = 0;
+  SmartRange(flume, min, max, increment, 0, 30, false, Quiet());
+  EXPECT_FLOAT_EQ(increment, 0.01f);
+  EXPECT_TRUE(std::isfinite(min) && std::isfinite(max)) << min << " " << max;
 }
 
 TEST(SmartRangeTest, FatalFlumeFailsWithTheMessageWhenAskedTo) {

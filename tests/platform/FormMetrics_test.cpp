@@ -144,15 +144,24 @@ TEST(FormMetrics, ScaleToReferenceKeepsTheProportion) {
 }
 
 TEST(Stopwatch, MeasuresOnTheMonotonicClock) {
+  // The stopwatch's reading lies between two readings of the clock taken
+  // around it, however long the machine takes in between; it counts whole
+  // milliseconds.
+  constexpr double kTick = 0.001;
+  const double before = MonotonicSeconds();
   StartStopwatch("sample", 0);
-  const double t0 = MonotonicSeconds();
-  while (MonotonicSeconds() - t0 < 0.05) {
+  const double started = MonotonicSeconds();
+  while (MonotonicSeconds() - started < 0.05) {
   }
-  const float e = GetElapsedSeconds();
-  EXPECT_GE(e, 0.049f);
-  EXPECT_LT(e, 1.0f);
+  const double stopping = MonotonicSeconds();
+  const double e = GetElapsedSeconds();
+  const double after = MonotonicSeconds();
+  EXPECT_GE(e, stopping - started - kTick);
+  EXPECT_LE(e, after - before + kTick);
+  // Started again: it counts from the new start.
   StartStopwatch("again", 1);
-  EXPECT_LT(GetElapsedSeconds(), 0.05f);
+  const double again = GetElapsedSeconds();
+  EXPECT_LE(again, MonotonicSeconds() - after + kTick);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,18 +152,15 @@ TEST(HelpFileParseTest, PlainTextDecodesEntitiesAndKeepsParagraphs) {
 
 // An "&" looks for its ";" only as far as an entity reaches, so a large topic
 // full of "&" (or of anything else) is parsed in one pass, not one per "&".
-TEST(HelpFileParseTest, ALargeFileOfPathologicalTextParsesQuickly) {
+// One pass takes about a second; a pass per "&" took hours, far past the test
+// program's time limit.
+TEST(HelpFileParseTest, ALargeFileOfPathologicalTextParsesInOnePass) {
   for (const std::string unit : {"&", "&#", "<", "<p>", "\"", "<!--"}) {
     SCOPED_TRACE(unit);
     std::string html = "<h2><a name=\"10\"></a>Topic</h2><p>";
     while (html.size() < 1024u * 1024) html += unit;
-    const auto start = std::chrono::steady_clock::now();
     const HelpFile file = HelpFile::Parse(html);
     HtmlToPlainText(html);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // A pass per "&" took hours; one pass takes about a second, also on an
-    // instrumented build on a busy machine.
-    EXPECT_LT(seconds, 30.0);
     ASSERT_EQ(file.Topics().size(), 1u);
   }
 }

@@ -121,6 +121,16 @@ TEST(SettingsStore, MissingOrUnreadableStores) {
   EXPECT_FALSE(blocked.DeleteSetting("Startup", "K"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("blocked.ini/inside")));
 
+  // A file far larger than any settings file is not ours: it is not read, and
+  // a write leaves it byte for byte as it was.
+  const std::string huge = "[Startup]\nK=old\n" + std::string(5u * 1024u * 1024u, ';') + "\n";
+  dir.Write("huge.ini", huge);
+  const SettingsStore large(dir.File("huge.ini"));
+  EXPECT_TRUE(large.GetAllSettings("Startup").empty());
+  EXPECT_FALSE(large.SaveSetting("Startup", "K", "V"));
+  EXPECT_FALSE(large.DeleteSetting("Startup", "K"));
+  EXPECT_TRUE(ReadText(dir.File("huge.ini")) == huge);
+
   // A folder that cannot be created (a file stands in its way).
   dir.Write("afile", "x");
   const SettingsStore impossible(dir.File("afile/App.ini"));

@@ -29,6 +29,8 @@ TEST(PathText, SplitsFolderFileNameAndExtension) {
       {"\\\\server\\share\\x.flm", "\\\\server\\share\\", "x.flm", "\\\\server\\share\\x"},
       // On this system a colon elsewhere is part of a name.
       {"/data/run:2.flm", "/data/", "run:2.flm", "/data/run:2"},
+      {"run:2.flm", "", "run:2.flm", "run:2"},
+      {"12:30.flm", "", "12:30.flm", "12:30"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExtractDirectory(c.path), c.directory) << c.path;

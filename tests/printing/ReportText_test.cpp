@@ -108,7 +108,7 @@ struct CellCase {
 
 TEST_P(ReportTextTest, FormatTableCellInTheThreeLayouts) {
   const CellCase cases[] = {
-      // Fixed-width text: the Part's centred example, then each alignment.
+      // Fixed-width text: centred, the odd blank in front; then each alignment.
       {"ab", 1, 1, 0, 7, "   ab  "},
       {"abc", 1, 1, 0, 7, "  abc  "},
       {"ab", 1, 0, 0, 5, "ab   "},

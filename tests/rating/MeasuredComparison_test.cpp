@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "hydraulics/RatingFixtures.h"
 #include "hydraulics/RatingTable.h"
@@ -119,6 +120,36 @@ TEST_P(MeasuredTest, SortKeepsTheOrderOfEqualHeads) {
   std::vector<float> q;
   for (const MeasuredPoint& p : points) q.push_back(p.Discharge);
   EXPECT_EQ(q, (std::vector<float>{5, 2, 4, 3, 1}));
+}
+
+// Hundreds of points on a few heads, as a long series of gage readings has them:
+// a sort that is not stable (introsort beyond 16 elements) mixes up the points of
+// one head. Heads that are no number, first, in the middle and last, go last in
+// their own order. The expected order is built by collecting the points head by
+// head in the order they were typed.
+TEST_P(MeasuredTest, SortKeepsTheTypedOrderOfEqualHeadsAndPutsNoNumberLast) {
+  const float nan = std::nanf("");
+  const std::vector<float> heads = {0.3f, 0.1f, 0.2f, 0.05f};
+  MeasuredPointList points;
+  std::vector<float> typed;  // each point's head, in typed order; its discharge is its index
+  for (int i = 0; i < 600; ++i) {
+    const float h = i == 0 || i == 300 || i == 599 ? nan : heads[static_cast<std::size_t>((i * 7 + i / 5) % 4)];
+    typed.push_back(h);
+  }
+  for (std::size_t i = 0; i < typed.size(); ++i) points.Add({typed[i], static_cast<float>(i)});
+  std::vector<float> expected;
+  for (float h : {0.05f, 0.1f, 0.2f, 0.3f}) {
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      if (typed[i] == h) expected.push_back(static_cast<float>(i));
+    }
+  }
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (std::isnan(typed[i])) expected.push_back(static_cast<float>(i));
+  }
+  SortMeasuredData(points);
+  std::vector<float> sorted;
+  for (const MeasuredPoint& p : points) sorted.push_back(p.Discharge);
+  EXPECT_EQ(sorted, expected);
 }
 
 TEST_P(MeasuredTest, NoHeadAboveZeroComputesNothing) {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +36,7 @@
 #include "model/UndoStack.h"
 #include "model/AppSettings.h"
 #include "platform/HelpFile.h"
+#include "platform/TempFolder.h"
 #include "platform/gui/HelpViewer.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
@@ -351,17 +351,13 @@ TEST_F(MainWindowTest, ProgramWindowsOpenFromTheirCommands) {
   };
   ModalAnswerer answer;
   for (int i = 0; i < 4; ++i) answer.Act(closeIt);
-  // The answerer tells one showing from the next by a pause without a dialog.
   const std::function<void()> commands[] = {
       [&] { form->Item("mnuSketch")->trigger(); },
       [&] { QTest::mouseClick(Button(14), Qt::LeftButton, {}, CenterOf(Button(14))); },
       [&] { form->Item("mnuUnits")->trigger(); },
       [&] { form->ChangePrinter(); },
   };
-  for (const auto& command : commands) {
-    command();
-    QTest::qWait(60);
-  }
+  for (const auto& command : commands) command();
   EXPECT_EQ(answer.Pending(), 0);
   EXPECT_EQ(shown, (QStringList{"DefSketchForm", "DefSketchForm", "UnitsForm", "CMDialogPrint"}));
   EXPECT_TRUE(answer.texts.isEmpty());  // a cancelled printer dialog says nothing
@@ -402,7 +398,7 @@ TEST_F(MainWindowTest, ToolbarButtonsKeepTheirPlacesAndTheHiddenOneItsGap) {
   // The button pictures, three times their size, to judge them.
   const QPixmap row = bar->grab(QRect(0, 0, 560, 28));
   const QString zoomed = SaveScreenshot(bar, "MDIForm1_ToolbarZoom");
-  row.scaled(row.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(zoomed);
+  if (!zoomed.isEmpty()) row.scaled(row.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(zoomed);
 
   form->SetFlumeOpenState(false, false);
   QCoreApplication::processEvents();
@@ -559,54 +555,54 @@ TEST_F(MainWindowTest, TooltipShowsAfterHalfASecondAndGoesTwoSecondsLater) {
   EXPECT_EQ(tip->font().family(), "Arial");
   EXPECT_DOUBLE_EQ(tip->font().pointSizeF(), 7.5);
 
-  // The moments the timers fire, read right after the window's own handlers.
-  QElapsedTimer clock;
-  qint64 shownAt = -1;
-  qint64 hiddenAt = -1;
-  QObject::connect(form->ToolBarPic()->DelayTimer(), &QTimer::timeout, [&] { shownAt = clock.elapsed(); });
-  QObject::connect(form->ToolBarPic()->Timer1(), &QTimer::timeout, [&] { hiddenAt = clock.elapsed(); });
-  clock.start();
+  // Whether the tip was up as each timer ran out, read right after the
+  // window's own handlers.
+  QTimer* delay = form->ToolBarPic()->DelayTimer();
+  QTimer* life = form->ToolBarPic()->Timer1();
+  QList<bool> upAfterDelay, upAfterLife;
+  QObject::connect(delay, &QTimer::timeout, [&] { upAfterDelay << tip->isVisible(); });
+  QObject::connect(life, &QTimer::timeout, [&] { upAfterLife << tip->isVisible(); });
   QTest::mouseMove(Button(10), CenterOf(Button(10)));
   EXPECT_EQ(form->ToolBarPic()->LastToolButton(), 10);
-  EXPECT_TRUE(form->ToolBarPic()->DelayTimer()->isActive());
+  EXPECT_TRUE(delay->isActive());
   EXPECT_FALSE(tip->isVisible());
 
-  QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
-  EXPECT_GE(shownAt, 500);
-  EXPECT_LT(shownAt, 1500);
+  // The half-second timer shows it, and starts the two-second one that hides it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tip->isVisible(); }, 10 * delay->interval()));
+  EXPECT_EQ(upAfterDelay, QList<bool>{true});
+  EXPECT_TRUE(upAfterLife.isEmpty());
   EXPECT_EQ(tip->text(), "Generate rating tables and curves  ");
-  EXPECT_FALSE(form->ToolBarPic()->DelayTimer()->isActive());
-  EXPECT_TRUE(form->ToolBarPic()->Timer1()->isActive());
+  EXPECT_FALSE(delay->isActive());
+  EXPECT_TRUE(life->isActive());
   SaveScreenshot(form->ToolBarPic(), "MDIForm1_ToolTip");
 
-  QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 5000);
-  EXPECT_GE(hiddenAt, 2500);
-  // shownAt is read just after the box's two-second timer started (its handler
-  // runs first), so whole milliseconds may come out one short.
-  EXPECT_GE(hiddenAt - shownAt, 1999);
-  EXPECT_LT(hiddenAt - shownAt, 3000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tip->isVisible(); }, 10 * life->interval()));
+  EXPECT_EQ(upAfterLife, QList<bool>{false});
+  EXPECT_EQ(upAfterDelay.size(), 1);
   EXPECT_FALSE(form->ToolBarPic()->ToolTipArmed());
 
-  // Still on the same button: no tooltip again.
+  // Still on the same button: no tooltip again, not even after the delay.
   QTest::mouseMove(Button(10), CenterOf(Button(10)) + QPoint(2, 1));
-  EXPECT_FALSE(form->ToolBarPic()->DelayTimer()->isActive());
-  QTest::qWait(700);
+  EXPECT_FALSE(delay->isActive());
+  QTest::qWait(delay->interval() * 3 / 2);
   EXPECT_FALSE(tip->isVisible());
+  EXPECT_EQ(upAfterDelay.size(), 1);
 
   // Another button arms it again, and so does a move back after it.
   QTest::mouseMove(Button(11), CenterOf(Button(11)));
   EXPECT_TRUE(form->ToolBarPic()->ToolTipArmed());
-  QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tip->isVisible(); }, 10 * delay->interval()));
   EXPECT_EQ(tip->text(), "Compare to measured data  ");
 
   // Moving to the next button while the tip is up re-aims it at once and
-  // restarts its life.
-  QTest::qWait(1200);
+  // restarts its life: once part of the life has run out, it is whole again.
+  const int part = life->interval() * 3 / 4;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return life->remainingTime() < part; }, 10 * life->interval()));
   QTest::mouseMove(Button(12), CenterOf(Button(12)));
   EXPECT_TRUE(tip->isVisible());
   EXPECT_EQ(tip->text(), "Use curve-fitting to generate a flume rating equation  ");
-  EXPECT_TRUE(form->ToolBarPic()->Timer1()->isActive());
-  EXPECT_GT(form->ToolBarPic()->Timer1()->remainingTime(), 1800);
+  EXPECT_TRUE(life->isActive());
+  EXPECT_GT(life->remainingTime(), part);
 
   // Over the tooltip box itself it stays.
   QTest::mouseMove(tip, QPoint(tip->width() / 2, tip->height() / 2));
@@ -709,8 +705,8 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheSettingsFile) {
 
 TEST_F(MainWindowTest, ASettingsSaveThatFailsIsReported) {
   // A configuration folder below an ordinary file cannot be made, even by root.
-  const std::filesystem::path blocker = std::filesystem::temp_directory_path() / "trovalin_mainwin_blocker";
-  std::ofstream(blocker) << "not a folder";
+  test::TempFolder dir;
+  const std::filesystem::path blocker = dir.Write("trovalin_mainwin_blocker", "not a folder");
   const char* saved = std::getenv("XDG_CONFIG_HOME");
   const std::string old = saved ? saved : "";
   setenv("XDG_CONFIG_HOME", (blocker / "config").c_str(), 1);
@@ -718,7 +714,6 @@ TEST_F(MainWindowTest, ASettingsSaveThatFailsIsReported) {
   answer.AnswerMessage(QMessageBox::Ok);
   form->mnuSaveSettingsNow_Click();
   setenv("XDG_CONFIG_HOME", old.c_str(), 1);
-  std::filesystem::remove(blocker);
   ASSERT_EQ(answer.texts.size(), 1);
   EXPECT_TRUE(answer.texts[0].startsWith("File cannot be saved due to the following error:")) << answer.texts[0].toStdString();
   EXPECT_TRUE(answer.texts[0].contains("trovalin_mainwin_blocker/config")) << answer.texts[0].toStdString();
@@ -1214,12 +1209,13 @@ TEST_F(MainWindowWithDimsTest, DimensionsItemsAreOffWhileTheWindowIsShownAndTheB
   // A right click on the shown section sketch pops up the section menu.
   QWidget* dims = Openers().LoadedFlumeDimsForm();
   auto* picture = dims->findChild<QWidget*>("PicChannel_0");
-  QTimer::singleShot(0, [this] {
-    EXPECT_TRUE(form->mnuPopupSection()->isVisible());
+  bool popped = false;
+  QTimer::singleShot(0, [this, &popped] {
+    popped = form->mnuPopupSection()->isVisible();
     form->mnuPopupSection()->hide();
   });
   QTest::mouseClick(picture, Qt::RightButton, {}, picture->rect().center());
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popped; }));
   EXPECT_FALSE(form->mnuPopupSection()->isVisible());
 
   // Unloaded (as Close and New do): both items on again, the button still hidden.
@@ -1362,7 +1358,7 @@ TEST_F(MainWindowWithDimsTest, ScreenshotsOfTheDimensionsWindowInThreeSizes) {
         form->resize(size);
         QCoreApplication::processEvents();
         form->mnuDims_Click();
-        QTest::qWait(10);
+        QCoreApplication::processEvents();
         QWidget* dims = Openers().LoadedFlumeDimsForm();
         ASSERT_NE(dims, nullptr);
         if (fl.flume == &compound) dims->findChild<QTabWidget*>("SectionsTab")->setCurrentIndex(1);

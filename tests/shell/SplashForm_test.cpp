@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,10 +9,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
+#include <vector>
 
 #include "model/AppState.h"
 #include "model/Installation.h"
-#include "platform/Stopwatch.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
@@ -29,6 +29,15 @@ class SplashFormTest : public ::testing::Test {
     opened.clear();
     SplashForm::SetUrlOpener([this](const QUrl& u) { opened << u.toString(); });
     f = SplashForm::Instance();
+    // A clock of the test's own: each reading is 1/16 s after the one before,
+    // however fast the machine runs, and says whether the window was up then.
+    now = 1000;
+    readings.clear();
+    SplashForm::SetClock([this] {
+      now += kStep;
+      readings.push_back({now, f != nullptr && f->isVisible()});
+      return now;
+    });
   }
   void TearDown() override {
     if (f->isVisible()) {
@@ -36,12 +45,17 @@ class SplashFormTest : public ::testing::Test {
       f->close();
     }
     AboutMode = false;
+    SplashForm::SetClock(nullptr);
   }
   // A fresh start-up splash, loaded `secondsAgo` before now.
   void ShowFreshSplash(double secondsAgo = 0) {
     f->ShowSplash();
-    f->SplashLoadTime = MonotonicSeconds() - secondsAgo;
+    f->SplashLoadTime = now - secondsAgo;
+    readings.clear();
   }
+  static constexpr double kStep = 1.0 / 16;  // exact in binary
+  double now = 0;
+  std::vector<std::pair<double, bool>> readings;  // (time, window up)
 
   SplashForm* f = nullptr;
   QStringList opened;
@@ -76,29 +90,28 @@ TEST_F(SplashFormTest, TheSplashShowsTheProgramAndTheHint) {
 
 TEST_F(SplashFormTest, ACommandClosesTheSplashOnlyAfterThreeSeconds) {
   ShowFreshSplash(1.0);  // up for one second already
-  QElapsedTimer clock;
-  clock.start();
+  const double loaded = f->SplashLoadTime;
   f->CloseSplash();
-  EXPECT_GE(clock.elapsed(), 1900);
-  EXPECT_LT(clock.elapsed(), 2800);
   EXPECT_FALSE(f->isVisible());
+  // It stayed up until its clock passed three seconds after loading, and no longer.
+  ASSERT_FALSE(readings.empty());
+  for (const auto& [t, up] : readings) EXPECT_TRUE(up) << t - loaded;
+  EXPECT_GT(readings.back().first, loaded + 3);
+  EXPECT_LE(readings.back().first, loaded + 3 + kStep);
   // Long enough up: at once.
   ShowFreshSplash(5.0);
-  clock.restart();
   f->CloseSplash();
-  EXPECT_LT(clock.elapsed(), 300);
+  EXPECT_LE(readings.size(), 1u);
   EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(SplashFormTest, AKeyOrAClickClosesTheSplashAtOnce) {
   for (int how = 0; how < 3; ++how) {
     ShowFreshSplash();
-    QElapsedTimer clock;
-    clock.start();
     if (how == 0) QTest::keyClick(f, Qt::Key_A);
     if (how == 1) QTest::keyClick(f->VersionLabel, Qt::Key_Space);  // the window sees keys first
     if (how == 2) QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(5, f->height() / 2));
-    EXPECT_LT(clock.elapsed(), 500) << how;
+    EXPECT_LE(readings.size(), 1u) << how;  // closed without waiting out its three seconds
     EXPECT_FALSE(f->isVisible()) << how;
   }
 }
@@ -151,11 +164,13 @@ TEST_F(SplashFormTest, AboutWhileTheSplashIsUpBecomesTheModalAboutBox) {
 
 TEST_F(SplashFormTest, EscClosesTheAboutBoxThroughOk) {
   test::ModalAnswerer answerer;
-  answerer.Act([&](QWidget*) { QTest::keyClick(f, Qt::Key_Escape); });
-  QElapsedTimer clock;
-  clock.start();
+  std::size_t readingsAtEsc = 0;
+  answerer.Act([&](QWidget*) {
+    readingsAtEsc = readings.size();
+    QTest::keyClick(f, Qt::Key_Escape);
+  });
   f->ShowAbout();
-  EXPECT_LT(clock.elapsed(), 1500);
+  EXPECT_LE(readings.size(), readingsAtEsc + 2);  // OK's close, without waiting out three seconds
   EXPECT_FALSE(f->isVisible());
   EXPECT_FALSE(AboutMode);
 }

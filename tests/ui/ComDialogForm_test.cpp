@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -29,31 +28,22 @@ class FileDialogs : public ::testing::Test {
     dir.Write("notes.txt", "x");
     dir.Write("README", "x");
   }
-  // Names the dialog lists under its current filter.
-  static QStringList Listed(QFileDialog* d) {
-    QStringList names;
+  // Names the dialog lists under its current filter, once the listing, which
+  // the file system model fills in the background, shows `expected`; what it
+  // shows after ten seconds otherwise.
+  static QStringList Listed(QFileDialog* d, const QStringList& expected) {
     auto* view = d->findChild<QAbstractItemView*>("listView");
-    if (view == nullptr) return names;
-    // The file system model fills in the background: wait until the listing
-    // holds something and has stopped changing (a busy machine takes longer).
-    auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
-    QElapsedTimer clock;
-    clock.start();
-    int last = -1;
-    qint64 stableSince = 0;
-    while (clock.elapsed() < 10000) {
-      QTest::qWait(25);
-      const int n = rows();
-      if (n != last) {
-        last = n;
-        stableSince = clock.elapsed();
-      } else if (n > 0 && clock.elapsed() - stableSince >= 250) {
-        break;
+    if (view == nullptr) return {};
+    auto names = [view] {
+      QStringList n;
+      for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+        n << view->model()->index(r, 0, view->rootIndex()).data().toString();
       }
-    }
-    for (int r = 0; r < rows(); ++r) names << view->model()->index(r, 0, view->rootIndex()).data().toString();
-    names.sort();
-    return names;
+      n.sort();
+      return n;
+    };
+    (void)QTest::qWaitFor([&] { return names() == expected; }, 10000);
+    return names();
   }
   test::TempFolder dir;
 };
@@ -91,14 +81,16 @@ TEST_F(FileDialogs, EachComponentHasItsTitleAndFilters) {
 }
 
 TEST_F(FileDialogs, OpenListsFlumesInAnyCaseAndGivesTheChosenPath) {
+  const QStringList kFlumes{"Other.FLM", "canal.flm"};
+  const QStringList kAll{"Other.FLM", "README", "canal.flm", "notes.txt"};
   test::ModalAnswerer answerer;
   QStringList flumes, all;
   answerer.Act([&](QWidget* w) {
     auto* d = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(d, nullptr);
-    flumes = Listed(d);
+    flumes = Listed(d, kFlumes);
     d->selectNameFilter(d->nameFilters().at(1));
-    all = Listed(d);
+    all = Listed(d, kAll);
     d->selectNameFilter(d->nameFilters().at(0));
     test::SaveScreenshot(d, "OpenFlumeDialog");
     auto* name = d->findChild<QLineEdit*>("fileNameEdit");
@@ -107,8 +99,8 @@ TEST_F(FileDialogs, OpenListsFlumesInAnyCaseAndGivesTheChosenPath) {
     QTest::keyClick(name, Qt::Key_Return);
   });
   const auto path = ComDialogForm::ShowFileDialog(FileDialogComponent::CMDialogFLMFileOpen, 0x281004, dir.Path(), "");
-  EXPECT_EQ(flumes, (QStringList{"Other.FLM", "canal.flm"}));
-  EXPECT_EQ(all, (QStringList{"Other.FLM", "README", "canal.flm", "notes.txt"}));
+  EXPECT_EQ(flumes, kFlumes);
+  EXPECT_EQ(all, kAll);
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(*path, dir.File("Other.FLM"));
 }

@@ -242,7 +242,7 @@ TEST(SelectAllText, SelectsTextBoxesOnly) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   edit->setFocus();
   QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(2, 5));
-  for (int waited = 0; other->selectedText().isEmpty() && waited < 2000; waited += 10) QTest::qWait(10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !other->selectedText().isEmpty(); }));
   EXPECT_EQ(other->selectedText(), "x");
 }
 
@@ -333,7 +333,7 @@ TEST(SetWindowTopmost, ModesSetAndClearTheFlagAndKeepTheGeometry) {
   QWidget w;
   w.setGeometry(40, 50, 200, 100);
   w.show();
-  QTest::qWait(10);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QRect g = w.geometry();
   SetWindowTopmost(&w, -1);
   EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "ui/FormHelpers.h"
@@ -150,10 +151,10 @@ TEST(QtUserInterface, BusyShowsTheStatusButtonAndTheHourglass) {
 
 TEST(QtUserInterface, StatusMessagesGoToTheStatusWindow) {
   QtUserInterface ui;
-  QElapsedTimer clock;
-  clock.start();
+  QSignalSpy ranOut(StatusForm::Instance()->Timer1, &QTimer::timeout);
   ui.StatusModal("Flume Saved", 0.3);
-  EXPECT_GE(clock.elapsed(), 280);
+  EXPECT_EQ(ranOut.count(), 1);  // waited until its time ran out
+  EXPECT_EQ(StatusForm::Instance()->Timer1->interval(), 300);
   EXPECT_FALSE(StatusForm::Instance()->isVisible());
   ui.Status("Loading flume", 5);
   EXPECT_TRUE(StatusForm::Instance()->isVisible());

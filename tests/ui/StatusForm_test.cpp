@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -16,25 +16,22 @@
 namespace trovalin {
 namespace {
 
-// Lets events run for the given time.
-void Wait(int ms) { QTest::qWait(ms); }
-
-TEST(StatusForm, AWaitedMessageReturnsAfterItsTime) {
+TEST(StatusForm, AWaitedMessageReturnsWhenItsTimerHidesIt) {
   StatusForm* f = StatusForm::Instance();
   bool seenVisible = false;
   QString seenText, seenTime;
-  QTimer::singleShot(150, [&] {
+  QTimer::singleShot(0, [&] {
     seenVisible = f->isVisible();
     seenText = f->StatusLabel->text();
     seenTime = f->DisplayTime->text();
-    test::SaveScreenshot(f, "StatusForm");
   });
-  QElapsedTimer clock;
-  clock.start();
+  QSignalSpy fired(f->Timer1, &QTimer::timeout);
   f->ShowMessage("Flume Saved", 0.5, true);
-  const qint64 ms = clock.elapsed();
-  EXPECT_GE(ms, 480);
-  EXPECT_LT(ms, 1500);
+  // It returned because its own half-second timer ran out, and that timer is
+  // precise: a coarse one may run out up to 5 % early.
+  EXPECT_EQ(fired.count(), 1);
+  EXPECT_EQ(f->Timer1->interval(), 500);
+  EXPECT_EQ(f->Timer1->timerType(), Qt::PreciseTimer);
   EXPECT_TRUE(seenVisible);
   EXPECT_EQ(seenText, "Flume Saved");
   EXPECT_EQ(seenTime, "0.5");
@@ -46,11 +43,11 @@ TEST(StatusForm, AWaitedMessageReturnsAfterItsTime) {
 
 TEST(StatusForm, AClickReturnsAtOnce) {
   StatusForm* f = StatusForm::Instance();
-  QTimer::singleShot(100, [f] { QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(10, 10)); });
-  QElapsedTimer clock;
-  clock.start();
+  QTimer::singleShot(0, [f] { QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(10, 10)); });
+  QSignalSpy fired(f->Timer1, &QTimer::timeout);
   f->ShowMessage("Operation canceled", 5, true);
-  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_EQ(fired.count(), 0);  // the click, not the five seconds, ended it
+  EXPECT_FALSE(f->Timer1->isActive());
   EXPECT_FALSE(f->isVisible());
 }
 
@@ -58,43 +55,44 @@ TEST(StatusForm, TheTimerOfAnEarlierMessageNeverHidesANewerOne) {
   StatusForm* f = StatusForm::Instance();
   f->ShowMessage("Loading flume", 0.3, false);
   EXPECT_TRUE(f->isVisible());
-  Wait(150);
-  f->ShowMessage("Second message", 0.8, false);
-  Wait(350);  // past the first message's time
+  const int earlier = f->Timer1->interval();
+  EXPECT_EQ(earlier, 300);
+  f->ShowMessage("Second message", 600, false);  // longer than any test runs
+  QTest::qWait(2 * earlier);  // events run past the earlier message's time
   EXPECT_TRUE(f->isVisible());
   EXPECT_EQ(f->StatusLabel->text(), "Second message");
-  Wait(700);
+  EXPECT_TRUE(f->Timer1->isActive());
+  f->HideMessage();
   EXPECT_FALSE(f->isVisible());
 }
 
 TEST(StatusForm, HidingEarlyIsHarmlessAndEscDoesNothing) {
   StatusForm* f = StatusForm::Instance();
   f->ShowMessage("Loading flume", 5, false);
-  Wait(50);
   QTest::keyClick(f, Qt::Key_Escape);
   EXPECT_TRUE(f->isVisible());
   f->HideMessage();
   EXPECT_FALSE(f->isVisible());
   f->HideMessage();  // already hidden
   EXPECT_FALSE(f->isVisible());
-  // A window shown without waiting may be asked to wait next.
+  // A window shown without waiting may be asked to wait next: the waiting
+  // showing ends by its own time, not the earlier five seconds.
   f->ShowMessage("Loading flume", 5, false);
-  QElapsedTimer clock;
-  clock.start();
+  QSignalSpy fired(f->Timer1, &QTimer::timeout);
   f->ShowMessage("Flume Saved", 0.2, true);
-  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_EQ(fired.count(), 1);
+  EXPECT_EQ(f->Timer1->interval(), 200);
   EXPECT_FALSE(f->isVisible());
 }
 
 TEST(StatusForm, DisplayTimeUsesTheDecimalSeparator) {
   InitGlobalTables(',');
   StatusForm* f = StatusForm::Instance();
-  QElapsedTimer clock;
-  clock.start();
+  QSignalSpy fired(f->Timer1, &QTimer::timeout);
   f->ShowMessage("Operation canceled", 0.25, true);
   EXPECT_EQ(f->DisplayTime->text(), "0,25");
-  EXPECT_GE(clock.elapsed(), 230);  // read back with the separator: not 0 s
-  EXPECT_LT(clock.elapsed(), 1200);
+  EXPECT_EQ(f->Timer1->interval(), 250);  // read back with the separator: not 0 s
+  EXPECT_EQ(fired.count(), 1);
   InitGlobalTables('.');
 }
 

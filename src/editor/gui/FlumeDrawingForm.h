@@ -43,8 +43,6 @@ class FlumeDrawingForm : public QDialog {
   // The output of the destination; runs once when the window is first shown.
   void Activate();
 
-  const FlumeDrawingLayout& Layout() const { return layout_; }
-  const FlumeDrawingTitles& Titles() const { return titles_; }
   SketchWindow& Sketch() { return sketch_; }
 
  protected:

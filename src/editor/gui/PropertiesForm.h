@@ -56,7 +56,9 @@ class PropertiesForm : public QDialog {
   // Writes the ActiveTab label: the tab the next show opens on.
   void SetActiveTab(const std::string& tab);
 
-  // Public members, each also its box's own lost-focus handler.
+  // The commit of each box by its name, the same work as leaving the box (the
+  // focus handler runs CommitBox for it): for a caller that has a box's value
+  // committed while the dialog is up, such as one that writes into the box.
   void Gradtxt_LostFocus();
   void HText_LostFocus(int index);
   void NValueTxt_LostFocus();

@@ -424,7 +424,7 @@ bool EditFlumeSection(int index, QWidget* parent) {
   // The editor may have changed any of the three sections (switching and
   // copying), so the whole record decides whether an undo level is due.
   if (doc.CurrentFlume != before && index >= 0 && index <= 2)
-    PushUndo(before, "&Undo Change to " + Tables().SectionNames[index] + " Section Geometry");
+    PushUndo(before, SectionGeometryUndoCaption(Tables().SectionNames[index]));
   QCoreApplication::processEvents();
   CallHook(DocWindows().UpdateAllViews);
   return accepted;

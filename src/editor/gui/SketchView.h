@@ -31,7 +31,6 @@ class QtTextMeasurer : public TextMeasurer {
  public:
   explicit QtTextMeasurer(const QFont& font) : font_(font) {}
   TextSize Measure(std::string_view caption, const PrimitiveStyle& style) const override;
-  const QFont& BaseFont() const { return font_; }
 
  private:
   QFont font_;

@@ -330,9 +330,7 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   w->windowHandle()->close();  // the close box
   EXPECT_EQ(answer.Pending(), 0);
   EXPECT_EQ(App().WizardActive, 0);
-  QApplication::processEvents();
-  QTest::qWait(10);
-  EXPECT_EQ(WizardForm::Loaded(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([] { return WizardForm::Loaded() == nullptr; }));
 }
 
 TEST_F(WizardFormTest, CancelAsksAndBackRestoresNothingButTheTick) {
@@ -370,9 +368,7 @@ TEST_F(WizardFormTest, CancelAsksAndBackRestoresNothingButTheTick) {
   answer.AnswerMessage(QMessageBox::Yes);
   Click(w, 0);
   EXPECT_EQ(App().WizardActive, 0);
-  QApplication::processEvents();
-  QTest::qWait(10);
-  EXPECT_EQ(WizardForm::Loaded(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([] { return WizardForm::Loaded() == nullptr; }));
 
   // The next opening starts afresh at step 1.
   w = OpenWizard();
@@ -417,9 +413,7 @@ TEST_F(WizardFormTest, FinishSavesTheFlumeWhichReopensIdentical) {
   EXPECT_EQ(dims.wsp[0], 1);
   EXPECT_EQ(dims.wsp[1], 1);
   EXPECT_EQ(App().WizardActive, 0);
-  QApplication::processEvents();
-  QTest::qWait(10);
-  EXPECT_TRUE(alive.isNull());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
   EXPECT_TRUE(answer.texts.isEmpty());
   EXPECT_EQ(Document().CurrentFlumePath, path);
 

@@ -52,7 +52,7 @@ constexpr const char* kTabRefused =
 
 // The main window as the user sees it, with the windows over it painted where
 // they stand on the screen.
-QString SaveOverMainWindow(QWidget* main, QWidget* over, const QString& name, QWidget* top = nullptr) {
+void SaveOverMainWindow(QWidget* main, QWidget* over, const QString& name, QWidget* top = nullptr) {
   QPixmap shot = main->grab();
   {
     QPainter p(&shot);
@@ -65,11 +65,7 @@ QString SaveOverMainWindow(QWidget* main, QWidget* over, const QString& name, QW
       p.drawRect(QRect(at, window->size()).adjusted(-1, -1, 0, 0));
     }
   }
-  QDir dir(QDir::current().filePath("screenshots"));
-  dir.mkpath(".");
-  const QString path = dir.filePath(name + ".png");
-  shot.save(path);
-  return path;
+  test::KeepPicture(shot.toImage(), name);
 }
 
 class WizardInProgramTest : public ::testing::Test {
@@ -135,11 +131,9 @@ class WizardInProgramTest : public ::testing::Test {
   QWidget* Dims() const { return Openers().LoadedFlumeDimsForm ? Openers().LoadedFlumeDimsForm() : nullptr; }
   int WspBox(int i) const { return Openers().ShowWSPChkValue(i); }
 
-  // Next (or another button), then a pause so that the answerer sees the
-  // step's dialog gone before the next one comes.
+  // Next (or another button); a step's dialog is answered while the click runs.
   void Press(WizardForm* w, int button) {
     QTest::mouseClick(w->WizardButton[static_cast<std::size_t>(button)], Qt::LeftButton);
-    QTest::qWait(60);
   }
   // The next modal window is `name`: `inside` runs on it from a timer of its
   // own, so that message boxes it provokes can still be answered.
@@ -313,7 +307,7 @@ TEST_F(WizardInProgramTest, NewFlumeWalkedThroughEveryStepAndSaved) {
   });
   Press(w, 3);
   EXPECT_EQ(answer.Pending(), 0);
-  EXPECT_TRUE(alive.isNull());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
   EXPECT_EQ(App().WizardActive, 0);
   EXPECT_TRUE(Settings().ShowWSP(0));
   EXPECT_TRUE(Settings().ShowWSP(1));
@@ -342,7 +336,6 @@ TEST_F(WizardInProgramTest, CloseBoxRatingWindowAndClosingTheFlume) {
   Press(w, 2);
   answer.AnswerMessage(QMessageBox::No);
   w->windowHandle()->close();
-  QTest::qWait(60);
   EXPECT_EQ(answer.Pending(), 0);
   ASSERT_EQ(answer.texts.size(), 1);
   EXPECT_EQ(answer.texts[0], "Do you really want to exit the Flume Wizard before completing all 9 steps?");
@@ -359,7 +352,6 @@ TEST_F(WizardInProgramTest, CloseBoxRatingWindowAndClosingTheFlume) {
     QMetaObject::invokeMethod(d, "reject", Qt::DirectConnection);
   });
   main->Item("mnuRatingTables")->trigger();
-  QTest::qWait(60);
   EXPECT_EQ(answer.Pending(), 0);
   EXPECT_FALSE(topmostUnderRating);
   EXPECT_FALSE(Topmost(w));
@@ -369,11 +361,10 @@ TEST_F(WizardInProgramTest, CloseBoxRatingWindowAndClosingTheFlume) {
   QPointer<WizardForm> alive(w);
   answer.AnswerMessage(QMessageBox::No);  // not saved
   main->Item("mnuClose")->trigger();
-  QTest::qWait(60);
   EXPECT_EQ(answer.Pending(), 0);
   ASSERT_EQ(answer.texts.size(), 2);
   EXPECT_TRUE(answer.texts[1].startsWith("Save ")) << answer.texts[1].toStdString();
-  EXPECT_TRUE(alive.isNull());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
   EXPECT_EQ(App().WizardActive, 0);
   EXPECT_FALSE(Document().FlumeOpen);
 }

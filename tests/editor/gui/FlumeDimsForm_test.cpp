@@ -11,7 +11,9 @@
 #include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -561,6 +563,38 @@ TEST_F(FlumeDimsFormTest, MainWindowItemsAreOffWhileTheWindowIsUpAndOnWhenMinimi
   EXPECT_TRUE(calls.back());
 }
 
+// A command run from one of the window's own handlers may unload it (Close and
+// New do): the window and its frame go only once that handler has returned. The
+// detailed-review label's handler reads the window again after its command.
+TEST_F(FlumeDimsFormTest, UnloadedFromItsOwnHandlerTheWindowGoesOnlyAfterTheHandlerReturns) {
+  std::vector<bool> calls;
+  Commands().EnableDimsCommands = [&calls](bool enabled) { calls.push_back(enabled); };
+  QMdiArea area;
+  area.resize(1000, 700);
+  area.show();
+  QPointer<FlumeDimsForm> form = new FlumeDimsForm;
+  QPointer<QMdiSubWindow> frame = area.addSubWindow(form);
+  frame->showMaximized();
+  QCoreApplication::processEvents();
+  bool aliveInHandler = false;
+  Commands().mnuDesignReview_Click = [&] {
+    form->Unload();
+    aliveInHandler = !form.isNull() && !frame.isNull();
+  };
+  auto* label = form->findChild<QLabel*>("DetailedReviewLabel");
+  ASSERT_NE(label, nullptr);
+  const QPointF at(label->width() / 2.0, label->height() / 2.0);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(label, &release);
+  EXPECT_TRUE(aliveInHandler);
+  ASSERT_FALSE(form.isNull());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(calls.back(), true);  // the main window's items are on again at once
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull() && frame.isNull(); }));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), true), 1);  // and not a second time when it goes
+}
+
 TEST_F(FlumeDimsFormTest, RightClickOnASectionPopsUpTheSectionMenuAndTheProfileHandsOnTheFocus) {
   std::vector<QPoint> popups;
   Commands().PopupSectionMenu = [&popups](const QPoint& at) { popups.push_back(at); };
@@ -774,8 +808,8 @@ TEST_F(FlumeDimsFormTest, InTheMainWindowAtEveryScreenSizeNothingOverlapsOrIsCut
     ASSERT_NE(form, nullptr);
     form->findChild<QTabWidget*>("ViewsTab")->setCurrentIndex(2);
     QCoreApplication::processEvents();
-    const QString path = SaveScreenshot(form, name);
-    main->grab().save(QString(path).replace(".png", "_main.png"));
+    SaveScreenshot(form, name);
+    SaveScreenshot(main.get(), name + "_main");
 
     EXPECT_EQ(test::LayoutFaults(form).join("\n").toStdString(), "");
     const SketchScene& sc = form->Sketch().Scene(PicProfile);

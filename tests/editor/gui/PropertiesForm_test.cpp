@@ -100,9 +100,6 @@ class PropertiesFormTest : public ::testing::Test {
     if (v == PropertiesVariant::FlumeData) mnuFlumeCanalData_Click();
     else mnuEditData_Click();
     EXPECT_EQ(answer.Pending(), 0);
-    // The answerer takes a dialog shown again as a new one only once it has
-    // seen it gone.
-    QTest::qWait(60);
   }
   static QLineEdit* Edit(QWidget* form, const QString& name) {
     auto* e = form->findChild<QLineEdit*>(name);

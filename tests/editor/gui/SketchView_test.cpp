@@ -19,17 +19,12 @@
 #include "editor/SketchFixtures.h"
 #include "editor/gui/SketchView.h"
 #include "model/GlobalTables.h"
+#include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
 using namespace trovalin::sketchtest;
 
 namespace {
-
-QString ScreenshotPath(const QString& name) {
-  QDir dir(QDir::current().filePath("screenshots"));
-  dir.mkpath(".");
-  return dir.filePath(name + ".png");
-}
 
 struct Rect {
   float l, t, r, b;  // surface units, y down
@@ -91,7 +86,7 @@ TEST_F(SketchViewTest, EveryShapeDimensionedLooksLikeItsSection) {
     QCoreApplication::processEvents();
     const std::string name = Tables().ShapeNames[shape];
     ExpectTextsLegible(scene, name);
-    ASSERT_TRUE(view.grab().save(ScreenshotPath(QString("Section_%1").arg(shape, 2, 10, QChar('0')))));
+    test::KeepPicture(view.grab().toImage(), QString("Section_%1").arg(shape, 2, 10, QChar('0')));
   }
 }
 
@@ -116,8 +111,8 @@ TEST_F(SketchViewTest, EndViewsOfTheDefaultAndACompoundFlume) {
     DrawEndViews(window, flume);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.Scene(PicChannel3).Visible({Part::ConnectLine1, 3}));
-    ASSERT_TRUE(up.grab().save(ScreenshotPath(QString("EndView_Upstream_") + c.name)));
-    ASSERT_TRUE(down.grab().save(ScreenshotPath(QString("EndView_Downstream_") + c.name)));
+    test::KeepPicture(up.grab().toImage(), QString("EndView_Upstream_") + c.name);
+    test::KeepPicture(down.grab().toImage(), QString("EndView_Downstream_") + c.name);
   }
 }
 
@@ -157,7 +152,7 @@ TEST_F(SketchViewTest, RealControlsLieOverTheirPlaces) {
   QCoreApplication::processEvents();
   EXPECT_EQ(box->text(), "1.6");
   EXPECT_FALSE(button->isVisible());
-  ASSERT_TRUE(view.grab().save(ScreenshotPath("SectionEditorSketch")));
+  test::KeepPicture(view.grab().toImage(), "SectionEditorSketch");
   // The painted image leaves the attached controls to the widgets, the image shows their places.
   const QImage image = RenderSceneToImage(scene, font);
   EXPECT_EQ(image.size(), QSize(600, 360));
@@ -199,7 +194,7 @@ TEST_F(SketchViewTest, PrintsTheSceneToAPage) {
   EXPECT_GT(QFileInfo(pdf).size(), 500);
   // An image at twice the surface size draws the same scene scaled.
   const QImage big = RenderSceneToImage(scene, font, QSize(840, 500));
-  ASSERT_TRUE(big.save(ScreenshotPath("Section_Approach_Scaled")));
+  test::KeepPicture(big, "Section_Approach_Scaled");
   int dark = 0;
   for (int y = 0; y < big.height(); ++y)
     for (int x = 0; x < big.width(); ++x) dark += qGray(big.pixel(x, y)) < 128 ? 1 : 0;
@@ -246,7 +241,7 @@ TEST_F(SketchViewTest, ProfilesWithBothWaterSurfaces) {
     EXPECT_EQ(view.findChild<QLineEdit*>("BPTxt_0")->text(), "1");
     EXPECT_EQ(view.findChild<QCheckBox*>("ShowWSPChk_1")->checkState(), Qt::Checked);
     ExpectTextsLegible(scene, c.name);
-    ASSERT_TRUE(view.grab().save(ScreenshotPath(QString("Profile_") + c.name)));
+    test::KeepPicture(view.grab().toImage(), QString("Profile_") + c.name);
   }
 }
 

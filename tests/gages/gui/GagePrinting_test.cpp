@@ -18,6 +18,7 @@
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
 using test::PdfRegion;
@@ -43,9 +44,10 @@ class GagePrintingTest : public ::testing::Test {
     Printer().Device().setPageOrientation(QPageLayout::Portrait);
     Printer().Device().setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
   }
-  // Keeps a small image of the page beside the window screenshots.
+  // Keeps a small image of the page beside the window pictures, when they are kept.
   void SavePageImage(int page, const QString& name) const {
-    QDir dir(QDir::current().filePath(QStringLiteral("screenshots")));
+    if (test::ShotsFolder().isEmpty()) return;
+    QDir dir(test::ShotsFolder());
     dir.mkpath(QStringLiteral("."));
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
                                                    QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),

@@ -355,8 +355,7 @@ TEST_F(GraphOutputTest, APrintedGraphFillsTheCentredNinetyPercentOfOneLandscapeP
                                                  QStringLiteral("-singlefile"), pdf_, png});
   const QImage img(png + QStringLiteral(".png"));
   ASSERT_FALSE(img.isNull());
-  QDir().mkpath(QStringLiteral("screenshots"));
-  img.save(QStringLiteral("screenshots/printed-graph-page.png"));
+  test::KeepPicture(img, QStringLiteral("printed-graph-page"));
   QRect ink;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)

@@ -95,12 +95,27 @@ void ModalAnswerer::Poll() {
   action(w);
 }
 
-QString SaveScreenshot(QWidget* w, const QString& name) {
-  QDir dir(QDir::current().filePath("screenshots"));
+QString ShotsFolder() { return qEnvironmentVariable("TROVALIN_TEST_SHOTS"); }
+
+namespace {
+QString KeptPath(const QString& name) {
+  if (ShotsFolder().isEmpty()) return {};
+  QDir dir(ShotsFolder());
   dir.mkpath(".");
-  const QString path = dir.filePath(name + ".png");
-  w->grab().save(path);
+  return dir.filePath(name + ".png");
+}
+}  // namespace
+
+QString SaveScreenshot(QWidget* w, const QString& name) {
+  const QPixmap picture = w->grab();
+  const QString path = KeptPath(name);
+  if (!path.isEmpty()) picture.save(path);
   return path;
+}
+
+void KeepPicture(const QImage& picture, const QString& name) {
+  const QString path = KeptPath(name);
+  if (!path.isEmpty()) picture.save(path);
 }
 
 }  // namespace trovalin::test

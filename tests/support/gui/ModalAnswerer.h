@@ -3,6 +3,7 @@
 // active modal widget and runs the test's action on it (for a QMessageBox, a
 // click on the named button), recording what was shown.
 #include <QDialog>
+#include <QImage>
 #include <QMessageBox>
 #include <QPoint>
 #include <QPointer>
@@ -47,7 +48,16 @@ class ModalAnswerer {
   class QObject* hideWatcher_;
 };
 
-// Renders a widget to a PNG under the build's test-output folder; returns its path.
+// The folder named by TROVALIN_TEST_SHOTS, where a developer who wants to look
+// at what the window tests show has their pictures kept; "" when it is not set,
+// and then the tests keep no picture anywhere.
+QString ShotsFolder();
+
+// Paints a widget into an image as the screen would (so that its painting runs,
+// under the sanitizers too) and keeps it as <name>.png in ShotsFolder() when one
+// is named. Returns the picture's path, or "" when none was kept.
 QString SaveScreenshot(QWidget* w, const QString& name);
+// Keeps a picture as <name>.png in ShotsFolder() when one is named.
+void KeepPicture(const QImage& picture, const QString& name);
 
 }  // namespace trovalin::test

@@ -399,13 +399,9 @@ TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
       ++dialogsSeen;
       EXPECT_EQ(d->objectName().toStdString(), name);
       const QRect dialog = d->frameGeometry(), instructions = InstructionsShown(w);
-      // All of the instructions. On the small screen the discharge page of
-      // step 6 alone is nearly as high as the screen and wider than the room
-      // beside the instructions: there the dialog stays whole on the screen.
-      if (area.height() > 600 || w->Steps().Step() != 6) {
-        EXPECT_FALSE(dialog.intersects(instructions)) << name;
-        EXPECT_TRUE(area.contains(instructions)) << name;
-      }
+      // All of the instructions.
+      EXPECT_FALSE(dialog.intersects(instructions)) << name;
+      EXPECT_TRUE(area.contains(instructions)) << name;
       EXPECT_TRUE(area.contains(dialog)) << name;
       EXPECT_GE(d->width(), d->minimumSizeHint().width()) << name;
       EXPECT_GE(d->height(), d->minimumSizeHint().height()) << name;

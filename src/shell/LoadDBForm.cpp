@@ -411,10 +411,10 @@ bool LoadDBForm::eventFilter(QObject* watched, QEvent* event) {
         OpenTable();
         return true;
       }
-    } else if (event->type() == QEvent::FocusOut) {
-      // A message box or the file dialog taking the focus is no leaving.
+    } else if (FocusLeavesBox(event)) {
+      // A message box or the file dialog taking the focus is no leaving either.
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible()) OpenTable();
+      if (reason != Qt::ActiveWindowFocusReason && isVisible()) OpenTable();
     }
   }
   return QDialog::eventFilter(watched, event);

@@ -435,10 +435,10 @@ bool OpenFlumeForm::eventFilter(QObject* watched, QEvent* event) {
       }
       return true;
     }
-  } else if (event->type() == QEvent::FocusOut && watched == txtFileName_) {
-    // A message box or a menu taking the focus for a moment is no leaving.
+  } else if (FocusLeavesBox(event) && watched == txtFileName_) {
+    // A message box taking the focus for a moment is no leaving either.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible()) TakeFileName();
+    if (reason != Qt::ActiveWindowFocusReason && isVisible()) TakeFileName();
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -325,6 +325,11 @@ std::function<void()>& RefusedKeySound() {
 
 void SetRefusedKeySound(std::function<void()> sound) { RefusedKeySound() = std::move(sound); }
 
+bool FocusLeavesBox(const QEvent* event) {
+  return event != nullptr && event->type() == QEvent::FocusOut &&
+         static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+}
+
 bool FilterNumberBoxKey(QLineEdit* box, const QKeyEvent* key, bool minus) {
   if (box == nullptr || key == nullptr || box->isReadOnly()) return false;
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;

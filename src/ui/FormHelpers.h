@@ -30,6 +30,7 @@
 
 class QAbstractButton;
 class QDialog;
+class QEvent;
 class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
@@ -103,6 +104,13 @@ void SelectAllText(QWidget* control);
 // Makes the control select its whole text each time it gets the focus (also by
 // a mouse click, whose own cursor placing would otherwise undo the selection).
 void SelectAllTextOnFocus(QWidget* control);
+
+// True for a focus-out that leaves a box, the moment a box commits its value.
+// Qt takes the focus from the box for a moment while it opens a menu or a
+// pop-up over it, and gives it back when that closes: that is no leaving. A
+// commit then could report a failure in a message box, which closes the menu
+// Qt is still opening (its menu bar then reads the menu it has just lost).
+bool FocusLeavesBox(const QEvent* event);
 
 // The key filter of every number box, to be called with each key press the
 // box receives. Digits, "+", "-" and the editing and moving keys pass as they

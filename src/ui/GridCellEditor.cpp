@@ -109,7 +109,7 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
       Q_EMIT BoxFocused();
       break;
     case QEvent::FocusOut:
-      Q_EMIT CommitRequested();
+      if (FocusLeavesBox(event)) Q_EMIT CommitRequested();
       break;
     case QEvent::MouseMove:
     case QEvent::Enter:

@@ -907,7 +907,7 @@ bool PropertiesForm::eventFilter(QObject* watched, QEvent* event) {
   if (it == boxOf_.end()) return QDialog::eventFilter(watched, event);
   const int box = it->second;
   if (type == QEvent::FocusOut) {
-    CommitBox(box);
+    if (FocusLeavesBox(event)) CommitBox(box);
   } else if (type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -166,7 +166,7 @@ bool PrnCalForm::eventFilter(QObject* watched, QEvent* event) {
       return true;  // Enter commits and goes no further
     }
     if (isRatio && FilterNumberBoxKey(ratio_, key)) return true;
-  } else if (event->type() == QEvent::FocusOut && !filling_) {
+  } else if (FocusLeavesBox(event) && !filling_) {
     if (isRatio) {
       CommitRatio();
     } else if (watched == list_->lineEdit()) {

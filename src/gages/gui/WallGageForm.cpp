@@ -546,7 +546,7 @@ bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
       // The decimals and label-size boxes take no minus sign.
       if (FilterNumberBoxKey(box, key, kind != kDecimalsBox && kind != kLabelSizeBox)) return true;
     } else if (event->type() == QEvent::FocusOut) {
-      CommitBox(box);
+      if (FocusLeavesBox(event)) CommitBox(box);
     } else if (event->type() == QEvent::FocusIn && kind != kSlopeBox) {
       CommitBox(box);
     }

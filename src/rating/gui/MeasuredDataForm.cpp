@@ -283,7 +283,7 @@ bool MeasuredDataForm::eventFilter(QObject* watched, QEvent* event) {
       ValueBeforeEdit = ParseSingle(S(EditBox->text()));
       return false;
     case QEvent::FocusOut:
-      if (!placingEditor_) CommitMeasuredCell();
+      if (!placingEditor_ && FocusLeavesBox(event)) CommitMeasuredCell();
       return false;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);

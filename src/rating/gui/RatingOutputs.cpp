@@ -44,7 +44,7 @@ class EntryBoxFilter : public QObject {
         return false;
       }
       case QEvent::FocusOut:
-        Commit();
+        if (FocusLeavesBox(event)) Commit();
         return false;
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -330,6 +330,11 @@ bool FocusLeavesBox(const QEvent* event) {
          static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
 }
 
+bool FocusEntersBox(const QEvent* event) {
+  return event != nullptr && event->type() == QEvent::FocusIn &&
+         static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+}
+
 bool FilterNumberBoxKey(QLineEdit* box, const QKeyEvent* key, bool minus) {
   if (box == nullptr || key == nullptr || box->isReadOnly()) return false;
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;

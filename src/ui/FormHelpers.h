@@ -111,6 +111,9 @@ void SelectAllTextOnFocus(QWidget* control);
 // commit then could report a failure in a message box, which closes the menu
 // Qt is still opening (its menu bar then reads the menu it has just lost).
 bool FocusLeavesBox(const QEvent* event);
+// True for a focus-in that enters a box; the focus coming back when such a
+// menu or pop-up closes is no entering either.
+bool FocusEntersBox(const QEvent* event);
 
 // The key filter of every number box, to be called with each key press the
 // box receives. Digits, "+", "-" and the editing and moving keys pass as they

@@ -547,7 +547,7 @@ bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
       if (FilterNumberBoxKey(box, key, kind != kDecimalsBox && kind != kLabelSizeBox)) return true;
     } else if (event->type() == QEvent::FocusOut) {
       if (FocusLeavesBox(event)) CommitBox(box);
-    } else if (event->type() == QEvent::FocusIn && kind != kSlopeBox) {
+    } else if (FocusEntersBox(event) && kind != kSlopeBox) {
       CommitBox(box);
     }
   } else if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {

@@ -40,7 +40,7 @@ class EntryBoxFilter : public QObject {
         QTimer::singleShot(0, box_, [box] {
           if (box) box->selectAll();
         });
-        if (onFocusIn_) Commit();
+        if (onFocusIn_ && FocusEntersBox(event)) Commit();
         return false;
       }
       case QEvent::FocusOut:

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -129,6 +130,51 @@ TEST_F(RatingFormTest, ChoicesPageRefusesBadRangesAndComputesTheTable) {
   Tab(1);
   EXPECT_EQ(grid->rowCount(), 10);
   EXPECT_EQ(grid->HeaderText(0), "\nDischarge\nm^3/s");
+}
+
+// Qt takes the focus from a box while it opens a menu or pop-up over it: the
+// box's value is committed (and its refusal told) only when the focus really
+// leaves it, so no message box closes the menu Qt is still opening.
+TEST_F(RatingFormTest, APopupOverABoxCommitsNothingUntilTheFocusLeaves) {
+  QLineEdit* max = Box("RangeMaxTxt");
+  Type(max, "0.5");  // the first focus only primes
+  ASSERT_TRUE(ui.Messages().empty());
+  max->setFocus(Qt::MouseFocusReason);
+  QTRY_VERIFY(max->hasFocus());
+  max->selectAll();
+  QTest::keyClicks(max, "3");
+  QMenu menu(form);
+  menu.addAction("Item");
+  menu.popup(max->mapToGlobal(QPoint(0, max->height())));
+  QTRY_COMPARE(QApplication::activePopupWidget(), &menu);
+  EXPECT_TRUE(ui.Messages().empty());
+  QTest::keyClick(&menu, Qt::Key_Escape);
+  QTRY_VERIFY(!menu.isVisible());
+  QTRY_VERIFY(max->hasFocus());
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_EQ(max->text(), "3");
+  // A command picked from the menu runs after the menu has closed and given
+  // the focus back, as a shortcut key's would: the box was never left.
+  bool ran = false;
+  QObject::connect(menu.actions().front(), &QAction::triggered, form, [&] {
+    ran = true;
+    EXPECT_TRUE(max->hasFocus());
+    EXPECT_TRUE(ui.Messages().empty());
+  });
+  menu.popup(max->mapToGlobal(QPoint(0, max->height())));
+  QTRY_COMPARE(QApplication::activePopupWidget(), &menu);
+  menu.setActiveAction(menu.actions().front());
+  QTest::keyClick(&menu, Qt::Key_Return);
+  QTRY_VERIFY(ran);
+  QTRY_VERIFY(max->hasFocus());
+  EXPECT_TRUE(ui.Messages().empty());
+  // Leaving the box commits: the refusal comes and the box takes its value back.
+  Find<QPushButton>("CmdClose")->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0],
+            "The head you tried to enter produces a water level that exceeds the upstream channel depth.");
+  EXPECT_EQ(max->text(), "0.5");
 }
 
 TEST_F(RatingFormTest, RefusedRangeReturnsToTheChoicesWithItsMessage) {

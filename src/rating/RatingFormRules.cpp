@@ -1,6 +1,7 @@
 #include "rating/RatingFormRules.h"
 
 #include <cmath>
+#include <limits>
 
 #include "hydraulics/RatingTable.h"
 #include "model/ChangeDetection.h"
@@ -49,6 +50,27 @@ std::string FormatDitchIncrement(float shown) {
   // A power of ten below one: exactly as many decimals as it needs.
   const int decimals = -exponent;
   return FormatNumberTrimmed(shown, "0." + std::string(static_cast<std::size_t>(decimals), '0'));
+}
+
+std::string FormatRangeIncrement(float value, float factor, const char* pattern) {
+  const float shown = value * factor;
+  std::string text = FormatNumberTrimmed(shown, pattern);
+  if (!(shown > 0) || !std::isfinite(shown) || !(factor > 0)) return text;
+  const auto readsBack = [&](const std::string& t) {
+    const float back = ParseSingle(t) / factor;
+    // A unit factor can leave the last place or two of the round trip off.
+    return std::fabs(back - value) <= 2 * std::numeric_limits<float>::epsilon() * value;
+  };
+  std::string wider(pattern);
+  if (wider.find('.') == std::string::npos) wider += '.';
+  const std::size_t point = wider.find('.');
+  const int leading = static_cast<int>(std::floor(std::log10(static_cast<double>(shown)))) + 1;
+  for (int decimals = static_cast<int>(wider.size() - point - 1); !readsBack(text) && decimals + leading < 9;
+       ++decimals) {
+    wider += '#';
+    text = FormatNumberTrimmed(shown, wider);
+  }
+  return text;
 }
 
 float GageSlopeOf(const FlumeRecord& flume) {
@@ -180,7 +202,7 @@ void RatingFormRules::TableTypeClick(int16_t kind) {
   const float f = Factor(kind);
   ShowBox(kRangeMinBox, Shown(RangeMin(kind) * f, "###0.####"));
   ShowBox(kRangeMaxBox, Shown(RangeMax(kind) * f, "###0.####"));
-  ShowBox(kRangeIncrementBox, Shown(RangeIncrement(kind) * f, "###0.####"));
+  ShowBox(kRangeIncrementBox, FormatRangeIncrement(RangeIncrement(kind), f, "###0.####"));
 }
 
 void RatingFormRules::CommitBox(RatingBox box) {
@@ -275,6 +297,9 @@ void RatingFormRules::ValidateRangeIncrement(int16_t kind) {
   StandardTableComputed = false;
   const float span = RangeMax(kind) - RangeMin(kind);
   if (value <= 0 || value > span) value = last;
+  // The table steps by what the box shows, read back, to the last place.
+  const std::string shown = FormatRangeIncrement(value, Factor(kind), "###0.###");
+  if (value != last) value = ParseSingle(shown) / Factor(kind);
   lastIncrement_[kind] = value;
   RangeIncrement(kind) = value;
   if (kind == HeadRatingTable) {
@@ -282,7 +307,7 @@ void RatingFormRules::ValidateRangeIncrement(int16_t kind) {
   } else {
     flume_.RatingDischargeIncrement = value;
   }
-  ShowBox(kRangeIncrementBox, Shown(value * Factor(kind), "###0.###"));
+  ShowBox(kRangeIncrementBox, shown);
 }
 
 bool RatingFormRules::ApplySmartRange(int16_t kind, bool showMessage) {
@@ -311,7 +336,7 @@ bool RatingFormRules::ApplySmartRange(int16_t kind, bool showMessage) {
   if (kind == kind_) {
     ShowBox(kRangeMinBox, Shown(min * f, "####0.000"));
     ShowBox(kRangeMaxBox, Shown(max * f, "####0.000"));
-    ShowBox(kRangeIncrementBox, Shown(increment * f, "####0.0000"));
+    ShowBox(kRangeIncrementBox, FormatRangeIncrement(increment, f, "####0.0000"));
   }
   if (kind == HeadRatingTable) {
     ShowBox(kDitchMinBox, Shown(min * f, "####0.000"));

@@ -125,6 +125,12 @@ float DitchIncrementOfExponent(int exponent, float lengthFactor);
 // The exact text of a power-of-ten increment in display units ("0.001", "10"),
 // so no increment is ever shown as "0".
 std::string FormatDitchIncrement(float shown);
+// The text of a rating table's increment (`value` in m or m³/s, `factor` to
+// display units): `pattern` where its decimals read back as the increment in
+// force, else as many more decimals as it takes (at most nine significant
+// figures, the precision the increment has), so the box never shows a
+// rounded increment while the table steps by the true one.
+std::string FormatRangeIncrement(float value, float factor, const char* pattern);
 // The gage slope of the approach section: Z1 of a simple trapezoid or a V, Z3
 // of a complex trapezoid, 0 for every other shape.
 float GageSlopeOf(const FlumeRecord& flume);

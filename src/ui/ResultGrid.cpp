@@ -1,7 +1,9 @@
 #include "ui/ResultGrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "ui/QtText.h"
@@ -134,7 +136,31 @@ ResultGridView::ResultGridView(QWidget* parent)
   });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenView_->verticalScrollBar(), &QScrollBar::setValue);
   connect(frozenView_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] { SyncFrozenView(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    FitRowHeight();
+    SyncFrozenView();
+  });
+  FitRowHeight();
+}
+
+int ResultGridView::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void ResultGridView::FitRowHeight() {
+  // The style's row height, raised to what the grid's font and the cells' own
+  // font need. Both views get it explicitly: a header left to itself raises
+  // its rows to its own font only, so the grid and its frozen columns would
+  // drift apart row by row.
+  QHeaderView* rows = verticalHeader();
+  const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows);
+  int height = style()->pixelMetric(QStyle::PM_HeaderDefaultSectionSizeVertical, nullptr, rows);
+  const auto fit = [&](const QFont& font) { height = std::max(height, QFontMetrics(font).height() + margin); };
+  fit(font());
+  fit(rows->font());
+  if (model_->Look().font) fit(*model_->Look().font);
+  for (QHeaderView* header : {rows, frozenView_->verticalHeader()}) {
+    header->setMinimumSectionSize(height);
+    header->setDefaultSectionSize(height);
+  }
 }
 
 void ResultGridView::SetFrozenColumns(int columns) {
@@ -157,7 +183,6 @@ void ResultGridView::SyncFrozenView() {
   frozenView_->setTextElideMode(textElideMode());
   frozenView_->setWordWrap(wordWrap());
   frozenView_->horizontalHeader()->setDefaultAlignment(horizontalHeader()->defaultAlignment());
-  frozenView_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
   // The later columns stay in the frozen view, cut off at its right edge: its
   // header then draws the frozen columns' heads as the grid's own header does.
   for (int c = 0; c < model_->columnCount(); ++c) frozenView_->setColumnWidth(c, columnWidth(c));
@@ -207,6 +232,14 @@ void ResultGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
   // Not hidden under the frozen columns.
   const int hidden = FrozenWidth() - visualRect(index).left();
   if (hidden > 0) across->setValue(across->value() - hidden);
+}
+
+void ResultGridView::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    FitRowHeight();
+    PlaceFrozenView();
+  }
 }
 
 void ResultGridView::resizeEvent(QResizeEvent* event) {

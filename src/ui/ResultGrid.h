@@ -3,7 +3,8 @@
 // table, the measured comparison, the equation table, the designs). Its rows
 // are texts of tab-separated cells that the model asks for only when a row is
 // painted or read, so a table of ten thousand rows fills at once; every row
-// has the same fixed height. The first columns can be frozen: a second view
+// has the same fixed height, tall enough for the grid's font and the cells'
+// (and kept so when either changes). The first columns can be frozen: a second view
 // over the grid's left edge shows them, shares the grid's model and
 // selection and scrolls with it vertically, so they stay in view when the
 // grid scrolls sideways.
@@ -44,6 +45,7 @@ class ResultGridModel : public QAbstractTableModel {
   // New header texts over the same rows (the column count follows them).
   void SetHeads(const QStringList& heads);
   const QStringList& Heads() const { return heads_; }
+  const ResultGridLook& Look() const { return look_; }
   // The text a cell shows (0-based row and column).
   QString Cell(int row, int column) const;
 
@@ -75,6 +77,8 @@ class ResultGridView : public QTableView {
   // Keeps the first `columns` columns in view when the grid scrolls sideways.
   void SetFrozenColumns(int columns);
   int FrozenColumns() const { return frozen_; }
+  // The height of every row, in the grid and in its frozen view alike.
+  int RowHeight() const;
   // The view that shows the frozen columns (hidden when there are none).
   QTableView* FrozenView() const { return frozenView_; }
 
@@ -92,11 +96,13 @@ class ResultGridView : public QTableView {
   void currentCellChanged(int row, int column, int previousRow, int previousColumn);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void updateGeometries() override;
 
  private:
   void SyncFrozenView();
+  void FitRowHeight();
   void PlaceFrozenView();
   int FrozenWidth() const;
 

@@ -274,6 +274,61 @@ TEST_P(RatingRules, IncrementOutsideTheRangeIsRefusedButMarksTheTableStale) {
   EXPECT_FLOAT_EQ(flume.RatingHeadIncrement, 0.02f);
 }
 
+// The box shows the increment the table steps by: the pattern's decimals
+// where they suffice, more where they would round it (0.0005 m is no "0.001",
+// 0.0002 m no "0"), and what it shows reads back as that increment.
+TEST_P(RatingRules, IncrementBoxShowsTheIncrementTheTableStepsBy) {
+  struct Case {
+    int16_t lengthUnit;  // 0 m, 1 ft
+    const char* typed;   // in display units; nullptr: stored, not typed
+    float stored;        // in m, for a stored one
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0, "0.0005", 0, "0.0005"},    {0, "0.0002", 0, "0.0002"},    {0, "0.02", 0, "0.02"},
+      {0, "0.0125", 0, "0.0125"},    {0, "0.00015", 0, "0.00015"},  {1, "0.0005", 0, "0.0005"},
+      {1, "0.01", 0, "0.01"},        {0, nullptr, 0.00025f, "0.00025"}, {0, nullptr, 0.01f, "0.01"},
+      {1, nullptr, 0.0003048f, "0.001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.typed ? c.typed : "stored") << " " << c.stored << " in unit "
+                                    << c.lengthUnit);
+    ratingtest::UseTables(GetParam(), c.lengthUnit);
+    const float lf = Units().LengthFactor;
+    FlumeRecord f = flume;
+    if (!c.typed) f.RatingHeadIncrement = c.stored;
+    RatingFormRules r(f, Ctx());
+    r.Load(0);
+    r.Activate();
+    if (c.typed) Type(r, kRangeIncrementBox, Num(c.typed));
+    EXPECT_EQ(r.BoxText(kRangeIncrementBox), Num(c.shown));
+    // What the box shows is what the table uses, and is kept with the flume.
+    const float inForce = ParseSingle(r.BoxText(kRangeIncrementBox)) / lf;
+    // (a stored one is never rewritten by showing it: to its last place or two)
+    if (c.typed) {
+      EXPECT_EQ(f.RatingHeadIncrement, inForce);
+    } else {
+      EXPECT_FLOAT_EQ(f.RatingHeadIncrement, inForce);
+      EXPECT_EQ(f.RatingHeadIncrement, c.stored);
+    }
+    EXPECT_EQ(r.HeadRangeIncrement, f.RatingHeadIncrement);
+    ASSERT_TRUE(r.UpdateRatingTable());
+    ASSERT_GE(r.RatingRows.Count(), 2);
+    EXPECT_NEAR(r.RatingRows(2).HeadAtGage - r.RatingRows(1).HeadAtGage, inForce, 1e-6);
+    // Passing through the box again changes nothing.
+    const float kept = f.RatingHeadIncrement;
+    r.CommitBox(kRangeIncrementBox);
+    EXPECT_EQ(f.RatingHeadIncrement, kept);
+  }
+  // Smart Range keeps its four decimals where they hold the increment.
+  ratingtest::UseTables(GetParam());
+  RatingFormRules r(flume, Ctx());
+  r.Load(0);
+  r.Activate();
+  ASSERT_TRUE(r.ApplySmartRange(0, true));
+  EXPECT_EQ(ParseSingle(r.BoxText(kRangeIncrementBox)), flume.RatingHeadIncrement);
+  EXPECT_EQ(r.BoxText(kRangeIncrementBox), FormatNumberTrimmed(flume.RatingHeadIncrement, "####0.0000"));
+}
+
 TEST_P(RatingRules, RefusedRangeLeavesNoTableToShow) {
   RatingFormRules r(flume, Ctx());
   r.Load(0);

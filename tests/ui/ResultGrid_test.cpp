@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "support/gui/FrozenColumns.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
@@ -212,6 +213,53 @@ TEST(ResultGridTest, NoFrozenColumnsLeaveThePlainGrid) {
   f.grid->setColumnWidth(0, 70);
   EXPECT_EQ(f.grid->FrozenView()->columnWidth(0), 70);
   EXPECT_EQ(f.grid->FrozenView()->geometry().width(), 70);
+}
+
+// Windows scale their fonts to the screen: the grid's font (the window's) and
+// the cells' own font both grow, before the grid is filled or after.
+TEST(ResultGridTest, FrozenRowsStayInLineAtEveryFontSize) {
+  struct Case {
+    double gridPoints;  // the grid's font; the cells' font is given in the look
+    double cellPoints;  // 0: the grid's own font
+    bool changedAfterFilling;
+  };
+  const Case cases[] = {{9, 9, false},   {12, 12, false}, {18, 18, false}, {18, 0, false}, {27, 27, false},
+                        {9, 18, false},  {18, 9, false},  {18, 18, true},  {27, 0, true},  {36, 36, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.gridPoints << " pt grid, " << c.cellPoints << " pt cells"
+                                    << (c.changedAfterFilling ? ", changed after filling" : ""));
+    ResultGridView grid;
+    QFont font = grid.font();
+    font.setPointSizeF(c.changedAfterFilling ? 9 : c.gridPoints);
+    grid.setFont(font);
+    ResultGridLook look;
+    look.leadingColumns = 1;
+    if (c.cellPoints > 0) look.font = QFont("Courier New", static_cast<int>(c.cellPoints));
+    grid.Model()->Reset({"Head", "Q1", "Q2", "Q3", "Q4", "Q5", "Q6"}, 300,
+                        [](int r) { return std::to_string(r) + "\t1.5\t2.5\t3.5\t4.5\t5.5\t6.5"; }, look);
+    for (int col = 0; col < 7; ++col) grid.setColumnWidth(col, 150);
+    grid.SetFrozenColumns(1);
+    grid.resize(600, 500);
+    grid.show();
+    QApplication::processEvents();
+    if (c.changedAfterFilling) {
+      font.setPointSizeF(c.gridPoints);
+      grid.setFont(font);
+      QApplication::processEvents();
+    }
+    EXPECT_GE(grid.RowHeight(), QFontMetrics(grid.font()).height());
+    test::ExpectRowsInLine(&grid);
+    // The 14th row beside the 14th row, and the last beside the last.
+    for (const int row : {13, 299}) {
+      grid.scrollTo(grid.model()->index(row, 3));
+      QApplication::processEvents();
+      const QRect inGrid = grid.visualRect(grid.model()->index(row, 3));
+      const QRect inFrozen = grid.FrozenView()->visualRect(grid.model()->index(row, 0));
+      EXPECT_EQ(grid.FrozenView()->viewport()->mapTo(&grid, inFrozen.topLeft()).y(),
+                grid.viewport()->mapTo(&grid, inGrid.topLeft()).y()) << "row " << row;
+      EXPECT_EQ(inFrozen.height(), inGrid.height()) << "row " << row;
+    }
+  }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/TextBoxWidth.h"
 #include "ui/ResultGrid.h"
 #include "ui/WindowHooks.h"
 
@@ -131,8 +132,8 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   DesignIncTxt = new QLineEdit(evaluation);
   DesignIncTxt->setObjectName(QStringLiteral("DesignIncTxt"));
   DesignIncTxt->setFont(normal);
-  DesignIncTxt->setMinimumWidth(80);
-  DesignIncTxt->setMaximumWidth(110);
+  // An increment of up to ten figures, at whatever size the window's font is scaled to.
+  FitTextBoxWidth(DesignIncTxt, QStringLiteral("00000.00000"));
   Label1->setBuddy(DesignIncTxt);
   UnitsList = new QComboBox(evaluation);
   UnitsList->setObjectName(QStringLiteral("UnitsList"));

@@ -49,6 +49,7 @@
 #include "printing/gui/TextPrinter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/TextBoxWidth.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -65,7 +66,11 @@ QLineEdit* Box(const QString& name, BoxKind kind, int index) {
   box->setObjectName(name);
   box->setProperty("gageBoxKind", static_cast<int>(kind));
   box->setProperty("gageBoxIndex", index);
-  box->setMaximumWidth(110);
+  // Room for the longest text of its kind (a range end of a Smart Range in
+  // feet has seven decimals), and for whatever longer text it is given.
+  const char* sample = kind == kDecimalsBox ? "00" : kind == kLabelSizeBox ? "00.00" : kind == kSlopeBox ? "000.000"
+                                                                                                         : "0000.0000000";
+  FitTextBoxWidth(box, QString::fromLatin1(sample));
   SelectAllTextOnFocus(box);
   return box;
 }
@@ -424,9 +429,10 @@ QWidget* WallGageForm::BuildPlotFrame(int g) {
   previewWarning_[G] = new QLabel(QString::fromUtf8(kGageFatalMessage), slot);
   previewWarning_[G]->setObjectName(g == 0 ? "HGageWarningLbl" : "QGageWarningLbl");
   previewWarning_[G]->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-  previewWarning_[G]->move(8, 8);
-  previewWarning_[G]->adjustSize();
+  // The slot can be narrower than the line: the warning wraps within it.
+  previewWarning_[G]->setWordWrap(true);
   previewWarning_[G]->hide();
+  PlacePreviewWarning(g);
 
   auto* layout = new QHBoxLayout(frame);
   layout->addLayout(controls);
@@ -461,6 +467,7 @@ void WallGageForm::Form_Activate() {
   statusButton_->hide();
   c_->Activate();
   ShowView();
+  KeepWholeOnScreen();
   // The activation can change what a preview shows (the decimals follow the
   // range boxes): a stale preview on the shown tab is drawn again at once.
   RefreshStalePreviews();
@@ -543,9 +550,11 @@ bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusIn && kind != kSlopeBox) {
       CommitBox(box);
     }
-  } else if (event->type() == QEvent::Resize) {
+  } else if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
     for (int g = 0; g < 2; ++g) {
-      if (watched == previewSlot_[static_cast<std::size_t>(g)] && tabs_->currentIndex() == 2 && isVisible()) {
+      if (watched == previewSlot_[static_cast<std::size_t>(g)]) PlacePreviewWarning(g);
+      if (watched == previewSlot_[static_cast<std::size_t>(g)] && event->type() == QEvent::Resize &&
+          tabs_->currentIndex() == 2 && isVisible()) {
         c_->State.GagePreviewValid[g] = kFalse;
         RefreshGagePreview(g);
       }
@@ -556,6 +565,30 @@ bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void WallGageForm::KeepWholeOnScreen() {
+  // The activation and the tabs write captions and numbers, and show buttons,
+  // that the window was sized without: it takes the room they need, and
+  // stays inside the screen.
+  if (layout() != nullptr) layout()->activate();
+  const QRect area = AvailableScreenArea(this);
+  const QSize frame = frameGeometry().size() - size();
+  const QSize needed = size().expandedTo(minimumSizeHint()).boundedTo(area.size() - frame);
+  if (needed != size()) resize(needed);
+  const QRect outer = frameGeometry();
+  const int dx = std::max(area.left() - outer.left(), std::min(0, area.right() - outer.right()));
+  const int dy = std::max(area.top() - outer.top(), std::min(0, area.bottom() - outer.bottom()));
+  if (dx != 0 || dy != 0) move(pos() + QPoint(dx, dy));
+}
+
+void WallGageForm::PlacePreviewWarning(int g) {
+  QLabel* warning = previewWarning_[static_cast<std::size_t>(g)];
+  const QWidget* slot = previewSlot_[static_cast<std::size_t>(g)];
+  if (warning == nullptr || slot == nullptr) return;
+  constexpr int kInset = 8;
+  const int width = std::max(1, slot->width() - 2 * kInset);
+  warning->setGeometry(kInset, kInset, width, warning->heightForWidth(width));
 }
 
 void WallGageForm::ShowButtonsForTab(int tab) {
@@ -575,6 +608,7 @@ void WallGageForm::ShowButtonsForTab(int tab) {
 void WallGageForm::SSTab1_Click(int tab) {
   for (int i = 0; i < tabs_->count(); ++i) tabs_->widget(i)->setEnabled(i == tab);
   ShowButtonsForTab(tab);
+  if (isVisible()) KeepWholeOnScreen();
   if (tab == 0) return;
   QApplication::processEvents();
   try {
@@ -589,6 +623,7 @@ void WallGageForm::SSTab1_Click(int tab) {
     for (std::size_t g = 0; g < 2; ++g) plotFrame_[g]->setVisible(s.GageTicked[g]);
     c_->EnterPlotsTab();
     ShowView();
+    KeepWholeOnScreen();
     QApplication::processEvents();
     SetBusyPointer(true);
     ComputeGageTables();
@@ -731,6 +766,7 @@ void WallGageForm::RefreshGagePreview(int g) {
   SetBusyPointer(true);
   if (HasFatalErrors(s.Warnings(g)) || s.Rows(g).Count() < 2) {
     preview_[G]->hide();
+    PlacePreviewWarning(g);
     previewWarning_[G]->setVisible(HasFatalErrors(s.Warnings(g)));
     SetBusyPointer(false);
     return;

@@ -63,6 +63,10 @@ class WallGageForm : public QDialog {
   void ComputeGageTables();
   void FillGageGrids();
   void RefreshGagePreview(int g);
+  // The fatal-table warning, wrapped to the width of its gage's preview slot.
+  void PlacePreviewWarning(int g);
+  // Grown to what its texts need after an activation, and moved back inside the screen.
+  void KeepWholeOnScreen();
   // Draws again every preview of the plots tab that is stale, when it is shown.
   void RefreshStalePreviews();
   void ShowRowWarnings(int g);

@@ -178,9 +178,12 @@ void EquationForm::TabClick(int tab) {
     if (tab == 0) return;
     SetBusyPointer(true);
     const StatusButtonScope progress(StatusButton);
+    // A table about to be computed again is no longer the one the grid shows:
+    // the grid stays hidden until it is filled with the new one, so no message
+    // of the computation or the fit stands over the old table.
+    if (!rules_->EquationTableComputed) EquationGrid->setVisible(false);
     ShowStatusButton(StatusButton, "Computing...");
     if (!rules_->ComputeEquationTable()) {
-      EquationGrid->setVisible(false);
       SetBusyPointer(false);
       SSTab1->setCurrentIndex(0);
     }

@@ -41,6 +41,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/TextBoxWidth.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 
@@ -271,7 +272,7 @@ void RatingForm::BuildDitchPage(QWidget* page) {
   ZTxt = new QLineEdit(page);
   ZTxt->setObjectName("ZTxt");
   ZTxt->setAlignment(Qt::AlignRight);
-  ZTxt->setMaximumWidth(80);
+  FitTextBoxWidth(ZTxt, QStringLiteral("0000.000"));
   ZLbl->setBuddy(ZTxt);
   top->addWidget(ZLbl, 1, 4, Qt::AlignRight);
   top->addWidget(ZTxt, 1, 5);

@@ -28,6 +28,7 @@
 #include "printing/gui/TextPrinter.h"
 #include "support/gui/FrozenColumns.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/ScreenRuns.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtUserInterface.h"
 #include "ui/ResultGrid.h"
@@ -446,6 +447,15 @@ TEST_F(DesignsFormTest, OnlyTheStatusButtonReachesTheWindowDuringTheSearch) {
   EXPECT_FALSE(closedDuringSearch);
   EXPECT_TRUE(hidden);
   EXPECT_TRUE(answerer_.texts.isEmpty());
+}
+
+// On the large screens the window scales its fonts itself: the shape and the
+// two dimensions still stand in line with the rows of the designs.
+TEST(DesignsFormScreens, FixedColumnsStayInLineOnLargeScreens) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on a screen of its own";
+  for (const QSize screen : {QSize(1280, 800), QSize(1920, 1080)}) {
+    test::RunOnScreen(screen, "DesignsFormTest.SearchReadApplyAndUndo", 1);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -33,6 +35,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/ScreenRuns.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 #include "model/GlobalTables.h"
@@ -259,6 +262,72 @@ TEST_F(WallGageFormTest, EveryTabFitsAnEightHundredBySixHundredScreen) {
     EXPECT_TRUE(screen.contains(closeRect));
     const QStringList faults = test::LayoutFaults(form_.get());
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+}
+
+// What a number box shows of its text: the width the style leaves for the
+// text, less the box's own blank margins, against the text in its font.
+int TextRoom(const QLineEdit* box) {
+  QStyleOptionFrame option;
+  option.initFrom(box);
+  option.rect = box->rect();
+  option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+  const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+  return contents.marginsRemoved(box->textMargins()).width() - 2 * 2;
+}
+
+// Every number box of the window shows its whole number, the range boxes of
+// both gages with the many decimals of a Smart Range in feet included, and
+// the fatal-table warning of a preview shows whole inside its slot: on the
+// screen the run has (the offscreen 800 x 600, or a larger one below).
+TEST_F(WallGageFormTest, EveryBoxShowsItsWholeNumberAndTheWarningIsWhole) {
+  const char* boxes[] = {"HTxt_0",        "HTxt_1",        "HTxt_2",         "QTxt_0",         "QTxt_1",
+                         "QTxt_2",        "GageZTxt",      "DecimalsTxt_0",  "DecimalsTxt_1",  "LabelSizeTxt_0",
+                         "LabelSizeTxt_1"};
+  // The longest numbers a range box is given: seven decimals.
+  const QString separator(QChar::fromLatin1(Tables().DecimalSeparator));
+  Child<QLineEdit>("HTxt_0")->setText("0" + separator + "1312336");
+  Child<QLineEdit>("QTxt_1")->setText("2" + separator + "0669291");
+  for (int tab : {0, 2}) {
+    Tab(tab);
+    for (const char* name : boxes) {
+      auto* box = Child<QLineEdit>(name);
+      if (!box->isVisible()) continue;
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(box->text().isEmpty());
+      EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), TextRoom(box))
+          << box->text().toStdString() << " in " << box->font().pointSizeF() << " pt";
+    }
+  }
+  Tab(2);
+  WallGageState& s = form_->Controller().State;
+  for (int g = 0; g < 2; ++g) {
+    (g == 0 ? s.HeadGageWarnings : s.DischargeGageWarnings)[7] = kTrue;
+    s.GagePreviewValid[g] = kFalse;
+    form_->RefreshGagePreview(g);
+    auto* warning = Child<QLabel>(g == 0 ? "HGageWarningLbl" : "QGageWarningLbl");
+    ASSERT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->text(), "Fatal Error in Rating Table");
+    const QWidget* slot = warning->parentWidget();
+    EXPECT_TRUE(slot->rect().contains(warning->geometry())) << slot->width() << " wide";
+    // Every word shows: wrapped, the label is as high as its lines need.
+    EXPECT_LE(warning->heightForWidth(warning->width()), warning->height());
+    for (const QString& word : warning->text().split(' '))
+      EXPECT_LE(warning->fontMetrics().horizontalAdvance(word), warning->contentsRect().width()) << word.toStdString();
+  }
+  if (!test::RunScreen().isEmpty()) {
+    test::SaveScreenshot(form_.get(), QStringLiteral("WallGageForm-%1x%2-warning")
+                                          .arg(test::RunScreen().width())
+                                          .arg(test::RunScreen().height()));
+  }
+  EXPECT_TRUE(test::LayoutFaults(form_.get()).isEmpty()) << test::LayoutFaults(form_.get()).join('\n').toStdString();
+}
+
+// The same on the large screens, whose scaled fonts are larger.
+TEST(WallGageFormScreens, EveryBoxShowsItsWholeNumberOnLargeScreens) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on a screen of its own";
+  for (const QSize screen : {QSize(1280, 800), QSize(1920, 1080)}) {
+    test::RunOnScreen(screen, "WallGageFormTest.EveryBoxShowsItsWholeNumberAndTheWarningIsWhole", 1);
   }
 }
 

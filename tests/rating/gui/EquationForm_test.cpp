@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,40 @@ TEST_F(EquationFormTest, HoldK2AndTooShortATable) {
   Type(Box(1), "5");
   EXPECT_EQ(ui.Messages().back(),
             "The head you tried to enter produces a water level that exceeds the upstream channel depth.");
+}
+
+// A user interface that looks at the window at the moment a message shows.
+class WatchingInterface : public test::ScriptedUserInterface {
+ public:
+  std::function<void()> OnMessage;
+  MessageAnswer Message(std::string_view text, std::string_view title, MessageIcon icon, MessageButtons buttons,
+                        int defaultButton) override {
+    if (OnMessage) OnMessage();
+    return ScriptedUserInterface::Message(text, title, icon, buttons, defaultButton);
+  }
+};
+
+// A table too short for a fit is refused with its message: the grid of the
+// table before it is not left on show behind the message.
+TEST_F(EquationFormTest, ARefusedTableLeavesNoOldGridBehindItsMessage) {
+  Tab(1);
+  auto* grid = Find<ResultGridView>("EquationGrid");
+  ASSERT_TRUE(grid->isVisible());
+  ASSERT_GT(grid->rowCount(), 6);
+  Tab(0);
+  WatchingInterface watch;
+  int messages = 0;
+  bool gridShown = true;
+  watch.OnMessage = [&] {
+    ++messages;
+    gridShown = grid->isVisible();
+  };
+  const float min = Document().CurrentFlume.EquationHeadMin;
+  Type(Box(2), QString::number((Document().CurrentFlume.EquationHeadMax - min) / 3.5, 'f', 4));
+  Tab(1);
+  ASSERT_EQ(messages, 1);
+  EXPECT_EQ(watch.Messages().back().substr(0, 24), "At least 6 data points a");
+  EXPECT_FALSE(gridShown);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "rating/GraphConventions.h"
 #include "rating/RatingTestSupport.h"
 #include "rating/gui/RatingWindowFixture.h"
+#include "support/gui/ScreenRuns.h"
 #include "support/gui/FrozenColumns.h"
 #include "support/gui/ModalAnswerer.h"
 
@@ -183,6 +184,15 @@ TEST_F(MeasuredDataFormTest, PointsSurviveSaveAndOpen) {
   EXPECT_EQ(d.MeasuredData(1).Discharge, ParseSingle("0.125"));
   form->Activate();
   EXPECT_EQ(grid->item(0, 1)->text(), "0.125");
+}
+
+// On the large screens the window scales its fonts itself: the head column
+// still stands in line with its rows.
+TEST(MeasuredDataFormScreens, HeadColumnStaysInLineOnLargeScreens) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on a screen of its own";
+  for (const QSize screen : {QSize(1280, 800), QSize(1920, 1080)}) {
+    test::RunOnScreen(screen, "MeasuredDataFormTest.ComparisonOfPointsOnTheRatingWithAnOffset", 1);
+  }
 }
 
 }  // namespace

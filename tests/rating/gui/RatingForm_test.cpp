@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "hydraulics/RatingFixtures.h"
 #include "model/AppState.h"
 #include "model/Document.h"
@@ -36,6 +38,7 @@
 #include "rating/GraphConventions.h"
 #include "rating/RatingTestSupport.h"
 #include "rating/gui/RatingWindowFixture.h"
+#include "support/gui/ScreenRuns.h"
 #include "support/gui/FrozenColumns.h"
 #include "support/gui/ModalAnswerer.h"
 
@@ -307,6 +310,35 @@ TEST_F(RatingFormTest, KeyColumnsStayInViewWhenTheGridsScrollSideways) {
   EXPECT_EQ(ditch->FrozenView()->model()->headerData(0, Qt::Horizontal).toString(), "Head, h1\nm");
 }
 
+// On a large screen the window's fonts are scaled to about 18 points before
+// the tables are filled: each head still stands beside its own row, down to
+// the last row of the rating table and of the ditchrider's table.
+TEST_F(RatingFormTest, KeyColumnsStayInLineWithTheirRowsInAScaledFont) {
+  // On a screen of its own the run takes the fonts the window scaled itself to (0).
+  const std::vector<double> sizes = test::RunScreen().isEmpty() ? std::vector<double>{18, 27} : std::vector<double>{0};
+  for (const double points : sizes) {
+    SCOPED_TRACE(points);
+    for (const char* name : {"ResultGrid", "DitchGrid"}) {
+      if (points == 0) break;
+      auto* grid = Find<ResultGridView>(name);
+      QFont font = grid->font();
+      font.setPointSizeF(points);
+      grid->setFont(font);
+    }
+    form->Rules().StandardTableComputed = false;
+    form->Rules().Ditch.DitchTableComputed = false;
+    Tab(1);
+    auto* grid = Find<ResultGridView>("ResultGrid");
+    ASSERT_GT(grid->rowCount(), 14);
+    test::ExpectRowsInLine(grid);
+    Tab(3);
+    auto* ditch = Find<ResultGridView>("DitchGrid");
+    ASSERT_GT(ditch->rowCount(), 14);
+    test::ExpectRowsInLine(ditch);
+    Tab(0);
+  }
+}
+
 // At the window's default size the ditchrider's table shows all its columns,
 // in metres and in feet, with the slope distances and without, with either
 // decimal separator; the window never grows past its screen. The columns are
@@ -426,6 +458,15 @@ TEST_F(RatingFormTest, ClipboardCopiesTheTableAsText) {
   EXPECT_NE(text.find("Summary of Warning Messages"), std::string::npos);
   form->CopyAsText(true);
   EXPECT_NE(QApplication::clipboard()->text().indexOf('\t'), -1);
+}
+
+// On the large screens the window scales its fonts itself: the key columns
+// still stand in line with their rows in both tables.
+TEST(RatingFormScreens, KeyColumnsStayInLineOnLargeScreens) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on a screen of its own";
+  for (const QSize screen : {QSize(1280, 800), QSize(1920, 1080)}) {
+    test::RunOnScreen(screen, "RatingFormTest.KeyColumnsStayInLineWithTheirRowsInAScaledFont", 1);
+  }
 }
 
 }  // namespace

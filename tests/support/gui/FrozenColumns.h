@@ -1,11 +1,16 @@
 #pragma once
-// The check every result grid with fixed columns shares: scrolled to its far
+// The checks every result grid with fixed columns shares: scrolled to its far
 // right, its fixed columns still show, pixel for pixel, what they showed
-// before, while the grid's own first column has scrolled out of view.
+// before, while the grid's own first column has scrolled out of view; and
+// each row of the fixed columns stands beside the same row of the grid, as
+// high as it and high enough for the grid's and the cells' fonts.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -13,12 +18,54 @@
 
 namespace trovalin::test {
 
+// Row by row from the top, from the middle and from the end of the table.
+inline void ExpectRowsInLine(ResultGridView* grid) {
+  ASSERT_GT(grid->FrozenColumns(), 0);
+  QTableView* frozen = grid->FrozenView();
+  ASSERT_TRUE(frozen->isVisible());
+  const int rows = grid->rowCount();
+  if (rows == 0) return;
+  const QModelIndex cell = grid->model()->index(0, grid->columnCount() - 1);
+  const QVariant cellFont = cell.data(Qt::FontRole);
+  const int needed = std::max(QFontMetrics(grid->font()).height(),
+                              cellFont.isValid() ? QFontMetrics(cellFont.value<QFont>()).height() : 0);
+  QScrollBar* down = grid->verticalScrollBar();
+  const int keep = down->value();
+  for (const int top : {0, rows / 2, rows - 1}) {
+    grid->scrollTo(grid->model()->index(top, grid->columnCount() - 1), QAbstractItemView::PositionAtTop);
+    QApplication::processEvents();
+    ASSERT_EQ(frozen->verticalScrollBar()->value(), down->value());
+    for (int r = std::max(0, top - 2); r < std::min(rows, top + 40); ++r) {
+      const int y = grid->rowViewportPosition(r);
+      if (y > grid->viewport()->height()) break;
+      EXPECT_EQ(grid->rowHeight(r), frozen->rowHeight(r)) << "row " << r;
+      EXPECT_GE(grid->rowHeight(r), needed) << "row " << r;
+      // The same place on the screen.
+      EXPECT_EQ(frozen->viewport()->mapTo(grid, QPoint(0, frozen->rowViewportPosition(r))).y(),
+                grid->viewport()->mapTo(grid, QPoint(0, y)).y())
+          << "row " << r;
+    }
+  }
+  down->setValue(keep);
+  QApplication::processEvents();
+}
+
+// A scroll bar that has just come into view takes its room from the grid's
+// rows a moment later: the checks wait for that.
+inline bool ScrollBarsSettled(const ResultGridView* grid) {
+  const QScrollBar* across = grid->horizontalScrollBar();
+  return !across->isVisible() ||
+         grid->viewport()->geometry().bottom() < across->parentWidget()->geometry().top();
+}
+
 inline void ExpectFixedColumnsStayInView(ResultGridView* grid, int columns) {
   ASSERT_EQ(grid->FrozenColumns(), columns);
   ASSERT_TRUE(grid->FrozenView()->isVisible());
   QScrollBar* across = grid->horizontalScrollBar();
   across->setValue(0);
   QApplication::processEvents();
+  for (int i = 0; i < 200 && !ScrollBarsSettled(grid); ++i) QTest::qWait(10);
+  ASSERT_TRUE(ScrollBarsSettled(grid));
   int width = 0;
   for (int c = 0; c < columns; ++c) width += grid->columnWidth(c);
   const QRect port = grid->viewport()->geometry();
@@ -31,6 +78,7 @@ inline void ExpectFixedColumnsStayInView(ResultGridView* grid, int columns) {
   EXPECT_EQ(grid->grab(fixed).toImage(), before);
   across->setValue(0);
   QApplication::processEvents();
+  ExpectRowsInLine(grid);
 }
 
 }  // namespace trovalin::test

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringList>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <algorithm>
 #include <utility>
@@ -40,6 +41,21 @@ QPointer<WizardForm>& LoadedForm() {
 }
 
 QString Shown(const std::string& crlf) { return Q(crlf).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+// The text with the lines of each paragraph joined, for wrapping to a width
+// other than the one the lines were broken for. Empty lines and indented
+// lines (the items of a list) keep their breaks.
+QString Reflowed(const QString& text) {
+  QString out;
+  bool inParagraph = false;
+  for (const QString& line : text.split('\n')) {
+    const bool joins = inParagraph && !line.isEmpty() && !line.front().isSpace();
+    if (!out.isEmpty() || inParagraph) out += joins ? QStringLiteral(" ") : QStringLiteral("\n");
+    out += joins ? line.trimmed() : line;
+    inParagraph = !line.trimmed().isEmpty();
+  }
+  return out;
+}
 
 // Width of the longest line of the steps' texts, so that no line wraps.
 int LongestLine(const QFontMetrics& fm) {
@@ -294,7 +310,8 @@ void WizardForm::DockOnSectionTabs() {
 QRect WizardForm::InstructionsFrame() const {
   const QRect heading(Label1_0->mapToGlobal(QPoint(0, 0)), Label1_0->size());
   QRect text(Text1->mapToGlobal(QPoint(0, 0)), Text1->size());
-  const int lines = std::max(1, Text1->document()->blockCount());
+  // Its lines as shown, wrapped lines counted (one a block when unwrapped).
+  const int lines = std::max(1, static_cast<int>(Text1->document()->documentLayout()->documentSize().height()));
   const int shown = 2 * Text1->frameWidth() + 2 * static_cast<int>(Text1->document()->documentMargin()) +
                     lines * Text1->fontMetrics().lineSpacing();
   text.setHeight(std::min(text.height(), shown));
@@ -315,6 +332,7 @@ void WizardForm::RunStepDialog(const std::function<void()>& command) {
 void WizardForm::RestoreAfterDialog() {
   if (geometryBeforeInstructionsOnly_) {
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setPlainText(textBeforeInstructionsOnly_);
     Text1->setMinimumSize(text1Minimum_);
     Text1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Picture1->show();
@@ -342,8 +360,10 @@ bool WizardForm::ShowInstructionsOnly(const QRect& room) {
   const QFontMetrics fm = Text1->fontMetrics();
   // Too narrow for the longer words of the texts: not worth wrapping into.
   if (textWidth < fm.horizontalAdvance(QStringLiteral("measurement uncertainty"))) return false;
+  const QString text = Text1->toPlainText();
+  const QString reflowed = Reflowed(text);
   int textHeight = 0;
-  for (const QString& line : Text1->toPlainText().split('\n')) {
+  for (const QString& line : reflowed.split('\n')) {
     textHeight += line.isEmpty() ? fm.lineSpacing()
                                  : fm.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, line).height();
   }
@@ -352,6 +372,8 @@ bool WizardForm::ShowInstructionsOnly(const QRect& room) {
                    grid_->verticalSpacing() + boxHeight;
   if (high > room.height()) return false;
   geometryBeforeInstructionsOnly_ = geometry();
+  textBeforeInstructionsOnly_ = text;
+  Text1->setPlainText(reflowed);
   Picture1->hide();
   Text2->hide();
   buttonRow_->hide();

@@ -79,6 +79,7 @@ class WizardForm : public QWidget {
   // Where the wizard stood before a step's dialog moved it.
   std::optional<QPoint> placeBeforeDialog_;
   std::optional<QRect> geometryBeforeInstructionsOnly_;
+  QString textBeforeInstructionsOnly_;  // the instructions as broken into lines, unwrapped
   QSize text1Minimum_;
 };
 

@@ -80,6 +80,17 @@ std::array<PropertiesForm*, 2>& Instances() {
 }
 int Slot(PropertiesVariant v) { return v == PropertiesVariant::FlumeData ? 0 : 1; }
 
+// A page of the tabs or of the tailwater methods. One that claims no room
+// (its size policy Ignored: a tab the wizard keeps closed, a method not in
+// force) claims no height for its wrapped captions either, which the stacks
+// holding the pages would otherwise take as the least height of them all.
+class RoomPage : public QWidget {
+ public:
+  int heightForWidth(int width) const override {
+    return sizePolicy().verticalPolicy() == QSizePolicy::Ignored ? -1 : QWidget::heightForWidth(width);
+  }
+};
+
 QLabel* Caption(const QString& text, QWidget* parent, const QString& name = {}) {
   auto* l = new QLabel(text, parent);
   if (!name.isEmpty()) l->setObjectName(name);
@@ -231,7 +242,7 @@ QLabel* PropertiesForm::UnitLabel(bool length, QWidget* parent) {
 }
 
 QWidget* PropertiesForm::BuildCrestTab() {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   auto* grid = new QGridLayout(page);
   auto* crestBox = new QGroupBox(page);
   auto* crestLayout = new QVBoxLayout(crestBox);
@@ -283,7 +294,7 @@ QWidget* PropertiesForm::BuildCrestTab() {
 }
 
 QWidget* PropertiesForm::BuildDischargeTab() {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   auto* layout = new QVBoxLayout(page);
 
   auto* range = new QGroupBox("Range of Flume Operation", page);
@@ -337,13 +348,17 @@ QWidget* PropertiesForm::BuildDischargeTab() {
   methodPages_ = new QStackedWidget(calc);
   methodPages_->setObjectName("TailwaterDetailPages");
   for (int m = 0; m <= 4; ++m) methodPages_->addWidget(BuildMethodPage(m));
+  connect(methodPages_, &QStackedWidget::currentChanged, this, [this] {
+    ClaimMethodRoom();
+    if (isVisible()) TakeRoomNeeded();
+  });
   cl->addWidget(methodPages_, 1);
   layout->addWidget(calc, 1);
   return page;
 }
 
 QWidget* PropertiesForm::BuildMethodPage(int method) {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   page->setObjectName(QString("TailwaterDetailPic_%1").arg(method));
   auto* grid = new QGridLayout(page);
   const QString levelNote = "Tailwater levels should be specified relative to the invert of the downstream channel.";
@@ -522,7 +537,7 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
 }
 
 QWidget* PropertiesForm::BuildHeadTab() {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   auto* grid = new QGridLayout(page);
   QLabel* deviceLabel = Caption("Head &Measurement Method", page, "Label1_18");
   sensorList_ = new QComboBox(page);
@@ -612,7 +627,7 @@ QWidget* PropertiesForm::BuildHeadTab() {
 }
 
 QWidget* PropertiesForm::BuildFreeboardTab() {
-  auto* page = new QWidget;
+  auto* page = new RoomPage;
   auto* layout = new QVBoxLayout(page);
   struct Frame {
     const char* title;
@@ -678,6 +693,10 @@ void PropertiesForm::ShowModal() {
     tabs_->widget(i)->setSizePolicy(ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred,
                                     ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred);
   }
+  // Likewise the methods' pages: only the one in force claims room (the
+  // dialog grows when a method with a larger page is picked).
+  methodRoomCurrentOnly_ = only == 1;  // the discharge and tailwater tab
+  ClaimMethodRoom();
   FillFlumePropertiesForm();
   // The fill writes the unit names and the values, which may need more room
   // than the empty labels did: the dialog takes it now, before it is placed,
@@ -686,7 +705,10 @@ void PropertiesForm::ShowModal() {
   // are asked afresh.)
   for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
   for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
-  resize(size().expandedTo(minimumSizeHint()));
+  // The tab it opens on is set first: its page, shown, is what is measured.
+  previousTab_ = tabs_->currentIndex();
+  SetTab(PropertiesRules::TabFromText(rules_.ActiveTab()));
+  TakeRoomNeeded();
   if (wizard) {
     const QRect area = AvailableScreenArea(this);
     const QSize size = frameGeometry().size();
@@ -695,10 +717,39 @@ void PropertiesForm::ShowModal() {
   } else {
     CenterForm(this);
   }
-  previousTab_ = tabs_->currentIndex();
-  SetTab(PropertiesRules::TabFromText(rules_.ActiveTab()));
   tabs_->setFocus();
   exec();
+}
+
+void PropertiesForm::ClaimMethodRoom() {
+  for (int m = 0; m < methodPages_->count(); ++m) {
+    const bool ignored = methodRoomCurrentOnly_ && m != methodPages_->currentIndex();
+    const QSizePolicy::Policy policy = ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred;
+    methodPages_->widget(m)->setSizePolicy(policy, policy);
+  }
+}
+
+void PropertiesForm::TakeRoomNeeded() {
+  resize(size().expandedTo(minimumSizeHint()));
+  // The layouts give a wrapped note the height of its least size, which at
+  // the width it gets may be a line short: the dialog grows by what the
+  // notes lack (its width, and so their wrapping, stays).
+  for (int pass = 0; pass < 3; ++pass) {
+    layout()->activate();
+    int lack = 0;
+    for (const QLabel* l : findChildren<QLabel*>()) {
+      if (l->wordWrap() && l->isVisibleTo(this) && !l->text().isEmpty())
+        lack = std::max(lack, l->heightForWidth(l->width()) - l->height());
+    }
+    if (lack <= 0) break;
+    resize(width(), height() + lack);
+  }
+}
+
+void PropertiesForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The pages are laid out now: the notes' wrapping is known.
+  TakeRoomNeeded();
 }
 
 void PropertiesForm::SetActiveTab(const std::string& tab) { activeTab_->setText(Q(tab)); }

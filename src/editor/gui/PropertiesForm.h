@@ -75,6 +75,7 @@ class PropertiesForm : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -87,6 +88,13 @@ class PropertiesForm : public QDialog {
   QLabel* UnitLabel(bool length, QWidget* parent);
   void CommitBox(int box);
   void Refresh();
+  // Grows the dialog to what its layout needs at its width, wrapped notes
+  // included.
+  void TakeRoomNeeded();
+  // All the methods' pages claim room, or (methodRoomCurrentOnly_) only the
+  // page of the method in force.
+  void ClaimMethodRoom();
+  bool methodRoomCurrentOnly_ = false;
   void RefreshGrid();
   void SetTab(int tab);
   void TabChanged(int index);

@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+#include <QTextBlock>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -369,13 +373,41 @@ TEST_F(WizardInProgramTest, CloseBoxRatingWindowAndClosingTheFlume) {
   EXPECT_FALSE(Document().FlumeOpen);
 }
 
-// On the screen: the wizard's heading and the lines of the step's instructions.
+// On the screen: the wizard's heading and the lines of the step's
+// instructions, wrapped lines counted.
 QRect InstructionsShown(const WizardForm* w) {
   const QRect heading(w->Label1_0->mapToGlobal(QPoint(0, 0)), w->Label1_0->size());
-  const int lines = static_cast<int>(w->Text1->toPlainText().split('\n').size());
+  const int lines = static_cast<int>(w->Text1->document()->documentLayout()->documentSize().height());
   const int high = 2 * w->Text1->frameWidth() + 2 * static_cast<int>(w->Text1->document()->documentMargin()) +
                    lines * w->Text1->fontMetrics().lineSpacing();
   return heading.united(QRect(w->Text1->mapToGlobal(QPoint(0, 0)), QSize(w->Text1->width(), std::min(high, w->Text1->height()))));
+}
+
+// Instructions wrapped to a strip read as a text: no line of a paragraph ends
+// where the next word would have fitted. Lists (indented lines) keep their
+// breaks.
+QStringList LinesEndingEarly(const QPlainTextEdit* text) {
+  QStringList early;
+  if (text->lineWrapMode() == QPlainTextEdit::NoWrap) return early;
+  const QFontMetrics fm = text->fontMetrics();
+  const qreal room = text->viewport()->width() - 2 * text->document()->documentMargin();
+  for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      QString next;
+      if (i + 1 < layout->lineCount()) {
+        next = b.text().mid(layout->lineAt(i + 1).textStart());
+      } else if (b.next().isValid() && !b.text().trimmed().isEmpty() && !b.next().text().isEmpty() &&
+                 !b.next().text().front().isSpace()) {
+        next = b.next().text();
+      }
+      next = next.section(' ', 0, 0, QString::SectionSkipEmpty);
+      if (!next.isEmpty() && line.naturalTextWidth() + fm.horizontalAdvance(' ' + next) < room)
+        early << b.text().mid(line.textStart(), line.textLength());
+    }
+  }
+  return early;
 }
 
 // The program filling the whole of the offscreen platform's 800 x 600
@@ -399,13 +431,10 @@ TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
       ++dialogsSeen;
       EXPECT_EQ(d->objectName().toStdString(), name);
       const QRect dialog = d->frameGeometry(), instructions = InstructionsShown(w);
-      // All of the instructions. On the small screen the discharge page of
-      // step 6 alone is nearly as high as the screen and wider than the room
-      // beside the instructions: there the dialog stays whole on the screen.
-      if (area.height() > 600 || w->Steps().Step() != 6) {
-        EXPECT_FALSE(dialog.intersects(instructions)) << name;
-        EXPECT_TRUE(area.contains(instructions)) << name;
-      }
+      // All of the instructions.
+      EXPECT_FALSE(dialog.intersects(instructions)) << name;
+      EXPECT_TRUE(area.contains(instructions)) << name;
+      EXPECT_EQ(LinesEndingEarly(w->Text1).join(" | ").toStdString(), "") << name;
       EXPECT_TRUE(area.contains(dialog)) << name;
       EXPECT_GE(d->width(), d->minimumSizeHint().width()) << name;
       EXPECT_GE(d->height(), d->minimumSizeHint().height()) << name;

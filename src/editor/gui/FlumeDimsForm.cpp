@@ -602,6 +602,12 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::FocusOut:
         HideTip();
+        // Qt takes the focus from the box for a moment while it opens a menu
+        // over it, and gives it back when the menu closes: that is no leaving.
+        // A commit then could report a failure in a message box, which closes
+        // the menu Qt is still opening (its menu bar then reads the menu it
+        // has just lost, and the program dies).
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) break;
         BPTxtLostFocusCustom(index, false);
         break;
       case QEvent::Enter: ShowTip(index); break;

@@ -1,0 +1,582 @@
+// Random keys, access keys, shortcuts and clicks on the whole program with a
+// flume open, as a user in a hurry gives them: windows open and close, menus
+// drop down and close, dialogs come up and are answered. Whatever comes, the
+// program must not crash (the sanitizers turn any memory fault into a
+// failure) and must end in a state that still makes sense. A program of its
+// own: the random user leaves the windows that keep their last choices for
+// the process (the New Flume dialog, the settings) as it left them.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <string>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/common_interface_defs.h>)
+#include <sanitizer/common_interface_defs.h>
+#define TROVALIN_HAVE_SANITIZER_CALLBACK 1
+#endif
+#endif
+
+#include "model/Document.h"
+#include "model/GlobalTables.h"
+#include "shell/MDIForm1.h"
+#include "shell/SplashForm.h"
+#include "shell/Startup.h"
+
+using namespace trovalin;
+
+namespace {
+
+// An environment variable set for the lifetime of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedEnv() {
+    if (had_) qputenv(name_, old_);
+    else qunsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
+
+// The program as a user starts it on a flume: its folder with the
+// installation file and a help file, the flume alone in a folder that is
+// also the current one (the file dialogs open there), and a home folder of
+// its own. Everything the program writes lands under one temporary folder;
+// no printer is reachable.
+class ProgramOnAFlume {
+ public:
+  ProgramOnAFlume()
+      : home_("HOME", QFile::encodeName(Sub("home"))),
+        cups_("CUPS_SERVER", QFile::encodeName(top_.filePath("no-cups.sock"))),
+        oldFolder_(QDir::currentPath()) {
+    QDir(top_.path()).mkpath("program");
+    QFile conf(Sub("program") + "/Trovalin.conf");
+    EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Installation]\nVersion=1.6.0.6\n");
+    conf.close();
+    QFile help(Sub("program") + "/Trovalin.Hlp");
+    EXPECT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<html><body><h2><a name=\"1\"></a>Contents</h2><p>Help.</p></body></html>");
+    help.close();
+    flume_ = Sub("work") + "/doc.flm";
+    QDir::setCurrent(Sub("work"));
+    // The last window closing must not end the test's own event loop.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The About box's addresses would go to the desktop's browser.
+    SplashForm::SetUrlOpener([](const QUrl&) {});
+  }
+  ~ProgramOnAFlume() {
+    Stop();
+    SplashForm::SetUrlOpener([](const QUrl& url) { QDesktopServices::openUrl(url); });
+    QApplication::setQuitOnLastWindowClosed(true);
+    QDir::setCurrent(oldFolder_);
+    InitGlobalTables('.');
+  }
+  ProgramOnAFlume(const ProgramOnAFlume&) = delete;
+  ProgramOnAFlume& operator=(const ProgramOnAFlume&) = delete;
+
+  // Starts on the flume as it was first, whatever the last run saved over it.
+  bool Start() {
+    Stop();
+    QFile::remove(flume_);
+    if (!QFile::copy(QString(TROVALIN_FIXTURES_DIR) + "/flm/v8_all_fields.flm", flume_)) return false;
+    QFile::setPermissions(flume_, QFile::ReadOwner | QFile::WriteOwner);
+    if (StartProgram({flume_.toStdString()}, Sub("program").toStdString()) != 0 || MainForm() == nullptr) return false;
+    running_ = true;
+    return true;
+  }
+  void Stop() {
+    if (!running_) return;
+    running_ = false;
+    Document().FlumeOpen = false;
+    EndProgram();
+  }
+  // Ended by the user (Exit, the close box, Cancel in the error box).
+  bool Ended() const { return MainForm() == nullptr || !MainForm()->isVisible(); }
+
+ private:
+  QString Sub(const char* name) {
+    QDir(top_.path()).mkpath(name);
+    return top_.filePath(name);
+  }
+  QTemporaryDir top_;
+  ScopedEnv home_;
+  ScopedEnv cups_;
+  QString oldFolder_;
+  QString flume_;
+  bool running_ = false;
+};
+
+// A design discharge so large that the engine's computation overflows: every
+// redraw of the dimensions window's water surfaces reports a trapped error.
+constexpr float kDischargeTheEngineFailsOn = 1e20f;
+
+// Events of the random user's run.
+constexpr int kEventsPerRun = 1200;
+
+// The keys of the user: typing, moving, the function keys, the menus' access
+// keys with Alt, and the shortcuts with Ctrl.
+struct KeyChoice {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+const std::vector<KeyChoice>& PlainKeys() {
+  static const std::vector<KeyChoice> keys = [] {
+    std::vector<KeyChoice> k;
+    for (int c = Qt::Key_A; c <= Qt::Key_Z; ++c) k.push_back({static_cast<Qt::Key>(c), Qt::NoModifier});
+    for (int c = Qt::Key_0; c <= Qt::Key_9; ++c) k.push_back({static_cast<Qt::Key>(c), Qt::NoModifier});
+    for (Qt::Key c : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Escape,
+                      Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Space, Qt::Key_Backspace,
+                      Qt::Key_Delete, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_F1,
+                      Qt::Key_F2, Qt::Key_F4, Qt::Key_F5, Qt::Key_Comma, Qt::Key_Period, Qt::Key_Minus}) {
+      k.push_back({c, Qt::NoModifier});
+    }
+    k.push_back({Qt::Key_Tab, Qt::ShiftModifier});
+    k.push_back({Qt::Key_F3, Qt::ShiftModifier});
+    return k;
+  }();
+  return keys;
+}
+
+const std::vector<KeyChoice>& ControlKeys() {
+  static const std::vector<KeyChoice> keys = [] {
+    std::vector<KeyChoice> k;
+    for (Qt::Key c : {Qt::Key_A, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F, Qt::Key_G, Qt::Key_M, Qt::Key_N,
+                      Qt::Key_O, Qt::Key_P, Qt::Key_Q, Qt::Key_R, Qt::Key_S, Qt::Key_U, Qt::Key_V, Qt::Key_W,
+                      Qt::Key_X, Qt::Key_Z, Qt::Key_F4, Qt::Key_F6, Qt::Key_Tab}) {
+      k.push_back({c, Qt::ControlModifier});
+    }
+    return k;
+  }();
+  return keys;
+}
+
+// The dialogs of Qt itself that choose files, printers, colours and fonts
+// are closed at once: random keys in them could write a file anywhere.
+bool ClosedAtOnce(QWidget* w) {
+  return qobject_cast<QFileDialog*>(w) != nullptr || qobject_cast<QPrintDialog*>(w) != nullptr ||
+         qobject_cast<QPageSetupDialog*>(w) != nullptr || qobject_cast<QPrintPreviewDialog*>(w) != nullptr ||
+         qobject_cast<QColorDialog*>(w) != nullptr || qobject_cast<QFontDialog*>(w) != nullptr;
+}
+
+// Closes a dialog or menu as its Escape or close box does; one that refuses
+// (a dialog that checks its boxes first) is hidden at the third try, which
+// ends its event loop all the same.
+void CloseWindow(QWidget* w, int tries = 0) {
+  if (tries >= 2) {
+    w->hide();
+  } else if (auto* d = qobject_cast<QDialog*>(w)) {
+    d->reject();
+  } else {
+    w->close();
+  }
+}
+
+// What the last events were, for the report of a failure or a crash.
+std::string& CrashNote() {
+  static std::string note;
+  return note;
+}
+
+#ifdef TROVALIN_HAVE_SANITIZER_CALLBACK
+void PrintCrashNote() { std::fprintf(stderr, "\n%s\n", CrashNote().c_str()); }
+#endif
+
+// Gives a fixed number of random events from a fixed seed. Each event is sent
+// from its own pass of whichever event loop runs, so that events go on inside
+// the dialogs and menus the earlier ones opened, as a user's keys do; a dialog
+// or menu that has taken many events without closing is closed, and so is
+// every one still open at the end.
+class RandomUser : public QObject {
+ public:
+  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events)
+      : program_(program), seed_(seed), rng_(seed), left_(events) {}
+
+  // Runs all events; false when the program could not be started. A user
+  // who ends the program starts it again; that is done here, outside every
+  // event pass of the program that ended.
+  bool Run() {
+#ifdef TROVALIN_HAVE_SANITIZER_CALLBACK
+    __sanitizer_set_death_callback(PrintCrashNote);
+#endif
+    // Before the events begin and after they end nobody types: whatever box
+    // the program shows then (a failure reported at start-up, a redraw that
+    // was still due) is closed.
+    QTimer closer;
+    int closerTries = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (stepping_) return;
+      QWidget* w = QApplication::activePopupWidget();
+      if (w == nullptr) w = QApplication::activeModalWidget();
+      if (w != nullptr && w->isVisible()) CloseWindow(w, closerTries++ % 3);
+    });
+    closer.start(0);
+    bool started = true;
+    for (bool first = true; started && (first || left_ > 0); first = false) {
+      if (!first) {
+        Note("restart");
+      }
+      started = program_.Start();
+      if (!started) break;
+      stepping_ = true;
+      QTimer::singleShot(0, this, [this] { Step(); });
+      loop_.exec();
+    }
+#ifdef TROVALIN_HAVE_SANITIZER_CALLBACK
+    __sanitizer_set_death_callback(nullptr);
+#endif
+    return started;
+  }
+  // The seed and the last events, for a failure's message.
+  std::string Note() const {
+    std::string s = "seed " + std::to_string(seed_) + ", " + std::to_string(sent_) + " events sent; the last:";
+    for (const std::string& e : recent_) s += "\n  " + e;
+    return s;
+  }
+
+ private:
+  void Next() { QTimer::singleShot(0, this, [this] { Step(); }); }
+  void Finish() {
+    stepping_ = false;
+    loop_.quit();
+  }
+
+  void Step() {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* boxed = popup != nullptr ? popup : modal;
+    if (boxed != watched_) {
+      watched_ = boxed;
+      eventsInWatched_ = 0;
+      closeTries_ = 0;
+    }
+    if (modal != nullptr && modal->isVisible() && ClosedAtOnce(modal)) {
+      Note("close " + Name(modal));
+      CloseWindow(modal, closeTries_++);
+      Next();
+      return;
+    }
+    const bool tooDeep = depth_ >= kDeepest;
+    if (left_ <= 0 || tooDeep || (boxed != nullptr && eventsInWatched_ >= kMostEventsInOneBox)) {
+      // The end, or a box that has had enough: close what is open, innermost first.
+      if (boxed != nullptr) {
+        Note("close " + Name(boxed));
+        CloseWindow(boxed, closeTries_++);
+        Next();
+        return;
+      }
+      if (left_ <= 0 || tooDeep) {
+        // Nothing to close: the program is busy in an event pass of its own.
+        if (left_ <= 0 && depth_ == 0) Finish();
+        else Next();
+        return;
+      }
+    }
+    if (boxed == nullptr && program_.Ended()) {
+      // The user ended the program: Run starts it again once every event
+      // pass has returned.
+      if (depth_ == 0) Finish();
+      else Next();
+      return;
+    }
+    // The program's computations pass events on to show their progress; the
+    // user's next input waits for the program's own loops (its dialogs, its
+    // menus, the main loop) as it does while the hourglass shows.
+    const int level = QThread::currentThread()->loopLevel();
+    if (depth_ > 0 && level <= sendLevel_) {
+      // A dialog or menu that waits in such a pass is closed all the same.
+      if (boxed != nullptr) ++eventsInWatched_;
+      Next();
+      return;
+    }
+    --left_;
+    ++eventsInWatched_;
+    Next();
+    const int outerLevel = sendLevel_;
+    sendLevel_ = level;
+    ++depth_;
+    SendOne();
+    --depth_;
+    sendLevel_ = outerLevel;
+  }
+
+  void SendOne() {
+    QWindow* window = Target();
+    if (window == nullptr) return;
+    const int kind = Pick(100);
+    if (kind < 40) {
+      const KeyChoice& k = PlainKeys()[static_cast<std::size_t>(Pick(static_cast<int>(PlainKeys().size())))];
+      Key(window, k.key, k.modifiers);
+    } else if (kind < 58) {
+      // An access key: every letter, whether or not a menu or control has it.
+      Key(window, static_cast<Qt::Key>(Qt::Key_A + Pick(26)), Qt::AltModifier);
+    } else if (kind < 68) {
+      const KeyChoice& k = ControlKeys()[static_cast<std::size_t>(Pick(static_cast<int>(ControlKeys().size())))];
+      Key(window, k.key, k.modifiers);
+    } else if (kind < 71) {
+      // Alt alone puts the menu bar into its keyboard mode.
+      Key(window, Qt::Key_Alt, Qt::AltModifier);
+    } else {
+      Click(window);
+    }
+  }
+
+  // Where the user's input goes: the open menu, else the modal dialog, else
+  // the active window. Now and then the user turns to another of the
+  // program's windows, most often the main window.
+  QWindow* Target() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->windowHandle();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      return modal->isVisible() ? modal->windowHandle() : nullptr;
+    }
+    std::vector<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (UserWindow(w)) windows.push_back(w);
+    }
+    if (windows.empty()) return nullptr;
+    QWidget* active = QApplication::activeWindow();
+    QWidget* target = UserWindow(active) ? active : nullptr;
+    MDIForm1* main = MainForm();
+    const int turn = Pick(12);
+    if (target == nullptr || turn == 0) target = main != nullptr && UserWindow(main) ? main : windows.front();
+    if (turn == 1) target = windows[static_cast<std::size_t>(Pick(static_cast<int>(windows.size())))];
+    if (target != active) {
+      Note("activate " + Name(target));
+      target->activateWindow();
+      QApplication::setActiveWindow(target);
+    }
+    return target->windowHandle();
+  }
+
+  // A window the user works in: shown, framed, not a tip or a status line.
+  static bool UserWindow(QWidget* w) {
+    if (w == nullptr || !w->isWindow() || !w->isVisible() || w->windowHandle() == nullptr) return false;
+    if (w->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+  }
+
+  // Keys and clicks go in as the window system gives them (shortcuts first),
+  // without the event pass that QTest adds after each: the program's own
+  // event loops take them, as they take a user's.
+  void Key(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    Note(Name(window) + " key " + QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString());
+    QString text;
+    if ((modifiers & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+      if (key >= Qt::Key_A && key <= Qt::Key_Z) text = QChar('a' + (key - Qt::Key_A));
+      else if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space || key == Qt::Key_Comma ||
+               key == Qt::Key_Period || key == Qt::Key_Minus) text = QChar(static_cast<char16_t>(key));
+      else if (key == Qt::Key_Return) text = "\r";
+      else if (key == Qt::Key_Tab) text = "\t";
+      else if (key == Qt::Key_Escape) text = QChar(27);
+      else if (key == Qt::Key_Backspace) text = QChar(8);
+    }
+    QPointer<QWindow> w(window);
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
+    if (w != nullptr) qt_handleKeyEvent(w, QEvent::KeyRelease, key, key == Qt::Key_Alt ? Qt::NoModifier : modifiers, text);
+  }
+
+  void Click(QWindow* window) {
+    const QSize size = window->size();
+    if (size.isEmpty()) return;
+    QPoint at(Pick(size.width()), Pick(size.height()));
+    // A third of the clicks on the main window go to its menu bar, where the
+    // menus and the maximized window's buttons are.
+    MDIForm1* main = MainForm();
+    if (main != nullptr && window == main->windowHandle() && Pick(3) == 0) {
+      const QRect bar(main->menuBar()->mapTo(main, QPoint(0, 0)), main->menuBar()->size());
+      at = bar.topLeft() + QPoint(Pick(std::max(1, bar.width())), Pick(std::max(1, bar.height())));
+    }
+    const int how = Pick(10);
+    const Qt::MouseButton button = how < 8 ? Qt::LeftButton : Qt::RightButton;
+    Note(Name(window) + (how == 9 ? " double-click " : button == Qt::LeftButton ? " click " : " right-click ") +
+         std::to_string(at.x()) + "," + std::to_string(at.y()));
+    const QPointF global = window->mapToGlobal(QPointF(at));
+    QPointer<QWindow> w(window);
+    for (int i = 0; i < (how == 9 ? 2 : 1) && w != nullptr; ++i) {
+      // A double click's second press follows the first at once; separate
+      // clicks lie further apart than a double click's interval.
+      clock_ += i == 0 ? 1000 : 10;
+      qt_handleMouseEvent(w, at, global, button, button, QEvent::MouseButtonPress, Qt::NoModifier, clock_);
+      if (w == nullptr) break;
+      clock_ += 10;
+      qt_handleMouseEvent(w, at, global, Qt::NoButton, button, QEvent::MouseButtonRelease, Qt::NoModifier, clock_);
+    }
+  }
+
+  int Pick(int n) { return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
+
+  static std::string Name(QObject* o) {
+    if (o == nullptr) return "-";
+    const QString name = o->objectName();
+    return std::string(o->metaObject()->className()) + (name.isEmpty() ? "" : " " + name.toStdString());
+  }
+
+  void Note(const std::string& what) {
+    ++sent_;
+    recent_.push_back(std::to_string(sent_) + ": " + what);
+    if (recent_.size() > 12) recent_.pop_front();
+    CrashNote() = "Random input test: " + Note();
+  }
+
+  static constexpr int kMostEventsInOneBox = 12;
+  // Events given while the program handles earlier ones, one inside another.
+  static constexpr int kDeepest = 6;
+
+  ProgramOnAFlume& program_;
+  uint32_t seed_;
+  std::mt19937 rng_;
+  int left_;
+  int sent_ = 0;
+  int depth_ = 0;
+  bool stepping_ = false;  // the events are being given
+  int sendLevel_ = 0;  // the event loops running when the innermost event was sent
+  QPointer<QWidget> watched_;
+  int eventsInWatched_ = 0;
+  int closeTries_ = 0;
+  int clock_ = 0;  // the events' time stamps, in milliseconds
+  std::deque<std::string> recent_;
+  QEventLoop loop_;
+};
+
+// What must hold whatever the user did: the program is up again after the
+// boxes closed, the flume's menus are shown exactly while a flume is open,
+// and every entry of the menu bar is a live menu.
+void ExpectASaneMainWindow(const std::string& note) {
+  MDIForm1* main = MainForm();
+  ASSERT_NE(main, nullptr) << note;
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << note;
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << note;
+  for (const char* name : {"mnuDefine", "mnuDesign", "mnuReports"}) {
+    QAction* a = main->Item(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_EQ(a->isVisible(), Document().FlumeOpen) << name << "; " << note;
+  }
+  for (QAction* a : main->menuBar()->actions()) {
+    ASSERT_NE(a->menu(), nullptr) << a->objectName().toStdString() << "; " << note;
+    EXPECT_EQ(a->menu()->menuAction(), a) << note;
+  }
+}
+
+TEST(RandomInput, KeysAccessKeysShortcutsAndClicksNeverCrashTheProgram) {
+  // A fixed seed, so that a failure comes back the same; the seed and the
+  // last events are printed with it (and, under the sanitizers, with a crash).
+  constexpr uint32_t kSeed = 46;
+  ProgramOnAFlume program;
+  RandomUser user(program, kSeed, kEventsPerRun);
+  ASSERT_TRUE(user.Run()) << "the program did not start; seed " << kSeed;
+  ExpectASaneMainWindow(user.Note());
+}
+
+// Answers every modal box with OK (or closes it), noting its text.
+class OkToEveryBox {
+ public:
+  OkToEveryBox() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (w == nullptr || !w->isVisible()) return;
+      auto* box = qobject_cast<QMessageBox*>(w);
+      texts << (box != nullptr ? box->text() : QString(w->metaObject()->className()));
+      if (box != nullptr && box->button(QMessageBox::Ok) != nullptr) box->button(QMessageBox::Ok)->click();
+      else CloseWindow(w);
+    });
+    timer_.start(0);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+};
+
+void PressKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QPointer<QWindow> w(window);
+  qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers);
+  if (w != nullptr) qt_handleKeyEvent(w, QEvent::KeyRelease, key, key == Qt::Key_Alt ? Qt::NoModifier : modifiers);
+}
+
+// The sequence of the recorded crash: a value typed into a box of the
+// maximized dimensions window, and a menu opened by its access key. Qt takes
+// the focus from the box while it opens the menu; a commit of the box then
+// reported the engine's failure in a box of its own, whose event loop closed
+// the menu that Qt was still opening, and Qt's menu bar went on with the
+// menu it no longer had. Now the menu opens; the value is committed (and
+// the failure told) when the focus really leaves the box, and the menus
+// work on.
+TEST(MenuAccessKeys, AMenuOpensOverADimensionsBoxWhoseCommitReportsAFailure) {
+  ProgramOnAFlume program;
+  ASSERT_TRUE(program.Start());
+  MDIForm1* main = MainForm();
+  main->activateWindow();
+  QApplication::setActiveWindow(main);
+  QWindow* window = main->windowHandle();
+  // A design discharge the engine fails on, so that every redraw of the
+  // profile's water surfaces reports a trapped error.
+  Document().CurrentFlume.Qmax = kDischargeTheEngineFailsOn;
+  auto* box = main->findChild<QLineEdit*>("BPTxt_1");
+  ASSERT_NE(box, nullptr);
+  box->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(box->hasFocus());
+  box->setText(box->text() == "0.5" ? "0.6" : "0.5");
+  QMenu* design = main->findChild<QMenu*>("mnuDesign");
+  ASSERT_NE(design, nullptr);
+  {
+    OkToEveryBox answers;
+    PressKey(window, Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    for (const QString& t : answers.texts) EXPECT_TRUE(t.contains("QtoH")) << t.toStdString();
+    if (QApplication::activePopupWidget() != nullptr) PressKey(window, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+  // The menu bar works on: the menu opens by its key and closes again.
+  {
+    OkToEveryBox answers;
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    PressKey(window, Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), design);
+    PressKey(design->windowHandle(), Qt::Key_Escape, Qt::NoModifier);
+    QTRY_VERIFY(!design->isVisible());
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join("\n").toStdString();
+  }
+  EXPECT_TRUE(main->isVisible());
+  ExpectASaneMainWindow("after the access keys");
+}
+
+}  // namespace

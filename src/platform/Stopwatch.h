@@ -2,7 +2,9 @@
 // One stopwatch for the whole program, on a monotonic clock so that a change
 // of the system time cannot disturb a measurement or a timed wait.
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 namespace trovalin {
 
@@ -13,5 +15,17 @@ float GetElapsedSeconds();
 
 // Seconds on the monotonic clock, for timed waits.
 double MonotonicSeconds();
+
+// The monotonic clock, in seconds, of something that paces itself or waits:
+// a test sets a clock of its own to step time as it likes, and an empty one
+// gives the monotonic clock back.
+class ReplaceableClock {
+ public:
+  double operator()() const { return clock_ ? clock_() : MonotonicSeconds(); }
+  void Set(std::function<double()> clock) { clock_ = std::move(clock); }
+
+ private:
+  std::function<double()> clock_;
+};
 
 }  // namespace trovalin

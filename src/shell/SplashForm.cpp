@@ -43,8 +43,8 @@ std::function<void(const QUrl&)>& UrlOpener() {
   return opener;
 }
 
-std::function<double()>& Clock() {
-  static std::function<double()> clock = [] { return MonotonicSeconds(); };
+ReplaceableClock& Clock() {
+  static ReplaceableClock clock;
   return clock;
 }
 
@@ -52,9 +52,7 @@ std::function<double()>& Clock() {
 }  // namespace
 
 void SplashForm::SetUrlOpener(std::function<void(const QUrl&)> opener) { UrlOpener() = std::move(opener); }
-void SplashForm::SetClock(std::function<double()> clock) {
-  Clock() = clock ? std::move(clock) : std::function<double()>([] { return MonotonicSeconds(); });
-}
+void SplashForm::SetClock(std::function<double()> clock) { Clock().Set(std::move(clock)); }
 
 SplashForm* SplashForm::Instance() {
   static SplashForm* form = new SplashForm;

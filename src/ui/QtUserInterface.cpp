@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "platform/Stopwatch.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/StatusForm.h"
@@ -103,6 +105,14 @@ void QtUserInterface::StatusModal(std::string_view text, double seconds) {
 void QtUserInterface::HideStatus() { StatusForm::Instance()->HideMessage(); }
 
 namespace {
+// A count goes on at most this often, in seconds.
+constexpr double kCaptionInterval = 0.04;
+
+ReplaceableClock& Clock() {
+  static ReplaceableClock clock;
+  return clock;
+}
+
 // A caption with its digits left out: "Computing...12 of 400" and
 // "Computing...13 of 400" are one count going on.
 std::string CountlessCaption(std::string_view caption) {
@@ -117,9 +127,9 @@ std::string CountlessCaption(std::string_view caption) {
 void QtUserInterface::Busy(std::string_view caption) {
   // A computation counts every row it computes; a caption and the event pass
   // that shows it cost more than a row, so a count goes on at most every 40 ms.
-  const auto now = std::chrono::steady_clock::now();
+  const double now = Clock()();
   std::string countless = CountlessCaption(caption);
-  if (busy_ && countless == lastCaption_ && now - lastShown_ < std::chrono::milliseconds(40)) return;
+  if (busy_ && countless == lastCaption_ && now - lastShown_ < kCaptionInterval) return;
   busy_ = true;
   lastShown_ = now;
   lastCaption_ = std::move(countless);
@@ -148,6 +158,8 @@ void QtUserInterface::ProcessEvents() { QCoreApplication::processEvents(); }
 void QtUserInterface::TrappedError(std::string_view handler, int number, std::string_view text) {
   ReportTrappedError(handler, number, text);
 }
+
+void QtUserInterface::SetClock(std::function<double()> clock) { Clock().Set(std::move(clock)); }
 
 void QtUserInterface::SetStatusButton(QAbstractButton* button) { statusButton_ = button; }
 

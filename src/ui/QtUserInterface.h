@@ -3,7 +3,7 @@
 // status window, the hourglass with a window's status button, and the shared
 // error reporter. main() installs one:  static QtUserInterface ui; SetHost(&ui);
 #include <QPointer>
-#include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/UserInterface.h"
@@ -31,13 +31,16 @@ class QtUserInterface : public UserInterface {
   void SetStatusButton(QAbstractButton* button);
   QAbstractButton* StatusButton() const;
 
+  // The clock that paces Busy's captions, in seconds; tests may replace it.
+  static void SetClock(std::function<double()> clock);
+
  private:
   QPointer<QAbstractButton> statusButton_;
   bool buttonShown_ = false;
   // Busy since the last BusyEnd: the caption shown last (its digits left out) and when.
   bool busy_ = false;
   std::string lastCaption_;
-  std::chrono::steady_clock::time_point lastShown_{};
+  double lastShown_ = 0;
 };
 
 // While it lives, the captions that core routines show through the program's

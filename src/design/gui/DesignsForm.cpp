@@ -48,7 +48,14 @@ constexpr int kColumns = 15;
 constexpr double kColumnShares[kColumns] = {0.18, 0.08, 0.08, 0.081, 0.095, 0.086, 0.086, 0.086,
                                             0.086, 0.1,  0.11, 0.11,  0.11,  0.14,  0.15};
 
+ReplaceableClock& Clock() {
+  static ReplaceableClock clock;
+  return clock;
+}
+
 }  // namespace
+
+void DesignsForm::SetClock(std::function<double()> clock) { Clock().Set(std::move(clock)); }
 
 // The search's progress on the status button; its Cancel ends the search.
 // Painting a caption costs more than reviewing a candidate, so the run of
@@ -58,7 +65,7 @@ class DesignsForm::SearchHost : public DesignSearchHost {
  public:
   explicit SearchHost(DesignsForm& form) : form_(form) {}
   void ShowProgress(std::string_view caption, bool step) override {
-    if (step && !pacer_.Due(MonotonicSeconds())) return;
+    if (step && !pacer_.Due(Clock()())) return;
     if (!step) pacer_.Restart();
     ShowStatusButton(form_.StatusButton, Q(caption));
   }

@@ -5,6 +5,7 @@
 // current one. The window works on its own copy of the flume and writes it
 // back only through Keep and Apply.
 #include <QDialog>
+#include <functional>
 
 #include "design/AlternativeDesigns.h"
 
@@ -34,6 +35,9 @@ class DesignsForm : public QDialog {
   static void ShowModal(QWidget* parent);
   // Runs the activation and shows the window; returns when it is hidden.
   int exec() override;
+
+  // The clock that paces the search's captions, in seconds; tests may replace it.
+  static void SetClock(std::function<double()> clock);
 
   QTabWidget* SSTab1;
   QLabel* TipLabel;

@@ -26,6 +26,7 @@
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "ui/DialogPlacement.h"
 #include "ui/FormHelpers.h"
@@ -435,7 +436,8 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
       heads();
       grid->addWidget(Caption("Flow Condition 0 (implied)", page), 1, 0);
       for (int i = 0; i < 2; ++i) {
-        auto* d = new QLineEdit("0.000", page);
+        // The implied first point is the origin, shown as the user writes numbers.
+        auto* d = new QLineEdit(Q(WithDecimalSeparator("0.000")), page);
         d->setObjectName(QString("DummyText_%1").arg(i));
         d->setReadOnly(true);
         d->setFocusPolicy(Qt::NoFocus);

@@ -371,34 +371,57 @@ TEST_F(DesignsFormTest, PrintedReportHasEveryRow) {
 }
 
 // Painting the status caption for every candidate took longer than
-// reviewing them: the captions of a long search are painted every 40 ms.
+// reviewing them: the captions of a long search are painted every 40 ms. The
+// window's clock is the test's own: each reading (one a candidate) is `step`
+// after the one before, so what is painted follows from the candidates alone,
+// however fast the machine runs.
 TEST_F(DesignsFormTest, StatusCaptionIsPaintedEveryFortyMilliseconds) {
   FlumeRecord& current = Document().CurrentFlume;
   current.EvaluationIncrement = 0.001f;  // 1 mm: hundreds of candidates
   current.EvaluationIncrementUnit = 4;
-  struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
+  // The captions as they were painted, each once.
+  struct PaintRecorder : QObject {
+    QStringList painted;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      const QString text = static_cast<QPushButton*>(o)->text();
+      if (e->type() == QEvent::Paint && (painted.isEmpty() || painted.back() != text)) painted << text;
       return false;
     }
-  } counter;
-  double seconds = 0;
-  std::size_t candidates = 0;
-  WhenShown([&](DesignsForm* form) {
-    auto* status = Child<QPushButton>(form, "StatusButton");
-    status->installEventFilter(&counter);
-    const double start = MonotonicSeconds();
-    Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
-    seconds = MonotonicSeconds() - start;
-    status->removeEventFilter(&counter);
-    candidates = form->State().Candidates.size();
-    QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
-  });
-  mnuDesignsForm_Click();
-  ASSERT_GT(candidates, 300u);
-  EXPECT_GE(counter.paints, 1);
-  EXPECT_LE(counter.paints, 3 + static_cast<int>(seconds / 0.04)) << seconds;
+  };
+  struct Case {
+    double step;  // seconds, exact in binary, none of its multiples at 40 ms
+    int every;    // every how many candidates a caption is painted; 0: the first alone
+  };
+  const Case cases[] = {
+      {0, 0},         // time stands still
+      {1.0 / 64, 3},  // 15.6 ms a candidate: 31.3 ms is too soon, 46.9 ms is due
+      {1.0 / 16, 1},  // 62.5 ms a candidate: every caption is due
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    double now = 1000;
+    DesignsForm::SetClock([&] { return now += c.step; });
+    PaintRecorder recorder;
+    WhenShown([&](DesignsForm* form) {
+      auto* status = Child<QPushButton>(form, "StatusButton");
+      status->installEventFilter(&recorder);
+      Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
+      status->removeEventFilter(&recorder);
+      QTest::mouseClick(Child<QPushButton>(form, "CmdClose"), Qt::LeftButton);
+    });
+    mnuDesignsForm_Click();
+    DesignsForm::SetClock(nullptr);
+    // The number of candidates evaluated, as the captions say it.
+    ASSERT_GE(recorder.painted.size(), 2);
+    const QString of = recorder.painted[1].mid(recorder.painted[1].lastIndexOf(QStringLiteral(" of ")));
+    const int candidates = of.mid(4).toInt();
+    ASSERT_GT(candidates, 300) << recorder.painted[1].toStdString();
+    QStringList expected{QStringLiteral("Building Alternative Designs...")};
+    for (int i = 1; i <= candidates; i += c.every == 0 ? candidates : c.every) {
+      expected << QStringLiteral("Evaluating Design Alternative %1").arg(i) + of;
+    }
+    EXPECT_EQ(recorder.painted.join('|').toStdString(), expected.join('|').toStdString());
+  }
 }
 
 TEST_F(DesignsFormTest, OnlyTheStatusButtonReachesTheWindowDuringTheSearch) {

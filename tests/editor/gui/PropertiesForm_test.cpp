@@ -203,6 +203,9 @@ TEST_F(PropertiesFormTest, CommaSeparatorIsTypedAndShown) {
   InitGlobalTables(',');
   Run(PropertiesVariant::FlumeData, [this](PropertiesForm* form) {
     EXPECT_EQ(Edit(form, "Text1_3")->text(), "0,002");
+    // The implied origin of the two-point power curve too.
+    EXPECT_EQ(Edit(form, "DummyText_0")->text(), "0,000");
+    EXPECT_EQ(Edit(form, "DummyText_1")->text(), "0,000");
     Tabs(form)->setCurrentIndex(1);
     QApplication::processEvents();
     TypeInto(Edit(form, "Text1_2"), "0,05");

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,6 +73,7 @@ class StateTest : public ratingtest::RatingWindowTest<W> {
   }
   void TearDown() override {
     Commands().mnuPrintSetup_Click = nullptr;
+    QtUserInterface::SetClock(nullptr);
     ratingtest::RatingWindowTest<W>::TearDown();
     SetHost(&this->ui);
   }
@@ -331,38 +331,57 @@ TEST_F(RatingStateTest, TheGraphListsShowTheirEntriesWhole) {
   test::SaveScreenshot(form, "rating-graph-lists");
 }
 
-// A long computation counts its rows on the status button, a few times a
-// second rather than at every row.
-TEST_F(RatingStateTest, TheStatusButtonCountsTheRowsAtMostEveryThirtyMilliseconds) {
-  Document().CurrentFlume.RatingHeadIncrement = 0.0001f;  // 4501 rows
+// A long computation counts its rows on the status button at most every
+// 40 ms rather than at every row. The host's clock is the test's own: each
+// reading (one a row) is `step` after the one before, so the count shown
+// follows from the rows alone, however fast the machine runs.
+TEST_F(RatingStateTest, TheStatusButtonCountsTheRowsAtMostEveryFortyMilliseconds) {
+  Document().CurrentFlume.RatingHeadIncrement = 0.005f;  // 91 rows
   Document().SavedFlume = Document().CurrentFlume;
-  QtUserInterface qt;
-  SetHost(&qt);
-  ShowWindow();
-  auto* status = Find<QPushButton>("StatusButton");
-  QStringList captions;
-  int eventPasses = 0;
-  QTimer sampler;
-  sampler.setInterval(0);
-  QObject::connect(&sampler, &QTimer::timeout, [&] {
-    ++eventPasses;
-    if (status->isVisible() && (captions.isEmpty() || captions.back() != status->text())) captions << status->text();
-  });
-  sampler.start();
-  QElapsedTimer clock;
-  clock.start();
-  Tab(1);
-  const qint64 elapsed = clock.elapsed();
-  sampler.stop();
-  ASSERT_EQ(form->Rules().RatingRows.Count(), 4501);
-  QStringList counts;
-  for (const QString& c : captions) {
-    if (c.startsWith("Computing...") && c.endsWith(" of 4501")) counts << c;
+  struct Case {
+    double step;  // seconds, exact in binary, none of its multiples at 40 ms
+    QStringList rows;  // the rows whose count is shown
+  };
+  QStringList everyThird, everyRow;
+  for (int i = 1; i <= 91; i += 3) everyThird << QString::number(i);
+  for (int i = 1; i <= 91; ++i) everyRow << QString::number(i);
+  const Case cases[] = {
+      {0, {"1"}},              // time stands still: the first count alone
+      {1.0 / 64, everyThird},  // 15.6 ms a row: 31.3 ms is too soon, 46.9 ms is due
+      {1.0 / 16, everyRow},    // 62.5 ms a row: every count is due
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    double now = 1000;
+    QtUserInterface::SetClock([&] { return now += c.step; });
+    QtUserInterface qt;
+    SetHost(&qt);
+    ShowWindow();
+    auto* status = Find<QPushButton>("StatusButton");
+    QStringList captions;
+    int eventPasses = 0;
+    QTimer sampler;
+    sampler.setInterval(0);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+      ++eventPasses;
+      if (status->isVisible() && (captions.isEmpty() || captions.back() != status->text())) captions << status->text();
+    });
+    sampler.start();
+    Tab(1);
+    sampler.stop();
+    ASSERT_EQ(form->Rules().RatingRows.Count(), 91);
+    QStringList counts;
+    for (const QString& caption : captions) {
+      if (caption.startsWith("Computing...") && caption.endsWith(" of 91")) {
+        counts << caption.mid(12, caption.size() - 12 - 6);
+      }
+    }
+    EXPECT_EQ(counts.join(' ').toStdString(), c.rows.join(' ').toStdString());
+    // The window's events run with a shown count, not at every row.
+    EXPECT_LE(eventPasses, c.rows.size() + 10);
+    RatingForm::Unload();
+    SetHost(&ui);
   }
-  EXPECT_FALSE(counts.isEmpty()) << captions.join(" | ").toStdString();
-  EXPECT_LE(counts.size(), elapsed / 30 + 2) << elapsed << " ms";
-  EXPECT_LE(eventPasses, elapsed / 30 + 10) << elapsed << " ms";
-  SetHost(&ui);
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ void ReportTrappedError(std::string_view handlerName, const std::exception& e) {
 }
 
 void ReportTrappedError(std::string_view handlerName, int errorNumber, std::string_view errorText) {
+  // Once the user has chosen to end the program, the handler that is still
+  // running (a redraw meeting the same failure again and again) goes on
+  // without boxes: a further box's event loop could run the deferred unload
+  // while that handler is still on the stack and uses its window.
+  if (ExitRequested()) return;
   QMessageBox box(QMessageBox::Information, Q(App().VersionCaption),
                   Q(TrappedErrorMessage(handlerName, errorText, errorNumber)), QMessageBox::Ok | QMessageBox::Cancel,
                   QApplication::activeWindow());

@@ -5,6 +5,7 @@
 // The box names the routine, the error text and number and whom to contact; OK
 // returns to the caller, Cancel offers to save the open flume and then shuts the
 // program down through the main window.
+// After Cancel no further box is shown: the program is ending.
 #include <exception>
 #include <functional>
 #include <string>

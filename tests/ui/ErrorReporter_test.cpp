@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "model/AppState.h"
 #include "platform/CheckedMath.h"
@@ -97,6 +99,7 @@ TEST_F(ErrorReporterTest, CancelOffersToSaveAnOpenFlumeThenShutsDown) {
   };
   for (const Case& c : cases) {
     saveAs = unload = 0;
+    ClearProgramExitRequest();  // each case is a program of its own
     Document().FlumeOpen = c.flumeOpen;
     test::ModalAnswerer offer;  // records the save offer
     AnswerErrorBox(QMessageBox::Cancel);
@@ -153,6 +156,55 @@ TEST_F(ErrorReporterTest, CancelUnloadsOnlyAfterTheReportingHandlerReturns) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(ProgramExitRequested());
   ClearProgramExitRequest();
+}
+
+// Runs `action` on an event sent to it: each level is one handler deeper.
+class HandlerLevel : public QObject {
+ public:
+  explicit HandlerLevel(std::function<void()> action) : action_(std::move(action)) {}
+  bool event(QEvent*) override {
+    action_();
+    return true;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+// A redraw meets the same failure again and again: the first report comes
+// from handlers nested deeper than the next. After Cancel in the first box
+// the redraw goes on without boxes, and its window stays until it returns
+// (a further box's event loop ran the unload there, under the redraw).
+TEST_F(ErrorReporterTest, AfterCancelTheSameHandlerShowsNoFurtherBoxAndKeepsItsWindow) {
+  AnswerErrorBox(QMessageBox::Cancel);
+  AnswerErrorBox(QMessageBox::Ok);
+  AnswerErrorBox(QMessageBox::Ok);
+  const auto fail = [] { ReportTrappedError("UpdateAllViews", PlatformError(ErrOverflow, "Overflow")); };
+  int unloadDuringRedraw = -1;
+  QEventLoop loop;
+  QTimer::singleShot(0, [&] {
+    HandlerLevel third(fail);
+    HandlerLevel second([&] {
+      QEvent e(QEvent::User);
+      QCoreApplication::sendEvent(&third, &e);
+    });
+    HandlerLevel first([&] {
+      QEvent e(QEvent::User);
+      QCoreApplication::sendEvent(&second, &e);
+    });
+    QEvent e(QEvent::User);
+    QCoreApplication::sendEvent(&first, &e);
+    fail();
+    fail();
+    unloadDuringRedraw = unload;
+    loop.quit();
+  });
+  loop.exec();
+  EXPECT_EQ(unloadDuringRedraw, 0);
+  EXPECT_EQ(answerer.Pending(), 2) << "a box came after Cancel";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(unload, 1);
+  EXPECT_TRUE(ProgramExitRequested());
 }
 
 TEST_F(ErrorReporterTest, TheHostReportsThroughTheSameBox) {

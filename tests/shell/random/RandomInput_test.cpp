@@ -37,11 +37,17 @@
 #include <random>
 #include <string>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
-#include <sanitizer/common_interface_defs.h>
+// The death callback exists only in a sanitized build; the header alone is
+// on every machine with the compiler, so ask the compiler how it builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define TROVALIN_HAVE_SANITIZER_CALLBACK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
 #define TROVALIN_HAVE_SANITIZER_CALLBACK 1
 #endif
+#endif
+#ifdef TROVALIN_HAVE_SANITIZER_CALLBACK
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 #include "model/Document.h"

@@ -42,6 +42,7 @@
 #include "shell/NewFlumeFrm.h"
 #include "design/gui/WizardPlacements.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/ScreenRuns.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
@@ -415,12 +416,13 @@ QStringList LinesEndingEarly(const QPlainTextEdit* text) {
 // shows its whole layout, and the compact wizard of step 4 covers none of the
 // profile's boxes that the step asks the user to edit.
 TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
-  const QByteArray screen = qgetenv("TROVALIN_WIZARD_SCREEN");
+  const QSize screen = test::RunScreen();
+  const QString screenName = qEnvironmentVariable("TROVALIN_TEST_SCREEN");
   if (screen.isEmpty()) GTEST_SKIP() << "run by WizardOnScreens.EachStepLeavesWhatItAsksForInView";
   main->showMaximized();
   QApplication::processEvents();
   const QRect area = AvailableScreenArea(main.get());
-  ASSERT_EQ(QString("%1x%2").arg(area.width()).arg(area.height()), QString::fromLatin1(screen));
+  ASSERT_EQ(area.size(), screen);
   WizardForm* w = NewFlumeWithWizard();
   ASSERT_NE(w, nullptr);
   QPointer<WizardForm> alive(w);
@@ -439,7 +441,7 @@ TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
       EXPECT_GE(d->width(), d->minimumSizeHint().width()) << name;
       EXPECT_GE(d->height(), d->minimumSizeHint().height()) << name;
       EXPECT_EQ(test::LayoutFaults(d), QStringList{}) << name;
-      SaveOverMainWindow(main.get(), w, QString("WizardForm_%1_step%2_%3").arg(QString::fromLatin1(screen)).arg(w->Steps().Step()).arg(name), d);
+      SaveOverMainWindow(main.get(), w, QString("WizardForm_%1_step%2_%3").arg(screenName).arg(w->Steps().Step()).arg(name), d);
       if (button == nullptr) {
         QMetaObject::invokeMethod(d, "reject", Qt::DirectConnection);
       } else {
@@ -476,7 +478,7 @@ TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
             << c->objectName().toStdString();
       }
       EXPECT_GE(boxes, 9);
-      SaveOverMainWindow(main.get(), w, QString("WizardForm_%1_step4").arg(QString::fromLatin1(screen)));
+      SaveOverMainWindow(main.get(), w, QString("WizardForm_%1_step4").arg(screenName));
     } else {
       expectInView(s.dialog, s.button);
     }
@@ -494,33 +496,9 @@ TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
 // The test above on screens of 800 x 600, 1280 x 800 and 1920 x 1080, each
 // in a run of its own on an offscreen screen of that size.
 TEST(WizardOnScreens, EachStepLeavesWhatItAsksForInView) {
-  if (qEnvironmentVariableIsSet("TROVALIN_WIZARD_SCREEN")) GTEST_SKIP() << "the run on one screen itself";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on one screen itself";
   for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)}) {
-    const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
-    SCOPED_TRACE(name.toStdString());
-    const QString config = dir.filePath(name + ".json");
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QString(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2,
-                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                   .arg(size.width())
-                   .arg(size.height())
-                   .toLatin1());
-    file.close();
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-    env.insert("TROVALIN_WIZARD_SCREEN", name);
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=WizardInProgramTest.OnEveryScreenEachStepLeavesWhatItAsksForInView"});
-    ASSERT_TRUE(run.waitForFinished(300000));
-    const QString out = QString::fromLocal8Bit(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    test::RunOnScreen(size, "WizardInProgramTest.OnEveryScreenEachStepLeavesWhatItAsksForInView", 1);
   }
 }
 

@@ -677,6 +677,22 @@ TEST(SketchSceneStore, FrameChangesMoveNothingOnTheSurface) {
 
 }  // namespace
 
+// The visible value boxes of an editor scene, each pair apart (a shared
+// edge of one unit is no overlap).
+void ExpectNoValueBoxOverAnother(const SketchScene& sc) {
+  std::vector<PrimitiveKey> boxes;
+  for (int i = 0; i < 8; ++i)
+    if (sc.Visible({Part::SecDimTxt, i})) boxes.push_back({Part::SecDimTxt, i});
+  for (std::size_t a = 0; a < boxes.size(); ++a) {
+    for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+      const Primitive &p = sc.Get(boxes[a]), &q = sc.Get(boxes[b]);
+      const bool across = p.Left + 1 < q.Left + q.Width && q.Left + 1 < p.Left + p.Width;
+      const bool upDown = p.Top + 1 < q.Top + q.Height && q.Top + 1 < p.Top + p.Height;
+      EXPECT_FALSE(across && upDown) << ObjectNameOf(boxes[a]) << " and " << ObjectNameOf(boxes[b]);
+    }
+  }
+}
+
 // In the editor no value box of a section lies over another, whatever the
 // sill height: the focal-distance box of a parabola with an inner trapezoid
 // stays clear of the bottom-width box when the sill stands at the focus.
@@ -685,18 +701,7 @@ TEST_F(SectionSketch, EditorBoxesOfAParabolaWithInnerTrapezoidNeverOverlap) {
     for (float width : {0.1f, 0.3f}) {
       SCOPED_TRACE("D1 " + std::to_string(d1) + ", width " + std::to_string(width));
       DrawEditor(Section(10, width, 0.5f, 0.4f, 0, 0, 0, d1), 1);
-      const SketchScene& sc = editor.Scene(0);
-      std::vector<PrimitiveKey> boxes;
-      for (int i = 0; i < 8; ++i)
-        if (sc.Visible({Part::SecDimTxt, i})) boxes.push_back({Part::SecDimTxt, i});
-      for (std::size_t a = 0; a < boxes.size(); ++a) {
-        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-          const Primitive &p = sc.Get(boxes[a]), &q = sc.Get(boxes[b]);
-          const bool across = p.Left + 1 < q.Left + q.Width && q.Left + 1 < p.Left + p.Width;
-          const bool upDown = p.Top + 1 < q.Top + q.Height && q.Top + 1 < p.Top + p.Height;
-          EXPECT_FALSE(across && upDown) << ObjectNameOf(boxes[a]) << " and " << ObjectNameOf(boxes[b]);
-        }
-      }
+      ExpectNoValueBoxOverAnother(editor.Scene(0));
     }
   }
 }
@@ -707,18 +712,7 @@ TEST_F(SectionSketch, EditorBoxesOfEveryShapeNeverOverlap) {
       SCOPED_TRACE("shape " + std::to_string(shape) + " section " + std::to_string(k));
       // 15: a deep complex trapezoid whose inner channel reaches near the top.
       DrawEditor(shape <= 14 ? SampleSection(shape) : Section(7, 0.5625f, 0.625f, 0, 0.75f, 0.8125f, 0.875f, 0.9375f, 1), k);
-      const SketchScene& sc = editor.Scene(0);
-      std::vector<PrimitiveKey> boxes;
-      for (int i = 0; i < 8; ++i)
-        if (sc.Visible({Part::SecDimTxt, i})) boxes.push_back({Part::SecDimTxt, i});
-      for (std::size_t a = 0; a < boxes.size(); ++a) {
-        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-          const Primitive &p = sc.Get(boxes[a]), &q = sc.Get(boxes[b]);
-          const bool across = p.Left + 1 < q.Left + q.Width && q.Left + 1 < p.Left + p.Width;
-          const bool upDown = p.Top + 1 < q.Top + q.Height && q.Top + 1 < p.Top + p.Height;
-          EXPECT_FALSE(across && upDown) << ObjectNameOf(boxes[a]) << " and " << ObjectNameOf(boxes[b]);
-        }
-      }
+      ExpectNoValueBoxOverAnother(editor.Scene(0));
     }
   }
 }

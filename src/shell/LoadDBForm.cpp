@@ -24,6 +24,7 @@
 #include "model/Units.h"
 #include "platform/UserInterface.h"
 #include "platform/ShellText.h"
+#include "ui/AfterHandler.h"
 #include "ui/ComDialogForm.h"
 #include "ui/DialogPlacement.h"
 #include "ui/FormHelpers.h"
@@ -90,7 +91,7 @@ LoadDBForm* LoadDBForm::Loaded() { return WindowInstance<LoadDBForm>().data(); }
 
 void LoadDBForm::Unload() {
   QPointer<LoadDBForm>& form = WindowInstance<LoadDBForm>();
-  if (form) form->deleteLater();
+  DeleteAfterHandlerReturns(form.data());
   form = nullptr;
 }
 

@@ -7,15 +7,21 @@
 
 #include "ui/FormHelpers.h"
 
+class QObject;
 class QWidget;
 
 namespace trovalin {
 
 // Runs `action` once control is back in the event loop that is running now.
 // Unlike a queued call it does not run in a loop that the handler itself starts
-// later (a message box, processEvents), since it rides on Qt's deferred delete.
-// Before the event loop starts it runs when the loop starts.
+// later (a message box, a dialog, processEvents from either), however deep the
+// handler is. Before the event loop starts it runs when the first loop runs.
 void RunAfterHandlerReturns(std::function<void()> action);
+
+// Deletes `object` once control is back in the event loop that is running now
+// (as RunAfterHandlerReturns); unlike deleteLater, never inside a dialog that
+// a handler of the object still waits on.
+void DeleteAfterHandlerReturns(QObject* object);
 
 // Unloads a window: it hides at once (a modal one leaves its exec) and is
 // deleted once the handler on the stack has returned.

@@ -35,6 +35,7 @@
 #include "model/Units.h"
 #include "model/AppSettings.h"
 #include "platform/HelpFile.h"
+#include "ui/AfterHandler.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
 #include "ui/HelpCommands.h"
@@ -273,9 +274,9 @@ void FlumeDimsForm::Unload() {
   // window's own handlers.
   if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
     frame->hide();
-    frame->deleteLater();
+    DeleteAfterHandlerReturns(frame);
   } else {
-    deleteLater();
+    DeleteAfterHandlerReturns(this);
   }
 }
 

@@ -194,7 +194,7 @@ void ReportForm::closeEvent(QCloseEvent* e) {
   // The close box unloads the window: the next showing starts with the data report.
   e->accept();
   if (!QCoreApplication::closingDown()) {
-    deleteLater();
+    DeleteAfterHandlerReturns(this);
     WindowInstance<ReportForm>() = nullptr;
   }
 }

@@ -94,6 +94,28 @@ TEST_F(SectionFormTest, EditingTheApproachAndPressingOk) {
   EXPECT_FLOAT_EQ(Document().CurrentFlume.WallGageSlope, 1.5f);
 }
 
+// A box commits as the focus leaves it, also when Qt hands the focus back
+// from the box's own context menu, and the section is drawn again at once.
+// That redraw lets no other event run: one would be Qt's deferred delete of
+// the menu, which Qt still reads while it moves the focus.
+TEST_F(SectionFormTest, ABoxCommitsAndRedrawsWithoutLettingOtherEventsRun) {
+  SectionForm form;
+  form.SetSectionNumberTrigger("0");
+  form.show();
+  QCoreApplication::processEvents();
+  QLineEdit* box = Box(&form, 0);
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, "2.5");
+  bool ran = false;
+  QMetaObject::invokeMethod(&form, [&ran] { ran = true; }, Qt::QueuedConnection);
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_FLOAT_EQ(form.Editor().Edited().BottomWidth, 2.5f);
+  EXPECT_FALSE(ran) << "an event ran inside the commit's redraw";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(SectionFormTest, EitherSeparatorKeyTypesADecimalNumber) {
   // "1,5" where the separator is "." and "1.5" where it is ",": 1.5 m, not
   // 15; a letter beeps and stays out.

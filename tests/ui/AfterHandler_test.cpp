@@ -1,0 +1,124 @@
+#include "ui/AfterHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace trovalin {
+namespace {
+
+// Runs `action` on an event sent to it: each level is one handler deeper.
+class HandlerLevel : public QObject {
+ public:
+  explicit HandlerLevel(std::function<void()> action) : action_(std::move(action)) {}
+  bool event(QEvent*) override {
+    action_();
+    return true;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+void SendTo(QObject* o) {
+  QEvent e(QEvent::User);
+  QCoreApplication::sendEvent(o, &e);
+}
+
+// Runs the event loop until `done` holds, or a bounded number of passes.
+void RunLoopUntil(const std::function<bool()>& done) {
+  QEventLoop loop;
+  QTimer poll;
+  int passes = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done() || ++passes > 1000) loop.quit();
+  });
+  poll.start(0);
+  loop.exec();
+}
+
+// A handler deep in a chain (a redraw inside a key press, say) defers work;
+// once it has returned, the outer handler of the chain opens a dialog and lets
+// it pass its events. The deferred work waits for the loop it was posted from:
+// the outer handler is still on the stack and may use what the work removes.
+struct DeferredWork {
+  const char* name;
+  const char* what;
+  // Defers the work; `done` tells whether it has been carried out.
+  std::function<void(std::function<bool()>& done)> defer;
+};
+
+class DeferredWorkTest : public ::testing::TestWithParam<DeferredWork> {};
+
+TEST_P(DeferredWorkTest, WaitsForTheLoopItWasPostedFromNotADialogOpenedLater) {
+  std::function<bool()> done;
+  bool doneInsideTheDialog = true;
+  bool doneBeforeTheDialog = true;
+  bool doneInTheOuterHandler = true;
+  QTimer::singleShot(0, [&] {
+    HandlerLevel third([&] { GetParam().defer(done); });
+    HandlerLevel second([&] { SendTo(&third); });
+    HandlerLevel first([&] { SendTo(&second); });
+    SendTo(&first);
+    doneBeforeTheDialog = done();
+    QEventLoop dialog;
+    QTimer::singleShot(0, [&] {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents();
+      doneInsideTheDialog = done();
+      dialog.quit();
+    });
+    dialog.exec();
+    QCoreApplication::processEvents();
+    doneInTheOuterHandler = done();
+  });
+  RunLoopUntil([&] { return done && done(); });
+  EXPECT_FALSE(doneBeforeTheDialog) << GetParam().what;
+  EXPECT_FALSE(doneInsideTheDialog) << GetParam().what;
+  EXPECT_FALSE(doneInTheOuterHandler) << GetParam().what;
+  ASSERT_TRUE(done) << GetParam().what;
+  EXPECT_TRUE(done()) << GetParam().what << ": not done once the loop was reached again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterHandler, DeferredWorkTest,
+    ::testing::Values(DeferredWork{"Action", "an action",
+                                   [](std::function<bool()>& done) {
+                                     auto ran = std::make_shared<bool>(false);
+                                     RunAfterHandlerReturns([ran] { *ran = true; });
+                                     done = [ran] { return *ran; };
+                                   }},
+                      DeferredWork{"UnloadedWindow", "an unloaded window",
+                                   [](std::function<bool()>& done) {
+                                     QPointer<QWidget> window = new QWidget;
+                                     window->show();
+                                     UnloadWindow(window);
+                                     done = [window] { return window.isNull(); };
+                                   }}),
+    [](const ::testing::TestParamInfo<DeferredWork>& info) { return std::string(info.param.name); });
+
+// Work deferred before any event loop runs is done when the first one runs,
+// even when that is a dialog's.
+TEST(AfterHandler, WorkDeferredBeforeAnyLoopIsDoneInTheFirstLoop) {
+  bool ran = false;
+  RunAfterHandlerReturns([&] { ran = true; });
+  bool ranInsideTheLoop = false;
+  QEventLoop dialog;
+  QTimer::singleShot(0, [&] {
+    ranInsideTheLoop = ran;
+    dialog.quit();
+  });
+  dialog.exec();
+  EXPECT_TRUE(ranInsideTheLoop);
+}
+
+}  // namespace
+}  // namespace trovalin

@@ -442,7 +442,10 @@ void MDIForm1::ShowDimsWindow() {
   if (w == nullptr) return;
   if (dimsSubWindow_.isNull() || dimsSubWindow_->widget() != w) {
     dimsSubWindow_ = mdiArea_->addSubWindow(w);
-    dimsSubWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed, the frame is deleted by the window inside it once the handler
+    // on the stack has returned; Qt's own delete on close would also come
+    // inside a message box that a handler still waiting on the window opens.
+    dimsSubWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
     // The sub-window's own menu closes it by Ctrl+W as well as Ctrl+F4 on
     // this desktop; Ctrl+W is the Wall Gages command here, so the menu keeps
     // only the keys no menu item has (a key with two owners runs neither).

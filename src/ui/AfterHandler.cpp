@@ -38,22 +38,21 @@ void Carry(const PendingPtr& work) {
   }
 }
 
-void Post(const PendingPtr& work);
-
-// Work whose deferred delete came while a dialog opened by its handler (or
-// one opened after it) still ran its own event loop. Qt compares the depth of
-// event handlers with the depth of event loops as one number, so a deep
-// handler's deferred delete also comes inside a loop that an outer handler of
-// the same event starts. Such work waits for the loop it was posted from.
+// Work whose deferred delete has come, waiting for its loop to turn. Qt's
+// deferred delete waits for the handler that asked for it by comparing the
+// depth of event handlers with the depth of event loops as one number: it also
+// comes inside a dialog that an outer handler of the same event opens, or in a
+// pass of events that an outer handler asks for while it computes. Either
+// would delete a window under a handler that still uses it.
 std::vector<PendingPtr>& WaitingWork() {
   static std::vector<PendingPtr> waiting;
   return waiting;
 }
 
 // Watches the loops turn. A loop about to wait for more events has no handler
-// of its own on the stack: the work waiting for it is done there. A pass of
-// events that a handler asks for inside such a loop hands the work to Qt's
-// deferred delete again, which waits for that handler to return.
+// of its own on the stack: the work waiting for that loop, or for one it
+// runs inside, is done there. With no loop running (before the program's
+// loop starts) nothing waits for a turn: the work is done at the next pass.
 class LoopWatcher : public QObject {
  public:
   static void Watch() {
@@ -68,41 +67,42 @@ class LoopWatcher : public QObject {
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] { LoopTurns(true); });
     connect(dispatcher, &QAbstractEventDispatcher::awake, this, [] { LoopTurns(false); });
   }
-  static void LoopTurns(bool idle) {
+  static void LoopTurns(bool turning) {
     std::vector<PendingPtr>& waiting = WaitingWork();
     if (waiting.empty()) return;
     const int level = CurrentLoopLevel();
+    if (!turning && level > 0) return;
     std::vector<PendingPtr> due;
     for (const PendingPtr& work : waiting) {
-      if (work->action && work->loopLevel >= level) due.push_back(work);
+      if (work->loopLevel >= level) due.push_back(work);
     }
-    if (idle) {
-      waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
-                                   [level](const PendingPtr& w) { return !w->action || w->loopLevel >= level; }),
-                    waiting.end());
-      for (const PendingPtr& work : due) {
-        work->waiting = false;
-        Carry(work);
-      }
-    } else {
-      for (const PendingPtr& work : due) Post(work);
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [level](const PendingPtr& w) { return w->loopLevel >= level; }),
+                  waiting.end());
+    for (const PendingPtr& work : due) {
+      work->waiting = false;
+      Carry(work);
     }
   }
 };
 
-// Qt deletes a deferred-delete object once the handler that asked for it has
-// returned; its destructor carries the work out, unless that comes inside a
-// loop started after the post, where the work waits for its own loop.
+// Qt deletes a deferred-delete object once (by its measure) the handler that
+// asked for it has returned; the work then waits for its loop's turn. With no
+// loop running there is no turn to wait for.
 class DeferredAction : public QObject {
  public:
   explicit DeferredAction(PendingPtr work) : work_(std::move(work)) { work_->posted = true; }
   ~DeferredAction() override {
     work_->posted = false;
     if (!work_->action) return;
-    if (CurrentLoopLevel() <= work_->loopLevel || QCoreApplication::instance() == nullptr) {
+    const int level = CurrentLoopLevel();
+    if (level == 0 || QCoreApplication::instance() == nullptr) {
       Carry(work_);
       return;
     }
+    // A loop left since the post takes its place: work posted in a dialog
+    // that has closed waits for the loop the dialog ran in.
+    work_->loopLevel = std::min(work_->loopLevel, level);
     if (!work_->waiting) {
       work_->waiting = true;
       WaitingWork().push_back(work_);

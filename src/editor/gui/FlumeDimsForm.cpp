@@ -669,6 +669,8 @@ void FlumeDimsForm::closeEvent(QCloseEvent* event) {
   }
   g_loaded = nullptr;
   event->accept();
+  // The frame closes with the window and goes once the handler has returned.
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) DeleteAfterHandlerReturns(frame);
 }
 
 }  // namespace trovalin

@@ -319,8 +319,10 @@ class RandomUser : public QObject {
     }
     if (modal != nullptr && modal->isVisible() && ClosedAtOnce(modal)) {
       Note("close " + Name(modal));
-      CloseWindow(modal, closeTries_++);
+      // Closing may bring up a box of its own (a value refused as its box
+      // loses the focus), whose loop takes the next events.
       Next();
+      CloseWindow(modal, closeTries_++);
       return;
     }
     const bool tooDeep = depth_ >= kDeepest;
@@ -328,8 +330,8 @@ class RandomUser : public QObject {
       // The end, or a box that has had enough: close what is open, innermost first.
       if (boxed != nullptr) {
         Note("close " + Name(boxed));
-        CloseWindow(boxed, closeTries_++);
         Next();
+        CloseWindow(boxed, closeTries_++);
         return;
       }
       if (left_ <= 0 || tooDeep) {

@@ -32,6 +32,7 @@
 #include "shell/SplashForm.h"
 #include "ui/ErrorReporter.h"
 #include "ui/LoadedWindows.h"
+#include "ui/TextBoxMenus.h"
 #include "platform/gui/HelpViewer.h"
 
 #ifndef TROVALIN_QT_BUILD_VERSION
@@ -136,6 +137,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   p.main.reset();
   SetHost(p.host.get());
   TrackLoadedWindows();
+  InstallTextBoxMenus();
   ClearProgramExitRequest();
   StartupState& s = Startup();
   s.StartupDone = false;

@@ -21,9 +21,7 @@ int CurrentLoopLevel() { return QThread::currentThread()->loopLevel(); }
 // One piece of deferred work, carried out once.
 struct Pending {
   std::function<void()> action;
-  int loopLevel;          // the loop it waits for
-  bool posted = false;    // a deferred delete carries it
-  bool waiting = false;   // it waits in WaitingWork()
+  int loopLevel = 1;  // the loop whose turn it waits for
 };
 using PendingPtr = std::shared_ptr<Pending>;
 
@@ -38,21 +36,20 @@ void Carry(const PendingPtr& work) {
   }
 }
 
-// Work whose deferred delete has come, waiting for its loop to turn. Qt's
-// deferred delete waits for the handler that asked for it by comparing the
-// depth of event handlers with the depth of event loops as one number: it also
-// comes inside a dialog that an outer handler of the same event opens, or in a
-// pass of events that an outer handler asks for while it computes. Either
-// would delete a window under a handler that still uses it.
+// Work waiting for its loop to turn. Qt's deferred delete alone will not do:
+// it waits for the handler that asked for it by comparing the depth of event
+// handlers with the depth of event loops as one number, and so also comes
+// inside a dialog that an outer handler of the same event opens, or in a pass
+// of events that an outer handler asks for while it computes. Either would
+// delete a window under a handler that still uses it.
 std::vector<PendingPtr>& WaitingWork() {
   static std::vector<PendingPtr> waiting;
   return waiting;
 }
 
 // Watches the loops turn. A loop about to wait for more events has no handler
-// of its own on the stack: the work waiting for that loop, or for one it
-// runs inside, is done there. With no loop running (before the program's
-// loop starts) nothing waits for a turn: the work is done at the next pass.
+// of its own on the stack: the work waiting for that loop, or for one it runs
+// inside, is done there.
 class LoopWatcher : public QObject {
  public:
   static void Watch() {
@@ -64,14 +61,12 @@ class LoopWatcher : public QObject {
 
  private:
   explicit LoopWatcher(QAbstractEventDispatcher* dispatcher) : QObject(dispatcher) {
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] { LoopTurns(true); });
-    connect(dispatcher, &QAbstractEventDispatcher::awake, this, [] { LoopTurns(false); });
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] { LoopTurns(); });
   }
-  static void LoopTurns(bool turning) {
+  static void LoopTurns() {
     std::vector<PendingPtr>& waiting = WaitingWork();
     if (waiting.empty()) return;
     const int level = CurrentLoopLevel();
-    if (!turning && level > 0) return;
     std::vector<PendingPtr> due;
     for (const PendingPtr& work : waiting) {
       if (work->loopLevel >= level) due.push_back(work);
@@ -79,54 +74,38 @@ class LoopWatcher : public QObject {
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
                                  [level](const PendingPtr& w) { return w->loopLevel >= level; }),
                   waiting.end());
-    for (const PendingPtr& work : due) {
-      work->waiting = false;
-      Carry(work);
-    }
+    for (const PendingPtr& work : due) Carry(work);
   }
 };
 
-// Qt deletes a deferred-delete object once (by its measure) the handler that
-// asked for it has returned; the work then waits for its loop's turn. With no
-// loop running there is no turn to wait for.
+// Carries work posted while no loop runs, or by code that then leaves every
+// loop (a test between two loops): an explicit pass of deferred deletes there
+// does it. Inside a loop the work waits for its turn alone.
 class DeferredAction : public QObject {
  public:
-  explicit DeferredAction(PendingPtr work) : work_(std::move(work)) { work_->posted = true; }
+  explicit DeferredAction(PendingPtr work) : work_(std::move(work)) {}
   ~DeferredAction() override {
-    work_->posted = false;
-    if (!work_->action) return;
-    const int level = CurrentLoopLevel();
-    if (level == 0 || QCoreApplication::instance() == nullptr) {
-      Carry(work_);
-      return;
-    }
-    // A loop left since the post takes its place: work posted in a dialog
-    // that has closed waits for the loop the dialog ran in.
-    work_->loopLevel = std::min(work_->loopLevel, level);
-    if (!work_->waiting) {
-      work_->waiting = true;
-      WaitingWork().push_back(work_);
-    }
-    LoopWatcher::Watch();
+    if (CurrentLoopLevel() == 0) Carry(work_);
   }
 
  private:
   PendingPtr work_;
 };
 
-void Post(const PendingPtr& work) {
-  if (work->posted) return;
-  (new DeferredAction(work))->deleteLater();
-}
-
 }  // namespace
 
 void RunAfterHandlerReturns(std::function<void()> action) {
   auto work = std::make_shared<Pending>();
   work->action = std::move(action);
+  if (QCoreApplication::instance() == nullptr) {
+    Carry(work);
+    return;
+  }
   // Before the event loop starts, the first loop to run is the one to wait for.
   work->loopLevel = std::max(1, CurrentLoopLevel());
-  Post(work);
+  WaitingWork().push_back(work);
+  LoopWatcher::Watch();
+  (new DeferredAction(work))->deleteLater();
 }
 
 void DeleteAfterHandlerReturns(QObject* object) {

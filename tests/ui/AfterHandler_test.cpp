@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -11,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "ui/TextBoxMenus.h"
 
 namespace trovalin {
 namespace {
@@ -105,19 +111,39 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const ::testing::TestParamInfo<DeferredWork>& info) { return std::string(info.param.name); });
 
-// Work deferred before any event loop runs is done when the first one runs,
+// Work deferred before any event loop runs is done once the first loop turns,
 // even when that is a dialog's.
-TEST(AfterHandler, WorkDeferredBeforeAnyLoopIsDoneInTheFirstLoop) {
+TEST(AfterHandler, WorkDeferredBeforeAnyLoopIsDoneWhenTheFirstLoopTurns) {
   bool ran = false;
   RunAfterHandlerReturns([&] { ran = true; });
-  bool ranInsideTheLoop = false;
-  QEventLoop dialog;
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran) << "done in a pass of events, not at a loop's turn";
+  RunLoopUntil([&] { return ran; });
+  EXPECT_TRUE(ran);
+}
+
+// A text box's context menu stays until a loop turns after it closed, and
+// goes then: Qt's own menu deletes itself in a deferred delete that can come
+// inside a box's focus handler while Qt still hands the focus back from it.
+TEST(TextBoxMenus, AClosedMenuGoesAtTheNextTurnOfTheLoop) {
+  InstallTextBoxMenus();
+  QLineEdit box;
+  box.show();
+  QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(&box, &request);
+  QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_FALSE(menu->actions().isEmpty());
+  bool keptThroughAPass = false;
   QTimer::singleShot(0, [&] {
-    ranInsideTheLoop = ran;
-    dialog.quit();
+    menu->close();
+    QCoreApplication::processEvents();
+    keptThroughAPass = !menu.isNull();
   });
-  dialog.exec();
-  EXPECT_TRUE(ranInsideTheLoop);
+  RunLoopUntil([&] { return menu.isNull(); });
+  EXPECT_TRUE(keptThroughAPass) << "deleted in a pass of events";
+  EXPECT_TRUE(menu.isNull());
 }
 
 }  // namespace

@@ -23,6 +23,13 @@
 namespace trovalin {
 namespace {
 
+// Runs the event loop for one turn, where deferred work is done.
+void LetTheLoopTurn() {
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 struct ErrorBoxSeen {
   QString text, title;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -151,7 +158,7 @@ TEST_F(ErrorReporterTest, CancelUnloadsOnlyAfterTheReportingHandlerReturns) {
   });
   loop.exec();
   EXPECT_TRUE(usedAfterTheBox);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  LetTheLoopTurn();
   EXPECT_EQ(unload, 1);
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(ProgramExitRequested());
@@ -202,7 +209,7 @@ TEST_F(ErrorReporterTest, AfterCancelTheSameHandlerShowsNoFurtherBoxAndKeepsItsW
   loop.exec();
   EXPECT_EQ(unloadDuringRedraw, 0);
   EXPECT_EQ(answerer.Pending(), 2) << "a box came after Cancel";
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  LetTheLoopTurn();
   EXPECT_EQ(unload, 1);
   EXPECT_TRUE(ProgramExitRequested());
 }

@@ -114,7 +114,10 @@ void ReportForm::showEvent(QShowEvent* e) {
     SizeToDesign(this, kDesignWidth, kDesignHeight);
   }
   QDialog::showEvent(e);
-  ShowReport();
+  // Built once the dialog's own loop runs: building lets events run, and one
+  // that closed the dialog before its loop began would leave that loop
+  // waiting on a hidden dialog.
+  QMetaObject::invokeMethod(this, [this] { ShowReport(); }, Qt::QueuedConnection);
 }
 
 void ReportForm::ShowReport() {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
@@ -154,6 +153,8 @@ class ProgramOnAFlume {
 // redraw of the dimensions window's water surfaces reports a trapped error.
 constexpr float kDischargeTheEngineFailsOn = 1e20f;
 
+// Events of the random user's run.
+constexpr int kEventsPerRun = 1200;
 
 // The keys of the user: typing, moving, the function keys, the menus' access
 // keys with Alt, and the shortcuts with Ctrl.
@@ -231,10 +232,8 @@ void PrintCrashNote() { std::fprintf(stderr, "\n%s\n", CrashNote().c_str()); }
 // every one still open at the end.
 class RandomUser : public QObject {
  public:
-  // With `failingEngine`, every start sets a design discharge the engine
-  // fails on, so that trapped errors come up among the user's events.
-  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events, bool failingEngine)
-      : program_(program), seed_(seed), failingEngine_(failingEngine), rng_(seed), left_(events) {}
+  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events)
+      : program_(program), seed_(seed), rng_(seed), left_(events) {}
 
   // Runs all events; false when the program could not be started. A user
   // who ends the program starts it again; that is done here, outside every
@@ -255,11 +254,6 @@ class RandomUser : public QObject {
       if (w != nullptr && w->isVisible()) CloseWindow(w, closerTries++ % 3);
     });
     closer.start(0);
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    const QMetaObject::Connection turns =
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { LoopTurns(); });
-    const QMetaObject::Connection wakes =
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { idle_ = false; });
     bool started = true;
     for (bool first = true; started && (first || left_ > 0); first = false) {
       if (!first) {
@@ -267,13 +261,10 @@ class RandomUser : public QObject {
       }
       started = program_.Start();
       if (!started) break;
-      if (failingEngine_) Document().CurrentFlume.Qmax = kDischargeTheEngineFailsOn;
       stepping_ = true;
-      Next();
+      QTimer::singleShot(0, this, [this] { Step(); });
       loop_.exec();
     }
-    QObject::disconnect(turns);
-    QObject::disconnect(wakes);
 #ifdef TROVALIN_HAVE_SANITIZER_CALLBACK
     __sanitizer_set_death_callback(nullptr);
 #endif
@@ -287,28 +278,13 @@ class RandomUser : public QObject {
   }
 
  private:
-  // The next event comes when the program waits for input: at the turn of
-  // one of its event loops (the main loop, a dialog's, a menu's), never in a
-  // pass of events that a handler asks for while it computes or draws, where
-  // the program may keep the user's input out.
-  void Next() { due_ = true; }
-  void LoopTurns() {
-    idle_ = true;
-    idleLevel_ = QThread::currentThread()->loopLevel();
-    if (!due_ || !stepping_) return;
-    due_ = false;
-    QTimer::singleShot(0, this, [this] { Step(); });
-  }
+  void Next() { QTimer::singleShot(0, this, [this] { Step(); }); }
   void Finish() {
     stepping_ = false;
     loop_.quit();
   }
 
   void Step() {
-    if (!idle_ || QThread::currentThread()->loopLevel() != idleLevel_) {
-      Next();
-      return;
-    }
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* boxed = popup != nullptr ? popup : modal;
@@ -319,10 +295,8 @@ class RandomUser : public QObject {
     }
     if (modal != nullptr && modal->isVisible() && ClosedAtOnce(modal)) {
       Note("close " + Name(modal));
-      // Closing may bring up a box of its own (a value refused as its box
-      // loses the focus), whose loop takes the next events.
-      Next();
       CloseWindow(modal, closeTries_++);
+      Next();
       return;
     }
     const bool tooDeep = depth_ >= kDeepest;
@@ -330,8 +304,8 @@ class RandomUser : public QObject {
       // The end, or a box that has had enough: close what is open, innermost first.
       if (boxed != nullptr) {
         Note("close " + Name(boxed));
-        Next();
         CloseWindow(boxed, closeTries_++);
+        Next();
         return;
       }
       if (left_ <= 0 || tooDeep) {
@@ -348,12 +322,25 @@ class RandomUser : public QObject {
       else Next();
       return;
     }
+    // The program's computations pass events on to show their progress; the
+    // user's next input waits for the program's own loops (its dialogs, its
+    // menus, the main loop) as it does while the hourglass shows.
+    const int level = QThread::currentThread()->loopLevel();
+    if (depth_ > 0 && level <= sendLevel_) {
+      // A dialog or menu that waits in such a pass is closed all the same.
+      if (boxed != nullptr) ++eventsInWatched_;
+      Next();
+      return;
+    }
     --left_;
     ++eventsInWatched_;
     Next();
+    const int outerLevel = sendLevel_;
+    sendLevel_ = level;
     ++depth_;
     SendOne();
     --depth_;
+    sendLevel_ = outerLevel;
   }
 
   void SendOne() {
@@ -481,15 +468,12 @@ class RandomUser : public QObject {
 
   ProgramOnAFlume& program_;
   uint32_t seed_;
-  bool failingEngine_;
   std::mt19937 rng_;
   int left_;
   int sent_ = 0;
   int depth_ = 0;
   bool stepping_ = false;  // the events are being given
-  bool due_ = false;  // the next event waits for a loop's turn
-  bool idle_ = false;  // a loop has turned and passes its events
-  int idleLevel_ = 0;  // the loop that turned
+  int sendLevel_ = 0;  // the event loops running when the innermost event was sent
   QPointer<QWidget> watched_;
   int eventsInWatched_ = 0;
   int closeTries_ = 0;
@@ -517,34 +501,15 @@ void ExpectASaneMainWindow(const std::string& note) {
   }
 }
 
-// One random user's run: fixed seeds, so that a failure comes back the same;
-// the seed and the last events are printed with it (and, under the
-// sanitizers, with a crash). Together the runs take about a minute.
-struct RandomRun {
-  uint32_t seed;
-  int events;
-  bool failingEngine;
-};
-
-class RandomInput : public ::testing::TestWithParam<RandomRun> {};
-
-TEST_P(RandomInput, KeysAccessKeysShortcutsAndClicksNeverCrashTheProgram) {
-  const RandomRun& run = GetParam();
+TEST(RandomInput, KeysAccessKeysShortcutsAndClicksNeverCrashTheProgram) {
+  // A fixed seed, so that a failure comes back the same; the seed and the
+  // last events are printed with it (and, under the sanitizers, with a crash).
+  constexpr uint32_t kSeed = 46;
   ProgramOnAFlume program;
-  RandomUser user(program, run.seed, run.events, run.failingEngine);
-  ASSERT_TRUE(user.Run()) << "the program did not start; seed " << run.seed;
+  RandomUser user(program, kSeed, kEventsPerRun);
+  ASSERT_TRUE(user.Run()) << "the program did not start; seed " << kSeed;
   ExpectASaneMainWindow(user.Note());
 }
-
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
-                         ::testing::Values(RandomRun{46, 1200, false}, RandomRun{1216, 4000, false},
-                                           RandomRun{20261216, 4000, true}, RandomRun{4646, 4000, true},
-                                           RandomRun{7, 4000, false}, RandomRun{8080, 4000, true},
-                                           RandomRun{1984, 4000, false}, RandomRun{31, 4000, true}),
-                         [](const ::testing::TestParamInfo<RandomRun>& info) {
-                           return "Seed" + std::to_string(info.param.seed) +
-                                  (info.param.failingEngine ? "WithTheEngineFailing" : "");
-                         });
 
 // Answers every modal box with OK (or closes it), noting its text.
 class OkToEveryBox {

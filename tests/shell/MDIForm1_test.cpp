@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QEventLoop>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -1224,6 +1226,38 @@ TEST_F(MainWindowWithDimsTest, DimensionsItemsAreOffWhileTheWindowIsShownAndTheB
   EXPECT_EQ(Openers().LoadedFlumeDimsForm(), nullptr);
   for (QAction* a : items) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_FALSE(Button(5)->isVisible());
+}
+
+// The frame of the dimensions window does not delete itself when it closes:
+// Qt's deferred delete could come inside a message box that a box of the
+// window shows from its focus-out while the close moves the focus, under
+// that handler. The frame goes once a loop turns after the close.
+TEST_F(MainWindowWithDimsTest, AClosedDimensionsFrameGoesOnlyWhenTheLoopTurns) {
+  form->mnuDims_Click();
+  QCoreApplication::processEvents();
+  QPointer<QMdiSubWindow> frame = DimsFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->testAttribute(Qt::WA_DeleteOnClose));
+  Document().FlumeOpen = false;  // closing the window then closes no flume
+  bool keptThroughAPass = false;
+  QTimer::singleShot(0, [&] {
+    frame->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    keptThroughAPass = !frame.isNull();
+  });
+  // The program's own loop, not a test's pass of events.
+  QEventLoop loop;
+  QTimer poll;
+  int passes = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (frame.isNull() || ++passes > 1000) loop.quit();
+  });
+  poll.start(0);
+  loop.exec();
+  EXPECT_TRUE(frame.isNull());
+  EXPECT_TRUE(keptThroughAPass) << "deleted in a pass of events under the handler";
+  EXPECT_EQ(Openers().LoadedFlumeDimsForm(), nullptr);
 }
 
 QStringList& CaughtWarnings() {

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "design/DesignReviewReport.h"
 #include "gages/FlumeDataReport.h"
@@ -50,6 +51,30 @@ class ReportFormTest : public ::testing::Test {
   QTemporaryDir dir_;
   QString pdf_;
 };
+
+// Building the report lets events run. One that closes the window (a key
+// the user gave as it opened) ends its loop: built inside the show, before
+// the loop began, it left the loop waiting on a hidden window.
+TEST_F(ReportFormTest, ClosedAsItOpensTheWindowLeavesItsLoop) {
+  ReportForm form;
+  QMetaObject::invokeMethod(&form, [&form] { form.done(QDialog::Rejected); }, Qt::QueuedConnection);
+  // Should the loop go on with the window hidden, the test ends it itself.
+  int passesHidden = 0;
+  bool leftByItself = true;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (form.isVisible() || ++passesHidden < 1000) return;
+    leftByItself = false;
+    watch.stop();
+    // A hidden dialog's loop ends only as the dialog hides.
+    form.show();
+    form.done(QDialog::Rejected);
+  });
+  watch.start(0);
+  form.exec();
+  EXPECT_TRUE(leftByItself) << "the loop went on with the window hidden";
+  EXPECT_FALSE(form.isVisible());
+}
 
 TEST_F(ReportFormTest, ShowsTheCoreTextOfEitherReport) {
   ReportForm form;

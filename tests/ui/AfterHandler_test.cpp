@@ -18,26 +18,14 @@
 
 #include "ui/TextBoxMenus.h"
 
+#include "support/gui/HandlerLevel.h"
+
 namespace trovalin {
 namespace {
 
-// Runs `action` on an event sent to it: each level is one handler deeper.
-class HandlerLevel : public QObject {
- public:
-  explicit HandlerLevel(std::function<void()> action) : action_(std::move(action)) {}
-  bool event(QEvent*) override {
-    action_();
-    return true;
-  }
+using test::HandlerLevel;
 
- private:
-  std::function<void()> action_;
-};
-
-void SendTo(QObject* o) {
-  QEvent e(QEvent::User);
-  QCoreApplication::sendEvent(o, &e);
-}
+using test::SendTo;
 
 // Runs the event loop until `done` holds, or a bounded number of passes.
 void RunLoopUntil(const std::function<bool()>& done) {

@@ -20,6 +20,8 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 
+#include "support/gui/HandlerLevel.h"
+
 namespace trovalin {
 namespace {
 
@@ -165,18 +167,7 @@ TEST_F(ErrorReporterTest, CancelUnloadsOnlyAfterTheReportingHandlerReturns) {
   ClearProgramExitRequest();
 }
 
-// Runs `action` on an event sent to it: each level is one handler deeper.
-class HandlerLevel : public QObject {
- public:
-  explicit HandlerLevel(std::function<void()> action) : action_(std::move(action)) {}
-  bool event(QEvent*) override {
-    action_();
-    return true;
-  }
-
- private:
-  std::function<void()> action_;
-};
+using test::HandlerLevel;
 
 // A redraw meets the same failure again and again: the first report comes
 // from handlers nested deeper than the next. After Cancel in the first box

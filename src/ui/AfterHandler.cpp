@@ -67,14 +67,12 @@ class LoopWatcher : public QObject {
     std::vector<PendingPtr>& waiting = WaitingWork();
     if (waiting.empty()) return;
     const int level = CurrentLoopLevel();
-    std::vector<PendingPtr> due;
-    for (const PendingPtr& work : waiting) {
-      if (work->loopLevel >= level) due.push_back(work);
-    }
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
-                                 [level](const PendingPtr& w) { return w->loopLevel >= level; }),
-                  waiting.end());
-    for (const PendingPtr& work : due) Carry(work);
+    // Taken out first: the work may post more.
+    const auto due = std::stable_partition(waiting.begin(), waiting.end(),
+                                           [level](const PendingPtr& w) { return w->loopLevel < level; });
+    const std::vector<PendingPtr> now(due, waiting.end());
+    waiting.erase(due, waiting.end());
+    for (const PendingPtr& work : now) Carry(work);
   }
 };
 

@@ -15,25 +15,27 @@ namespace trovalin {
 
 namespace {
 
-// The box a context-menu event is for: a line edit itself, or the text box
-// whose viewport received it.
+bool HasStandardMenu(const QWidget* box) { return box->contextMenuPolicy() == Qt::DefaultContextMenu; }
+
+// The plain or rich text box whose viewport `widget` is.
+template <class Box>
+Box* BoxOfViewport(QWidget* widget) {
+  auto* box = qobject_cast<Box*>(widget->parentWidget());
+  return box != nullptr && box->viewport() == widget && HasStandardMenu(box) ? box : nullptr;
+}
+
+// The standard menu of the box a context-menu event is for: a line edit
+// itself, or the text box whose viewport received it.
 QMenu* StandardMenuFor(QObject* target, const QContextMenuEvent* event) {
-  if (auto* line = qobject_cast<QLineEdit*>(target)) {
-    if (line->contextMenuPolicy() != Qt::DefaultContextMenu) return nullptr;
-    // A spin box builds a menu of its own around its line edit.
-    if (qobject_cast<QAbstractSpinBox*>(line->parentWidget()) != nullptr) return nullptr;
-    return line->createStandardContextMenu();
-  }
   auto* widget = qobject_cast<QWidget*>(target);
   if (widget == nullptr) return nullptr;
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(widget->parentWidget()); plain && plain->viewport() == widget &&
-                                                       plain->contextMenuPolicy() == Qt::DefaultContextMenu) {
-    return plain->createStandardContextMenu(event->pos());
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+    // A spin box builds a menu of its own around its line edit.
+    if (!HasStandardMenu(line) || qobject_cast<QAbstractSpinBox*>(line->parentWidget()) != nullptr) return nullptr;
+    return line->createStandardContextMenu();
   }
-  if (auto* text = qobject_cast<QTextEdit*>(widget->parentWidget()); text && text->viewport() == widget &&
-                                                    text->contextMenuPolicy() == Qt::DefaultContextMenu) {
-    return text->createStandardContextMenu(event->pos());
-  }
+  if (auto* plain = BoxOfViewport<QPlainTextEdit>(widget)) return plain->createStandardContextMenu(event->pos());
+  if (auto* text = BoxOfViewport<QTextEdit>(widget)) return text->createStandardContextMenu(event->pos());
   return nullptr;
 }
 

@@ -168,6 +168,7 @@ TEST_F(ErrorReporterTest, CancelUnloadsOnlyAfterTheReportingHandlerReturns) {
 }
 
 using test::HandlerLevel;
+using test::SendTo;
 
 // A redraw meets the same failure again and again: the first report comes
 // from handlers nested deeper than the next. After Cancel in the first box
@@ -182,16 +183,9 @@ TEST_F(ErrorReporterTest, AfterCancelTheSameHandlerShowsNoFurtherBoxAndKeepsItsW
   QEventLoop loop;
   QTimer::singleShot(0, [&] {
     HandlerLevel third(fail);
-    HandlerLevel second([&] {
-      QEvent e(QEvent::User);
-      QCoreApplication::sendEvent(&third, &e);
-    });
-    HandlerLevel first([&] {
-      QEvent e(QEvent::User);
-      QCoreApplication::sendEvent(&second, &e);
-    });
-    QEvent e(QEvent::User);
-    QCoreApplication::sendEvent(&first, &e);
+    HandlerLevel second([&] { SendTo(&third); });
+    HandlerLevel first([&] { SendTo(&second); });
+    SendTo(&first);
     fail();
     fail();
     unloadDuringRedraw = unload;

@@ -91,8 +91,9 @@ SectionForm::SectionForm(QWidget* parent) : QDialog(parent) {
   sketch_ = MakeSectionEditorSketch(measurer_.get(), 600, 340, sizes_);
   sketch_.CurrentFlume = &Document().CurrentFlume;
   // The retained scenes repaint on their own. Letting events run inside a
-  // redraw (which a box's focus-in starts) would run Qt's deferred delete of
-  // the box's own context menu while Qt still hands the focus back from it.
+  // redraw (which a box's commit starts as the focus leaves it) would run Qt's
+  // deferred delete of the box's own context menu while Qt still hands the
+  // focus back from it.
   sketch_.ProcessEvents = nullptr;
   editor_ = std::make_unique<SectionEditor>(sketch_);
   editor_->SetBoxTextSource([this](int i) { return S(boxes_[i]->text()); });

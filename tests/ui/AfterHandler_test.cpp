@@ -19,6 +19,7 @@
 #include "ui/TextBoxMenus.h"
 
 #include "support/gui/HandlerLevel.h"
+#include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
 namespace {
@@ -123,6 +124,7 @@ TEST(TextBoxMenus, AClosedMenuGoesAtTheNextTurnOfTheLoop) {
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(menu->testAttribute(Qt::WA_DeleteOnClose));
   EXPECT_FALSE(menu->actions().isEmpty());
+  test::SaveScreenshot(menu, "TextBoxMenu");
   bool keptThroughAPass = false;
   QTimer::singleShot(0, [&] {
     menu->close();

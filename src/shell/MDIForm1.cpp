@@ -29,6 +29,7 @@
 #include "platform/CheckedMath.h"
 #include "model/FlumeFileIO.h"
 #include "printing/gui/TextPrinter.h"
+#include "ui/AfterHandler.h"
 #include "ui/ComDialogForm.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ToolbarPictures.h"
@@ -606,7 +607,7 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
   }
   HideToolTip();
   mdiArea_->closeAllSubWindows();
-  HelpViewer::Quit();
+  UnloadWindow(HelpViewer::Release());
   event->accept();
 }
 

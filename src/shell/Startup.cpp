@@ -28,6 +28,7 @@
 #include "platform/ShellText.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
+#include "ui/AfterHandler.h"
 #include "ui/QtUserInterface.h"
 #include "shell/SplashForm.h"
 #include "ui/ErrorReporter.h"
@@ -214,7 +215,7 @@ bool QueryUnloadMainForm() {
   // The dimensions window's closing runs Close with its save question; a
   // flume that could not be saved after Yes keeps the program running.
   if (!mnuClose_Click()) return false;
-  HelpViewer::Quit();
+  UnloadWindow(HelpViewer::Release());
   UnloadOtherWindows(MainForm());
   return true;
 }

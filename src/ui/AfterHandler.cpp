@@ -90,26 +90,36 @@ class DeferredAction : public QObject {
   PendingPtr work_;
 };
 
-}  // namespace
-
-void RunAfterHandlerReturns(std::function<void()> action) {
+// Defers `action` until a loop at `loopLevel` or further out turns.
+void Defer(std::function<void()> action, int loopLevel) {
   auto work = std::make_shared<Pending>();
   work->action = std::move(action);
   if (QCoreApplication::instance() == nullptr) {
     Carry(work);
     return;
   }
-  // Before the event loop starts, the first loop to run is the one to wait for.
-  work->loopLevel = std::max(1, CurrentLoopLevel());
+  work->loopLevel = loopLevel;
   WaitingWork().push_back(work);
   LoopWatcher::Watch();
   (new DeferredAction(work))->deleteLater();
 }
 
+}  // namespace
+
+void RunAfterHandlerReturns(std::function<void()> action) {
+  // Before the event loop starts, the first loop to run is the one to wait for.
+  Defer(std::move(action), std::max(1, CurrentLoopLevel()));
+}
+
 void DeleteAfterHandlerReturns(QObject* object) {
   if (object == nullptr) return;
   QPointer<QObject> target(object);
-  RunAfterHandlerReturns([target] { delete target.data(); });
+  // Only the outermost loop has no handler of any window under it. A nested
+  // loop is a dialog's, and the handler that opened it may belong to the
+  // object, or the dialog itself may be the object's child on that handler's
+  // stack (a message box over the window): deleting the object there would
+  // delete what the handler still uses.
+  Defer([target] { delete target.data(); }, 1);
 }
 
 void UnloadWindow(QWidget* window) {

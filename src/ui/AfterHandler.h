@@ -18,13 +18,14 @@ namespace trovalin {
 // handler is. Before the event loop starts it runs when the first loop runs.
 void RunAfterHandlerReturns(std::function<void()> action);
 
-// Deletes `object` once control is back in the event loop that is running now
-// (as RunAfterHandlerReturns); unlike deleteLater, never inside a dialog that
-// a handler of the object still waits on.
+// Deletes `object` once control is back in the outermost event loop, where
+// no handler of any window is on the stack; unlike deleteLater, never inside
+// a dialog that a handler of the object still waits on, nor inside one that
+// is the object's child.
 void DeleteAfterHandlerReturns(QObject* object);
 
 // Unloads a window: it hides at once (a modal one leaves its exec) and is
-// deleted once the handler on the stack has returned.
+// deleted as DeleteAfterHandlerReturns deletes.
 void UnloadWindow(QWidget* window);
 
 // Unloads the one instance of W (WindowInstance): the next use loads a new one.

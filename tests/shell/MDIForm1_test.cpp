@@ -78,7 +78,7 @@ class MainWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     QWhatsThis::hideText();
-    HelpViewer::Quit();
+    delete HelpViewer::Release();
     form.reset();
     Openers() = WindowOpeners{};
     Commands() = ShellCommands{};
@@ -924,6 +924,45 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndEndsTheHelpViewer) {
   EXPECT_EQ(HelpViewer::Existing(), nullptr);
 }
 
+// A failure reported while the help viewer is the active window gets a box
+// over the viewer, the viewer's child. Ending the program from inside that
+// box (its Cancel) closes the main window there: the viewer goes only once
+// the box has closed and its handler has returned.
+TEST_F(MainWindowTest, TheHelpViewerOutlivesABoxOverItInWhichTheMainWindowCloses) {
+  form->Item("mnuHelpContents")->trigger();
+  QPointer<HelpViewer> viewer = HelpViewer::Existing();
+  ASSERT_NE(viewer, nullptr);
+  bool keptAsTheWindowCloses = false;
+  bool keptWhileTheBoxWaits = false;
+  bool keptUntilTheHandlerReturns = false;
+  QEventLoop mainLoop;
+  QTimer::singleShot(0, [&] {
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "Trovalin", "A failure.",
+                                                QMessageBox::Ok, viewer);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, box, [&] {
+      form->close();
+      keptAsTheWindowCloses = !viewer.isNull();
+      // The box's loop turns before it closes.
+      QTimer::singleShot(0, box, [&] {
+        QTimer::singleShot(0, box, [&] {
+          keptWhileTheBoxWaits = !viewer.isNull();
+          box->accept();
+        });
+      });
+    });
+    box->exec();
+    keptUntilTheHandlerReturns = !viewer.isNull();
+    QTimer::singleShot(0, &mainLoop, [&] { mainLoop.quit(); });
+  });
+  mainLoop.exec();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(keptAsTheWindowCloses);
+  EXPECT_TRUE(keptWhileTheBoxWaits);
+  EXPECT_TRUE(keptUntilTheHandlerReturns);
+  QTRY_VERIFY(viewer.isNull());
+}
+
 // --- Help ----------------------------------------------------------------------
 
 TEST_F(MainWindowTest, SiteTipsOpenTheirContextTopics) {
@@ -974,7 +1013,7 @@ TEST_F(MainWindowTest, TheHelpViewerOpensCentredOnTheMainWindowAndWhollyOnTheScr
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.main.x());
-    HelpViewer::Quit();
+    delete HelpViewer::Release();
     form->setGeometry(c.main);
     if (!c.viewer.isEmpty()) HelpViewer::Instance()->resize(c.viewer);
     form->Item("mnuHelpContents")->trigger();

@@ -41,7 +41,7 @@ class WindowLayouts : public ::testing::Test {
     Document().FlumeOpen = false;
   }
   void TearDown() override {
-    HelpViewer::Quit();
+    delete HelpViewer::Release();
     main.reset();
     owned.clear();
     Document().FlumeOpen = false;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -99,6 +100,42 @@ INSTANTIATE_TEST_SUITE_P(
                                      done = [window] { return window.isNull(); };
                                    }}),
     [](const ::testing::TestParamInfo<DeferredWork>& info) { return std::string(info.param.name); });
+
+// A window unloaded inside the loop of a dialog over it (its child, which a
+// handler of the window may hold on its stack) is deleted only once that
+// dialog has closed and the outermost loop turns; an action deferred there is
+// done at the dialog's own turn.
+TEST(AfterHandler, AWindowUnloadedInsideADialogOverItGoesOnlyInTheOutermostLoop) {
+  QPointer<QWidget> window = new QWidget;
+  window->show();
+  bool actionDone = false;
+  bool actionDoneInTheDialog = false;
+  bool keptWhileTheDialogWaits = false;
+  bool keptUntilTheHandlerReturns = false;
+  QTimer::singleShot(0, [&] {
+    QPointer<QDialog> dialog = new QDialog(window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, dialog, [&] {
+      RunAfterHandlerReturns([&] { actionDone = true; });
+      UnloadWindow(window);
+      // The dialog's loop turns twice before it closes.
+      QTimer::singleShot(0, dialog, [&] {
+        QTimer::singleShot(0, dialog, [&] {
+          actionDoneInTheDialog = actionDone;
+          keptWhileTheDialogWaits = !window.isNull();
+          dialog->accept();
+        });
+      });
+    });
+    dialog->exec();
+    keptUntilTheHandlerReturns = !window.isNull();
+  });
+  RunLoopUntil([&] { return window.isNull(); });
+  EXPECT_TRUE(actionDoneInTheDialog);
+  EXPECT_TRUE(keptWhileTheDialogWaits) << "deleted, with the dialog over it, inside the dialog's loop";
+  EXPECT_TRUE(keptUntilTheHandlerReturns);
+  EXPECT_TRUE(window.isNull()) << "not deleted once the outermost loop turned";
+}
 
 // Work deferred before any event loop runs is done once the first loop turns,
 // even when that is a dialog's.

@@ -69,12 +69,11 @@ HelpViewer* HelpViewer::Instance() {
 
 HelpViewer* HelpViewer::Existing() { return TheViewer().data(); }
 
-void HelpViewer::Quit() {
-  if (HelpViewer* v = TheViewer().data()) {
-    v->close();
-    delete v;
-  }
+HelpViewer* HelpViewer::Release() {
+  HelpViewer* v = TheViewer().data();
   TheViewer().clear();
+  if (v != nullptr) v->close();
+  return v;
 }
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -33,8 +33,11 @@ class HelpViewer : public QWidget {
   static HelpViewer* Instance();
   // The viewer when it exists, else null.
   static HelpViewer* Existing();
-  // Closes the viewer (at shut-down).
-  static void Quit();
+  // Closes the viewer (at shut-down) and hands it to the caller, who deletes
+  // it: at once where no handler of the viewer runs, else once none does (a
+  // message box of the viewer may still wait on the stack). The next
+  // Instance() makes a new viewer.
+  [[nodiscard]] static HelpViewer* Release();
 
   // Each reads the file at `path` when needed; when it cannot be read, a
   // message names the file and the reason, and false is returned.

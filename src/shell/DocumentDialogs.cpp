@@ -7,6 +7,7 @@
 #include "ui/ComDialogForm.h"
 #include "shell/DocumentCommands.h"
 #include "shell/NewFlumeFrm.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 
@@ -33,7 +34,7 @@ std::optional<std::string> ChooseSaveFlumeDialog(const std::string& startFolder,
 
 NewFlumeChoice AskNewFlumeChoice() {
   NewFlumeFrm* dialog = NewFlumeFrm::Instance();
-  dialog->exec();
+  RunModal(*dialog);
   NewFlumeChoice choice;
   choice.Go = dialog->CheckGo->isChecked();
   choice.CopyOfExisting = dialog->OptionStartingFlume[0]->isChecked();

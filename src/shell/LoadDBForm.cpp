@@ -81,7 +81,7 @@ void mnuConvert_Click(QWidget* parent) {
         return;
       }
     }
-    form->exec();
+    RunModal(*form);
   } catch (const std::exception& e) {
     Host().TrappedError("ConvertCanceled", ErrorNumberOf(e), e.what());
   }

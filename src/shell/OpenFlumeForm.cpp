@@ -184,7 +184,7 @@ OpenFlumeForm::OpenFlumeForm(QWidget* parent) : QDialog(parent) {
 void OpenFlumeForm::Choose(QWidget* parent, std::string& chosenPath, bool& cancelled) {
   QPointer<OpenFlumeForm>& form = WindowInstance<OpenFlumeForm>();
   LoadedInstance<OpenFlumeForm>(parent)->OpenCancelled = false;
-  form->exec();
+  RunModal(*form);
   if (!form) return;
   chosenPath = form->ChosenFlumePath;
   if (form->OpenCancelled) cancelled = true;

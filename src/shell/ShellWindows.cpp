@@ -7,13 +7,14 @@
 #include "shell/ImportWindows.h"
 #include "shell/MDIForm1.h"
 #include "shell/SplashForm.h"
+#include "ui/FormHelpers.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 
 void RegisterShellWindows() {
   WindowOpeners& o = Openers();
-  o.DefSketchForm = [] { DefSketchForm::Instance()->exec(); };
+  o.DefSketchForm = [] { RunModal(*DefSketchForm::Instance()); };
   o.AboutBox = [] { SplashForm::Instance()->ShowAbout(); };
   o.CloseSplash = [] { SplashForm::Instance()->CloseSplash(); };
 

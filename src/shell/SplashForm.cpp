@@ -253,7 +253,7 @@ void SplashForm::ShowAbout() {
     // modal about box.
     if (isVisible()) hide();
     ApplyMode();
-    exec();
+    RunModal(*this);
   } catch (const std::exception& e) {
     ReportTrappedError("mnuHelpAbout_Click", e);
   }

@@ -138,7 +138,7 @@ UnitsForm::UnitsForm(QWidget* parent) : QDialog(parent) {
   all->addLayout(buttons);
 }
 
-void UnitsForm::ShowModal(QWidget* parent) { LoadedInstance<UnitsForm>(parent)->exec(); }
+void UnitsForm::ShowModal(QWidget* parent) { RunModal(*LoadedInstance<UnitsForm>(parent)); }
 
 void UnitsForm::Form_Load() {
   loaded_ = true;

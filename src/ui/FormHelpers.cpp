@@ -267,6 +267,20 @@ void SetUpModalDialog(QDialog* dialog, const char* name, const char* caption) {
   dialog->setModal(true);
 }
 
+int RunModal(QDialog& dialog) {
+  if (dialog.isVisible()) return dialog.exec();
+  QPointer<QDialog> guard(&dialog);
+  const bool wasShowModal = dialog.testAttribute(Qt::WA_ShowModal);
+  // Shown as exec shows it; exec then finds it up and only waits.
+  dialog.setAttribute(Qt::WA_ShowModal, true);
+  dialog.setResult(0);
+  dialog.show();
+  if (guard.isNull()) return QDialog::Rejected;
+  const int result = dialog.isVisible() ? dialog.exec() : dialog.result();
+  if (!guard.isNull()) dialog.setAttribute(Qt::WA_ShowModal, wasShowModal);
+  return result;
+}
+
 void CenterForm(QWidget* form) {
   if (form == nullptr) return;
   QRect area;

@@ -78,6 +78,14 @@ QHBoxLayout* CancelOkRow(const char* cancelCaption, bool okIsDefault, QPushButto
 // holds the close box only.
 void SetUpModalDialog(QDialog* dialog, const char* name, const char* caption);
 
+// Shows `dialog` modal and waits until it closes, as QDialog::exec does, and
+// returns its result. QDialog::exec waits in a loop that only the dialog's
+// hiding ends: a dialog closed while it was still being shown (its show
+// handling lets events run, and one of them closes it, or a box shown then
+// ends the program) would leave that loop waiting on a window nobody sees.
+// Such a dialog returns here at once, with the result its closing gave.
+int RunModal(QDialog& dialog);
+
 // The one instance of window class W, loaded on first use with `parent`.
 // Deleting the window unloads it (the pointer clears itself), so the next use
 // starts afresh.

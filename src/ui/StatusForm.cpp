@@ -104,7 +104,7 @@ void StatusForm::ShowMessage(const QString& text, double seconds, bool modal) {
   if (isVisible()) hide();  // a window shown without waiting cannot turn modal while up
   Activate();
   runningModal_ = true;
-  exec();
+  RunModal(*this);
   runningModal_ = false;
 }
 

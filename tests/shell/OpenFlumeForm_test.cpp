@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/HiddenDialogWatch.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
@@ -304,6 +307,35 @@ TEST_F(OpenFlumeFormTest, TheProgramsDialogRemembersItsFolderUntilItIsUnloaded) 
       },
       path, cancelled);
   EXPECT_TRUE(cancelled);
+  OpenFlumeForm::Unload();
+}
+
+// Escape typed as the dialog opens comes while the dialog, being shown, reads
+// the summary of its first file and lets waiting events run: the dialog is
+// cancelled and the command goes on, with no loop left waiting on it.
+TEST_F(OpenFlumeFormTest, EscapeTypedAsTheDialogOpensCancelsIt) {
+  form.reset();
+  std::string path;
+  bool cancelled = false;
+  bool escapedWhileShown = false;
+  bool waited = true;
+  QEventLoop program;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      OpenFlumeForm* d = OpenFlumeForm::Loaded();
+      escapedWhileShown = d != nullptr && d->isVisible();
+      if (escapedWhileShown) QTest::keyClick(d, Qt::Key_Escape);
+    });
+    test::HiddenDialogWatch watch([] { return OpenFlumeForm::Loaded(); });
+    OpenFlumeForm::Choose(nullptr, path, cancelled);
+    waited = watch.Waited();
+    program.quit();
+  });
+  program.exec();
+  EXPECT_TRUE(escapedWhileShown);
+  EXPECT_FALSE(waited) << "a loop waited on the hidden dialog";
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(path.empty());
   OpenFlumeForm::Unload();
 }
 

@@ -261,16 +261,13 @@ DesignsForm::~DesignsForm() = default;
 
 void DesignsForm::ShowModal(QWidget* parent) {
   QPointer<DesignsForm>& form = WindowInstance<DesignsForm>();
-  LoadedInstance<DesignsForm>(parent)->exec();
+  DesignsForm* shown = LoadedInstance<DesignsForm>(parent);
+  shown->Activate();
+  RunModal(*shown);
   if (form && form->UnloadRequested()) {
     delete form.data();
     form = nullptr;
   }
-}
-
-int DesignsForm::exec() {
-  Activate();
-  return QDialog::exec();
 }
 
 void DesignsForm::Activate() {

@@ -33,8 +33,6 @@ class DesignsForm : public QDialog {
   // Shows the window modally, loading it first when needed; the close box
   // unloads it, so the next showing starts afresh.
   static void ShowModal(QWidget* parent);
-  // Runs the activation and shows the window; returns when it is hidden.
-  int exec() override;
 
   // The clock that paces the search's captions, in seconds; tests may replace it.
   static void SetClock(std::function<double()> clock);

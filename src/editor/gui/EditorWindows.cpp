@@ -7,6 +7,7 @@
 #include "editor/gui/PropertiesForm.h"
 #include "editor/gui/PropertyWindows.h"
 #include "editor/gui/SectionForm.h"
+#include "ui/FormHelpers.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -52,7 +53,7 @@ void RegisterEditorWindows() {
   DocWindows().FlumeDrawingForm = [](const std::string& destination) {
     FlumeDrawingForm form(MainWindowWidget());
     form.SetDestination(destination);
-    form.exec();
+    RunModal(form);
   };
   RegisterPropertyWindows();
 }

@@ -720,7 +720,7 @@ void PropertiesForm::ShowModal() {
     CenterForm(this);
   }
   tabs_->setFocus();
-  exec();
+  RunModal(*this);
 }
 
 void PropertiesForm::ClaimMethodRoom() {

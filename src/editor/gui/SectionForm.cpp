@@ -424,7 +424,7 @@ bool EditFlumeSection(int index, QWidget* parent) {
   const FlumeRecord before = doc.CurrentFlume;
   SectionForm form(parent != nullptr ? parent : MainWindowWidget());
   form.SetSectionNumberTrigger(QString::number(index));
-  const bool accepted = form.exec() == QDialog::Accepted;
+  const bool accepted = RunModal(form) == QDialog::Accepted;
   // The editor may have changed any of the three sections (switching and
   // copying), so the whole record decides whether an undo level is due.
   if (doc.CurrentFlume != before && index >= 0 && index <= 2)

@@ -102,7 +102,7 @@ CalibrateForm::CalibrateForm(QWidget* parent) : QDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &CalibrateForm::CmdCancel_Click);
 }
 
-void CalibrateForm::ShowModal(QWidget* parent) { LoadedInstance<CalibrateForm>(parent)->exec(); }
+void CalibrateForm::ShowModal(QWidget* parent) { RunModal(*LoadedInstance<CalibrateForm>(parent)); }
 
 void CalibrateForm::showEvent(QShowEvent* e) {
   if (!loaded_) {

@@ -151,7 +151,7 @@ PrnCalForm::PrnCalForm(QWidget* parent) : QDialog(parent) {
   SelectAllTextOnFocus(ratio_);
 }
 
-void PrnCalForm::ShowModal(QWidget* parent) { LoadedInstance<PrnCalForm>(parent)->exec(); }
+void PrnCalForm::ShowModal(QWidget* parent) { RunModal(*LoadedInstance<PrnCalForm>(parent)); }
 
 bool PrnCalForm::eventFilter(QObject* watched, QEvent* event) {
   const bool isRatio = watched == ratio_;

@@ -73,7 +73,7 @@ PrnSetupForm::PrnSetupForm(QWidget* parent) : QDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &PrnSetupForm::CmdCancel_Click);
 }
 
-void PrnSetupForm::ShowModal(QWidget* parent) { LoadedInstance<PrnSetupForm>(parent)->exec(); }
+void PrnSetupForm::ShowModal(QWidget* parent) { RunModal(*LoadedInstance<PrnSetupForm>(parent)); }
 
 void PrnSetupForm::showEvent(QShowEvent* e) {
   if (!loaded_) {

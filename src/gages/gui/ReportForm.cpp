@@ -101,7 +101,7 @@ ReportForm::ReportForm(QWidget* parent) : QDialog(parent) {
 void ReportForm::ShowModal(QWidget* parent, int option) {
   ReportForm* form = LoadedInstance<ReportForm>(parent);
   if (option == 0 || option == 1) form->SelectReport(option);
-  form->exec();
+  RunModal(*form);
 }
 
 void ReportForm::Unload() { UnloadInstance<ReportForm>(); }

@@ -449,7 +449,7 @@ QWidget* WallGageForm::BuildPlotsPage() {
   return page;
 }
 
-void WallGageForm::ShowModal(QWidget* parent) { LoadedInstance<WallGageForm>(parent)->exec(); }
+void WallGageForm::ShowModal(QWidget* parent) { RunModal(*LoadedInstance<WallGageForm>(parent)); }
 
 void WallGageForm::Unload() { UnloadInstance<WallGageForm>(); }
 

@@ -113,7 +113,7 @@ void OverWriteForm::SetExistingFile(const QString& path) {
 
 int16_t OverWriteForm::Ask(const QString& path) {
   SetExistingFile(path);
-  exec();
+  RunModal(*this);
   return PrintServices().OverwriteChoice;
 }
 

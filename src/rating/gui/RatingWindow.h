@@ -152,7 +152,7 @@ class FlumeWindow {
   static void ShowModal() {
     W* w = Instance();
     w->Activate();
-    w->exec();
+    RunModal(*w);
   }
 
  private:

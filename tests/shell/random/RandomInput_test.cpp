@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
@@ -153,9 +154,6 @@ class ProgramOnAFlume {
 // redraw of the dimensions window's water surfaces reports a trapped error.
 constexpr float kDischargeTheEngineFailsOn = 1e20f;
 
-// Events of the random user's run.
-constexpr int kEventsPerRun = 1200;
-
 // The keys of the user: typing, moving, the function keys, the menus' access
 // keys with Alt, and the shortcuts with Ctrl.
 struct KeyChoice {
@@ -226,14 +224,16 @@ void PrintCrashNote() { std::fprintf(stderr, "\n%s\n", CrashNote().c_str()); }
 #endif
 
 // Gives a fixed number of random events from a fixed seed. Each event is sent
-// from its own pass of whichever event loop runs, so that events go on inside
-// the dialogs and menus the earlier ones opened, as a user's keys do; a dialog
-// or menu that has taken many events without closing is closed, and so is
-// every one still open at the end.
+// at a turn of whichever event loop runs, so that events go on inside the
+// dialogs and menus the earlier ones opened, as a user's keys do; a dialog or
+// menu that has taken many events without closing is closed, and so is every
+// one still open at the end. A loop that waits with nothing shown ends the run.
 class RandomUser : public QObject {
  public:
-  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events)
-      : program_(program), seed_(seed), rng_(seed), left_(events) {}
+  // With `failingEngine`, every start sets a design discharge the engine
+  // fails on, so that trapped errors come up among the user's events.
+  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events, bool failingEngine)
+      : program_(program), seed_(seed), failingEngine_(failingEngine), rng_(seed), left_(events) {}
 
   // Runs all events; false when the program could not be started. A user
   // who ends the program starts it again; that is done here, outside every
@@ -254,6 +254,12 @@ class RandomUser : public QObject {
       if (w != nullptr && w->isVisible()) CloseWindow(w, closerTries++ % 3);
     });
     closer.start(0);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection turns =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { LoopTurns(); });
+    const QMetaObject::Connection wakes =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { idle_ = false; });
+    outermostLevel_ = QThread::currentThread()->loopLevel() + 1;
     bool started = true;
     for (bool first = true; started && (first || left_ > 0); first = false) {
       if (!first) {
@@ -261,10 +267,13 @@ class RandomUser : public QObject {
       }
       started = program_.Start();
       if (!started) break;
+      if (failingEngine_) Document().CurrentFlume.Qmax = kDischargeTheEngineFailsOn;
       stepping_ = true;
-      QTimer::singleShot(0, this, [this] { Step(); });
+      Next();
       loop_.exec();
     }
+    QObject::disconnect(turns);
+    QObject::disconnect(wakes);
 #ifdef TROVALIN_HAVE_SANITIZER_CALLBACK
     __sanitizer_set_death_callback(nullptr);
 #endif
@@ -278,69 +287,102 @@ class RandomUser : public QObject {
   }
 
  private:
-  void Next() { QTimer::singleShot(0, this, [this] { Step(); }); }
+  // The next event comes when the program waits for input: at the turn of
+  // one of its event loops (the main loop, a dialog's, a menu's), never in a
+  // pass of events that a handler asks for while it computes or draws, where
+  // the program may keep the user's input out.
+  void Next() { due_ = true; }
+  void LoopTurns() {
+    idle_ = true;
+    idleLevel_ = QThread::currentThread()->loopLevel();
+    if (!due_ || !stepping_) return;
+    due_ = false;
+    QTimer::singleShot(0, this, [this] { Step(); });
+  }
   void Finish() {
     stepping_ = false;
     loop_.quit();
   }
+  // The run ends where the program can no longer be used: a loop of its own
+  // that waits on a window nobody sees never ends, and a dialog or menu that
+  // comes back each time it is closed leaves the user nothing else to do.
+  // The test program ends there with what the user did last and the dialogs
+  // that are hidden: no loop of the program's own can be left from here.
+  [[noreturn]] void Stuck(const std::string& what) {
+    std::string hidden;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QDialog*>(w) != nullptr && !w->isVisible()) hidden += " " + Name(w);
+    }
+    std::fprintf(stderr, "Random input test: %s; hidden dialogs:%s\n%s\n", what.c_str(),
+                 hidden.empty() ? " none" : hidden.c_str(), Note().c_str());
+#ifdef TROVALIN_HAVE_SANITIZER_CALLBACK
+    __sanitizer_print_stack_trace();
+#endif
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  // Closes what the program shows; closes without an event between them
+  // are counted.
+  void Close(QWidget* boxed) {
+    if (++closesInARow_ > kMostClosesInARow) {
+      Stuck(std::to_string(kMostClosesInARow) + " closes in a row have not ended what the program shows, now " +
+            Name(boxed));
+    }
+    Note("close " + Name(boxed));
+    // Closing may bring up a box of its own (a value refused as its box
+    // loses the focus), whose loop takes the next events.
+    Next();
+    CloseWindow(boxed, closeTries_++);
+  }
 
   void Step() {
+    if (!idle_ || QThread::currentThread()->loopLevel() != idleLevel_) {
+      Next();
+      return;
+    }
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* boxed = popup != nullptr ? popup : modal;
+    // A loop told to end (its dialog closed at this turn) still finishes its
+    // pass; one that turns again with nothing shown waits for good.
+    const int level = QThread::currentThread()->loopLevel();
+    if (level > outermostLevel_ && (boxed == nullptr || !boxed->isVisible())) {
+      if (++idleTurns_ > 1) {
+        Stuck("an event loop (level " + std::to_string(level) + ") waits with no dialog or menu shown");
+      }
+      Next();
+      return;
+    }
+    idleTurns_ = 0;
     if (boxed != watched_) {
       watched_ = boxed;
       eventsInWatched_ = 0;
       closeTries_ = 0;
     }
     if (modal != nullptr && modal->isVisible() && ClosedAtOnce(modal)) {
-      Note("close " + Name(modal));
-      CloseWindow(modal, closeTries_++);
-      Next();
+      Close(modal);
       return;
     }
+    // Below the user's own loop only a shown dialog or menu can wait; in
+    // the user's own loop every handler has returned.
     const bool tooDeep = depth_ >= kDeepest;
-    if (left_ <= 0 || tooDeep || (boxed != nullptr && eventsInWatched_ >= kMostEventsInOneBox)) {
+    if (boxed != nullptr && (left_ <= 0 || tooDeep || eventsInWatched_ >= kMostEventsInOneBox)) {
       // The end, or a box that has had enough: close what is open, innermost first.
-      if (boxed != nullptr) {
-        Note("close " + Name(boxed));
-        CloseWindow(boxed, closeTries_++);
-        Next();
-        return;
-      }
-      if (left_ <= 0 || tooDeep) {
-        // Nothing to close: the program is busy in an event pass of its own.
-        if (left_ <= 0 && depth_ == 0) Finish();
-        else Next();
-        return;
-      }
-    }
-    if (boxed == nullptr && program_.Ended()) {
-      // The user ended the program: Run starts it again once every event
-      // pass has returned.
-      if (depth_ == 0) Finish();
-      else Next();
+      Close(boxed);
       return;
     }
-    // The program's computations pass events on to show their progress; the
-    // user's next input waits for the program's own loops (its dialogs, its
-    // menus, the main loop) as it does while the hourglass shows.
-    const int level = QThread::currentThread()->loopLevel();
-    if (depth_ > 0 && level <= sendLevel_) {
-      // A dialog or menu that waits in such a pass is closed all the same.
-      if (boxed != nullptr) ++eventsInWatched_;
-      Next();
+    if (boxed == nullptr && (left_ <= 0 || program_.Ended())) {
+      // The end, or the user ended the program: Run starts it again.
+      Finish();
       return;
     }
+    closesInARow_ = 0;
     --left_;
     ++eventsInWatched_;
     Next();
-    const int outerLevel = sendLevel_;
-    sendLevel_ = level;
     ++depth_;
     SendOne();
     --depth_;
-    sendLevel_ = outerLevel;
   }
 
   void SendOne() {
@@ -463,17 +505,25 @@ class RandomUser : public QObject {
   }
 
   static constexpr int kMostEventsInOneBox = 12;
+  // Far more than the boxes that closing the deepest stack of them can bring.
+  static constexpr int kMostClosesInARow = 200;
   // Events given while the program handles earlier ones, one inside another.
   static constexpr int kDeepest = 6;
 
   ProgramOnAFlume& program_;
   uint32_t seed_;
+  bool failingEngine_;
   std::mt19937 rng_;
   int left_;
   int sent_ = 0;
   int depth_ = 0;
+  int outermostLevel_ = 1;  // the level of the user's own loop
+  int idleTurns_ = 0;  // turns of a loop inside it with nothing shown
+  int closesInARow_ = 0;
   bool stepping_ = false;  // the events are being given
-  int sendLevel_ = 0;  // the event loops running when the innermost event was sent
+  bool due_ = false;  // the next event waits for a loop's turn
+  bool idle_ = false;  // a loop has turned and passes its events
+  int idleLevel_ = 0;  // the loop that turned
   QPointer<QWidget> watched_;
   int eventsInWatched_ = 0;
   int closeTries_ = 0;
@@ -501,15 +551,34 @@ void ExpectASaneMainWindow(const std::string& note) {
   }
 }
 
-TEST(RandomInput, KeysAccessKeysShortcutsAndClicksNeverCrashTheProgram) {
-  // A fixed seed, so that a failure comes back the same; the seed and the
-  // last events are printed with it (and, under the sanitizers, with a crash).
-  constexpr uint32_t kSeed = 46;
+// One random user's run: fixed seeds, so that a failure comes back the same;
+// the seed and the last events are printed with it (and, under the
+// sanitizers, with a crash). Together the runs take about a minute.
+struct RandomRun {
+  uint32_t seed;
+  int events;
+  bool failingEngine;
+};
+
+class RandomInput : public ::testing::TestWithParam<RandomRun> {};
+
+TEST_P(RandomInput, KeysAccessKeysShortcutsAndClicksNeverCrashTheProgram) {
+  const RandomRun& run = GetParam();
   ProgramOnAFlume program;
-  RandomUser user(program, kSeed, kEventsPerRun);
-  ASSERT_TRUE(user.Run()) << "the program did not start; seed " << kSeed;
+  RandomUser user(program, run.seed, run.events, run.failingEngine);
+  ASSERT_TRUE(user.Run()) << "the program did not start; seed " << run.seed;
   ExpectASaneMainWindow(user.Note());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
+                         ::testing::Values(RandomRun{46, 1200, false}, RandomRun{1216, 4000, false},
+                                           RandomRun{20261216, 4000, true}, RandomRun{4646, 4000, true},
+                                           RandomRun{7, 4000, false}, RandomRun{8080, 4000, true},
+                                           RandomRun{1984, 4000, false}, RandomRun{31, 4000, true}),
+                         [](const ::testing::TestParamInfo<RandomRun>& info) {
+                           return "Seed" + std::to_string(info.param.seed) +
+                                  (info.param.failingEngine ? "WithTheEngineFailing" : "");
+                         });
 
 // Answers every modal box with OK (or closes it), noting its text.
 class OkToEveryBox {

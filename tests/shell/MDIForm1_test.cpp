@@ -48,6 +48,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/SectionBuilders.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/UnloadUnderABox.h"
 
 using namespace trovalin;
 using trovalin::test::ModalAnswerer;
@@ -932,34 +933,12 @@ TEST_F(MainWindowTest, TheHelpViewerOutlivesABoxOverItInWhichTheMainWindowCloses
   form->Item("mnuHelpContents")->trigger();
   QPointer<HelpViewer> viewer = HelpViewer::Existing();
   ASSERT_NE(viewer, nullptr);
-  bool keptAsTheWindowCloses = false;
-  bool keptWhileTheBoxWaits = false;
-  bool keptUntilTheHandlerReturns = false;
-  QEventLoop mainLoop;
-  QTimer::singleShot(0, [&] {
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, "Trovalin", "A failure.",
-                                                QMessageBox::Ok, viewer);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QTimer::singleShot(0, box, [&] {
-      form->close();
-      keptAsTheWindowCloses = !viewer.isNull();
-      // The box's loop turns before it closes.
-      QTimer::singleShot(0, box, [&] {
-        QTimer::singleShot(0, box, [&] {
-          keptWhileTheBoxWaits = !viewer.isNull();
-          box->accept();
-        });
-      });
-    });
-    box->exec();
-    keptUntilTheHandlerReturns = !viewer.isNull();
-    QTimer::singleShot(0, &mainLoop, [&] { mainLoop.quit(); });
-  });
-  mainLoop.exec();
+  const test::UnderABox seen = test::UnloadUnderABoxOver(viewer, [this] { form->close(); });
   EXPECT_FALSE(form->isVisible());
-  EXPECT_TRUE(keptAsTheWindowCloses);
-  EXPECT_TRUE(keptWhileTheBoxWaits);
-  EXPECT_TRUE(keptUntilTheHandlerReturns);
+  EXPECT_EQ(HelpViewer::Existing(), nullptr);
+  EXPECT_TRUE(seen.keptAsItUnloads);
+  EXPECT_TRUE(seen.keptWhileTheBoxWaits);
+  EXPECT_TRUE(seen.keptUntilTheHandlerReturns);
   QTRY_VERIFY(viewer.isNull());
 }
 

@@ -261,9 +261,8 @@ DesignsForm::~DesignsForm() = default;
 
 void DesignsForm::ShowModal(QWidget* parent) {
   QPointer<DesignsForm>& form = WindowInstance<DesignsForm>();
-  DesignsForm* shown = LoadedInstance<DesignsForm>(parent);
-  shown->Activate();
-  RunModal(*shown);
+  LoadedInstance<DesignsForm>(parent)->Activate();
+  RunModal(*form);
   if (form && form->UnloadRequested()) {
     delete form.data();
     form = nullptr;

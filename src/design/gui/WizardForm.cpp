@@ -23,6 +23,7 @@
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"
+#include "ui/AfterHandler.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
@@ -140,7 +141,6 @@ void WizardForm::Unload() {
 WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setObjectName("WizardForm");
   setWindowTitle(kWizardCaption);
-  setAttribute(Qt::WA_DeleteOnClose);
 
   Label1_0 = new QLabel("Instructions:  Step 1", this);
   Label1_0->setObjectName("Label1_0");
@@ -219,8 +219,10 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 WizardForm::~WizardForm() {
+  // A wizard closed earlier has let go already; a new one may be up.
+  if (LoadedForm() != this) return;
+  LoadedForm() = nullptr;
   App().WizardActive = 0;
-  if (LoadedForm() == this) LoadedForm() = nullptr;
 }
 
 void WizardForm::PlaceControls(WizardLayoutMode mode) {
@@ -553,6 +555,12 @@ void WizardForm::closeEvent(QCloseEvent* event) {
   unloadingFromCode_ = true;
   App().WizardActive = 0;
   event->accept();
+  // Unloaded: the next use loads a new wizard. This one goes once no handler
+  // is on the stack, not by Qt's delete on close, which can come inside a
+  // box that still stands over it as its child (the save question of the
+  // flume's closing, asked while the wizard was the active window).
+  if (LoadedForm() == this) LoadedForm() = nullptr;
+  DeleteAfterHandlerReturns(this);
 }
 
 }  // namespace trovalin

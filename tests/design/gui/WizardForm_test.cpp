@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@
 #include "shell/MDIForm1.h"
 #include "design/gui/WizardPlacements.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/UnloadUnderABox.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
@@ -331,6 +333,21 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   EXPECT_EQ(answer.Pending(), 0);
   EXPECT_EQ(App().WizardActive, 0);
   EXPECT_TRUE(QTest::qWaitFor([] { return WizardForm::Loaded() == nullptr; }));
+}
+
+// Closing the flume while the wizard is the active window asks its question
+// in a box over the wizard, the wizard's child, and the wizard is unloaded
+// meanwhile: it goes only once the box has closed.
+TEST_F(WizardFormTest, AWizardUnloadedUnderABoxOverItGoesOnceTheBoxHasClosed) {
+  QPointer<WizardForm> w = OpenWizard();
+  ASSERT_NE(w, nullptr);
+  const test::UnderABox seen = test::UnloadUnderABoxOver(w, [] { WizardForm::Unload(); });
+  EXPECT_EQ(WizardForm::Loaded(), nullptr);
+  EXPECT_EQ(App().WizardActive, 0);
+  EXPECT_TRUE(seen.keptAsItUnloads);
+  EXPECT_TRUE(seen.keptWhileTheBoxWaits);
+  EXPECT_TRUE(seen.keptUntilTheHandlerReturns);
+  QTRY_VERIFY(w.isNull());
 }
 
 TEST_F(WizardFormTest, CancelAsksAndBackRestoresNothingButTheTick) {

@@ -81,6 +81,43 @@ class ScopedEnv {
   QByteArray old_;
 };
 
+// Closes a dialog or menu as its Escape or close box does; one that refuses
+// (a dialog that checks its boxes first) is hidden at the third try, which
+// ends its event loop all the same.
+void CloseWindow(QWidget* w, int tries = 0) {
+  if (tries >= 2) {
+    w->hide();
+  } else if (auto* d = qobject_cast<QDialog*>(w)) {
+    d->reject();
+  } else {
+    w->close();
+  }
+}
+
+// Answers every modal box with OK (or closes it), noting its text.
+class OkToEveryBox {
+ public:
+  OkToEveryBox() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (w == nullptr || !w->isVisible()) return;
+      auto* box = qobject_cast<QMessageBox*>(w);
+      texts << (box != nullptr ? box->text() : QString(w->metaObject()->className()));
+      tries_ = w == last_ ? tries_ + 1 : 0;
+      last_ = w;
+      if (box != nullptr && box->button(QMessageBox::Ok) != nullptr) box->button(QMessageBox::Ok)->click();
+      else CloseWindow(w, tries_);
+    });
+    timer_.start(0);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> last_;
+  int tries_ = 0;
+};
+
 // The program as a user starts it on a flume: its folder with the
 // installation file and a help file, the flume alone in a folder that is
 // also the current one (the file dialogs open there), and a home folder of
@@ -128,9 +165,19 @@ class ProgramOnAFlume {
     running_ = true;
     return true;
   }
+  // Ends as the program ends, after its window has closed: the flume closes
+  // with its windows first, asking nothing, and a box that comes up then (a
+  // value committed as its box loses the focus) is answered. Destroying the
+  // window while a box of it still held an edit would commit that value from
+  // inside the window's destruction.
   void Stop() {
     if (!running_) return;
     running_ = false;
+    if (MDIForm1* main = MainForm(); main != nullptr && main->isVisible()) {
+      OkToEveryBox answers;
+      Startup().ScriptedQuit = true;
+      main->close();
+    }
     Document().FlumeOpen = false;
     EndProgram();
   }
@@ -198,19 +245,6 @@ bool ClosedAtOnce(QWidget* w) {
   return qobject_cast<QFileDialog*>(w) != nullptr || qobject_cast<QPrintDialog*>(w) != nullptr ||
          qobject_cast<QPageSetupDialog*>(w) != nullptr || qobject_cast<QPrintPreviewDialog*>(w) != nullptr ||
          qobject_cast<QColorDialog*>(w) != nullptr || qobject_cast<QFontDialog*>(w) != nullptr;
-}
-
-// Closes a dialog or menu as its Escape or close box does; one that refuses
-// (a dialog that checks its boxes first) is hidden at the third try, which
-// ends its event loop all the same.
-void CloseWindow(QWidget* w, int tries = 0) {
-  if (tries >= 2) {
-    w->hide();
-  } else if (auto* d = qobject_cast<QDialog*>(w)) {
-    d->reject();
-  } else {
-    w->close();
-  }
 }
 
 // What the last events were, for the report of a failure or a crash.
@@ -579,26 +613,6 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
                            return "Seed" + std::to_string(info.param.seed) +
                                   (info.param.failingEngine ? "WithTheEngineFailing" : "");
                          });
-
-// Answers every modal box with OK (or closes it), noting its text.
-class OkToEveryBox {
- public:
-  OkToEveryBox() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (w == nullptr || !w->isVisible()) return;
-      auto* box = qobject_cast<QMessageBox*>(w);
-      texts << (box != nullptr ? box->text() : QString(w->metaObject()->className()));
-      if (box != nullptr && box->button(QMessageBox::Ok) != nullptr) box->button(QMessageBox::Ok)->click();
-      else CloseWindow(w);
-    });
-    timer_.start(0);
-  }
-  QStringList texts;
-
- private:
-  QTimer timer_;
-};
 
 void PressKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QPointer<QWindow> w(window);

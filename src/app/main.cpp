@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "shell/Startup.h"
+#include "ui/AccessKeys.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trovalin");
+  trovalin::InstallAccessKeyFocus();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   return trovalin::Main(arguments);

@@ -202,6 +202,19 @@ TEST_F(OpenFlumeFormTest, AFullPathWithEnterMovesTheFolderAndLeavesTheName) {
   EXPECT_EQ(VisibleSummaryLabels(), 0);  // no such file
 }
 
+// Load's access key takes the typed name first, as a click does: the full
+// path is split into folder and name before Load joins them.
+TEST_F(OpenFlumeFormTest, AFullPathWithLoadsAccessKeyIsTheFileLoaded) {
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  TypeName(root + "/sub/inner.Flm");
+  QTest::keyClick(Get<QLineEdit>("TxtFileName"), Qt::Key_L, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
+  EXPECT_EQ(QFileInfo(QString::fromStdString(form->ChosenFlumePath)).canonicalFilePath(),
+            QFileInfo(root + "/sub/inner.Flm").canonicalFilePath());
+  EXPECT_FALSE(form->OpenCancelled);
+}
+
 TEST_F(OpenFlumeFormTest, LoadHandsThePathToTheCaller) {
   ClickFile("metres.flm");
   QTest::mouseClick(Get<QPushButton>("CmdOK"), Qt::LeftButton);

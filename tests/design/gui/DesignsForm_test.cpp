@@ -325,6 +325,39 @@ TEST_F(DesignsFormTest, HalfTheChannelDepthIsTheLargestIncrement) {
   EXPECT_EQ(Document().CurrentFlume.EvaluationIncrementUnit, 4);
 }
 
+// "&Keep Current Design and Close" by its access key keeps the increment just
+// typed, as a click does; an increment the box refuses, with its message,
+// keeps the window open.
+TEST_F(DesignsFormTest, KeepByAccessKeyStoresTheTypedIncrement) {
+  bool active = false;
+  bool openAfterRefusal = false;
+  WhenShown([&](DesignsForm* form) {
+    active = QTest::qWaitForWindowActive(form);
+    auto* inc = Child<QLineEdit>(form, "DesignIncTxt");
+    inc->setFocus();
+    inc->selectAll();
+    answerer_.AnswerMessage(QMessageBox::Ok);
+    QTest::keyClicks(inc, QStringLiteral("60"));
+    QTest::keyClick(inc, Qt::Key_K, Qt::AltModifier);
+    openAfterRefusal = form->isVisible();
+    // Back from the message (the offscreen platform activates no window by itself).
+    form->activateWindow();
+    active = active && QTest::qWaitForWindowActive(form);
+    inc->setFocus();
+    inc->selectAll();
+    QTest::keyClicks(inc, QStringLiteral("5"));
+    QTest::keyClick(inc, Qt::Key_K, Qt::AltModifier);
+    if (form->isVisible()) QTest::mouseClick(Child<QPushButton>(form, "CmdCancel"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(openAfterRefusal);
+  ASSERT_EQ(answerer_.texts.size(), 1);
+  EXPECT_EQ(answerer_.texts[0], QStringLiteral("Design evaluation increment cannot exceed half the channel depth."));
+  EXPECT_NEAR(Document().CurrentFlume.EvaluationIncrement, 0.05f, 1e-7);
+  EXPECT_EQ(Document().CurrentFlume.EvaluationIncrementUnit, 3);
+}
+
 TEST_F(DesignsFormTest, ReportCopiedToTheClipboard) {
   WhenShown([&](DesignsForm* form) {
     Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);

@@ -100,6 +100,49 @@ TEST_F(MeasuredDataFormTest, KeysRowsAndTheSort) {
   EXPECT_EQ(grid->item(0, 0)->text(), "0.1");
 }
 
+// A row command's access key stores the value typed into the cell first, as
+// a click on the button does; nothing typed moves to another row.
+TEST_F(MeasuredDataFormTest, RowCommandsByAccessKeyKeepTheTypedValue) {
+  struct Case {
+    const char* button;
+    Qt::Key key;
+    std::vector<float> heads;  // the points' heads afterwards (metres, shown as they are)
+    QStringList shown;         // the head column
+  };
+  // Two points, 0.1 and 0.2; 5 is typed over row 1's head before the key.
+  const Case cases[] = {
+      {"Add Row", Qt::Key_A, {5, 0.2f, 0}, {"5", "0.2", "0"}},
+      {"Insert Row", Qt::Key_I, {0, 5, 0.2f}, {"0", "5", "0.2"}},
+      {"Delete Row", Qt::Key_D, {0.2f}, {"0.2"}},  // the typed value goes with its row
+  };
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    MeasuredPointList points;
+    points.Add({0.1f, 0});
+    points.Add({0.2f, 0});
+    Document().MeasuredData = points;
+    form->Activate();
+    grid->setCurrentCell(0, 0);
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClicks(edit, "5");
+    QTest::keyClick(edit, c.key, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == c.shown.size(); }));
+    // Away from the cell editor, which commits whatever it still holds.
+    Find<QPushButton>("CmdClose")->setFocus();
+    QApplication::processEvents();
+    std::vector<float> heads;
+    for (int i = 1; i <= Document().MeasuredData.Count(); ++i) heads.push_back(Document().MeasuredData(i).HeadAtGage);
+    EXPECT_EQ(heads, c.heads);
+    QStringList shown;
+    for (int r = 0; r < grid->rowCount(); ++r) shown << grid->item(r, 0)->text();
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 TEST_F(MeasuredDataFormTest, DeletingTheOnlyRowLeavesOnePointAndTabOneReturns) {
   TypeCell("0.2");
   form->CmdDelete_Click();

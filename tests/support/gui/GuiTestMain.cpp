@@ -11,6 +11,7 @@
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "support/gui/SkippedRun.h"
+#include "ui/AccessKeys.h"
 
 namespace trovalin::test {
 namespace {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   trovalin::test::QtHandler() = qInstallMessageHandler(trovalin::test::DropPlatformNotices);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trovalin");
+  trovalin::InstallAccessKeyFocus();
   trovalin::InitGlobalTables('.');
   trovalin::SetUnitFactors(0, 0, 0);
   ::testing::InitGoogleTest(&argc, argv);

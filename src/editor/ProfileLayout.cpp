@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "editor/SceneClearance.h"
+
 namespace trovalin {
 
 namespace {
@@ -16,48 +18,6 @@ bool IsWater(Part p) {
 bool IsDrawnLine(Part p) {
   return IsWater(p) || p == Part::Line1 || p == Part::DimLine || p == Part::GageLine;
 }
-// Captions and the places of the window's controls: what a caption must not lie on.
-bool TakesRoom(const Primitive& p) {
-  switch (p.Kind) {
-    case PrimitiveKind::Text: return !p.Caption.empty();
-    case PrimitiveKind::ValueBox:
-    case PrimitiveKind::CheckBox:
-    case PrimitiveKind::Button:
-    case PrimitiveKind::OptionButton:
-    case PrimitiveKind::Frame: return true;
-    default: return false;
-  }
-}
-
-// Whether the segment passes through the rectangle's inside (surface units);
-// a line that only touches an edge does not.
-bool SegmentCrosses(const Primitive& line, const Primitive& r) {
-  const float inset = 0.5f;
-  const float left = r.Left + inset, right = r.Left + r.Width - inset;
-  const float top = r.Top + inset, bottom = r.Top + r.Height - inset;
-  if (right <= left || bottom <= top) return false;
-  float t0 = 0, t1 = 1;
-  const float dx = line.X2 - line.X1, dy = line.Y2 - line.Y1;
-  const float p[4] = {-dx, dx, -dy, dy};
-  const float q[4] = {line.X1 - left, right - line.X1, line.Y1 - top, bottom - line.Y1};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const float t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
-bool RectsOverlap(const Primitive& a, const Primitive& b) {
-  return a.Left + 1 < b.Left + b.Width && b.Left + 1 < a.Left + a.Width && a.Top + 1 < b.Top + b.Height &&
-         b.Top + 1 < a.Top + a.Height;
-}
-
 // Every shown member of the group inside the picture, crossed by no drawn
 // line and lying on no other caption or control (`waterOnly`: crossed by no
 // water line, wherever it stands).
@@ -73,8 +33,8 @@ bool GroupClear(const SketchScene& sc, const std::vector<PrimitiveKey>& group, b
       const Primitive& q = sc.Get(k);
       if (!q.Visible) continue;
       if (q.Kind == PrimitiveKind::Line) {
-        if ((waterOnly ? IsWater(k.part) : IsDrawnLine(k.part)) && SegmentCrosses(q, r)) return false;
-      } else if (!waterOnly && TakesRoom(q) && RectsOverlap(q, r)) {
+        if ((waterOnly ? IsWater(k.part) : IsDrawnLine(k.part)) && LineCrossesBox(q, r)) return false;
+      } else if (!waterOnly && TakesRoom(q) && BoxesOverlap(q, r)) {
         return false;
       }
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/SceneClearance.h"
 #include "editor/SectionEditorIndicators.h"
 #include "hydraulics/Geometry.h"
 #include "platform/CheckedMath.h"
@@ -163,25 +164,111 @@ struct SectionDrawing {
       if (!moved) return;
     }
   }
-  // In the editor a value box that the drawing put over an earlier one (a
-  // deep inner channel brings the slope and height boxes together) stands
-  // beside its caption in the list instead, where it can be typed into.
-  void ParkOverlappingBoxes() {
-    std::vector<int> kept;
+  // The left edge of the editor's entry column (its shown captions and the
+  // shape's picture under them), in surface units: the sketch's boxes stay
+  // left of it.
+  float EntryColumnLeft() const {
+    float left = sc.SurfaceWidth();
+    for (int i = 0; i < 8; ++i) {
+      const PrimitiveKey caption{Part::SecDimLbl, i};
+      if (sc.Has(caption) && sc.Visible(caption)) left = std::min(left, sc.Get(caption).Left);
+    }
+    const PrimitiveKey picture{Part::SchematicPic, 0};
+    if (sc.Has(picture) && sc.Visible(picture)) left = std::min(left, sc.Get(picture).Left);
+    return left - 4;
+  }
+  // The right edge of the D1 and D2 indicators at most: their boxes, which
+  // reach 0.6 box widths past it, stay left of the entry column.
+  float IndicatorEdgeLimit() const {
+    return sc.FromSurfaceX(EntryColumnLeft()) - 0.65f * W0;
+  }
+  bool Parked(int i) const {
+    const Primitive& box = sc.Get(Text(i));
+    const Primitive& mirror = sc.Get({Part::DimValLbl, i});
+    const float parkedTop = mirror.Top + mirror.Height / 2 - box.Height / 1.6f;
+    return std::fabs(box.Left - mirror.Left) < 0.5f && std::fabs(box.Top - parkedTop) < 0.5f;
+  }
+  // In the editor every value box the drawing put on the sketch, with the unit
+  // that follows it, stands inside the sketch left of the entry column, clear
+  // of the section's lines, of the captions and of the boxes placed before it:
+  // where its own place is not clear it takes the nearest place that is, and
+  // where none is it stands beside its caption in the column, in place of the
+  // mirror label it covers there. Where the drawing put them, a diameter box
+  // may stand on its centre line and a D1 or D2 box on its own dimension
+  // lines, as a dimension's value does.
+  void KeepBoxesClear() {
+    const PrimitiveKey units{Part::UnitsAbbrevLabel, 0};
+    const int unitCarrier = !sc.Visible(units) ? -1 : sc.Visible(Text(0)) ? 0 : 2;
+    const float columnLeft = EntryColumnLeft();
+    std::vector<PrimitiveKey> kept;
+    auto park = [&](int i) {
+      AlignTextBoxToLabel(sc, Text(i), {Part::DimValLbl, i});
+      sc.SetVisible({Part::DimValLbl, i}, false);
+    };
+    auto groupOf = [&](int i) {
+      std::vector<PrimitiveKey> group = {Text(i)};
+      if (i == unitCarrier) group.push_back(units);
+      return group;
+    };
+    std::vector<int> placed;
     for (int i = 0; i < 8; ++i) {
       if (!sc.Visible(Text(i))) continue;
-      const Primitive& a = sc.Get(Text(i));
-      bool covered = false;
-      for (int j : kept) {
-        const Primitive& o = sc.Get(Text(j));
-        if (a.Left + 1 < o.Left + o.Width && o.Left + 1 < a.Left + a.Width && a.Top + 1 < o.Top + o.Height &&
-            o.Top + 1 < a.Top + a.Height) {
-          covered = true;
-          break;
+      if (Parked(i)) {
+        park(i);
+        for (PrimitiveKey k : groupOf(i)) kept.push_back(k);
+      } else {
+        placed.push_back(i);
+      }
+    }
+    for (int i : placed) {
+      const std::vector<PrimitiveKey> group = groupOf(i);
+      {
+        auto own = [i](PrimitiveKey line) {
+          switch (line.part) {
+            case Part::Centerline: return i == 2;
+            case Part::BaseExtLine:
+            case Part::D1DimLine: return i == 6;
+            case Part::D1ExtLine: return i == 6 || i == 7;
+            case Part::D2ExtLine:
+            case Part::D2DimLine: return i == 7;
+            default: return false;
+          }
+        };
+        const float homeLeft = sc.Get(Text(i)).Left, homeTop = sc.Get(Text(i)).Top;
+        auto clear = [&]() {
+          // Its own lines only where the drawing put it, between them.
+          const bool home = sc.Get(Text(i)).Left == homeLeft && sc.Get(Text(i)).Top == homeTop;
+          for (PrimitiveKey m : group) {
+            const Primitive& r = sc.Get(m);
+            if (r.Left < 0 || r.Top < 0 || r.Left + r.Width > columnLeft || r.Top + r.Height > sc.SurfaceHeight())
+              return false;
+            for (PrimitiveKey k : sc.DrawingOrder()) {
+              if (std::find(group.begin(), group.end(), k) != group.end()) continue;
+              const Primitive& q = sc.Get(k);
+              if (!q.Visible) continue;
+              if (q.Kind == PrimitiveKind::Line || q.Kind == PrimitiveKind::Circle ||
+                  q.Kind == PrimitiveKind::Ellipse) {
+                if (!(home && own(k)) && DrawingCrossesBox(sc, q, r)) return false;
+              } else if (k.part != Part::SecDimTxt && TakesRoom(q) && BoxesOverlap(q, r)) {
+                return false;
+              }
+            }
+            for (PrimitiveKey k : kept)
+              if (BoxesOverlap(sc.Get(k), r)) return false;
+          }
+          return true;
+        };
+        const Primitive& box = sc.Get(Text(i));
+        if (!MoveGroupClear(sc, group, clear, box.Width / 4, box.Height / 2, 2.5f * box.Width, 4 * box.Height)) {
+          const float left = sc.Get(Text(i)).Left, top = sc.Get(Text(i)).Top;
+          park(i);
+          if (group.size() > 1) {
+            const Primitive& unit = sc.Get(units);
+            sc.SetSurfacePosition(units, unit.Left + sc.Get(Text(i)).Left - left, unit.Top + sc.Get(Text(i)).Top - top);
+          }
         }
       }
-      if (covered) AlignTextBoxToLabel(sc, Text(i), {Part::DimValLbl, i});
-      kept.push_back(i);
+      kept.insert(kept.end(), group.begin(), group.end());
     }
   }
   // In the editor, a focal-distance box that a sill at or just above the
@@ -377,6 +464,7 @@ void SectionDrawing::Shape6() {
 
 bool SectionDrawing::Shape7() {
   R = Bo / 2 + z3 * Hw;
+  if (Editor()) R = std::min(R, IndicatorEdgeLimit());
   Segment(Part::BottomLine, -Bo / 2, Bo / 2, 0, 3, AnchorBelow);
   LabelledPair(Part::RightSlopeLine, Part::LeftSlopeLine, Bo / 2, 0, Bo / 2 + z3 * Hw, Hw, 5, 0, 0);
   if (d1 > Hw) {
@@ -656,6 +744,7 @@ void PrepareBlock(SectionDrawing& d, const CrossSection& section, float T, float
     d.H0 = sc.FromSurfaceHeight(p.Height);
   }
   d.R = w / 2 - 1.5f * d.W0;
+  if (d.Editor()) d.R = std::min(d.R, d.IndicatorEdgeLimit());
   d.G = 0.1f * d.W0;
   if (d.Dimensioned() && showDims) sc.SetVisible(d.Text(6), false);
   if (d.Editor() && section.ShapeCode != ShapeSimpleTrapezoid) sc.SetVisible({Part::CmdMatchWidth, 0}, false);
@@ -955,7 +1044,7 @@ void DrawCrossSection(const CrossSection& section, float totalHeight, float wall
       default: break;
     }
     if (finish) FinishBlock(d);
-    if (d.Editor()) d.ParkOverlappingBoxes();
+    if (d.Editor()) d.KeepBoxesClear();
   } catch (const std::exception&) {
     // A failure ends the drawing where it happened; what was placed stays.
   }

@@ -36,6 +36,7 @@ constexpr std::string_view kPartNames[] = {
     "SectionLabel",
     "CmdMatchWidth",
     "UnitsAbbrevLabel",
+    "SchematicPic",
     "SlopeExtLineH",
     "SlopeExtLineV",
     "SlopeText1",

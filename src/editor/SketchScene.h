@@ -69,6 +69,7 @@ enum class Part : int {
   SectionLabel,
   CmdMatchWidth,
   UnitsAbbrevLabel,
+  SchematicPic,  // place of the picture of the shape, under the entry column
   SlopeExtLineH,
   SlopeExtLineV,
   SlopeText1,

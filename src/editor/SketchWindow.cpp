@@ -1,5 +1,6 @@
 #include "editor/SketchWindow.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -115,6 +116,8 @@ void AddEditorParts(SketchScene& scene, const SketchControlSizes& sizes) {
   scene.Add({Part::CmdMatchWidth, 0}, PrimitiveKind::Button);
   scene.SetCaption({Part::CmdMatchWidth, 0}, "Make Sill Span Channel Width");
   scene.SetFixedSize({Part::CmdMatchWidth, 0}, sizes.ButtonWidth, sizes.ButtonHeight);
+  // Its size is the window's picture's; the window shows the picture there.
+  scene.Add({Part::SchematicPic, 0}, PrimitiveKind::Frame);
 }
 
 void AddEndViews(SketchWindow& w, const SketchSurfaceSizes& surfaces, const TextMeasurer* m,
@@ -145,13 +148,26 @@ SketchWindow MakeFlumeWindow(SketchWindowKind kind, const TextMeasurer* m, const
 
 void PlaceEditorEntryColumn(SketchScene& scene, const SketchControlSizes& sizes) {
   const float rowHeight = sizes.ValueBoxHeight * 1.3f;
-  const float boxLeft = scene.SurfaceWidth() - sizes.ValueBoxWidth - 6;
+  // Room at the right for the unit that follows a box parked in the column.
+  const float boxLeft = scene.SurfaceWidth() - sizes.ValueBoxWidth - sizes.UnitWidth - 8;
   for (int i = 0; i < 8; ++i) {
     const float top = 6 + rowHeight * static_cast<float>(i);
     const float labelWidth = scene.Get({Part::SecDimLbl, i}).Width;
     scene.SetSurfacePosition({Part::SecDimLbl, i}, boxLeft - labelWidth - 2, top + (sizes.ValueBoxHeight - scene.Get({Part::SecDimLbl, i}).Height) / 2);
     scene.SetSurfacePosition({Part::DimValLbl, i}, boxLeft, top + 2);
   }
+  // The shape's picture centred under the column of the first caption and
+  // its box, 1.5 caption heights below the top of the last caption; on a
+  // small picture it rises or moves in as far as it must to stay whole.
+  const PrimitiveKey picture{Part::SchematicPic, 0};
+  if (!scene.Has(picture)) return;
+  const Primitive& first = scene.Get({Part::SecDimLbl, 0});
+  const Primitive& last = scene.Get({Part::SecDimLbl, 7});
+  const Primitive& pic = scene.Get(picture);
+  const float left = first.Left + (first.Width + sizes.ValueBoxWidth) / 2 - pic.Width / 2;
+  const float top = last.Top + 1.5f * last.Height;
+  scene.SetSurfacePosition(picture, std::clamp(left, 0.0f, std::max(0.0f, scene.SurfaceWidth() - pic.Width)),
+                           std::max(0.0f, std::min(top, scene.SurfaceHeight() - pic.Height)));
 }
 
 void AddSketchSinks(SketchScene& scene) {

@@ -44,6 +44,8 @@ struct SketchControlSizes {
   float ButtonHeight = 24;
   float OptionWidth = 130;
   float OptionHeight = 20;
+  // The widest length unit abbreviation ("mm").
+  float UnitWidth = 16;
 };
 
 struct SketchWindow {
@@ -92,9 +94,10 @@ SketchWindow MakeFlumeDimsSketch(const TextMeasurer* measurer, const SketchSurfa
 SketchWindow MakeFlumeDrawingSketch(const TextMeasurer* measurer, const SketchSurfaceSizes& surfaces,
                                     const SketchControlSizes& sizes);
 
-// The editor's entry column at the right of its picture: the captions and the
-// mirror labels that mark where a box is parked. Runs again when the picture
-// changes size.
+// The editor's entry column at the right of its picture: the captions, the
+// mirror labels that mark where a box is parked (with room after them for the
+// unit of a parked length box) and, under them, the place of the shape's
+// picture. Runs again when the picture changes size.
 void PlaceEditorEntryColumn(SketchScene& scene, const SketchControlSizes& sizes);
 // DummyTxt and DummyLine.
 void AddSketchSinks(SketchScene& scene);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -573,9 +574,17 @@ TEST_F(SectionSketch, EditorMatchWidthButtonFollowsTheApproachTopWidth) {
 TEST_F(SectionSketch, EditorPlacesIndicatorsAndParksBoxes) {
   DrawEditor(SampleSection(14), 1);  // V in rectangle: D1 indicator, one slope triangle
   const SketchScene& sc = editor.Scene(0);
-  const float R = sc.Frame().Width / 2 - 1.5f * sc.Width({Part::SecDimTxt, 0});
+  // The indicator's edge is 1.5 box widths in from the frame's right edge,
+  // or less, so that its boxes stay left of the entry column (4 units clear).
+  float column = sc.SurfaceWidth();
+  for (int i = 0; i < 8; ++i) {
+    if (sc.Visible({Part::SecDimLbl, i})) column = std::min(column, sc.Get({Part::SecDimLbl, i}).Left);
+  }
+  const float W0 = sc.Width({Part::SecDimTxt, 0});
+  const float R = std::min(sc.Frame().Width / 2 - 1.5f * W0, sc.FromSurfaceX(column - 4) - 0.65f * W0);
   ExpectLine(sc, {Part::D1DimLine, 0}, R - sc.Width({Part::SecDimTxt, 6}) / 2, 0,
              R - sc.Width({Part::SecDimTxt, 6}) / 2, 0.2f);
+  EXPECT_LE(sc.Get({Part::SecDimTxt, 6}).Left + sc.Get({Part::SecDimTxt, 6}).Width, column);
   EXPECT_FALSE(sc.Visible({Part::D2DimLine, 0}));
   EXPECT_TRUE(sc.Visible({Part::SlopeExtLineH, 0}));
   EXPECT_FALSE(sc.Visible({Part::SlopeExtLineH, 1}));

@@ -548,6 +548,9 @@ void FlumeDimsForm::ShowTip(int index) {
   const int tipWidth = fm.horizontalAdvance(text) + 8;
   const int tipHeight = fm.height() + 6;
   tip_->resize(tipWidth, tipHeight);
+  // From where the box is shown: a redraw that moved it (the commit of the
+  // box the focus came from) has not yet moved its widget.
+  views_[PicProfile]->Sync();
   const QRect box = boxes_[static_cast<std::size_t>(index)]->geometry();
   const int profileWidth = views_[PicProfile]->width();
   int top = 0;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <vector>
 
 #include "editor/SectionSketch.h"
 #include "model/Document.h"
@@ -84,6 +85,9 @@ SectionForm::SectionForm(QWidget* parent) : QDialog(parent) {
     probe.setFont(font());
     sizes_.ValueBoxWidth = static_cast<float>(QFontMetrics(font()).horizontalAdvance("0000.00") + 8);
     sizes_.ValueBoxHeight = static_cast<float>(probe.sizeHint().height());
+    float unit = 0;
+    for (const std::string& abbrev : Tables().LengthUnitAbbrevs) unit = std::max(unit, static_cast<float>(QFontMetrics(font()).horizontalAdvance(Q(abbrev))));
+    sizes_.UnitWidth = unit + 4;
     QPushButton button("Make Sill Span Channel Width");
     sizes_.ButtonWidth = static_cast<float>(button.sizeHint().width());
     sizes_.ButtonHeight = static_cast<float>(button.sizeHint().height());
@@ -191,6 +195,12 @@ void SectionForm::BuildControls() {
     pic->hide();
     schematics_[shape] = pic;
   }
+  // The pictures are all of one size; their place in the scene keeps the
+  // sketch's boxes off the one shown.
+  Scene().SetFixedSize({Part::SchematicPic, 0}, static_cast<float>(schematics_[1]->width()),
+                       static_cast<float>(schematics_[1]->height()));
+  Scene().SetVisible({Part::SchematicPic, 0}, true);
+  PlaceEditorEntryColumn(Scene(), sizes_);
   connect(view_, &SketchView::SurfaceResized, this, [this] {
     PlaceEditorEntryColumn(Scene(), sizes_);
     if (activated_) editor_->FitAndDraw();
@@ -312,19 +322,94 @@ void SectionForm::ShowHint(int box) {
 void SectionForm::PlaceHint() {
   const int box = tipBox_;
   if (box < 0 || box > 7) return;
+  // From where the box is shown: a redraw that moved it has not yet moved
+  // its widget.
+  view_->Sync();
   const QRect b = boxes_[box]->geometry();
   const QSize h = hint_->size();
+  const int gap = std::max(1, h.height() / 10);
+  const QPoint below(b.left(), b.top() + b.height() + b.height() / 10);
+  const QPoint above(b.left(), b.top() - h.height() - gap);
   QPoint at;
   if (box == 7) {
-    at = QPoint(b.left(), b.top() - h.height() - h.height() / 10);
+    at = above;
   } else if (box == 0) {
     // To the left of the box and of its caption, which stands left of it here.
     const int left = std::min(b.left(), captions_[0]->isVisible() ? captions_[0]->geometry().left() : b.left());
     at = QPoint(std::max(0, left - h.width() - view_->width() / 200), b.top());
   } else {
-    at = QPoint(b.left(), b.top() + b.height() + b.height() / 10);
+    at = below;
   }
   if (box >= 1 && at.x() + h.width() > view_->width()) at.setX(b.right() - h.width());
+  // Where that place would cover a caption, another box or the shape's
+  // picture, or reach out of the sketch, the hint stands below, above, left
+  // or right of its box (left of its caption, for a box in the entry column)
+  // instead: at the first place that is clear, else where it covers least.
+  const QRect inside = view_->rect();
+  std::vector<QRect> taken;
+  for (QWidget* w : view_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w != hint_ && w->isVisible()) taken.push_back(w->geometry());
+  }
+  // The captions the sketch paints itself.
+  std::vector<PrimitiveKey> painted = {{Part::SectionLabel, 0}, {Part::UnitsAbbrevLabel, 0}};
+  for (int i = 0; i < 8; ++i) painted.push_back({Part::DimValLbl, i});
+  for (int j = 0; j < 3; ++j) painted.push_back({Part::SlopeText1, j});
+  for (PrimitiveKey k : painted) {
+    if (Scene().Visible(k)) taken.push_back(view_->PlaceOf(k));
+  }
+  auto areaOf = [](const QRect& r) { return r.isEmpty() ? 0LL : static_cast<long long>(r.width()) * r.height(); };
+  // What the hint at p covers, and what of it lies outside the picture.
+  auto covered = [&](QPoint p) {
+    const QRect r(p, h);
+    long long area = areaOf(r) - areaOf(r.intersected(inside));
+    for (const QRect& t : taken) area += areaOf(r.intersected(t));
+    return area;
+  };
+  const int captionLeft = captions_[box]->isVisible() ? std::min(b.left(), captions_[box]->x()) : b.left();
+  const int leftOfCaption = captionLeft - h.width() - gap;
+  std::vector<QPoint> candidates = {at,
+                                    below,
+                                    above,
+                                    QPoint(b.right() + 1 - h.width(), below.y()),
+                                    QPoint(b.right() + 1 - h.width(), above.y()),
+                                    QPoint(leftOfCaption, b.top()),
+                                    QPoint(leftOfCaption, below.y()),
+                                    QPoint(leftOfCaption, above.y()),
+                                    QPoint(b.right() + 1 + gap, b.top())};
+  // Failing those, the clear place nearest the box anywhere in the picture.
+  const int stepX = std::max(4, h.height()), stepY = std::max(2, h.height() / 2);
+  for (int y = 0; y + h.height() <= inside.height(); y += stepY)
+    for (int x = 0; x + h.width() <= inside.width(); x += stepX) candidates.emplace_back(x, y);
+  auto distance = [&](QPoint p) {
+    const QRect r(p, h);
+    const int dx = std::max({0, b.left() - r.right(), r.left() - b.right()});
+    const int dy = std::max({0, b.top() - r.bottom(), r.top() - b.bottom()});
+    return dx * dx + dy * dy;
+  };
+  long long least = -1;
+  int nearest = -1;
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    const QPoint p = candidates[c];
+    const long long area = covered(p);
+    if (area == 0) {
+      // The named places in their order; a grid place only if it is nearer.
+      if (c < 9) {
+        at = p;
+        least = 0;
+        break;
+      }
+      if (nearest < 0 || distance(p) < nearest) {
+        nearest = distance(p);
+        at = p;
+        least = 0;
+      }
+    } else if (nearest < 0 && (least < 0 || area < least)) {
+      least = area;
+      at = p;
+    }
+  }
+  at.setX(std::clamp(at.x(), 0, std::max(0, view_->width() - h.width())));
+  at.setY(std::clamp(at.y(), 0, std::max(0, view_->height() - h.height())));
   hint_->move(at);
 }
 
@@ -334,15 +419,7 @@ void SectionForm::PlaceSchematic() {
   const int shape = editor_->Edited().ShapeCode;
   for (int s = 1; s <= 14; ++s) schematics_[s]->setVisible(s == shape);
   if (shape < 1 || shape > 14) return;
-  // Centred under the entry column, below its last row.
-  const Primitive& label = Scene().Get({Part::SecDimLbl, 0});
-  const Primitive& last = Scene().Get({Part::SecDimLbl, 7});
-  QLabel* pic = schematics_[shape];
-  const float left = label.Left + (label.Width + sizes_.ValueBoxWidth) / 2 - static_cast<float>(pic->width()) / 2;
-  // On a small window it rises or moves in as far as it must to stay whole.
-  const int x = std::clamp(static_cast<int>(left), 0, std::max(0, view_->width() - pic->width()));
-  const int y = std::min(static_cast<int>(last.Top + 1.5f * last.Height), std::max(0, view_->height() - pic->height()));
-  pic->move(x, y);
+  schematics_[shape]->move(view_->PlaceOf({Part::SchematicPic, 0}).topLeft());
 }
 
 void SectionForm::Accept() {

@@ -148,6 +148,10 @@ void PaintItems(QPainter& painter, const SketchScene& scene, const QFont& font, 
         int align = Qt::AlignLeft | Qt::AlignTop;
         if (p.Style.Align == TextAlign::Right) align = Qt::AlignRight | Qt::AlignTop;
         if (p.Style.Align == TextAlign::Centre) align = Qt::AlignHCenter | Qt::AlignTop;
+        // A caption shown by a label of the window is the label's to draw:
+        // painted under it as well, the two would show doubled where their
+        // fonts place the letters differently.
+        if (covered(key)) break;
         if (p.Style.Opaque) painter.fillRect(box, background);
         PaintCaption(painter, box, p, font, align);
         if (p.Style.Border) {
@@ -238,15 +242,11 @@ void SketchView::SceneChanged() {
 void SketchView::Sync() {
   syncPending_ = false;
   if (scene_ == nullptr) return;
-  const SurfaceMapping m = MapSurface(*scene_, QRectF(rect()));
   for (auto& [key, entry] : widgets_) {
     QWidget* w = entry.widget.data();
     if (w == nullptr || !scene_->Has(key)) continue;
     const Primitive& p = scene_->Get(key);
-    const QRect geometry(static_cast<int>(std::lround(m.dx + p.Left * m.scale)),
-                         static_cast<int>(std::lround(m.dy + p.Top * m.scale)),
-                         std::max(1, static_cast<int>(std::lround(p.Width * m.scale))),
-                         std::max(1, static_cast<int>(std::lround(p.Height * m.scale))));
+    const QRect geometry = PlaceOf(key);
     if (w->geometry() != geometry) w->setGeometry(geometry);
     w->setEnabled(p.Enabled);
     // Only a caption the scene changed reaches the widget: what the user is
@@ -287,6 +287,16 @@ void SketchView::Sync() {
     if (w->isVisibleTo(this) != p.Visible) w->setVisible(p.Visible);
   }
   update();
+}
+
+QRect SketchView::PlaceOf(PrimitiveKey key) const {
+  if (scene_ == nullptr || !scene_->Has(key)) return {};
+  const SurfaceMapping m = MapSurface(*scene_, QRectF(rect()));
+  const Primitive& p = scene_->Get(key);
+  return QRect(static_cast<int>(std::lround(m.dx + p.Left * m.scale)),
+               static_cast<int>(std::lround(m.dy + p.Top * m.scale)),
+               std::max(1, static_cast<int>(std::lround(p.Width * m.scale))),
+               std::max(1, static_cast<int>(std::lround(p.Height * m.scale))));
 }
 
 void SketchView::SetWhatsThisNumber(PrimitiveKey key, int32_t number) { whatsThis_[key] = number; }

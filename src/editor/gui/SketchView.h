@@ -72,6 +72,9 @@ class SketchView : public QWidget, public WhatsThisAreas {
   // line edit, label or button's text, its value a check box or option.
   void Attach(PrimitiveKey key, QWidget* widget);
   QWidget* Attached(PrimitiveKey key) const;
+  // Where the part `key` is shown in the view, from the scene as it stands
+  // (an attached widget is moved there by the next Sync).
+  QRect PlaceOf(PrimitiveKey key) const;
   // Brings the widgets in line with the scene and repaints (runs by itself,
   // once, after the scene changed).
   void Sync();

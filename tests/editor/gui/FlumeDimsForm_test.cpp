@@ -703,6 +703,28 @@ TEST_F(FlumeDimsFormTest, TipsOfTheBoxesStandBesideThemAndStayWhileTheBoxHasTheF
   EXPECT_FALSE(tip->isVisible());
 }
 
+TEST_F(FlumeDimsFormTest, ATipStandsAtItsBoxWhereTheRedrawOfTheBoxLeftHasMovedIt) {
+  // A longer approach rescales the profile as the focus goes on to the
+  // converging length: its tip sits just above the box where the box is now.
+  FlumeDimsForm form;
+  Show(form);
+  auto* tip = form.findChild<QLineEdit*>("DimensionTipTxt2");
+  QLineEdit* approach = form.BPTxt(2);
+  QLineEdit* converge = form.BPTxt(3);
+  approach->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  const QRect before = converge->geometry();
+  approach->selectAll();
+  QTest::keyClicks(approach, "9");
+  converge->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  const QRect box = converge->geometry();
+  ASSERT_NE(box.topLeft(), before.topLeft()) << "the redraw moves the box";
+  ASSERT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->geometry().left(), box.left());
+  EXPECT_EQ(tip->geometry().top(), box.top() - static_cast<int>(1.1 * tip->height()));
+}
+
 TEST_F(FlumeDimsFormTest, TabsEnableOnlyTheirPictureAndTheReviewIsShown) {
   FlumeDimsForm form;
   Show(form);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLocale>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +10,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "editor/SketchFixtures.h"
 #include "editor/gui/SectionForm.h"
+#include "editor/gui/SketchView.h"
 #include "model/Document.h"
 #include "model/UndoStack.h"
 #include "platform/UserInterface.h"
@@ -225,6 +233,27 @@ TEST_F(SectionFormTest, TheBottomWidthHintAndTheShapePictureCoverNoCaption) {
   }
 }
 
+TEST_F(SectionFormTest, AHintStandsAtItsBoxWhereTheRedrawOfTheBoxLeftHasMovedIt) {
+  // A bottom width of 2 draws the trapezoid at a smaller scale as the focus
+  // goes on to the side slope: its hint hangs just below the box where the
+  // box is now.
+  SectionForm form;
+  form.SetSectionNumberTrigger("0");
+  form.show();
+  QCoreApplication::processEvents();
+  const QRect before = Box(&form, 1)->geometry();
+  Enter(&form, 0, "2");
+  QLineEdit* slope = Box(&form, 1);
+  ASSERT_TRUE(slope->hasFocus());
+  const QRect box = slope->geometry();
+  ASSERT_NE(box.topLeft(), before.topLeft()) << "the redraw moves the box";
+  auto* hint = form.findChild<QLabel*>("DimensionTipTxt2");
+  ASSERT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text(), " Side slope Z factor   ");
+  EXPECT_EQ(hint->geometry().left(), box.left());
+  EXPECT_EQ(hint->geometry().top(), box.top() + box.height() + box.height() / 10);
+}
+
 TEST_F(SectionFormTest, CancelAndTheCloseBoxLeaveTheFlumeAlone) {
   const FlumeRecord before = Document().CurrentFlume;
   {
@@ -343,6 +372,143 @@ TEST_F(SectionFormTest, WrongTriggerShowsTheInternalError) {
   form.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(ui.Messages().back(), "Internal Error.  Wrong SectionID passed to this form.");
+}
+
+
+// Whether the sketch draws `p` (a line, or an outline where no mask hides it)
+// through the inside of `r`, walked a pixel at a time.
+bool DrawnThrough(const SketchScene& sc, const Primitive& p, const QRectF& r) {
+  const QRectF inside = r.adjusted(1, 1, -1, -1);
+  if (p.Kind == PrimitiveKind::Line) {
+    const double length = std::hypot(p.X2 - p.X1, p.Y2 - p.Y1);
+    const int n = std::max(1, static_cast<int>(std::ceil(length)));
+    for (int k = 0; k <= n; ++k) {
+      const double t = static_cast<double>(k) / n;
+      if (inside.contains(QPointF(p.X1 + t * (p.X2 - p.X1), p.Y1 + t * (p.Y2 - p.Y1)))) return true;
+    }
+    return false;
+  }
+  if (p.Kind != PrimitiveKind::Circle && p.Kind != PrimitiveKind::Ellipse) return false;
+  for (int k = 0; k < 1440; ++k) {
+    const double a = k * M_PI / 720;
+    const QPointF at(p.Left + p.Width / 2 * (1 + std::cos(a)), p.Top + p.Height / 2 * (1 + std::sin(a)));
+    if (!inside.contains(at)) continue;
+    bool masked = false;
+    for (PrimitiveKey key : sc.DrawingOrder()) {
+      const Primitive& m = sc.Get(key);
+      if (m.Visible && m.Kind == PrimitiveKind::Mask && QRectF(m.Left, m.Top, m.Width, m.Height).contains(at))
+        masked = true;
+    }
+    if (!masked) return true;
+  }
+  return false;
+}
+
+// Every shape of every section, with the dimensions the section holds, at
+// the dialog's least size (as the wizard gives it on a small screen), at its
+// own size and enlarged: each value box on the sketch, with the unit after
+// it, stands inside the sketch left of the entry column, crossed by none of
+// the section's lines and lying on no caption, box or picture; a box parked
+// in the column stands in place of its mirror label with its unit whole; and
+// the hint of each box, shown as it takes the focus, lies inside the picture
+// on no caption, box or picture.
+TEST_F(SectionFormTest, EveryShapeKeepsItsBoxesUnitAndHintClearAtEverySize) {
+  const bool comma = QLocale::system().decimalPoint() == QStringLiteral(",");
+  UseTables(comma ? ',' : '.');
+  Document().CurrentFlume = DefaultFlume();
+  const QString locale = comma ? "comma" : "point";
+  for (int section = 0; section < 3; ++section) {
+    SectionForm form;
+    form.SetSectionNumberTrigger(QString::number(section));
+    form.show();
+    QCoreApplication::processEvents();
+    const QSize own = form.size();
+    auto* view = form.findChild<SketchView*>("PicChannel_0");
+    auto* hint = form.findChild<QLabel*>("DimensionTipTxt2");
+    auto* list = form.findChild<QComboBox*>("ChannelList");
+    const SketchScene& sc = form.Scene();
+    for (const QSize size : {form.minimumSizeHint(), own, QSize(1400, 900)}) {
+      form.resize(size);
+      QCoreApplication::processEvents();
+      for (int position = 0; position < list->count(); ++position) {
+        ChooseShape(&form, position);
+        const int shape = form.Editor().Edited().ShapeCode;
+        const QString name = QStringLiteral("SectionForm_%1_shape%2_%3x%4_%5")
+                                 .arg(section).arg(shape).arg(size.width()).arg(size.height()).arg(locale);
+        SCOPED_TRACE(name.toStdString());
+        view->Sync();
+        // What a box, its unit or a hint must not lie on.
+        std::vector<std::pair<std::string, QRect>> taken;
+        int columnLeft = view->width();
+        for (QWidget* w : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+          if (!w->isVisible() || w == hint) continue;
+          taken.emplace_back(w->objectName().toStdString(), w->geometry());
+          if (w->objectName().startsWith("SecDimLbl") || w->objectName().startsWith("SchematicPic"))
+            columnLeft = std::min(columnLeft, w->x());
+        }
+        for (PrimitiveKey k : sc.DrawingOrder()) {
+          const Primitive& p = sc.Get(k);
+          if (p.Visible && p.Kind == PrimitiveKind::Text && !p.Caption.empty() && k.part != Part::SecDimLbl)
+            taken.emplace_back(ObjectNameOf(k), view->PlaceOf(k));
+        }
+        const PrimitiveKey unitKey{Part::UnitsAbbrevLabel, 0};
+        const int carrier = !sc.Visible(unitKey) ? -1 : Box(&form, 0)->isVisible() ? 0 : 2;
+        auto expectClear = [&](const std::string& what, const QRect& r, const std::vector<std::string>& own) {
+          for (const auto& [other, place] : taken) {
+            if (other == what || std::find(own.begin(), own.end(), other) != own.end()) continue;
+            EXPECT_FALSE(r.adjusted(1, 1, -1, -1).intersects(place)) << what << " lies on " << other;
+          }
+        };
+        for (int i = 0; i < 8; ++i) {
+          QLineEdit* box = Box(&form, i);
+          if (!box->isVisible()) continue;
+          const std::string what = ObjectNameOf({Part::SecDimTxt, i});
+          const QRect g = box->geometry();
+          const Primitive& mirror = sc.Get({Part::DimValLbl, i});
+          const bool parked = std::abs(g.left() - mirror.Left) <= 1 &&
+                              std::abs(g.top() - (mirror.Top + mirror.Height / 2 - g.height() / 1.6)) <= 1;
+          std::vector<std::string> own = {ObjectNameOf({Part::DimValLbl, i})};
+          QRect group = g;
+          std::vector<QRect> parts = {g};
+          if (i == carrier) {
+            const QRect unit = view->PlaceOf(unitKey);
+            group = g.united(unit);
+            parts.push_back(unit);
+            own.push_back(ObjectNameOf(unitKey));
+            expectClear(ObjectNameOf(unitKey), unit, {what});
+          }
+          EXPECT_TRUE(view->rect().contains(group)) << what << " and its unit leave the picture";
+          if (parked) {
+            EXPECT_FALSE(mirror.Visible) << what << " parked over its mirror label";
+          } else {
+            EXPECT_LE(group.right(), columnLeft) << what << " stands in the entry column";
+            expectClear(what, g, own);
+            for (PrimitiveKey k : sc.DrawingOrder()) {
+              const Primitive& p = sc.Get(k);
+              if (!p.Visible) continue;
+              // A dimension's value stands on its own dimension lines.
+              const bool itsOwn = (i == 2 && k.part == Part::Centerline) ||
+                                  (i == 6 && (k.part == Part::BaseExtLine || k.part == Part::D1ExtLine ||
+                                              k.part == Part::D1DimLine)) ||
+                                  (i == 7 && (k.part == Part::D1ExtLine || k.part == Part::D2ExtLine ||
+                                              k.part == Part::D2DimLine));
+              if (itsOwn) continue;
+              for (const QRect& part : parts)
+                EXPECT_FALSE(DrawnThrough(sc, p, part)) << ObjectNameOf(k) << " runs through " << what;
+            }
+          }
+          // The box's hint, as it takes the focus.
+          list->setFocus();
+          box->setFocus(Qt::TabFocusReason);
+          QCoreApplication::processEvents();
+          ASSERT_TRUE(hint->isVisible()) << what;
+          EXPECT_TRUE(view->rect().contains(hint->geometry())) << what << "'s hint leaves the picture";
+          expectClear("hint of " + what, hint->geometry(), {});
+        }
+        SaveScreenshot(&form, name);
+      }
+    }
+  }
 }
 
 }  // namespace

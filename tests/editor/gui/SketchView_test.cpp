@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -156,6 +157,33 @@ TEST_F(SketchViewTest, RealControlsLieOverTheirPlaces) {
   // The painted image leaves the attached controls to the widgets, the image shows their places.
   const QImage image = RenderSceneToImage(scene, font);
   EXPECT_EQ(image.size(), QSize(600, 360));
+}
+
+TEST_F(SketchViewTest, ACaptionShownByALabelOfTheWindowIsNotPaintedUnderIt) {
+  // The editor's captions are the window's labels: the view leaves their
+  // spot to them, so no second copy of "Z2 = " shows where the label's font
+  // sets its letters apart from the painted ones. Hidden, the label shows
+  // the bare picture there.
+  SketchWindow editor = MakeSectionEditorSketch(measurer.get(), 600, 360, SketchControlSizes{});
+  SketchScene& scene = editor.Scene(PicChannel0);
+  SketchView view(&scene);
+  const PrimitiveKey caption{Part::SecDimLbl, 4};
+  auto* label = new QLabel;
+  view.Attach(caption, label);
+  scene.SetVisible(caption, true);
+  view.resize(600, 360);
+  view.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(label->text(), "Z&2 = ");
+  ASSERT_TRUE(label->isVisible());
+  label->hide();
+  const QImage image = view.grab().toImage();
+  const QRect spot = view.PlaceOf(caption);
+  int dark = 0;
+  for (int y = spot.top(); y <= spot.bottom(); ++y)
+    for (int x = spot.left(); x <= spot.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ++dark;
+  EXPECT_EQ(dark, 0);
 }
 
 TEST_F(SketchViewTest, CheckBoxShowsTheGreyStateWithoutOfferingIt) {

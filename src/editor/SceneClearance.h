@@ -1,0 +1,32 @@
+#pragma once
+// What stands clear of what in a scene, in surface units: a line that runs
+// through a caption or box, two captions or boxes on one spot, and the search
+// for the nearest place where a group of them (a box with its unit, a caption
+// with its value) lies clear of everything it must not touch.
+#include <functional>
+#include <vector>
+
+#include "editor/SketchScene.h"
+
+namespace trovalin {
+
+// Whether the segment passes through the inside of the primitive's box (a
+// line that only runs along an edge does not).
+bool LineCrossesBox(const Primitive& line, const Primitive& box);
+// Whether what the primitive draws (a line, or the part of a circle or
+// ellipse outline that no shown mask hides) passes through the box.
+bool DrawingCrossesBox(const SketchScene& scene, const Primitive& drawn, const Primitive& box);
+// Whether the two boxes share more than a pixel's strip.
+bool BoxesOverlap(const Primitive& a, const Primitive& b);
+// Whether a caption or a control place takes room on the picture: a text
+// with a caption, a value box, check box, option, button or frame.
+bool TakesRoom(const Primitive& p);
+
+// Moves the group (all by one offset) to the nearest place where `clear`
+// holds, trying offsets of up to `reachX` and `reachY` surface units in steps
+// of `stepX` and `stepY`, the nearest first (its own place first of all).
+// False, with the group back where it was, when no place is clear.
+bool MoveGroupClear(SketchScene& scene, const std::vector<PrimitiveKey>& group,
+                    const std::function<bool()>& clear, float stepX, float stepY, float reachX, float reachY);
+
+}  // namespace trovalin

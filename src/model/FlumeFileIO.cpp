@@ -132,6 +132,11 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction de
       ui.Message(NotAFlumeFileMessage(path), "", MessageIcon::Information, MessageButtons::Ok);
       return FlumeLoadResult::Refused;
     }
+    current.FlumeName = AbbreviatePath(path, 60);
+    // The saved copy is the file as it stands, before the depths are recomputed.
+    saved = current;
+    points = ReadMeasuredPoints(file, version, recordLength, current);
+    // Only a file read to its end was loaded: a damaged one is told as damaged alone.
     if (result == kNewerFlumeFile) {
       ui.Message(path +
                      " was created by a newer version of Trovalin.  The file was successfully loaded, but data "
@@ -139,10 +144,6 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction de
                      App().ProductWebAddress,
                  "", MessageIcon::Information, MessageButtons::Ok);
     }
-    current.FlumeName = AbbreviatePath(path, 60);
-    // The saved copy is the file as it stands, before the depths are recomputed.
-    saved = current;
-    points = ReadMeasuredPoints(file, version, recordLength, current);
     current.TailwaterAtQmin = depth(current, current.Qmin, ui);
     current.TailwaterAtQmax = depth(current, current.Qmax, ui);
   } catch (const std::bad_alloc&) {

@@ -26,7 +26,8 @@ enum class FlumeLoadResult {
 // file.", or for a damaged file "error # " + number + two blanks + the reason,
 // then "An error occurred while attempting to load " + path + ".  The file
 // does not appear to be a valid Trovalin (*.Flm) file.". A file of a newer
-// version loads after a message that names App().ProductWebAddress.
+// version loads with a message that names App().ProductWebAddress, shown once
+// the whole file has been read (a damaged one gets only the two above).
 //
 // The whole file is decoded into temporaries first; only a complete success
 // replaces CurrentFlume, SavedFlume (taken before the tailwater depths are

@@ -234,6 +234,14 @@ TEST_F(FlumeFileIOTest, DamagedFilesGiveTheTwoLoadErrorMessages) {
          return b;
        },
        "error # 6  The flume record holds a number that is not finite"},
+      {"newer version whose record grows past its count",
+       [&] {
+         auto b = good;
+         PutI16(b, 0, 9);
+         PutI32(b, 2 + 62, 1060);  // the count would stand at 1062, two bytes before the end
+         return b;
+       },
+       "error # 62  File ends inside the number of measured points"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

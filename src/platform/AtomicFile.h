@@ -69,8 +69,8 @@ class AtomicFile {
   bool IsOpen() const { return fd_ >= 0; }
   // The file that Commit replaces (a link's target).
   const std::string& Target() const { return target_; }
-  // The temporary file, for a writer that must be given a file name (the
-  // printer's PDF engine); it may write there itself, before Commit.
+  // The temporary file, for a writer that must be given a file name; it may
+  // write there itself, before Commit.
   const std::string& TemporaryPath() const { return temp_; }
   int Descriptor() const { return fd_; }
   // Whether Commit writes the old file in place (its folder may not be written).

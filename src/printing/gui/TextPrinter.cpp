@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <sys/resource.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +20,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "model/AppState.h"
@@ -111,9 +113,10 @@ int CorrectPdfPageSizes(int fd, const QPageSize& size) {
   return 0;
 }
 
-// The PDF engine does not tell when its file could not be written (a full
-// disk, a file-size limit): the document then lacks its end mark. 0 for a
-// finished document, else the likely reason.
+// The PDF engine does not tell when it could not write its document (to
+// memory, see NewDocumentBuffer): the document then lacks its end mark. 0 for
+// a finished document, else the likely reason: the process's file-size limit,
+// or a want of memory.
 int UnfinishedPdfError(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
@@ -121,13 +124,63 @@ int UnfinishedPdfError(int fd) {
   const off_t from = st.st_size > static_cast<off_t>(sizeof tail) ? st.st_size - static_cast<off_t>(sizeof tail) : 0;
   const ssize_t n = ::pread(fd, tail, sizeof tail, from);
   if (n > 0 && std::string_view(tail, static_cast<std::size_t>(n)).find("%%EOF") != std::string_view::npos) return 0;
-  struct statvfs disk {};
-  if (::fstatvfs(fd, &disk) == 0 && disk.f_bavail == 0) return ENOSPC;
   rlimit limit {};
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       static_cast<rlim_t>(st.st_size) >= limit.rlim_cur)
     return EFBIG;
-  return EIO;
+  return ENOMEM;
+}
+
+// The engine writes each document into memory, and the program copies it to
+// its file: Qt's PDF engine (the queue's engine writes PDF as well) stops
+// writing for good once a write has failed, so a printout that met a full
+// disk would leave every later one empty; and only the program's own write
+// can tell why a file could not be written. -1 with errno on a failure.
+int NewDocumentBuffer() { return ::memfd_create("trovalin-printout", MFD_CLOEXEC); }
+
+// The name under which the engine opens the buffer.
+QString DocumentBufferName(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
+
+// Hands the document's bytes, from its start, to `sink` (which returns 0 or
+// an errno). 0 or the errno of the failure.
+int CopyDocument(int fd, const std::function<int(std::span<const uint8_t>)>& sink) {
+  uint8_t buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    if (const int e = sink(std::span<const uint8_t>(buffer, static_cast<std::size_t>(n)))) return e;
+    at += n;
+  }
+}
+
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::span<const uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Why the engine could not make the printout, for the user.
+std::string PreparationFailure(int e) {
+  return std::string("the printout could not be prepared (") + std::strerror(e) +
+         "), so it was not handed to the printer.";
+}
+
+// Why a printout could not be written to the temporary folder, for the user.
+std::string SpoolFailure(const std::string& reason) {
+  return "the printout could not be written to the temporary folder " + QDir::tempPath().toStdString() + " (" +
+         reason + "), so it was not handed to the printer.";
 }
 
 }  // namespace
@@ -277,23 +330,28 @@ void TextPrinter::Begin() {
     // Refused here, before anything is drawn, when the file may not be written.
     const std::string file = QFile::encodeName(target).toStdString();
     if (const FileFailure f = pdf_.Open(file)) ThrowFileWriteError(file, f);
-    printer_->setOutputFileName(QFile::decodeName(pdf_.TemporaryPath().c_str()));
   } else {
-    // The queue's engine writes the document here (a name without ".pdf" keeps
-    // the printer on its queue) and EndDoc hands it to the queue.
+    // EndDoc copies the document here and hands this file to the queue.
     spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/trovalin-printout-XXXXXX"));
     if (!spool_->open()) {
+      const std::string reason = spool_->errorString().toStdString();
       spool_.reset();
-      throw PlatformError(kPrinterError, "Printer error");
+      throw PrintoutNotDelivered(SpoolFailure(reason));
     }
-    spool_->close();
-    printer_->setOutputFileName(spool_->fileName());
   }
+  document_ = NewDocumentBuffer();
+  if (document_ < 0) {
+    const int e = errno;
+    pdf_.Discard();
+    DropSpool();
+    throw PlatformError(kPrinterError, std::string("The printout could not be prepared: ") + std::strerror(e));
+  }
+  // A name without ".pdf" keeps the printer on its queue.
+  printer_->setOutputFileName(DocumentBufferName(document_));
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(printer_.get())) {
     painter_.reset();
-    pdf_.Discard();
-    DropSpool();
+    DropDocument();
     throw PlatformError(kPrinterError, "Printer error");
   }
   page_ = 1;
@@ -344,26 +402,46 @@ void TextPrinter::EndDoc() {
   painter_->end();
   painter_.reset();
   const bool failed = printer_->printerState() == QPrinter::Error;
-  // The job goes with the document's own page, before the orientation returns.
-  std::string refused;
-  const bool handed = failed || !spool_ || SubmitPrintJob(*printer_, spool_->fileName(), refused) > 0;
-  DropSpool();
+  // The engine says nothing when it could not finish its document.
+  int unfinished = failed ? 0 : UnfinishedPdfError(document_);
+  if (spool_) {
+    std::string refused;
+    if (unfinished == 0 && !failed) {
+      const int e = CopyDocument(document_, [&](std::span<const uint8_t> bytes) {
+        return WriteAll(spool_->handle(), bytes);
+      });
+      if (e != 0) refused = SpoolFailure(std::strerror(e));
+    } else if (!failed) {
+      refused = PreparationFailure(unfinished);
+    }
+    // The job goes with the document's own page, before the orientation returns.
+    const bool handed = failed || (refused.empty() && SubmitPrintJob(*printer_, spool_->fileName(), refused) > 0);
+    DropDocument();
+    printer_->setPageOrientation(chosenOrientation_);
+    if (failed) throw PlatformError(kPrinterError, "Printer error");
+    if (!handed) throw PrintoutNotDelivered(refused);
+    return;
+  }
   printer_->setPageOrientation(chosenOrientation_);
   if (failed) {
-    pdf_.Discard();
+    DropDocument();
     throw PlatformError(kPrinterError, "Printer error");
   }
-  if (!handed) throw PrintoutNotDelivered(refused);
-  if (pdf_.IsOpen()) {
-    const std::string file = pdf_.Target();
-    int e = UnfinishedPdfError(pdf_.Descriptor());
-    if (e == 0) e = CorrectPdfPageSizes(pdf_.Descriptor(), printer_->pageLayout().pageSize());
-    if (e != 0) {
-      pdf_.Discard();
-      ThrowFileWriteError(file, SystemFailure(e));
-    }
-    if (const FileFailure f = pdf_.Commit()) ThrowFileWriteError(file, f);
+  const std::string file = pdf_.Target();
+  if (unfinished == 0) unfinished = CorrectPdfPageSizes(document_, printer_->pageLayout().pageSize());
+  if (unfinished == 0) {
+    unfinished = CopyDocument(document_, [&](std::span<const uint8_t> bytes) {
+      pdf_.Write(bytes);
+      return 0;
+    });
   }
+  if (unfinished != 0) {
+    DropDocument();
+    ThrowFileWriteError(file, SystemFailure(unfinished));
+  }
+  const FileFailure f = pdf_.Commit();
+  DropDocument();
+  if (f) ThrowFileWriteError(file, f);
 }
 
 void TextPrinter::KillDoc() {
@@ -377,8 +455,14 @@ void TextPrinter::KillDoc() {
     printer_->setPageOrientation(chosenOrientation_);
   }
   painter_.reset();
+  DropDocument();
+}
+
+void TextPrinter::DropDocument() {
   pdf_.Discard();
   DropSpool();
+  if (document_ >= 0) ::close(document_);
+  document_ = -1;
 }
 
 void TextPrinter::DropSpool() {

@@ -10,8 +10,9 @@
 // the bottom of the page starts a new page by itself, so no line is ever lost.
 // A PDF file is written through the atomic writer: it replaces the old file
 // only when the document has ended, keeping the old file's permissions. A
-// document for a print queue is handed to the queue when it ends, and a queue
-// that does not take it is told (PrintoutNotDelivered).
+// document for a print queue is written to a file of the temporary folder and
+// handed to the queue when it ends; one that cannot be written whole there,
+// and a queue that does not take it, are told (PrintoutNotDelivered).
 #include <QFont>
 #include <QPageLayout>
 #include <QPrinter>
@@ -93,7 +94,8 @@ class TextPrinter : public ReportPrinter {
   // Ends the page and continues on a new one.
   void NewPage();
   // Ends the document: it is handed to the print queue (or the PDF file is put
-  // in place). Throws PrintoutNotDelivered when the queue does not take it,
+  // in place). Throws PrintoutNotDelivered when it cannot be written to the
+  // temporary folder or the queue does not take it,
   // PlatformError when the PDF file cannot be written. An orientation
   // that the printout turned to (a graph's landscape page, a wide table's)
   // lasts for that printout only: the user's comes back.
@@ -112,6 +114,7 @@ class TextPrinter : public ReportPrinter {
 
  private:
   void Begin();
+  void DropDocument();
   void DropSpool();
   void Line(std::string_view text, bool endLine);
   double LineHeight() const;
@@ -122,8 +125,9 @@ class TextPrinter : public ReportPrinter {
   QFont font_;
   QString fixedPdf_;     // where every PDF document goes, when set
   QString nextPdf_;      // where the next PDF document goes
-  AtomicFile pdf_;       // the PDF document being written
-  std::unique_ptr<QTemporaryFile> spool_;  // the document for a print queue
+  int document_ = -1;    // the document the engine writes, in memory
+  AtomicFile pdf_;       // the PDF file it goes to
+  std::unique_ptr<QTemporaryFile> spool_;  // the file a print queue is given
   // The orientation of the printer's or the user's choice.
   QPageLayout::Orientation chosenOrientation_ = QPageLayout::Portrait;
   double scaleLeft_ = 0;

@@ -19,12 +19,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "editor/gui/FlumeDrawingForm.h"
 #include "gages/GageFixtures.h"
 #include "gages/gui/ReportForm.h"
 #include "gages/gui/WallGageForm.h"
@@ -32,6 +34,7 @@
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "printing/ReportFiles.h"
+#include "printing/gui/PdfText.h"
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
@@ -175,6 +178,7 @@ TEST_F(WriteFailureTest, APdfPrintoutOnAFullDiskIsToldWithTheFileAndTheReason) {
   const struct {
     const char* printout;
     std::function<void()> print;
+    const char* question = nullptr;  // asked, and answered Yes, before it prints
   } cases[] = {
       {"report",
        [] {
@@ -189,14 +193,45 @@ TEST_F(WriteFailureTest, APdfPrintoutOnAFullDiskIsToldWithTheFileAndTheReason) {
          PrintReportPages([](int, bool) { return std::vector<std::vector<std::string>>{{"Flume Rating Table", "0.05"}}; },
                           "------", true, "PrintRatingTable");
        }},
+      // A drawing's page is written in pieces larger than the engine's buffer.
+      {"flume drawing",
+       [] {
+         FlumeDrawingForm form;
+         form.SetDestination("printer");
+         form.show();
+         QApplication::processEvents();
+         QApplication::processEvents();
+       },
+       "Print flume drawing on printer?"},
+  };
+  // Runs the printout, answering its question, and leaves only what it told afterwards.
+  const auto print = [this](const auto& c) {
+    ui_.events.clear();
+    if (c.question != nullptr) ui_.Answer(MessageAnswer::Yes);
+    c.print();
+    if (c.question != nullptr) {
+      ASSERT_FALSE(ui_.Messages().empty());
+      EXPECT_EQ(ui_.Messages().front(), c.question);
+      const auto asked = std::find_if(ui_.events.begin(), ui_.events.end(),
+                                      [](const test::ShownEvent& e) { return e.kind == test::ShownEvent::Message; });
+      ui_.events.erase(asked);
+    }
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printout);
-    ui_.events.clear();
     test::ModalAnswerer answerer;
     answerer.AnswerMessage(QMessageBox::Ok);  // for a trapped-error box, which must not come
-    c.print();
+    print(c);
     ExpectToldThatTheFileCannotBeSaved(pdf_, answerer);
+  }
+  // With room on the disk again, the same printouts are written whole: the
+  // failed ones left nothing behind in the printer.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(disk_->Folder() + "/filler")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printout);
+    print(c);
+    EXPECT_TRUE(ui_.Messages().empty()) << ui_.Messages().front();
+    EXPECT_EQ(test::ReadPdfInfo(pdf_).pages, 1);
   }
 }
 

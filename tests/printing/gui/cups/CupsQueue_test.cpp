@@ -11,6 +11,7 @@
 // Where the server cannot be had (CUPS not installed, not run as the
 // superuser) the tests say why and skip, and the run shows as skipped. Run as
 // the superuser with CUPS installed, a server that does not come up fails.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -49,6 +52,7 @@
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/SmallFileSystem.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SkippedRun.h"
 #include "ui/GraphWidget.h"
@@ -510,6 +514,52 @@ TEST_F(CupsQueueTest, APrintoutWhileThePrintServerIsStoppedIsTold) {
   test::ScriptedUserInterface ui;
   PrintCommands().back().run();
   EXPECT_TRUE(ui.Messages().empty());
+  QString why;
+  EXPECT_FALSE(server_->AwaitOutput(before, why).isEmpty()) << why.toStdString();
+}
+
+// With the temporary folder on a full disk, the printout cannot be written
+// whole before it goes to the queue: every print command says so, and no
+// blank or cut-off page reaches the queue. With room again, the queue gets
+// its job.
+TEST_F(CupsQueueTest, APrintoutThatCannotBeSpooledIsToldAndNothingIsMeasured) {
+  QTemporaryDir dir;
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  const std::string folder = QFile::encodeName(dir.filePath(QStringLiteral("tmp"))).toStdString();
+  test::SmallFileSystem disk(folder, 64, 01777);
+  ASSERT_TRUE(disk.Mounted());
+  {
+    const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  const QByteArray oldTmp = qgetenv("TMPDIR");
+  const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(folder));
+  const QSet<QString> before = server_->OutputFiles();
+  for (const PrintCommand& command : PrintCommands()) {
+    ExpectToldThatNothingWasPrinted(command, "Nothing was printed: the printout could not be written to the temporary "
+                                             "folder " + folder + " (" + std::strerror(ENOSPC) + "), so it was not "
+                                             "handed to the printer.");
+  }
+  // Nothing is left in the temporary folder but what filled it.
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("filler")});
+  if (hadTmp) {
+    qputenv("TMPDIR", oldTmp);
+  } else {
+    qunsetenv("TMPDIR");
+  }
+  EXPECT_EQ(server_->OutputFiles(), before);
+
+  test::ScriptedUserInterface ui;
+  ui.AnswerInput(std::string("25"));
+  PrintCommands().front().run();
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events.front().kind, test::ShownEvent::Input);
   QString why;
   EXPECT_FALSE(server_->AwaitOutput(before, why).isEmpty()) << why.toStdString();
 }

@@ -215,14 +215,14 @@ void LoadAppSettings(const SettingsStore& store, const std::function<bool(const 
 
 void LoadAppSettings() { LoadAppSettings(UserSettingsStore()); }
 
-bool SaveAppSettings(bool all, const SettingsStore& store) {
+FileFailure WriteAppSettings(bool all, const SettingsStore& store) {
   AppSettings& s = Settings();
   const GlobalTables& t = Tables();
   const DisplayUnits& u = Units();
   const std::string section = kSettingsSection;
 
   IniDocument doc;
-  const bool readable = store.Load(doc);
+  const FileFailure unreadable = store.Read(doc);
 
   doc.Set(section, "SaveSettingsOnExit", BooleanSettingText(s.SaveSettingsOnExit));
   for (int i = 1; i <= kRecentFileCount; ++i) {
@@ -273,11 +273,20 @@ bool SaveAppSettings(bool all, const SettingsStore& store) {
     doc.Set(section, "ShowMaxWSP", BooleanSettingText(s.ShowWSP[0]));
   }
   // A store that exists but cannot be read is left alone rather than replaced.
-  if (!readable) return false;
-  return store.Commit(doc);
+  if (unreadable) return unreadable;
+  return store.Write(doc);
 }
 
+bool SaveAppSettings(bool all, const SettingsStore& store) { return !WriteAppSettings(all, store); }
+
 bool SaveAppSettings(bool all) { return SaveAppSettings(all, UserSettingsStore()); }
+
+std::string SettingsNotSavedMessage(const std::string& path, const FileFailure& failure, bool atExit) {
+  return "The settings file " + path + " could not be written: " + failure.Text + ".\n\n" +
+         (atExit ? "Nothing in it was changed: the settings of this session are lost, and Trovalin starts next "
+                   "time with the settings saved before."
+                 : "Nothing in it was changed: Trovalin starts next time with the settings saved before.");
+}
 
 bool UpdateRecentFiles(std::string_view newFile, RecentFileList& files) {
   // Paths are compared exactly: on this system two spellings that differ only

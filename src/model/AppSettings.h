@@ -92,6 +92,13 @@ void ApplyStoredSettings(const std::vector<SettingPair>& pairs,
 // their defaults in memory first. One atomic write. False when it failed.
 bool SaveAppSettings(bool all);
 bool SaveAppSettings(bool all, const SettingsStore& store);
+// The same, with the reason of a failure (FileFailure of platform/AtomicFile.h).
+FileFailure WriteAppSettings(bool all, const SettingsStore& store);
+
+// What the user is told when the settings file could not be written: its
+// name, the reason, and that the file was left as it was; `atExit` for the
+// save as the program ends, whose changes are then lost.
+std::string SettingsNotSavedMessage(const std::string& path, const FileFailure& failure, bool atExit);
 
 // Puts `newFile` at the top of the list: nothing when it is empty or already
 // first (compared without regard to case); an entry further down that names it

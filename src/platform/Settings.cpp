@@ -1,6 +1,9 @@
 #include "platform/Settings.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -176,25 +179,31 @@ bool IniDocument::Delete(std::string_view section, std::string_view key) {
   return removed;
 }
 
-bool SettingsStore::Load(IniDocument& doc) const {
+FileFailure SettingsStore::Read(IniDocument& doc) const {
   doc = IniDocument::Parse("");
-  std::error_code ec;
-  const auto status = std::filesystem::status(path_, ec);
-  // A missing file (or folder) is an empty store, not a failure.
-  if (status.type() == std::filesystem::file_type::not_found) return true;
-  if (ec || status.type() != std::filesystem::file_type::regular) return false;
-  const auto size = std::filesystem::file_size(path_, ec);
-  if (ec || size > kMaxSettingsFileBytes) return false;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) {
+    // A missing file (or folder) is an empty store, not a failure.
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return SystemFailure(errno);
+  }
+  if (!S_ISREG(st.st_mode)) return NotRegularFile(st.st_mode);
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxSettingsFileBytes)
+    return {EFBIG, "The file is far larger than a settings file (" + std::to_string(st.st_size) + " bytes)"};
   std::ifstream in(path_, std::ios::binary);
-  if (!in) return false;
+  if (!in) return SystemFailure(errno != 0 ? errno : EIO);
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return false;
+  if (in.bad()) return SystemFailure(EIO);
   doc = IniDocument::Parse(text.str());
-  return true;
+  return {};
 }
 
-bool SettingsStore::Commit(const IniDocument& doc) const { return WriteFileAtomically(path_, doc.ToText()); }
+bool SettingsStore::Load(IniDocument& doc) const { return !Read(doc); }
+
+FileFailure SettingsStore::Write(const IniDocument& doc) const { return WriteFileMakingFolders(path_, doc.ToText()); }
+
+bool SettingsStore::Commit(const IniDocument& doc) const { return !Write(doc); }
 
 bool SettingsStore::SaveSetting(std::string_view section, std::string_view key, std::string_view value) const {
   IniDocument doc;
@@ -243,15 +252,19 @@ bool DeleteSetting(std::string_view appName, std::string_view section, std::stri
   return SettingsStore(SettingsFilePath(appName)).DeleteSetting(section, key);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view contents) {
+FileFailure WriteFileMakingFolders(const std::string& path, std::string_view contents) {
   std::error_code ec;
   const std::filesystem::path target(path);
   if (target.has_parent_path()) {
     std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return false;
+    if (ec) return SystemFailure(ec.value());
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(contents.data());
-  return !ReplaceFileContents(path, std::span<const uint8_t>(bytes, contents.size()));
+  return ReplaceFileContents(path, std::span<const uint8_t>(bytes, contents.size()));
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents) {
+  return !WriteFileMakingFolders(path, contents);
 }
 
 }  // namespace trovalin

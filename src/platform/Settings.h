@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AtomicFile.h"
+
 namespace trovalin {
 
 struct SettingPair {
@@ -76,6 +78,10 @@ class SettingsStore {
   // missing file and false (with an empty document) for one that cannot be read.
   bool Load(IniDocument& doc) const;
   bool Commit(const IniDocument& doc) const;
+  // The same, with the reason of a failure in the words the user is told
+  // (a folder where the file should be, the system's message).
+  FileFailure Read(IniDocument& doc) const;
+  FileFailure Write(const IniDocument& doc) const;
 
  private:
   std::string path_;
@@ -98,5 +104,7 @@ bool DeleteSetting(std::string_view appName, std::string_view section, std::stri
 // missing. False on any failure, a read-only file included, in which case the
 // old file is unchanged.
 bool WriteFileAtomically(const std::string& path, std::string_view contents);
+// The same, with the reason of a failure.
+FileFailure WriteFileMakingFolders(const std::string& path, std::string_view contents);
 
 }  // namespace trovalin

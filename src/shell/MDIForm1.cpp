@@ -535,9 +535,10 @@ void MDIForm1::ShowOptionChecks() {
 }
 
 void MDIForm1::mnuSaveSettingsNow_Click() {
-  if (SaveAppSettings(true)) return;
+  const SettingsStore store = UserSettingsStore();
   // The user asked for the save: a failed one must not pass for done.
-  ReportFileError(FileAction::Save, "The settings file " + UserSettingsStore().Path() + " could not be written.");
+  if (const FileFailure f = WriteAppSettings(true, store))
+    ReportFileError(FileAction::Save, SettingsNotSavedMessage(store.Path(), f, false));
 }
 
 void MDIForm1::UpdateRecentFiles(const std::string& NewFile, RangeArray<std::string, 1, 10>& Files) {

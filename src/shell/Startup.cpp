@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -211,7 +212,16 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
 bool QueryUnloadMainForm() {
   // Before start-up is done only the error box's exit may close the window.
   if (!Startup().StartupDone && !ProgramExitRequested()) return false;
-  SaveAppSettings(Settings().SaveSettingsOnExit);
+  const SettingsStore store = UserSettingsStore();
+  if (const FileFailure f = WriteAppSettings(Settings().SaveSettingsOnExit, store)) {
+    const std::string told = SettingsNotSavedMessage(store.Path(), f, true);
+    // A run that ends by itself has nobody to answer a box.
+    if (Startup().ScriptedQuit) {
+      std::fprintf(stderr, "%s\n", told.c_str());
+    } else {
+      ReportFileError(FileAction::Save, told);
+    }
+  }
   // The dimensions window's closing runs Close with its save question; a
   // flume that could not be saved after Yes keeps the program running.
   if (!mnuClose_Click()) return false;

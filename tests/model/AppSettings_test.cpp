@@ -1,9 +1,16 @@
 #include "model/AppSettings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "model/AppState.h"
@@ -11,6 +18,7 @@
 #include "model/Units.h"
 #include "platform/TempFolder.h"
 #include "support/ScopedLocale.h"
+#include "support/SmallFileSystem.h"
 
 namespace trovalin {
 namespace {
@@ -388,6 +396,65 @@ TEST_F(AppSettingsTest, AStoreThatCannotBeReadIsNotOverwritten) {
   EXPECT_EQ(App().UserName, "unknown");
   EXPECT_FALSE(SaveAppSettings(true, Store()));
   EXPECT_TRUE(std::filesystem::is_directory(Store().Path()));
+}
+
+// A save that fails says why in the system's words, and the old file stays
+// byte for byte, with no temporary file beside it. The disks are small file
+// systems, which only the superuser may mount.
+TEST_F(AppSettingsTest, AFailedSaveGivesTheReasonAndKeepsTheOldFile) {
+  const std::string old = "[Startup]\nUsername=Ann\nLengthUnits=1\n";
+  const struct {
+    const char* what;
+    bool needsRoot;
+    std::function<void(const std::string& folder)> spoil;  // the folder of the settings file
+    std::string reason;
+  } cases[] = {
+      {"a folder where the file should be", false,
+       [](const std::string& folder) {
+         std::filesystem::remove(folder + "/Trovalin.ini");
+         std::filesystem::create_directories(folder + "/Trovalin.ini");
+       },
+       std::strerror(EISDIR)},
+      {"a full disk", true,
+       [](const std::string& folder) {
+         const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+         const std::string block(4096, 'x');
+         while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+         }
+         ::close(fd);
+       },
+       std::strerror(ENOSPC)},
+      {"a read-only disk", true,
+       [](const std::string& folder) { ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); },
+       std::strerror(EROFS)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    TempFolder config;
+    const std::string folder = config.File("Trovalin");
+    std::unique_ptr<test::SmallFileSystem> disk;
+    if (c.needsRoot) {
+      disk = std::make_unique<test::SmallFileSystem>(folder, 64);
+      ASSERT_TRUE(disk->Mounted());
+    }
+    const std::string path = config.Write("Trovalin/Trovalin.ini", old);
+    c.spoil(folder);
+    std::vector<std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) before.push_back(e.path().filename());
+
+    App().UserName = "Bo";
+    const FileFailure f = WriteAppSettings(true, SettingsStore(path));
+    EXPECT_TRUE(f);
+    EXPECT_EQ(f.Text, c.reason);
+    EXPECT_FALSE(SaveAppSettings(true, SettingsStore(path)));
+    if (std::filesystem::is_regular_file(path)) {
+      EXPECT_EQ(ReadText(path), old);
+    }
+    std::vector<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) after.push_back(e.path().filename());
+    EXPECT_EQ(after, before);
+  }
 }
 
 TEST_F(AppSettingsTest, TheProgramsStoreIsTrovalinIniUnderTheConfigFolder) {

@@ -718,8 +718,10 @@ TEST_F(MainWindowTest, ASettingsSaveThatFailsIsReported) {
   form->mnuSaveSettingsNow_Click();
   setenv("XDG_CONFIG_HOME", old.c_str(), 1);
   ASSERT_EQ(answer.texts.size(), 1);
-  EXPECT_TRUE(answer.texts[0].startsWith("File cannot be saved due to the following error:")) << answer.texts[0].toStdString();
-  EXPECT_TRUE(answer.texts[0].contains("trovalin_mainwin_blocker/config")) << answer.texts[0].toStdString();
+  EXPECT_EQ(answer.texts[0].toStdString(),
+            "File cannot be saved due to the following error:\n\nThe settings file " + blocker.string() +
+                "/config/Trovalin/Trovalin.ini could not be written: " + std::strerror(ENOTDIR) +
+                ".\n\nNothing in it was changed: Trovalin starts next time with the settings saved before.");
 }
 
 TEST_F(MainWindowTest, WaterSurfaceItemsDriveTheDimensionsWindowBoxes) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,7 +15,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "hydraulics/Tailwater.h"
@@ -22,6 +29,7 @@
 #include "model/Document.h"
 #include "model/FlumeFileIO.h"
 #include "model/GlobalTables.h"
+#include "model/Units.h"
 #include "model/AppSettings.h"
 #include "platform/Settings.h"
 #include "shell/DocumentCommands.h"
@@ -30,6 +38,7 @@
 #include "platform/CheckedMath.h"
 #include "shell/SplashForm.h"
 #include "ui/ErrorReporter.h"
+#include "support/SmallFileSystem.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -249,6 +258,74 @@ TEST_F(StartupInProcess, ShutDownWritesSettingsBeforeAskingAndAFailedSaveKeepsTh
   answerer.AnswerMessage(QMessageBox::No);
   EXPECT_TRUE(MainForm()->close());
   EXPECT_FALSE(Document().FlumeOpen);
+}
+
+// Settings that cannot be written as the program ends are told with the
+// file's name and the reason; the old file stays as it was and the program
+// ends all the same. The full disk is a small file system, which only the
+// superuser may mount.
+TEST_F(StartupInProcess, SettingsThatCannotBeWrittenAtExitAreToldAndTheProgramEnds) {
+  const std::string folder = ProgramFolder("1.6.0.6").toStdString();
+  const std::string ini = config.IniPath().toStdString();
+  const std::string settings = config.Path().toStdString() + "/Trovalin";
+  const QByteArray old = "[Startup]\nSaveSettingsOnExit=True\nLengthUnits=0\n";
+  const struct {
+    const char* what;
+    bool needsRoot;
+    std::function<void()> spoil;
+    std::string reason;
+  } cases[] = {
+      {"a folder where the file should be", false,
+       [&] {
+         QFile::remove(config.IniPath());
+         QDir().mkpath(config.IniPath());
+       },
+       std::strerror(EISDIR)},
+      {"a full disk", true,
+       [&] {
+         QFile filler(QString::fromStdString(settings + "/filler"));
+         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+         const QByteArray block(4096, 'x');
+         while (filler.write(block) == block.size() && filler.flush()) {
+         }
+       },
+       std::strerror(ENOSPC)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    QDir(QString::fromStdString(settings)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(settings));
+    std::unique_ptr<test::SmallFileSystem> disk;
+    if (c.needsRoot) {
+      disk = std::make_unique<test::SmallFileSystem>(settings, 64);
+      ASSERT_TRUE(disk->Mounted());
+    }
+    {
+      QFile f(config.IniPath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(old);
+    }
+    ASSERT_EQ(StartProgram({}, folder), 0);
+    ASSERT_NE(MainForm(), nullptr);
+    c.spoil();
+    Units().LengthUnit = 1;  // a change of this session, which cannot be kept
+
+    ModalAnswerer answerer;
+    answerer.AnswerMessage(QMessageBox::Ok);
+    EXPECT_TRUE(MainForm()->close());
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_EQ(answerer.titles[0], "Trovalin");
+    EXPECT_EQ(answerer.texts[0].toStdString(),
+              "File cannot be saved due to the following error:\n\nThe settings file " + ini +
+                  " could not be written: " + c.reason +
+                  ".\n\nNothing in it was changed: the settings of this session are lost, and Trovalin starts next "
+                  "time with the settings saved before.");
+    if (QFileInfo(config.IniPath()).isFile()) {
+      EXPECT_EQ(FileBytes(config.IniPath()), old);
+    }
+    EndProgram();
+  }
 }
 
 TEST_F(StartupInProcess, TheMainWindowRefusesToCloseBeforeStartupIsDone) {

@@ -77,10 +77,11 @@ void WallGageController::Activate() {
   } else {
     State.GageSlope = GageSlopeFromApproach(flume_.Sections[ApproachSection], State.GageSlope);
   }
-  View.GageZTxt = FormatNumberTrimmed(State.GageSlope, "###0.###");
-  CommitSlopeBox(View.GageZTxt);
+  // The slope and the label sizes in force are committed as they are, not as
+  // their boxes show them rounded: opening the window stores nothing typed.
+  TakeSlope(State.GageSlope);
 
-  for (int g = 0; g < 2; ++g) CommitLabelSizeBox(g, View.LabelSizeTxt[g]);
+  for (int g = 0; g < 2; ++g) TakeLabelSize(g, flume_.WallGageLabelSizeFactor[g]);
   UpdateSlopeCaptions();
 
   ClickLabelKind(CheckedCode(flume_.WallGageHeadLabelKind, 0, 1, 0));
@@ -110,6 +111,8 @@ void WallGageController::Activate() {
     const float factor = FactorOf(g);
     for (int i = 0; i < 3; ++i) {
       working[i] = stored[i];
+      // A refused entry puts back the value in force, never 0.
+      rememberedRange_[g][i] = stored[i];
       boxes[i] = FormatGeneral(stored[i] * factor);
     }
     TakeDecimalsFromBoxes(g);
@@ -117,8 +120,15 @@ void WallGageController::Activate() {
   }
 }
 
-void WallGageController::CommitHeadBox(int i, std::string_view text) { CommitRangeBox(0, i, text); }
-void WallGageController::CommitDischargeBox(int i, std::string_view text) { CommitRangeBox(1, i, text); }
+void WallGageController::CommitHeadBox(int i, std::string_view text) {
+  if (i >= 0 && i <= 2 && text == View.HTxt[i]) return;
+  CommitRangeBox(0, i, text);
+}
+
+void WallGageController::CommitDischargeBox(int i, std::string_view text) {
+  if (i >= 0 && i <= 2 && text == View.QTxt[i]) return;
+  CommitRangeBox(1, i, text);
+}
 
 void WallGageController::CommitRangeBox(int g, int i, std::string_view text) {
   if (i < 0 || i > 2) return;
@@ -131,8 +141,11 @@ void WallGageController::CommitRangeBox(int g, int i, std::string_view text) {
     return;
   }
   (g == 0 ? State.HeadTableValid : State.DischargeTableValid) = kFalse;
-  if (v <= 0) v = remembered;
-  if (g == 0 && i == 1 && v + flume_.SillHeight > flume_.ChannelDepth) {
+  // Only a value typed is held against the channel: the one put back is the
+  // value in force, which a channel lowered since may no longer hold.
+  if (v <= 0) {
+    v = remembered;
+  } else if (g == 0 && i == 1 && v + flume_.SillHeight > flume_.ChannelDepth) {
     Host().Message("The head you tried to enter produces a water level that exceeds the upstream channel depth.", "",
                    MessageIcon::Information, MessageButtons::Ok, 1);
     v = remembered;
@@ -161,10 +174,16 @@ void WallGageController::SetGageDecimals(int g, int16_t decimals) {
   if (flume_.WallGageDecimals[g] != decimals) State.GagePreviewValid[g] = kFalse;
   flume_.WallGageDecimals[g] = decimals;
   View.DecimalsTxt[g] = std::to_string(decimals);
+  // The box's value in force, which a commit of the box then meets or changes.
+  rememberedDecimals_[g] = decimals;
 }
 
 void WallGageController::CommitSlopeBox(std::string_view text) {
-  float z = ParseSingle(text);
+  if (text == View.GageZTxt) return;
+  TakeSlope(ParseSingle(text));
+}
+
+void WallGageController::TakeSlope(float z) {
   // The box shows the slope in force, never text that reads as another number.
   if (z == rememberedSlope_) {
     View.GageZTxt = FormatNumberTrimmed(z, "###0.###");
@@ -187,6 +206,11 @@ void WallGageController::UpdateSlopeCaptions() {
 }
 
 void WallGageController::CommitDecimalsBox(int g, std::string_view text) {
+  if (text == View.DecimalsTxt[g]) return;
+  TakeDecimals(g, text);
+}
+
+void WallGageController::TakeDecimals(int g, std::string_view text) {
   const double parsed = std::floor(static_cast<double>(ParseSingle(text)));
   int16_t d = static_cast<int16_t>(parsed < 0 ? 0 : parsed > kMaxGageDecimals ? kMaxGageDecimals : parsed);
   View.DecimalsTxt[g] = std::to_string(d);
@@ -201,11 +225,15 @@ void WallGageController::DecimalsSpin(int g, int direction) {
   if (direction < 0 && !(value > 0)) return;
   const double next = std::floor(value + (direction < 0 ? -1 : 1));
   View.DecimalsTxt[g] = FormatNumber(next, "0");
-  CommitDecimalsBox(g, View.DecimalsTxt[g]);
+  TakeDecimals(g, View.DecimalsTxt[g]);
 }
 
 void WallGageController::CommitLabelSizeBox(int g, std::string_view text) {
-  float f = ParseSingle(text);
+  if (text == View.LabelSizeTxt[g]) return;
+  TakeLabelSize(g, ParseSingle(text));
+}
+
+void WallGageController::TakeLabelSize(int g, float f) {
   if (f < kMinLabelSize || f > kMaxLabelSize) f = rememberedLabelSize_[g];
   View.LabelSizeTxt[g] = FormatNumberTrimmed(f, "##0.000");
   if (f == rememberedLabelSize_[g]) return;
@@ -216,8 +244,7 @@ void WallGageController::CommitLabelSizeBox(int g, std::string_view text) {
 
 void WallGageController::LabelSizeSpin(int g, int direction) {
   const float next = ParseSingle(View.LabelSizeTxt[g]) + (direction < 0 ? -0.05f : 0.05f);
-  View.LabelSizeTxt[g] = FormatGeneral(next);
-  CommitLabelSizeBox(g, View.LabelSizeTxt[g]);
+  TakeLabelSize(g, ParseSingle(FormatGeneral(next)));
 }
 
 void WallGageController::ClickTickInterval(int g, int index) {

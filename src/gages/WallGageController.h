@@ -102,7 +102,9 @@ class WallGageController {
   // from the flume.
   void Activate();
 
-  // Commits of the boxes with the text they hold.
+  // Commits of the boxes with the text they hold. A text equal to the one the
+  // rules last wrote into the box changes nothing, so entering and leaving a
+  // box never stores the rounded value it shows.
   void CommitHeadBox(int i, std::string_view text);
   void CommitDischargeBox(int i, std::string_view text);
   void CommitSlopeBox(std::string_view text);
@@ -137,7 +139,12 @@ class WallGageController {
   std::function<EngineContext()> Context = [] { return MakeEngineContext(); };
 
  private:
+  // The rules of the boxes, as a commit of the user's or of the program's own
+  // (the spins, the Smart Range, the activation) runs them.
   void CommitRangeBox(int g, int i, std::string_view text);
+  void TakeSlope(float z);
+  void TakeDecimals(int g, std::string_view text);
+  void TakeLabelSize(int g, float f);
   void ShowRange(int g, const char* minMaxPattern, const char* incrementPattern);
   void TakeDecimalsFromBoxes(int g);
   void SetGageDecimals(int g, int16_t decimals);

@@ -17,7 +17,10 @@ namespace {
 class WallGageControllerTest : public ::testing::TestWithParam<char> {
  protected:
   void SetUp() override { flume = gagetest::DefaultFlume(GetParam()); }
-  void TearDown() override { InitGlobalTables('.'); }
+  void TearDown() override {
+    InitGlobalTables('.');
+    SetUnitFactors(0, 0, 0);
+  }
 
   // A window opened on the flume: loaded and shown.
   WallGageController& Open() {
@@ -119,6 +122,81 @@ TEST_P(WallGageControllerTest, CommittingTheSameValueAgainLeavesTheTableValid) {
   w.CommitHeadBox(2, S("0.01"));
   EXPECT_EQ(w.State.HeadTableValid, kFalse);
   EXPECT_EQ(flume.WallGageDecimals[0], 2);
+}
+
+// Entering and leaving a box commits the text it shows: text the rules wrote
+// there stores nothing, though it shows the value rounded.
+TEST_P(WallGageControllerTest, PassingThroughABoxStoresNothing) {
+  SetUnitFactors(1, 0, 0);  // feet: 0.04 m is shown as 0.1312336
+  flume.WallGageHeadMin = 0.04f;
+  flume.WallGageHeadMax = 0.5f;
+  flume.WallGageHeadIncrement = 0.0125f;
+  flume.WallGageDischargeMin = 0.01f;
+  flume.WallGageDischargeMax = 0.25f;
+  flume.WallGageDischargeIncrement = 0.02f;
+  flume.WallGageSlope = 2.12345f;
+  flume.WallGageLabelSizeFactor = {1.2345f, 1};
+  const FlumeRecord stored = flume;
+  WallGageController& w = Open();
+  // The value typed comes back as the rules show it: its text is the rules' own now.
+  w.CommitDischargeBox(2, S("0.0125"));
+  ASSERT_EQ(w.View.QTxt[2], S("0.013"));
+  // Every box committed as a click into it and out again commits it, twice
+  // (the range, decimals and label-size boxes commit on entering as well).
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 3; ++i) {
+      w.CommitHeadBox(i, w.View.HTxt[i]);
+      w.CommitHeadBox(i, w.View.HTxt[i]);
+      w.CommitDischargeBox(i, w.View.QTxt[i]);
+      w.CommitDischargeBox(i, w.View.QTxt[i]);
+    }
+    w.CommitSlopeBox(w.View.GageZTxt);
+    for (int g = 0; g < 2; ++g) {
+      w.CommitDecimalsBox(g, w.View.DecimalsTxt[g]);
+      w.CommitLabelSizeBox(g, w.View.LabelSizeTxt[g]);
+      w.CommitLabelSizeBox(g, w.View.LabelSizeTxt[g]);
+    }
+    // Each return from one of the window's dialogs activates it again.
+    w.Activate();
+  }
+  EXPECT_EQ(flume.WallGageHeadMin, stored.WallGageHeadMin);
+  EXPECT_EQ(flume.WallGageHeadMax, stored.WallGageHeadMax);
+  EXPECT_EQ(flume.WallGageHeadIncrement, stored.WallGageHeadIncrement);
+  EXPECT_EQ(flume.WallGageDischargeMin, stored.WallGageDischargeMin);
+  EXPECT_EQ(flume.WallGageDischargeMax, stored.WallGageDischargeMax);
+  EXPECT_EQ(flume.WallGageDischargeIncrement, 0.0125f);
+  EXPECT_EQ(flume.WallGageSlope, stored.WallGageSlope);
+  EXPECT_EQ(flume.WallGageLabelSizeFactor, stored.WallGageLabelSizeFactor);
+  EXPECT_EQ(w.View.GageZTxt, S("2.123"));
+  // What the user types is taken, also where it reads as what the box shows.
+  w.CommitHeadBox(2, S("0.013"));
+  EXPECT_FLOAT_EQ(flume.WallGageHeadIncrement, ParseSingle(S("0.013")) / Units().LengthFactor);
+}
+
+// A maximum that the channel no longer holds (its depth was lowered later)
+// stays stored until the user types another.
+TEST_P(WallGageControllerTest, TheStoredMaximumStaysWhenTheChannelNoLongerHoldsIt) {
+  flume.WallGageHeadMin = 0.05f;
+  flume.WallGageHeadMax = 0.6f;
+  flume.WallGageHeadIncrement = 0.01f;
+  flume.ChannelDepth = 0.8f;  // sill 0.3 m: the maximum's level is 0.9 m
+  WallGageController& w = Open();
+  {
+    test::ScriptedUserInterface ui;
+    w.CommitHeadBox(1, w.View.HTxt[1]);  // a click into the box
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_FLOAT_EQ(flume.WallGageHeadMax, 0.6f);
+  }
+  test::ScriptedUserInterface ui;
+  w.CommitHeadBox(1, S("0.75"));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_FLOAT_EQ(flume.WallGageHeadMax, 0.6f);
+  EXPECT_FLOAT_EQ(w.State.GageHeadMax, 0.6f);
+  EXPECT_EQ(w.View.HTxt[1], S("0.6"));
+  // Zero is refused silently, the maximum in force put back unquestioned.
+  w.CommitHeadBox(1, "0");
+  EXPECT_FLOAT_EQ(flume.WallGageHeadMax, 0.6f);
+  EXPECT_EQ(ui.Messages().size(), 1u);
 }
 
 TEST_P(WallGageControllerTest, ActivationThatChangesTheDecimalsMarksThePreviewStale) {

@@ -127,6 +127,27 @@ TEST_F(WallGageFormTest, EnterOnATooHighMaximumShowsItsMessageOnce) {
   SetHost(nullptr);
 }
 
+// Clicks into the boxes and out again, as a user looks round the window:
+// the stored increment keeps every digit, and the box keeps showing them.
+TEST_F(WallGageFormTest, ClickingThroughTheBoxesStoresNothing) {
+  FlumeRecord& f = Document().CurrentFlume;
+  f.WallGageHeadMin = 0.05f;
+  f.WallGageHeadMax = 0.5f;
+  f.WallGageHeadIncrement = 0.0125f;
+  form_->Form_Activate();
+  QApplication::setActiveWindow(form_.get());
+  auto* increment = Child<QLineEdit>("HTxt_2");
+  ASSERT_EQ(increment->text(), QStringLiteral("0.0125"));
+  const FlumeRecord before = f;
+  for (const char* box : {"HTxt_2", "HTxt_0", "HTxt_2", "LabelSizeTxt_0", "GageZTxt", "HTxt_1"}) {
+    QTest::mouseClick(Child<QLineEdit>(box), Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(f.WallGageHeadIncrement, 0.0125f);
+  EXPECT_TRUE(f == before);
+  EXPECT_EQ(increment->text(), QStringLiteral("0.0125"));
+}
+
 TEST_F(WallGageFormTest, TheDataTabShowsBothTablesWithTheirHeadersAndWarnings) {
   Tab(1);
   const WallGageState& s = form_->Controller().State;

@@ -349,6 +349,9 @@ void LoadDBForm::DrawSummary() {
     summary_.ShowAll(true);
     DatabaseLoaded = true;
   } catch (const std::exception&) {
+    // Nothing of an earlier record stays on show beside a record that failed.
+    summary_.SetLines({});
+    summary_.ShowAll(false);
     NotAFlumeDatabase();
     DatabaseLoaded = false;
     fileBox_->clear();

@@ -212,6 +212,27 @@ TEST_F(LoadDBFormTest, ATableWhoseFirstRecordFailsIsNotLoaded) {
   EXPECT_TRUE(Get<QLineEdit>("FLMDBFileTxt")->text().isEmpty());
 }
 
+TEST_F(LoadDBFormTest, ARecordThatFailsLeavesNoEarlierSummaryOnShow) {
+  Open("flumes.dbf");
+  ClickRow(1);
+  ASSERT_EQ(Sum(0), "FLUME NAME = Canal B movable crest");
+  choices.push_back(Table("bad_records.dbf"));  // its first record's approach shape is 15
+  QTest::mouseClick(Get<QPushButton>("ChooseFileButton"), Qt::LeftButton);
+  ASSERT_EQ(ui.Messages(), std::vector<std::string>{kNotFlumeDatabaseText});
+  EXPECT_TRUE(Get<QLineEdit>("FLMDBFileTxt")->text().isEmpty());
+  for (int i = 0; i <= 12; ++i) {
+    auto* line = Get<QLabel>(QString("SumLabel_%1").arg(i));
+    EXPECT_FALSE(line->isVisible()) << "line " << i;
+    EXPECT_FALSE(line->text().contains("Canal B")) << "line " << i;
+  }
+  EXPECT_FALSE(form->DatabaseLoaded);
+  test::SaveScreenshot(form.get(), "LoadDBForm_failed_record");
+  // A record of the new table that reads well shows its own summary.
+  List()->setCurrentRow(2);
+  EXPECT_EQ(Sum(2), "Freeboard type 3");
+  EXPECT_TRUE(Get<QLabel>("SumLabel_0")->isVisible());
+}
+
 TEST_F(LoadDBFormTest, AnImportOfABadRecordIsRefusedWithTheMessage) {
   Open("flumes.dbf");
   // Then a table whose third record shows a summary but has FREETYP 3.

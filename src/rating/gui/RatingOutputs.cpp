@@ -153,10 +153,11 @@ void PrintReportPages(
   }
 }
 
-void WriteReportToDisk(const std::string& text, const char* handler) {
+void WriteReportToDisk(const std::string& text, const char* handler, const std::function<void()>& opened) {
   try {
     TextReportFile file;
     if (!OpenTextReportFile(file)) return;
+    if (opened) opened();
     file.WriteLine(text);
     file.Close();
   } catch (const std::exception& e) {

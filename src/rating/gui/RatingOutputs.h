@@ -40,8 +40,9 @@ void FillResultGrid(ResultGridView* grid, const std::string& header, int rows, R
 // Failures go to the error reporter under `handler`.
 void PrintReportPages(const std::function<std::vector<std::vector<std::string>>(int linesPerPage, bool landscape)>& pages,
                       const std::string& sampleLine, bool portrait, const char* handler);
-// The "Print to Disk" of a report: the file dialog, then the text and a line end.
-void WriteReportToDisk(const std::string& text, const char* handler);
+// The "Print to Disk" of a report: the file dialog, then the text and a line
+// end; `opened` runs once the file is open, before the text is written.
+void WriteReportToDisk(const std::string& text, const char* handler, const std::function<void()>& opened = {});
 void CopyTextToClipboard(const std::string& text);
 
 // A label's height in pixels, the unit the grids' header rows are measured in.

@@ -285,8 +285,8 @@ void RatingWindow::PrintTable(
 }
 
 void RatingWindow::TableToDisk(const std::string& text, const char* statusText, const char* handler) {
-  ShowStatusButton(StatusButton, statusText);
-  WriteReportToDisk(text, handler);
+  // The status tells of the writing, once the user has chosen the file.
+  WriteReportToDisk(text, handler, [this, statusText] { ShowStatusButton(StatusButton, statusText); });
   HideStatusButton(StatusButton);
 }
 

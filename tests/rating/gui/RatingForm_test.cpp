@@ -506,6 +506,49 @@ TEST_F(RatingFormTest, ClipboardCopiesTheTableAsText) {
   EXPECT_NE(QApplication::clipboard()->text().indexOf('\t'), -1);
 }
 
+// "Printing..." tells of the writing: it comes once the file is chosen, never
+// over the file dialog, and not at all when the dialog is cancelled.
+TEST_F(RatingFormTest, PrintToDiskShowsPrintingOnlyOnceTheFileIsChosen) {
+  QTemporaryDir dir;
+  App().LastFolder = dir.path().toStdString() + "/";
+  Tab(1);
+  auto* status = Find<QPushButton>("StatusButton");
+  struct ShownWatch : QObject {
+    QStringList shown;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show) shown << static_cast<QPushButton*>(o)->text();
+      return false;
+    }
+  } watch;
+  status->installEventFilter(&watch);
+  for (const bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "chosen" : "cancelled");
+    watch.shown.clear();
+    bool shownOverTheDialog = true;
+    test::ModalAnswerer answerer;
+    answerer.Act([&](QWidget* w) {
+      auto* d = qobject_cast<QDialog*>(w);
+      ASSERT_NE(d, nullptr);
+      shownOverTheDialog = status->isVisible() || !watch.shown.isEmpty();
+      if (!choose) {
+        d->reject();
+        return;
+      }
+      auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(dir.filePath(QStringLiteral("Rating.Txt")));
+      d->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>("CmdPrintToDisk"), Qt::LeftButton);
+    EXPECT_EQ(answerer.Pending(), 0);
+    EXPECT_FALSE(shownOverTheDialog);
+    EXPECT_EQ(watch.shown, choose ? QStringList{QStringLiteral("Printing...")} : QStringList{});
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("Rating.Txt"))), choose);
+  }
+  status->removeEventFilter(&watch);
+}
+
 // On the large screens the window scales its fonts itself: the key columns
 // still stand in line with their rows in both tables.
 TEST(RatingFormScreens, KeyColumnsStayInLineOnLargeScreens) {

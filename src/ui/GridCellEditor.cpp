@@ -54,6 +54,10 @@ GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editBox, bool nume
   grid_->installEventFilter(this);
   grid_->viewport()->installEventFilter(this);
   box_->installEventFilter(this);
+  // Whatever gives the box the focus (a click, a key move, the return from a
+  // message about the value) leaves its whole text selected, so that what is
+  // typed replaces it.
+  SelectAllTextOnFocus(box_);
   connect(grid_, &QObject::destroyed, this, [this] { gridGoing_ = true; });
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);

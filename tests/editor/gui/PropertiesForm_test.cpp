@@ -462,6 +462,35 @@ TEST_F(PropertiesFormTest, LookupGridEntersSortsAndErases) {
   EXPECT_EQ(TopUndoCaption(), kUndoCaptionProperties);
 }
 
+// After the duplicate-discharge message the box has the focus back with its
+// value selected: what is typed next replaces it.
+TEST_F(PropertiesFormTest, TheLookupBoxSelectsItsValueWhenTheFocusComesBack) {
+  QString afterMessage, typed;
+  Run(PropertiesVariant::Properties, [&](PropertiesForm* form) {
+    Tabs(form)->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* grid = form->findChild<QTableWidget*>("HQLookupGrid");
+    auto* box = form->findChild<QLineEdit*>("EditBox");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, 2, 0));
+    EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus() && box->selectedText() == "0.02"; }));
+    QTest::keyClicks(box, "0.001");
+    answer.AnswerMessage(QMessageBox::Ok);
+    QTest::keyClick(box, Qt::Key_Return);
+    afterMessage = box->text();
+    // The window system gives the dialog back its activation (the offscreen
+    // platform leaves that to the program).
+    QApplication::setActiveWindow(form);
+    EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus() && box->selectedText() == box->text(); }))
+        << box->hasFocus() << " [" << box->selectedText().toStdString() << "]";
+    QTest::keyClicks(box, "7");
+    typed = box->text();
+    ClickOk(form);
+  });
+  EXPECT_EQ(answer.texts, QStringList({kDuplicateDischargeMessage}));
+  EXPECT_EQ(afterMessage, "0.02");
+  EXPECT_EQ(typed, "7");
+}
+
 TEST_F(PropertiesFormTest, PicturesOfEveryTab) {
   for (PropertiesVariant v : {PropertiesVariant::FlumeData, PropertiesVariant::Properties}) {
     Run(v, [v](PropertiesForm* form) {

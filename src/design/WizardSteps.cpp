@@ -249,8 +249,17 @@ bool WizardSteps::Run(int step, const WizardStepCommands& c) {
 
 void WizardSteps::Showing(int step, const WizardStepCommands& c) {
   if (step != 1) return;
-  RunIfSet(c.SetShowWSPChk, 1, 0);
-  RunIfSet(c.SetShowWSPChk, 0, 0);
+  for (int box : {1, 0}) {
+    if (c.ShowWSPChkValue && c.ShowWSPChkValue(box) != 0) wspUnticked_[static_cast<std::size_t>(box)] = true;
+    RunIfSet(c.SetShowWSPChk, box, 0);
+  }
+}
+
+void WizardSteps::Leaving(const WizardStepCommands& c) {
+  for (int box : {0, 1}) {
+    if (wspUnticked_[static_cast<std::size_t>(box)]) RunIfSet(c.SetShowWSPChk, box, 1);
+  }
+  wspUnticked_ = {false, false};
 }
 
 void WizardSteps::Next(const WizardStepCommands& commands) {

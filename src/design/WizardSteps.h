@@ -58,6 +58,8 @@ struct WizardStepCommands {
   std::function<void(int16_t mode)> SetTopmost;
   // The dimensions window's water-surface boxes (0 max, 1 min): 0 off, 1 on.
   std::function<void(int index, int value)> SetShowWSPChk;
+  // What such a box shows: 0 off (also without the window), else on.
+  std::function<int(int index)> ShowWSPChkValue;
   // Unloads the wizard from code (after a successful save): no question.
   std::function<void()> Unload;
 };
@@ -84,11 +86,17 @@ class WizardSteps {
   // Runs the action of a step; true only for a successful save at step 9.
   static bool Run(int step, const WizardStepCommands& commands);
   // What showing a step does to the dimensions window: step 1 unticks both
-  // water-surface boxes, so that no profile is drawn while data is entered.
-  static void Showing(int step, const WizardStepCommands& commands);
+  // water-surface boxes, so that no profile is drawn while data is entered,
+  // and remembers those that were ticked.
+  void Showing(int step, const WizardStepCommands& commands);
+  // What leaving the wizard does: the boxes that step 1 unticked are ticked
+  // again, so a wizard left without a saved flume changes none of the user's
+  // display choices (a saved flume has had both ticked already).
+  void Leaving(const WizardStepCommands& commands);
 
  private:
   int step_ = 1;
+  std::array<bool, 2> wspUnticked_{};  // by box: 0 max, 1 min
   std::array<bool, kWizardSteps + 1> checked_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,8 @@ TEST(WizardSteps, MissingCommandsLeaveTheirStepsEmpty) {
   EXPECT_EQ(w.Step(), 9);
   EXPECT_FALSE(w.Finish(none));  // no Save As: the flume is not saved
   EXPECT_EQ(w.Step(), 9);
-  WizardSteps::Showing(1, none);
+  w.Showing(1, none);
+  w.Leaving(none);
 }
 
 TEST(WizardSteps, WalkWithNextAndBack) {
@@ -140,8 +142,39 @@ TEST(WizardSteps, WalkWithNextAndBack) {
 TEST(WizardSteps, ShowingStepOneUnticksTheWaterSurfaceBoxes) {
   for (int step = 1; step <= 9; ++step) {
     Recorder r;
-    WizardSteps::Showing(step, r.Commands());
+    WizardSteps w;
+    w.Showing(step, r.Commands());
     EXPECT_EQ(r.log, step == 1 ? (Log{"wsp 1=0", "wsp 0=0"}) : Log{}) << step;
+  }
+}
+
+// Leaving the wizard ticks again the boxes that step 1 unticked, and only those.
+TEST(WizardSteps, LeavingTicksAgainWhatStepOneUnticked) {
+  struct Case {
+    std::array<int, 2> before;  // the boxes as the user left them: 0 max, 1 min
+    Log leaving;
+  };
+  const Case cases[] = {{{1, 1}, {"wsp 0=1", "wsp 1=1"}},
+                        {{0, 1}, {"wsp 1=1"}},
+                        {{2, 0}, {"wsp 0=1"}},  // on, though not drawable
+                        {{0, 0}, {}}};
+  for (const Case& k : cases) {
+    Recorder r;
+    std::array<int, 2> boxes = k.before;
+    WizardStepCommands c = r.Commands();
+    c.ShowWSPChkValue = [&boxes](int i) { return boxes[static_cast<std::size_t>(i)]; };
+    WizardSteps w;
+    w.Showing(1, c);
+    boxes = {0, 0};
+    w.Showing(2, c);
+    w.Back();
+    w.Showing(1, c);  // shown again: what the user had is still what comes back
+    r.log.clear();
+    w.Leaving(c);
+    EXPECT_EQ(r.log, k.leaving) << k.before[0] << k.before[1];
+    r.log.clear();
+    w.Leaving(c);
+    EXPECT_TRUE(r.log.empty());
   }
 }
 

@@ -254,7 +254,7 @@ void WizardForm::PlaceControls(WizardLayoutMode mode) {
 void WizardForm::ShowWizardStep(int step) {
   Text1->setPlainText(Shown(WizardInstruction(step)));
   Text2->setPlainText(Shown(WizardHint(step)));
-  WizardSteps::Showing(step, Commands());
+  steps_.Showing(step, Commands());
   Label1_0->setText(Q(WizardStepTitle(step)));
   WizardButton[0]->setEnabled(steps_.CancelEnabled());
   WizardButton[1]->setEnabled(steps_.BackEnabled());
@@ -489,17 +489,25 @@ WizardStepCommands WizardForm::Commands() {
     if (self) SetWindowTopmost(self, mode);
   };
   c.SetShowWSPChk = [](int index, int value) {
-    if (!Openers().LoadedFlumeDimsForm || Openers().LoadedFlumeDimsForm() == nullptr) return;
+    const bool dims = Openers().LoadedFlumeDimsForm && Openers().LoadedFlumeDimsForm() != nullptr;
     // Ticking a box from code acts as the user's click: the profile's menu
     // item follows and the profile is drawn or hidden. A box that is already
-    // on (drawn or not drawable) or off as wanted stays as it is.
+    // on (drawn or not drawable) or off as wanted stays as it is. Without the
+    // window (its flume closing first) a tick still reaches the menu item and
+    // the setting, so the next flume's profiles show as the user had them.
     const bool on = value != 0;
+    if (!dims && !on) return;
     if (Settings().ShowWSP(index) != on && ::trovalin::Commands().mnuShowWSP_Click) {
       ::trovalin::Commands().mnuShowWSP_Click(index);
       return;
     }
+    if (!dims) return;
     const int shown = Openers().ShowWSPChkValue ? Openers().ShowWSPChkValue(index) : 1 - value;
     if ((shown != 0) != on) CallHook(Openers().SetShowWSPChk, index, value);
+  };
+  c.ShowWSPChkValue = [](int index) {
+    if (!Openers().LoadedFlumeDimsForm || Openers().LoadedFlumeDimsForm() == nullptr) return 0;
+    return Openers().ShowWSPChkValue ? Openers().ShowWSPChkValue(index) : 0;
   };
   c.Unload = [] { Unload(); };
   return c;
@@ -554,6 +562,8 @@ void WizardForm::closeEvent(QCloseEvent* event) {
   }
   unloadingFromCode_ = true;
   App().WizardActive = 0;
+  // Cancelled, or closed with its flume: the profiles show as before.
+  steps_.Leaving(Commands());
   event->accept();
   // Unloaded: the next use loads a new wizard. This one goes once no handler
   // is on the stack, not by Qt's delete on close, which can come inside a

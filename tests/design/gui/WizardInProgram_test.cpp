@@ -374,6 +374,43 @@ TEST_F(WizardInProgramTest, CloseBoxRatingWindowAndClosingTheFlume) {
   EXPECT_FALSE(Document().FlumeOpen);
 }
 
+// A wizard left without a saved flume, by Cancel or with its flume, gives
+// the water-surface profiles back as the user had them.
+TEST_F(WizardInProgramTest, LeftUnsavedTheWizardGivesTheProfilesBack) {
+  main->mnuShowWSP(1)->trigger();  // the user keeps the minimum profile off
+  ASSERT_FALSE(Settings().ShowWSP(1));
+  const auto expectProfilesAsTheUserHadThem = [this] {
+    EXPECT_TRUE(Settings().ShowWSP(0));
+    EXPECT_TRUE(main->mnuShowWSP(0)->isChecked());
+    EXPECT_FALSE(Settings().ShowWSP(1));
+    EXPECT_FALSE(main->mnuShowWSP(1)->isChecked());
+  };
+  WizardForm* w = NewFlumeWithWizard();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(Settings().ShowWSP(0));
+  QPointer<WizardForm> alive(w);
+  answer.AnswerMessage(QMessageBox::Yes);
+  Press(w, 0);
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+  expectProfilesAsTheUserHadThem();
+  EXPECT_NE(WspBox(0), 0);
+  EXPECT_EQ(WspBox(1), 0);
+
+  // Opened on the flume again and left by closing the flume.
+  main->Item("mnuWizard")->trigger();
+  alive = WizardForm::Loaded();
+  ASSERT_FALSE(alive.isNull());
+  EXPECT_EQ(WspBox(0), 0);
+  EXPECT_FALSE(Settings().ShowWSP(0));
+  answer.AnswerMessage(QMessageBox::No);  // not saved
+  main->Item("mnuClose")->trigger();
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+  EXPECT_FALSE(Document().FlumeOpen);
+  expectProfilesAsTheUserHadThem();
+}
+
 // On the screen: the wizard's heading and the lines of the step's
 // instructions, wrapped lines counted.
 QRect InstructionsShown(const WizardForm* w) {

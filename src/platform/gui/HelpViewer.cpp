@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWhatsThis>
+#include <QWindow>
 #include <algorithm>
 
 namespace trovalin {
@@ -283,7 +284,30 @@ void HelpViewer::LinkClicked(const QUrl& url) {
   if (url.scheme() == "http" || url.scheme() == "https" || url.scheme() == "mailto") QDesktopServices::openUrl(url);
 }
 
+void HelpViewer::StandOverModalDialog() {
+  // A modal dialog holds back the input of every window of the program but
+  // its own. Called from one (its help button), the viewer belongs to that
+  // dialog while it runs: the window system keeps it over the dialog and it
+  // takes input; once the dialog has gone it stands on its own again.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == this) return;
+  QWindow* owner = modal != nullptr ? modal->windowHandle() : nullptr;
+  create();
+  QWindow* own = windowHandle();
+  if (own == nullptr || own->transientParent() == owner) return;
+  // The window system learns of the owner as the window is shown.
+  const bool shown = isVisible();
+  const QRect at = geometry();
+  if (shown) hide();
+  own->setTransientParent(owner);
+  if (shown) {
+    setGeometry(at);
+    show();
+  }
+}
+
 void HelpViewer::Present() {
+  StandOverModalDialog();
   const bool first = !placed_;
   if (first) {
     PlaceOverMainWindow();

@@ -67,6 +67,7 @@ class HelpViewer : public QWidget {
   void ShowHtml(const QString& title, const QString& bodyHtml);
   void GoBack();
   void LinkClicked(const class QUrl& url);
+  void StandOverModalDialog();
   void Present();
   void PlaceOverMainWindow();
 

@@ -18,6 +18,7 @@
 #include "platform/ShellText.h"
 #include "shell/DocumentDialogs.h"
 #include "shell/Startup.h"
+#include "shell/UnitsForm.h"
 #include "ui/ErrorReporter.h"
 #include "ui/LoadedWindows.h"
 
@@ -53,6 +54,9 @@ void UnloadOtherWindows() {
   UnloadLoadedWindows([](const QWidget* w) {
     return w == MainWindow().Window || w->objectName() == "LoadDBForm" || w->objectName() == "HelpViewer";
   });
+  // A dialog its buttons have hidden takes no close any more: the units
+  // dialog, which places itself as it loads, is unloaded by name.
+  UnitsForm::Unload();
 }
 
 // Loads `path` as the open flume after the current one was closed: steps 3

@@ -16,6 +16,7 @@
 #include "model/Document.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
+#include "ui/AfterHandler.h"
 #include "ui/DialogPlacement.h"
 #include "ui/FormHelpers.h"
 
@@ -211,16 +212,22 @@ void UnitsForm::closeEvent(QCloseEvent* e) {
   if (QCoreApplication::closingDown() || Chosen() == CurrentUnitChoice()) {
     CmdCancel_Click();
     e->accept();
-    return;
-  }
-  const MessageAnswer a = Host().Message("Do you want to discard your changes?", "", MessageIcon::None,
-                                         MessageButtons::YesNo, 2);
-  if (a == MessageAnswer::Yes) {
+  } else if (Host().Message("Do you want to discard your changes?", "", MessageIcon::None, MessageButtons::YesNo,
+                            2) == MessageAnswer::Yes) {
     CmdCancel_Click();
     e->accept();
   } else {
     e->ignore();
+    return;
   }
+  // Closed, the program's dialog is unloaded.
+  if (WindowInstance<UnitsForm>() == this && !QCoreApplication::closingDown()) Unload();
+}
+
+void UnitsForm::Unload() {
+  // The next showing loads the dialog again and places it for the wizard as
+  // it then is.
+  UnloadInstance<UnitsForm>();
 }
 
 }  // namespace trovalin

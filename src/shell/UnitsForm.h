@@ -36,6 +36,9 @@ class UnitsForm : public QDialog {
 
   // The dialog of the program, loaded on first use; shows it modal.
   static void ShowModal(QWidget* parent);
+  // Unloads the program's dialog, hidden or not (closing the flume; its
+  // buttons only hide it, and a hidden dialog takes no close).
+  static void Unload();
 
   // The option clicks, as the user makes them.
   void LUnitOpt_Click(int16_t index);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -18,6 +19,8 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
+#include "shell/DocumentCommands.h"
+#include "ui/FormHelpers.h"
 #include "ui/QtUserInterface.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
@@ -233,6 +236,53 @@ TEST_F(UnitsFormTest, StandsBesideTheWizardWhileItIsOpen) {
   const QRect area = form->screen()->availableGeometry();
   const int freeW = area.width() - form->frameGeometry().width();
   EXPECT_NEAR(form->frameGeometry().left(), area.left() + freeW / 10, 2);
+}
+
+// The program's dialog is placed as it loads: beside the wizard while that
+// is open, else centred. Hidden by its buttons it stays loaded where it
+// stands; closed, by its close box or by Close with the flume's other
+// windows, it is unloaded, and the next showing loads and places it anew.
+TEST_F(UnitsFormTest, EachLoadPlacesItForTheWizardAsItThenIs) {
+  form.reset();  // the program's own dialog below
+  QPointer<UnitsForm> shown;
+  auto show = [&](int16_t wizard) {
+    App().WizardActive = wizard;
+    shown = LoadedInstance<UnitsForm>(nullptr);
+    shown->show();
+    QApplication::processEvents();
+  };
+  // How far from the left of the free width it stands: a tenth beside the
+  // wizard, the middle otherwise.
+  auto share = [&] {
+    const QRect area = shown->screen()->availableGeometry();
+    return double(shown->frameGeometry().left() - area.left()) / (area.width() - shown->frameGeometry().width());
+  };
+  auto unloaded = [&] { return QTest::qWaitFor([&] { return shown.isNull(); }, 1000); };
+
+  show(0);
+  EXPECT_NEAR(share(), 0.5, 0.01);
+  shown->findChild<QPushButton*>("CmdCancel")->click();
+  show(-1);  // still loaded: where it stood
+  EXPECT_NEAR(share(), 0.5, 0.01);
+  // Closing the flume unloads it with the other windows, hidden as it is,
+  // and asks nothing about a unit picked and cancelled.
+  QTest::mouseClick(shown->findChild<QRadioButton*>("LUnitOpt_1"), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+  shown->findChild<QPushButton*>("CmdCancel")->click();
+  ui.Answer(MessageAnswer::No);  // the flume is not saved
+  ASSERT_TRUE(mnuClose_Click());
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].rfind("Save ", 0), 0u) << ui.Messages()[0];
+  ASSERT_TRUE(unloaded());
+
+  show(-1);
+  EXPECT_NEAR(share(), 0.1, 0.01);
+  shown->close();  // the close box, nothing changed
+  ASSERT_TRUE(unloaded());
+  show(0);
+  EXPECT_NEAR(share(), 0.5, 0.01);
+  shown->close();
+  ASSERT_TRUE(unloaded());
+  App().WizardActive = 0;
 }
 
 }  // namespace

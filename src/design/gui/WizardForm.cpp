@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -89,28 +90,64 @@ void SetBold(QWidget* w, bool bold) {
 // make room for it, before the window system maps it: the dialog takes its
 // show event first (where some dialogs place themselves), then the wizard
 // places it. Message boxes (the refused tab) are left where they stand.
+// While the dialog is open, each change of its size that the program makes
+// (a property dialog growing with the page of a newly picked method) has the
+// wizard make room again, once the dialog has taken its new size. A size the
+// user drags comes from the window system, and stays the user's own.
 class StepDialogWatch : public QObject {
  public:
-  explicit StepDialogWatch(std::function<void(QWidget*)> place) : place_(std::move(place)) {
+  // `place` (dialog, again): again is false for the first placing.
+  explicit StepDialogWatch(std::function<void(QWidget*, bool)> place) : place_(std::move(place)) {
     qApp->installEventFilter(this);
   }
   ~StepDialogWatch() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!done_ && event->type() == QEvent::Show) {
+    if (!seen_ && event->type() == QEvent::Show) {
       auto* dialog = qobject_cast<QDialog*>(watched);
       if (dialog != nullptr && dialog->isWindow() && qobject_cast<QMessageBox*>(dialog) == nullptr) {
-        done_ = true;
+        seen_ = true;
+        dialog_ = dialog;
         static_cast<QObject*>(dialog)->event(event);
-        place_(dialog);
+        Place(false);
         return true;
       }
+    }
+    if (watched == dialog_ && event->type() == QEvent::Resize && !event->spontaneous() && !placing_ && !queued_ &&
+        again_ < kMostPlacings) {
+      queued_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            queued_ = false;
+            const QWidget* dialog = Dialog();
+            if (dialog != nullptr && dialog->isVisible() && dialog->size() != placedSize_) {
+              ++again_;
+              Place(true);
+            }
+          },
+          Qt::QueuedConnection);
     }
     return false;
   }
 
  private:
-  std::function<void(QWidget*)> place_;
-  bool done_ = false;
+  // Held as an object: its events go on while it is being destroyed, when
+  // it is no longer a dialog.
+  QWidget* Dialog() const { return qobject_cast<QWidget*>(dialog_.data()); }
+  void Place(bool again) {
+    placing_ = true;
+    if (QWidget* dialog = Dialog()) place_(dialog, again);
+    placing_ = false;
+    if (const QWidget* dialog = Dialog()) placedSize_ = dialog->size();
+  }
+  // A dialog whose layout kept changing its size with every placing would
+  // otherwise be placed for ever.
+  static constexpr int kMostPlacings = 50;
+  std::function<void(QWidget*, bool)> place_;
+  QPointer<QObject> dialog_;
+  QSize placedSize_;
+  int again_ = 0;
+  bool seen_ = false, placing_ = false, queued_ = false;
 };
 
 ControlPlacement PlacementOf(const QRect& r) {
@@ -323,8 +360,11 @@ QRect WizardForm::InstructionsFrame() const {
 void WizardForm::RunStepDialog(const std::function<void()>& command) {
   QPointer<WizardForm> self(this);
   {
-    StepDialogWatch watch([self](QWidget* dialog) {
-      if (self) self->MakeRoomForDialog(dialog);
+    StepDialogWatch watch([self](QWidget* dialog, bool again) {
+      if (!self) return;
+      // Made afresh from the wizard as it stood before the dialog.
+      if (again) self->RestoreAfterDialog();
+      self->MakeRoomForDialog(dialog);
     });
     command();
   }
@@ -404,6 +444,9 @@ void WizardForm::MakeRoomForDialog(QWidget* dialog) {
   QSize smallest = dialog->minimumSizeHint();
   if (dialog->layout() != nullptr && dialog->layout()->hasHeightForWidth())
     smallest.setHeight(std::max(smallest.height(), dialog->layout()->totalHeightForWidth(smallest.width())));
+  // A file dialog keeps the size the file service gives it: at its least it
+  // lists two files and cuts the name of its filter.
+  if (qobject_cast<QFileDialog*>(dialog) != nullptr) smallest = smallest.expandedTo(dialog->size());
   const QSize least = smallest.grownBy(frame);
   StepDialogRoom room;
   room.Area = PlacementOf(AvailableScreenArea(dialog));

@@ -1,6 +1,8 @@
 #include "editor/gui/ManningNList.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -66,6 +68,19 @@ void WrapNValueList(QTreeWidget* list) {
       if (tree) tree->doItemsLayout();
     });
   });
+}
+
+int NValueListLeastWidth(const QTreeWidget* list) {
+  const QFontMetrics fm(list->font());
+  const int depth0 = list->rootIsDecorated() ? 1 : 0;
+  int widest = 0;
+  for (const ManningListItem& m : Items()) {
+    const int indent = (m.Level - 1 + depth0) * list->indentation();
+    for (const QString& word : Q(m.Text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      widest = std::max(widest, indent + fm.horizontalAdvance(word));
+  }
+  const int textMargins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+  return widest + textMargins + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth();
 }
 
 void FillNValueList(QTreeWidget* list) {

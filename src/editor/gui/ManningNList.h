@@ -11,6 +11,10 @@ struct ManningListItem;
 // onto further lines, and the rows follow when the width changes.
 void WrapNValueList(QTreeWidget* list);
 
+// The least width at which the wrapped tree still shows every word of every
+// item whole at its level, in its font; wider only wraps less.
+int NValueListLeastWidth(const QTreeWidget* list);
+
 // Empties the tree and adds the reference items, every head collapsed. Each
 // item carries n x 1000 (0 for a head) as its data.
 void FillNValueList(QTreeWidget* list);

@@ -48,6 +48,8 @@ namespace {
 constexpr int kDesignWidth = 8000;
 constexpr int kDesignHeight = 6000;
 constexpr int kExplainMethodsTopic = 20;
+// The usual width of the Manning's n list (px), which wraps only its longest items.
+constexpr int kNListWidth = 330;
 
 // The dialogs live across many uses; they ask whatever host is installed at
 // the moment they ask, never one that may since have gone.
@@ -349,10 +351,9 @@ QWidget* PropertiesForm::BuildDischargeTab() {
   methodPages_ = new QStackedWidget(calc);
   methodPages_->setObjectName("TailwaterDetailPages");
   for (int m = 0; m <= 4; ++m) methodPages_->addWidget(BuildMethodPage(m));
-  connect(methodPages_, &QStackedWidget::currentChanged, this, [this] {
-    ClaimMethodRoom();
-    if (isVisible()) TakeRoomNeeded();
-  });
+  // (The room the new page needs is taken at the end of the refresh that
+  // brings it, with the detail line under the tabs as that refresh leaves it.)
+  connect(methodPages_, &QStackedWidget::currentChanged, this, [this] { ClaimMethodRoom(); });
   cl->addWidget(methodPages_, 1);
   layout->addWidget(calc, 1);
   return page;
@@ -405,9 +406,9 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
       nList_ = new QTreeWidget(page);
       nList_->setObjectName("NList");
       nList_->setHeaderHidden(true);
-      nList_->setMinimumWidth(330);
       nList_->setMinimumHeight(nList_->fontMetrics().height() * 9);
-      // Every item is read whole without scrolling sideways.
+      // Every item is read whole without scrolling sideways (its least
+      // width is set as the dialog is shown, in the font it then has).
       WrapNValueList(nList_);
       connect(nList_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ManningItemClicked(item); });
       right->addWidget(nList_, 1);
@@ -695,6 +696,12 @@ void PropertiesForm::ShowModal() {
     tabs_->widget(i)->setSizePolicy(ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred,
                                     ignored ? QSizePolicy::Ignored : QSizePolicy::Preferred);
   }
+  // The Manning's n list wraps its items: beside the wizard it may be as
+  // narrow as its words allow, so that the dialog still stands beside the
+  // instructions when that method's page is shown; otherwise it keeps its
+  // usual width.
+  const int leastList = NValueListLeastWidth(nList_);
+  nList_->setMinimumWidth(wizard ? leastList : std::max(leastList, kNListWidth));
   // Likewise the methods' pages: only the one in force claims room (the
   // dialog grows when a method with a larger page is picked).
   methodRoomCurrentOnly_ = only == 1;  // the discharge and tailwater tab
@@ -734,14 +741,27 @@ void PropertiesForm::ClaimMethodRoom() {
 void PropertiesForm::TakeRoomNeeded() {
   resize(size().expandedTo(minimumSizeHint()));
   // The layouts give a wrapped note the height of its least size, which at
-  // the width it gets may be a line short: the dialog grows by what the
-  // notes lack (its width, and so their wrapping, stays).
+  // the width it gets may be a line short, and the method's page holding
+  // such a note the height of its least size too, which leaves the list
+  // under the note reaching out of the page: the dialog grows by what the
+  // notes and the page lack (its width, and so their wrapping, stays).
   for (int pass = 0; pass < 3; ++pass) {
     layout()->activate();
     int lack = 0;
     for (const QLabel* l : findChildren<QLabel*>()) {
       if (l->wordWrap() && l->isVisibleTo(this) && !l->text().isEmpty())
         lack = std::max(lack, l->heightForWidth(l->width()) - l->height());
+    }
+    if (const QWidget* page = methodPages_->currentWidget();
+        page != nullptr && page->isVisibleTo(this) && page->layout() != nullptr) {
+      // (A page just brought to the front keeps the places of its last
+      // showing until its layout runs.)
+      page->layout()->invalidate();
+      page->layout()->activate();
+      const int bottom = page->height() - page->layout()->contentsMargins().bottom();
+      for (const QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c->isVisibleTo(page)) lack = std::max(lack, c->geometry().bottom() + 1 - bottom);
+      }
     }
     if (lack <= 0) break;
     resize(width(), height() + lack);
@@ -805,6 +825,8 @@ void PropertiesForm::Refresh() {
     percentFreeboard_->setEnabled(d.FreeboardCriterion == 2);
   }
   refreshing_ = false;
+  // A page of another method, or the detail line shown, may need more room.
+  if (isVisible()) TakeRoomNeeded();
 }
 
 void PropertiesForm::RefreshGrid() {

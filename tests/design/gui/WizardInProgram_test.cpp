@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -464,21 +465,48 @@ TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
   ASSERT_NE(w, nullptr);
   QPointer<WizardForm> alive(w);
   int dialogsSeen = 0;
+  // The dialog and the instructions as they stand: all of the instructions
+  // in view, the whole of the dialog's layout on the screen.
+  auto expectClear = [&](QWidget* d, const QString& what) {
+    const QRect dialog = d->frameGeometry(), instructions = InstructionsShown(w);
+    EXPECT_FALSE(dialog.intersects(instructions)) << what.toStdString();
+    EXPECT_TRUE(area.contains(instructions)) << what.toStdString();
+    EXPECT_EQ(LinesEndingEarly(w->Text1).join(" | ").toStdString(), "") << what.toStdString();
+    EXPECT_TRUE(area.contains(dialog)) << what.toStdString();
+    EXPECT_GE(d->width(), d->minimumSizeHint().width()) << what.toStdString();
+    EXPECT_GE(d->height(), d->minimumSizeHint().height()) << what.toStdString();
+    // The edit box floats over the lookup table's current cell.
+    EXPECT_EQ(test::LayoutFaults(d, {"EditBox"}).join("\n").toStdString(), "") << what.toStdString();
+    SaveOverMainWindow(main.get(), w, QString("WizardForm_%1_step%2_%3").arg(screenName).arg(w->Steps().Step()).arg(what), d);
+  };
+  // Step 6's dialog grows with the tailwater method's page: every method,
+  // picked from the list as the user does, leaves the instructions clear.
+  auto everyMethod = [&](QWidget* d) {
+    auto* methods = d->findChild<QComboBox*>("MethodsList");
+    ASSERT_NE(methods, nullptr);
+    methods->setFocus();
+    for (int method : {0, 4, 1, 3, 2}) {
+      while (methods->currentIndex() != method)
+        QTest::keyClick(methods, methods->currentIndex() < method ? Qt::Key_Down : Qt::Key_Up);
+      // The dialog takes its new size when its layouts next run; the room
+      // is made after that.
+      QApplication::processEvents();
+      (void)QTest::qWaitFor(
+          [&] {
+            return test::LayoutFaults(d, {"EditBox"}).isEmpty() && area.contains(d->frameGeometry()) &&
+                   !d->frameGeometry().intersects(InstructionsShown(w));
+          },
+          2000);
+      expectClear(d, QString("PropertiesForm_method%1").arg(method));
+    }
+  };
   // The step's dialog, as it stands when shown, then closed with `button`.
   auto expectInView = [&](const char* name, const char* button) {
     answer.Act([&, name, button](QWidget* d) {
       ++dialogsSeen;
       EXPECT_EQ(d->objectName().toStdString(), name);
-      const QRect dialog = d->frameGeometry(), instructions = InstructionsShown(w);
-      // All of the instructions.
-      EXPECT_FALSE(dialog.intersects(instructions)) << name;
-      EXPECT_TRUE(area.contains(instructions)) << name;
-      EXPECT_EQ(LinesEndingEarly(w->Text1).join(" | ").toStdString(), "") << name;
-      EXPECT_TRUE(area.contains(dialog)) << name;
-      EXPECT_GE(d->width(), d->minimumSizeHint().width()) << name;
-      EXPECT_GE(d->height(), d->minimumSizeHint().height()) << name;
-      EXPECT_EQ(test::LayoutFaults(d), QStringList{}) << name;
-      SaveOverMainWindow(main.get(), w, QString("WizardForm_%1_step%2_%3").arg(screenName).arg(w->Steps().Step()).arg(name), d);
+      expectClear(d, name);
+      if (w->Steps().Step() == 6) everyMethod(d);
       if (button == nullptr) {
         QMetaObject::invokeMethod(d, "reject", Qt::DirectConnection);
       } else {
@@ -528,13 +556,31 @@ TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
   }
   EXPECT_EQ(dialogsSeen, 7);
   ASSERT_FALSE(alive.isNull());
+
+  // 9: Finish's file dialog opens at the size of the program's other save
+  // dialogs (here Save As from the menu while the wizard is up).
+  QSize saveAs, finish;
+  auto sizeAndCancel = [](QSize& size) {
+    return [&size](QWidget* d) {
+      EXPECT_NE(qobject_cast<QFileDialog*>(d), nullptr) << d->objectName().toStdString();
+      size = d->size();
+      QMetaObject::invokeMethod(d, "reject", Qt::DirectConnection);
+    };
+  };
+  answer.Act(sizeAndCancel(saveAs));
+  main->Item("mnuSaveAs")->trigger();
+  answer.Act(sizeAndCancel(finish));
+  Press(w, 3);
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_TRUE(saveAs.isValid());
+  EXPECT_EQ(finish, saveAs);
 }
 
-// The test above on screens of 800 x 600, 1280 x 800 and 1920 x 1080, each
-// in a run of its own on an offscreen screen of that size.
+// The test above on screens of 800 x 600, 1280 x 800, 1920 x 1080 and
+// 2560 x 1440, each in a run of its own on an offscreen screen of that size.
 TEST(WizardOnScreens, EachStepLeavesWhatItAsksForInView) {
   if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on one screen itself";
-  for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)}) {
+  for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080), QSize(2560, 1440)}) {
     test::RunOnScreen(size, "WizardInProgramTest.OnEveryScreenEachStepLeavesWhatItAsksForInView", 1);
   }
 }

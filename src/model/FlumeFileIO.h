@@ -67,8 +67,9 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // Replaces (or creates) `path` with `bytes` by ReplaceFileContents
 // (platform/AtomicFile.h): through a temporary file renamed over the old one,
-// whose permissions are kept; a read-only file is refused and a file-size
-// limit reported. Throws FlumeFileError with the system's error text; on
+// which keeps the old one's owner, group, mode, ACL and attributes (or in the
+// file itself where that cannot be, or the file has other names); a read-only
+// file is refused and a file-size limit reported. Throws FlumeFileError with the system's error text; on
 // failure the old file is untouched and no temporary file is left behind.
 void ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 

@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,27 +66,57 @@ std::string TemporaryPrefix(const std::string& name, std::size_t nameMax) {
   return ".~" + name.substr(0, keep) + hash;
 }
 
-// The system's folder for temporary files, ending in a separator.
-std::string SystemTemporaryFolder() {
-  std::error_code ec;
-  std::string folder = std::filesystem::temp_directory_path(ec).string();
-  if (ec || folder.empty()) folder = "/tmp";
-  if (folder.back() != '/') folder += '/';
-  return folder;
+// The start of the names of the staged copies of the file at `target`: its
+// name (as much as fits) and a hash of its whole path, so that files of the
+// same name in other folders have copies of their own.
+std::string StagedPrefix(const std::string& target, const std::string& name, std::size_t nameMax) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a, 64 bits
+  for (const char c : target) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char hash[24];
+  std::snprintf(hash, sizeof hash, ".%016llx.", static_cast<unsigned long long>(h));
+  const std::size_t fixed = std::strlen(hash) + kRandomPart;
+  std::size_t keep = std::min(name.size(), nameMax > fixed ? nameMax - fixed : 0);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep) + hash;
 }
 
-// 0, or the errno of the write that failed.
-int WriteAll(int fd, const uint8_t* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+// The user's own folder for the copies that saves in place stage:
+// $XDG_STATE_HOME/Trovalin/ (by default ~/.local/state/Trovalin/), ending in
+// a separator. Not a shared folder: nobody else may remove or read them.
+std::string StagingFolderPath() {
+  std::string base;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::string h = home != nullptr && home[0] == '/' ? home : "";
+    if (h.empty()) {
+      if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr) h = pw->pw_dir;
     }
-    done += static_cast<std::size_t>(n);
+    base = h + "/.local/state";
   }
-  return 0;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/Trovalin/";
+}
+
+// Makes the staging folder where it is missing (private, as the base
+// directory rules ask) and checks that it is the user's own. A failure names it.
+FileFailure MakeStagingFolder(const std::string& folder) {
+  for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      FileFailure f = SystemFailure(errno);
+      f.Text += ": the folder " + part + " for the copy kept while saving cannot be made";
+      return f;
+    }
+  }
+  const std::string shown = folder.substr(0, folder.size() - 1);
+  struct stat st {};
+  if (::lstat(shown.c_str(), &st) != 0) return SystemFailure(errno);
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return {EACCES, "The folder " + shown + " for the copy kept while saving is not the user's own"};
+  if ((st.st_mode & 077) != 0 && ::chmod(shown.c_str(), 0700) != 0) return SystemFailure(errno);
+  return {};
 }
 
 // 0, or the errno of the write that failed.
@@ -177,12 +211,89 @@ int MakeTemporary(const std::string& start, int& fd, std::string& path) {
   return 0;
 }
 
-// The replaced file's owner and group for the new one. Only the superuser may
-// give a file to another owner; anybody may keep a group they belong to, and
-// otherwise the new file has the user's own.
-void KeepOwnerAndGroup(int fd, uid_t owner, gid_t group) {
-  if (::geteuid() == 0 && ::fchown(fd, owner, group) == 0) return;
-  (void)::fchown(fd, static_cast<uid_t>(-1), group);
+// Once a save of the file at `target` has finished, the copies that killed
+// saves of it in place left behind have no more use.
+void RemoveStagedCopies(const std::string& target) {
+  const std::string staging = StagingFolderPath();
+  struct stat st {};
+  if (::lstat(staging.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+  const std::string folder = DirectoryOf(target);
+  RemoveLeftTemporaries(staging, StagedPrefix(target, target.substr(folder.size()), NameMaxOf(staging)));
+}
+
+// The names of a file's extended attributes (the access ACL among them, as
+// system.posix_acl_access); false when they cannot be listed. A file system
+// without attributes has none.
+bool AttributeNames(const std::string& path, int fd, std::vector<std::string>& names) {
+  names.clear();
+  std::vector<char> list;
+  for (int tries = 0; tries < 8; ++tries) {
+    const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    list.resize(static_cast<std::size_t>(size));
+    const ssize_t n = size == 0 ? 0
+                      : fd >= 0 ? ::flistxattr(fd, list.data(), list.size())
+                                : ::listxattr(path.c_str(), list.data(), list.size());
+    if (n < 0 && errno == ERANGE) continue;  // grown meanwhile
+    if (n < 0) return false;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
+      const std::string name(list.data() + at);
+      at += name.size() + 1;
+      if (!name.empty()) names.push_back(name);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool AttributeValue(const std::string& path, const std::string& name, std::vector<char>& value) {
+  for (int tries = 0; tries < 8; ++tries) {
+    const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t n = size == 0 ? 0 : ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (n < 0 && errno == ERANGE) continue;
+    if (n < 0) return false;
+    value.resize(static_cast<std::size_t>(n));
+    return true;
+  }
+  return false;
+}
+
+// Gives the new file everything of the old one that decides who may do what
+// with it: owner, group, mode, access ACL and the other extended attributes.
+// Only the superuser may give a file to another owner, and a user may give it
+// only a group of their own. False when any of it cannot be given: the new
+// file would then grant access that the old one did not (without its ACL,
+// the group would have the rights of the ACL's mask), or keep from someone
+// what the old one granted.
+bool TakeOverAccess(int fd, const std::string& old, const struct stat& st) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if (::geteuid() == 0) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) return false;
+  } else {
+    if (st.st_uid != ::geteuid()) return false;
+    if (now.st_gid != st.st_gid && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) return false;
+  }
+  std::vector<std::string> oldNames;
+  std::vector<std::string> newNames;
+  if (!AttributeNames(old, -1, oldNames) || !AttributeNames(old, fd, newNames)) return false;
+  // What the new file was born with (an ACL from the folder's default ACL)
+  // and the old one lacks goes first.
+  for (const std::string& name : newNames) {
+    if (std::find(oldNames.begin(), oldNames.end(), name) == oldNames.end() && ::fremovexattr(fd, name.c_str()) != 0)
+      return false;
+  }
+  // The owner first: a change of owner clears the set-id bits of the mode.
+  if (::fchmod(fd, st.st_mode & 07777) != 0) return false;
+  std::vector<char> value;
+  for (const std::string& name : oldNames) {
+    if (!AttributeValue(old, name, value) || ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+      return false;
+  }
+  return ::fstat(fd, &now) == 0 && now.st_uid == st.st_uid && now.st_gid == st.st_gid &&
+         (now.st_mode & 07777) == (st.st_mode & 07777);
 }
 
 // After the rename the folder's new entry may still be only in memory; a
@@ -196,26 +307,12 @@ int SyncFolder(const std::string& folder) {
   return 0;
 }
 
-// The whole content of an open file, read from its start.
-int ReadAllAt(int fd, std::vector<uint8_t>& bytes) {
-  uint8_t buffer[65536];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return 0;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    at += n;
-  }
-}
-
 // Copies the staged content over the file itself. Space for the whole new
 // content is reserved first, so a full disk refuses the save before a byte
 // changes; a write that fails part-way (an I/O error, a file-size limit) puts
 // the old bytes back as far as the system lets it.
-FileFailure WriteInPlace(int staged, const std::string& target) {
+FileFailure WriteInPlace(int staged, const std::string& target, bool& torn) {
+  torn = false;
   struct stat st {};
   if (::fstat(staged, &st) != 0) return SystemFailure(errno);
   const off_t newSize = st.st_size;
@@ -228,7 +325,7 @@ FileFailure WriteInPlace(int staged, const std::string& target) {
   {
     FileDescriptor in(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (in.Get() < 0) return SystemFailure(errno);
-    if (const int e = ReadAllAt(in.Get(), old)) return SystemFailure(e);
+    if (const int e = ReadWholeFile(in.Get(), old)) return SystemFailure(e);
   }
   if (newSize > 0 && ::fallocate(out.Get(), FALLOC_FL_KEEP_SIZE, 0, newSize) != 0 && errno != EOPNOTSUPP &&
       errno != ENOSYS)
@@ -253,6 +350,7 @@ FileFailure WriteInPlace(int staged, const std::string& target) {
   const bool restored = WriteAllAt(out.Get(), old.data(), old.size(), 0) == 0 &&
                         ::ftruncate(out.Get(), oldSize) == 0 && ::fsync(out.Get()) == 0;
   FileFailure failure = SystemFailure(e);
+  torn = !restored;
   if (!restored) failure.Text += " (the file could not be put back as it was and may be incomplete)";
   return failure;
 }
@@ -260,6 +358,33 @@ FileFailure WriteInPlace(int staged, const std::string& target) {
 }  // namespace
 
 FileFailure SystemFailure(int errnoValue) { return {errnoValue, std::strerror(errnoValue)}; }
+
+int ReadWholeFile(int fd, std::vector<uint8_t>& bytes) {
+  uint8_t buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    at += n;
+  }
+}
+
+int WriteWhole(int fd, std::span<const uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
 
 int FileErrorNumber(int errnoValue) {
   switch (errnoValue) {
@@ -313,13 +438,15 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
   std::vector<uint8_t> old;
   struct stat st {};
   replacing_ = false;
+  bool inPlace = false;
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return NotRegularFile(st.st_mode);
     if (const int e = WritableError(target, st)) return SystemFailure(e);
     mode_ = st.st_mode & 07777;
     replacing_ = true;
-    oldOwner_ = st.st_uid;
-    oldGroup_ = st.st_gid;
+    // A file of several names (hard links) stays one file: a new one would
+    // leave the old contents under the other names.
+    inPlace = st.st_nlink > 1;
     if (start == Start::OldContents) {
       if (FileFailure f = ReadRegularFile(target, old)) return f;
     }
@@ -336,24 +463,38 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
   RemoveLeftTemporaries(folder, prefix);
   int fd = -1;
   std::string temp;
-  int e = MakeTemporary(folder + prefix, fd, temp);
-  bool inPlace = false;
-  if ((e == EACCES || e == EPERM) && replacing_) {
-    // The file may be written but its folder may not: the new content waits
-    // in the system's temporary folder and then goes into the file itself.
-    const std::string staging = SystemTemporaryFolder();
-    const std::string stagingPrefix = TemporaryPrefix(name, NameMaxOf(staging));
-    RemoveLeftTemporaries(staging, stagingPrefix);
-    e = MakeTemporary(staging + stagingPrefix, fd, temp);
-    inPlace = true;
-  }
-  if (e != 0) {
-    FileFailure f = SystemFailure(e);
-    if (!inPlace && (e == EACCES || e == EPERM)) {
-      const std::string shown = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : FolderName(folder);
-      f.Text += ": the folder " + shown + " may not be written to";
+  if (!inPlace) {
+    const int e = MakeTemporary(folder + prefix, fd, temp);
+    if (e == 0 && replacing_ && !TakeOverAccess(fd, target, st)) {
+      // The new file cannot have the old one's owner, group, ACL or
+      // attributes: the file itself is written, and keeps them all.
+      ::unlink(temp.c_str());
+      ::close(fd);
+      fd = -1;
+      temp.clear();
+      inPlace = true;
+    } else if ((e == EACCES || e == EPERM) && replacing_) {
+      // The file may be written but its folder may not.
+      inPlace = true;
+    } else if (e != 0) {
+      FileFailure f = SystemFailure(e);
+      if (e == EACCES || e == EPERM) {
+        const std::string shown = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : FolderName(folder);
+        f.Text += ": the folder " + shown + " may not be written to";
+      }
+      return f;
     }
-    return f;
+  }
+  if (inPlace) {
+    // The new content waits in a copy of the user's own, named for the file's
+    // path, and then goes into the file itself.
+    const std::string staging = StagingFolderPath();
+    if (FileFailure f = MakeStagingFolder(staging)) return f;
+    if (const int e = MakeTemporary(staging + StagedPrefix(target, name, NameMaxOf(staging)), fd, temp)) {
+      FileFailure f = SystemFailure(e);
+      f.Text += ": the copy kept while saving cannot be made in " + staging.substr(0, staging.size() - 1);
+      return f;
+    }
   }
   fd_ = fd;
   target_ = target;
@@ -370,7 +511,7 @@ void AtomicFile::Write(std::span<const uint8_t> bytes) {
     return;
   }
   if (pendingErrno_ != 0 || bytes.empty()) return;
-  pendingErrno_ = WriteAll(fd_, bytes.data(), bytes.size());
+  pendingErrno_ = WriteWhole(fd_, bytes);
 }
 
 void AtomicFile::Write(std::string_view text) {
@@ -384,9 +525,8 @@ FileFailure AtomicFile::Commit() {
 
 FileFailure AtomicFile::CommitByRename() {
   int e = pendingErrno_;
-  // The owner first: a change of owner clears the set-id bits of the mode.
-  if (e == 0 && replacing_) KeepOwnerAndGroup(fd_, oldOwner_, oldGroup_);
-  if (e == 0 && ::fchmod(fd_, mode_) != 0) e = errno;
+  // A replaced file's owner, group, mode and attributes were given at Open.
+  if (e == 0 && !replacing_ && ::fchmod(fd_, mode_) != 0) e = errno;
   if (e == 0 && ::fsync(fd_) != 0) e = errno;
   const int fd = fd_;
   fd_ = -1;
@@ -395,16 +535,33 @@ FileFailure AtomicFile::CommitByRename() {
   if (e != 0) ::unlink(temp_.c_str());
   temp_.clear();
   if (e == 0) e = SyncFolder(DirectoryOf(target_));
+  if (e == 0) RemoveStagedCopies(target_);
   return e != 0 ? SystemFailure(e) : FileFailure{};
 }
 
 FileFailure AtomicFile::CommitInPlace() {
-  FileFailure f = pendingErrno_ != 0 ? SystemFailure(pendingErrno_) : WriteInPlace(fd_, target_);
-  ::unlink(temp_.c_str());
+  bool torn = false;
+  FileFailure f;
+  if (pendingErrno_ != 0) {
+    f = SystemFailure(pendingErrno_);
+  } else if (::fsync(fd_) != 0) {
+    // The copy must be on the disk before the file's own bytes change.
+    f = SystemFailure(errno);
+  } else {
+    (void)SyncFolder(DirectoryOf(temp_));
+    f = WriteInPlace(fd_, target_, torn);
+  }
+  // A file that may be incomplete keeps the only whole copy of its new content.
+  if (torn) {
+    f.Text += "; the new contents are kept in " + temp_;
+  } else {
+    ::unlink(temp_.c_str());
+  }
   ::close(fd_);
   fd_ = -1;
   temp_.clear();
   inPlace_ = false;
+  if (!f) RemoveStagedCopies(target_);
   return f;
 }
 

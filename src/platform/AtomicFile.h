@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/CheckedMath.h"
 
@@ -38,15 +39,23 @@ FileFailure NotRegularFile(unsigned mode);
 // flushed after the rename, so the old file stays as it was until then and
 // after any failure, and a save that was reported done stays done. Through a
 // symbolic link the file it points to is replaced, not the link. The new file
-// keeps the old one's permissions, its group where the user may give it that
-// group, and its owner when the program runs as the superuser; a new file gets
-// the user's usual permissions (umask).
+// gets the old one's owner, group, mode, access ACL and extended attributes;
+// a new file gets the user's usual permissions (umask).
 //
-// A file the user may write in a folder the user may not write (where no
-// temporary file can be made beside it) is written in place instead: the new
-// content waits in a temporary file of the system's temporary folder, the
-// file's space is reserved before any of its bytes change, and a write that
-// fails part-way puts the old bytes back.
+// The file is written in place instead where a new file cannot stand for it:
+// in a folder the user may not write (no temporary file can be made beside
+// it), where the new file could not have all of the old one's owner, group,
+// ACL and attributes (another user's file, a group the user is not in, an
+// attribute only the superuser may set: it would grant other access than the
+// old), and where the file has more than one name (hard links, which would
+// keep the old contents). The new content then waits in a copy in the user's
+// own folder ($XDG_STATE_HOME/Trovalin/, by default ~/.local/state/Trovalin/),
+// named for the file's path; the file's space is reserved before any of its
+// bytes change, and a write that fails part-way puts the old bytes back. The
+// copy goes once the save has finished. Where the file may have been left
+// incomplete (the old bytes could not be put back, the program was killed),
+// the copy stays as the only whole one (a failure names it) until a later
+// save of the same file finishes.
 //
 // Refused before anything is written: a file that may not be written (as
 // writing it directly would be refused, though its folder would allow the
@@ -73,7 +82,7 @@ class AtomicFile {
   // write there itself, before Commit.
   const std::string& TemporaryPath() const { return temp_; }
   int Descriptor() const { return fd_; }
-  // Whether Commit writes the old file in place (its folder may not be written).
+  // Whether Commit writes the old file in place (see above for when).
   bool WritesInPlace() const { return inPlace_; }
 
   // Adds bytes at the end; a failure is kept and returned by Commit.
@@ -92,9 +101,7 @@ class AtomicFile {
   std::string temp_;
   int fd_ = -1;
   mode_t mode_ = 0;
-  bool replacing_ = false;  // an old file stands there; its owner and group follow
-  uid_t oldOwner_ = 0;
-  gid_t oldGroup_ = 0;
+  bool replacing_ = false;  // an old file stands there; the new one has its access
   bool inPlace_ = false;
   int pendingErrno_ = 0;
 };
@@ -102,6 +109,12 @@ class AtomicFile {
 // Replaces (or creates) the file with the bytes, as AtomicFile does. A
 // file-size limit gives EFBIG rather than ending the program.
 FileFailure ReplaceFileContents(const std::string& path, std::span<const uint8_t> bytes);
+
+// The whole content of an open file, read from its start (at any offset it
+// stands at), appended to `bytes`. 0 or the errno of the failure.
+int ReadWholeFile(int fd, std::vector<uint8_t>& bytes);
+// Writes all the bytes at the file's offset. 0 or the errno of the failure.
+int WriteWhole(int fd, std::span<const uint8_t> bytes);
 
 // The number the program reports for a file error (" -- Error Code "): 53
 // not found, 61 disk full, 70 permission denied, 75 access error, 76 path

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,11 +77,91 @@ std::span<const uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
-// Only the file itself, no temporary one beside it.
-void ExpectOnlyFile(const TempFolder& dir, const std::string& name) {
+// Only the file itself (and the test's own folders), no temporary one beside it.
+void ExpectOnlyFile(const TempFolder& dir, const std::string& name, std::vector<std::string> folders = {}) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{name});
+  std::sort(names.begin(), names.end());
+  folders.push_back(name);
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(names, folders);
+}
+
+// The copies that saves in place keep in the user's own folder (under
+// $XDG_STATE_HOME, which a test points at a folder of its own).
+std::vector<std::string> StagedCopies(const std::string& stateHome) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(stateHome + "/Trovalin", ec)) names.push_back(e.path());
+  return names;
+}
+
+// Points $XDG_STATE_HOME at a folder of the test's for the test's lifetime.
+class StateHome {
+ public:
+  explicit StateHome(const std::string& folder) {
+    const char* old = std::getenv("XDG_STATE_HOME");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+  }
+  ~StateHome() {
+    if (had_) {
+      ::setenv("XDG_STATE_HOME", old_.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_STATE_HOME");
+    }
+  }
+  StateHome(const StateHome&) = delete;
+  StateHome& operator=(const StateHome&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+// An access ACL as the kernel keeps it (system.posix_acl_access, and the
+// folder's default in system.posix_acl_default): a version, then per entry a
+// tag, the permissions and the user or group it names.
+constexpr uint16_t kAclUserObj = 0x01, kAclUser = 0x02, kAclGroupObj = 0x04, kAclMask = 0x10, kAclOther = 0x20;
+struct AclEntry {
+  uint16_t tag;
+  uint16_t perm;  // 4 read, 2 write, 1 execute
+  uint32_t id = 0xFFFFFFFF;
+};
+std::string AclBytes(std::initializer_list<AclEntry> entries) {
+  std::string b;
+  const auto put = [&b](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id, 4);
+  }
+  return b;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[512];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(n));
+}
+
+bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+  return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+// Whether the user, in a child process, may open the file with `flags`.
+bool MayOpen(const std::string& path, uid_t uid, gid_t gid, int flags) {
+  return RunInChild([&] {
+           if (!test::BecomeUser(uid, gid)) return 100;
+           const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+           if (fd < 0) return 1;
+           ::close(fd);
+           return 0;
+         }) == 0;
 }
 
 TEST(ReplaceFileContents, ReplacesAndCreatesKeepingThePermissions) {
@@ -221,42 +305,193 @@ TEST(ReplaceFileContents, AFileSizeLimitIsReportedAndTheOldFileKept) {
   ExpectOnlyFile(dir, "big.flm");
 }
 
-// A replaced file keeps its mode, its group where the writer may give it that
-// group, and its owner when the superuser writes it.
+// A replaced file keeps its owner, its group and its mode, whoever writes it.
+// Only the superuser may give the new file to another owner; where the writer
+// cannot, the file itself is written, as it is where the writer may not give
+// it its group.
 TEST(ReplaceFileContents, AReplacedFileKeepsItsOwnerGroupAndMode) {
   if (::geteuid() != 0) GTEST_SKIP() << "owners can be given only by the superuser";
   constexpr uid_t kOwner = 4101;  // someone else, as daemon would be
   constexpr gid_t kGroup = 4102;  // a group the writer may or may not be in, as users
   TempFolder dir;
   ::chmod(dir.Path().c_str(), 0777);
+  const std::string state = dir.Path() + "/state";
+  ASSERT_EQ(::mkdir(state.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
   const struct {
     const char* writer;
+    uid_t uid;
     bool inGroup;
     mode_t mode;
-    uid_t owner;  // afterwards
-    gid_t group;
+    bool inPlace;
   } cases[] = {
-      {"the superuser", false, 0664, kOwner, kGroup},
-      {"a member of the group", true, 0664, kNobody, kGroup},
-      {"a user outside the group", false, 0666, kNobody, kNoGroup},
+      {"the superuser", 0, false, 0664, false},
+      {"a member of the group", kNobody, true, 0664, true},
+      {"a user outside the group", kNobody, false, 0666, true},
+      {"the owner outside the group", kOwner, false, 0646, true},
   };
   for (const auto& c : cases) {
     const std::string path = dir.Write("shared.flm", "old");
     ASSERT_EQ(::chown(path.c_str(), kOwner, kGroup), 0);
     ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-    const bool root = c.owner == kOwner;
+    const ino_t inode = StatOf(path).st_ino;
     const int result = RunInChild([&] {
-      if (!root && !test::BecomeUser(kNobody, kNoGroup, {c.inGroup ? kGroup : kNoGroup})) return 100;
+      if (c.uid != 0 && !test::BecomeUser(c.uid, kNoGroup, {c.inGroup ? kGroup : kNoGroup})) return 100;
+      ::setenv("XDG_STATE_HOME", (state + "/" + std::to_string(c.uid)).c_str(), 1);
       return ReplaceFileContents(path, Bytes("new")).Errno;
     });
     EXPECT_EQ(result, 0) << c.writer;
     EXPECT_EQ(ReadText(path), "new") << c.writer;
     const struct stat st = StatOf(path);
-    EXPECT_EQ(st.st_uid, c.owner) << c.writer;
-    EXPECT_EQ(st.st_gid, c.group) << c.writer;
+    EXPECT_EQ(st.st_uid, kOwner) << c.writer;
+    EXPECT_EQ(st.st_gid, kGroup) << c.writer;
     EXPECT_EQ(st.st_mode & 07777, c.mode) << c.writer;
-    ExpectOnlyFile(dir, "shared.flm");
+    EXPECT_EQ(st.st_ino == inode, c.inPlace) << c.writer;
+    ExpectOnlyFile(dir, "shared.flm", {"state"});
+    EXPECT_TRUE(StagedCopies(state + "/" + std::to_string(c.uid)).empty()) << c.writer;
   }
+}
+
+// A file's access ACL and its extended attributes go to the new file, and no
+// one gets access the old file did not give: not the group, whose rights in
+// the mode are the ACL's mask, nor a user that the folder's default ACL names.
+TEST(ReplaceFileContents, TheAclAndTheAttributesStayAndNoAccessWidens) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs users to write and to try the file";
+  constexpr gid_t kGroup = 4102;      // the file's group
+  constexpr uid_t kMember = 4103;     // a user of that group, not named by the ACL
+  constexpr uid_t kDefaulted = 4105;  // named by the folder's default ACL only
+  TempFolder dir;
+  ::chmod(dir.Path().c_str(), 0777);
+  const std::string acl = AclBytes({{kAclUserObj, 6}, {kAclUser, 6, kNobody}, {kAclGroupObj, 4}, {kAclMask, 6},
+                                    {kAclOther, 4}});
+  const struct {
+    const char* writer;
+    uid_t uid;  // the writer, who owns the file unless it is the superuser
+    bool withAcl;
+  } cases[] = {{"the superuser", 0, true}, {"the owner", kNobody, true}, {"the owner, no ACL", kNobody, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.writer);
+    const std::string folder = dir.Path() + "/f" + std::to_string(c.uid) + (c.withAcl ? "a" : "");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    // New files in the folder would give kDefaulted read and write.
+    ASSERT_TRUE(SetAttribute(folder, "system.posix_acl_default",
+                             AclBytes({{kAclUserObj, 7}, {kAclUser, 6, kDefaulted}, {kAclGroupObj, 5}, {kAclMask, 7},
+                                       {kAclOther, 5}})));
+    const std::string path = folder + "/canal.flm";
+    {
+      std::ofstream(path, std::ios::binary) << "old";
+    }
+    ASSERT_EQ(::removexattr(path.c_str(), "system.posix_acl_access"), 0);  // what the default gave it
+    ASSERT_EQ(::chmod(path.c_str(), c.withAcl ? 0644 : 0640), 0);
+    ASSERT_EQ(::chown(path.c_str(), c.uid == 0 ? 4101 : c.uid, kGroup), 0);
+    if (c.withAcl) {
+      ASSERT_TRUE(SetAttribute(path, "system.posix_acl_access", acl));
+    }
+    ASSERT_TRUE(SetAttribute(path, "user.note", "measured in May"));
+    const mode_t mode = StatOf(path).st_mode & 07777;
+    const ino_t inode = StatOf(path).st_ino;
+
+    const int result = RunInChild([&] {
+      if (c.uid != 0 && !test::BecomeUser(c.uid, kGroup)) return 100;
+      return ReplaceFileContents(path, Bytes("new")).Errno;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_NE(StatOf(path).st_ino, inode);  // a new file, renamed over the old
+    EXPECT_EQ(StatOf(path).st_mode & 07777, mode);
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), c.withAcl ? acl : "(none)");
+    EXPECT_EQ(Attribute(path, "user.note"), "measured in May");
+    // Who may write, and read, as before the save.
+    EXPECT_EQ(MayOpen(path, kNobody, kNoGroup, O_WRONLY), c.withAcl || c.uid == kNobody);
+    EXPECT_FALSE(MayOpen(path, kMember, kGroup, O_WRONLY));
+    EXPECT_EQ(MayOpen(path, kDefaulted, kNoGroup, O_RDONLY), c.withAcl);
+    EXPECT_FALSE(MayOpen(path, kDefaulted, kNoGroup, O_WRONLY));
+  }
+}
+
+// Attributes that the writer may not give a new file (a security.* one, which
+// the superuser set) are kept by writing the file itself.
+TEST(ReplaceFileContents, AttributesThatCannotBeCopiedAreKeptByWritingInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may set the attribute";
+  TempFolder dir;
+  ::chmod(dir.Path().c_str(), 0777);
+  const std::string state = dir.Path() + "/state";
+  const std::string path = dir.Write("canal.flm", "old");
+  ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+  ASSERT_TRUE(SetAttribute(path, "security.trovalin_test", "kept"));
+  const ino_t inode = StatOf(path).st_ino;
+  const int result = RunInChild([&] {
+    if (!test::BecomeUser(kNobody, kNoGroup)) return 100;
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    return ReplaceFileContents(path, Bytes("new")).Errno;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadText(path), "new");
+  EXPECT_EQ(StatOf(path).st_ino, inode);
+  EXPECT_EQ(Attribute(path, "security.trovalin_test"), "kept");
+  EXPECT_TRUE(StagedCopies(state).empty());
+}
+
+// A file with a second name (a hard link) stays one file: the other name sees
+// the new contents.
+TEST(ReplaceFileContents, AHardLinkStaysALink) {
+  TempFolder dir;
+  const std::string state = dir.Path() + "/state";
+  const std::string path = dir.Write("canal.flm", "old");
+  const std::string other = dir.File("copy of canal.flm");
+  ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+  const ino_t inode = StatOf(path).st_ino;
+  const StateHome home(state);
+  const FileFailure f = ReplaceFileContents(path, Bytes("new"));
+  EXPECT_FALSE(f) << f.Text;
+  EXPECT_EQ(ReadText(other), "new");
+  EXPECT_EQ(StatOf(path).st_ino, inode);
+  EXPECT_EQ(StatOf(other).st_nlink, 2u);
+  EXPECT_TRUE(StagedCopies(state).empty());
+}
+
+// A save in place that is killed leaves the staged new contents, the only
+// whole copy, in the user's own private folder under a name of that file's
+// path. A save in place of a file of the same name in another folder leaves
+// it; only the next finished save of that file removes it.
+TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilThatFileIsSaved) {
+  TempFolder dir;
+  const std::string state = dir.Path() + "/state";
+  const std::string large(800 * 1024, 'n');
+  std::vector<std::string> paths;
+  for (const char* folder : {"a", "b"}) {
+    const std::string path = dir.Write(std::string(folder) + "/canal.flm", std::string(800 * 1024, 'o'));
+    ASSERT_EQ(::link(path.c_str(), (path + ".link").c_str()), 0);  // written in place
+    paths.push_back(path);
+  }
+  const ino_t inode = StatOf(paths[0]).st_ino;
+  const int killed = RunInChild([&] {
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    int writes = 0;
+    WriteFault() = [&](int fd) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && st.st_ino == inode && ++writes == 3) ::kill(::getpid(), SIGKILL);
+      return 0;
+    };
+    return ReplaceFileContents(paths[0], Bytes(large)).Errno;
+  });
+  ASSERT_EQ(killed, -SIGKILL);
+  EXPECT_NE(ReadText(paths[0]), large);  // torn
+  struct stat folder {};
+  ASSERT_EQ(::stat((state + "/Trovalin").c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  std::vector<std::string> copies = StagedCopies(state);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(ReadText(copies[0]) == large);
+  EXPECT_EQ(std::filesystem::path(copies[0]).filename().string().substr(0, 10), "canal.flm.");
+
+  const StateHome home(state);
+  EXPECT_FALSE(ReplaceFileContents(paths[1], Bytes("other")));
+  EXPECT_EQ(StagedCopies(state), copies);
+  EXPECT_FALSE(ReplaceFileContents(paths[0], Bytes("saved")));
+  EXPECT_EQ(ReadText(paths[0]), "saved");
+  EXPECT_TRUE(StagedCopies(state).empty());
 }
 
 // The superuser could write any file; one without any write permission is
@@ -304,7 +539,7 @@ TEST(ReplaceFileContents, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
   const ino_t inode = StatOf(path).st_ino;
   const int result = RunInChild([&] {
     if (!test::BecomeUser(kNobody, kNoGroup)) return 100;
-    ::setenv("TMPDIR", staging.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", staging.c_str(), 1);
     if (ReplaceFileContents(path, Bytes("new table\r\n"))) return 1;
     AtomicFile appended;
     if (appended.Open(path, AtomicFile::Start::OldContents) || !appended.WritesInPlace()) return 2;
@@ -326,12 +561,13 @@ TEST(ReplaceFileContents, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(locked)) names.push_back(e.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"table.Txt"});
-  EXPECT_TRUE(std::filesystem::is_empty(staging));
+  EXPECT_TRUE(StagedCopies(staging).empty());
 }
 
 // Written in place, a content that does not fit on the disk is refused before
 // a byte of the old one changes, and a write that fails part-way (an I/O
-// error) puts the old bytes back.
+// error) puts the old bytes back. Where even that fails, the file may be
+// incomplete: the staged copy, the only whole one, is kept and named.
 TEST(ReplaceFileContents, WrittenInPlaceAFailureKeepsTheOldContents) {
   if (::geteuid() != 0) GTEST_SKIP() << "a small disk can be mounted only by the superuser";
   TempFolder dir;
@@ -346,8 +582,11 @@ TEST(ReplaceFileContents, WrittenInPlaceAFailureKeepsTheOldContents) {
     const char* failure;
     std::size_t newSize;
     bool ioError;  // the first write into the file stops half-way, the next fails
+    bool putBack;  // the writes after that succeed
     int errnoValue;
-  } cases[] = {{"full disk", 200000, false, ENOSPC}, {"I/O error", 50000, true, EIO}};
+  } cases[] = {{"full disk", 200000, false, true, ENOSPC},
+               {"I/O error", 50000, true, true, EIO},
+               {"I/O error that stays", 50000, true, false, EIO}};
   for (const auto& c : cases) {
     const std::string path = dir.Write("disk/report.Txt", old);
     ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
@@ -356,23 +595,32 @@ TEST(ReplaceFileContents, WrittenInPlaceAFailureKeepsTheOldContents) {
     const ino_t inode = StatOf(path).st_ino;
     const int result = RunInChild([&] {
       if (!test::BecomeUser(kNobody, kNoGroup)) return 100;
-      ::setenv("TMPDIR", staging.c_str(), 1);
+      ::setenv("XDG_STATE_HOME", staging.c_str(), 1);
       int writes = 0;
       if (c.ioError) {
         WriteFault() = [&](int fd) {
           struct stat st {};
           if (::fstat(fd, &st) != 0 || st.st_ino != inode) return 0;
           ++writes;
-          return writes == 1 ? kWriteHalf : writes == 2 ? EIO : 0;
+          return writes == 1 ? kWriteHalf : writes == 2 || !c.putBack ? EIO : 0;
         };
       }
-      return ReplaceFileContents(path, Bytes(std::string(c.newSize, 'n'))).Errno;
+      const FileFailure f = ReplaceFileContents(path, Bytes(std::string(c.newSize, 'n')));
+      const std::string kept = "; the new contents are kept in " + staging + "/Trovalin/report.Txt.";
+      return f.Text.find(kept) != std::string::npos ? (c.putBack ? 99 : f.Errno) : (c.putBack ? f.Errno : 98);
     });
     EXPECT_EQ(result, c.errnoValue) << c.failure;
+    if (!c.putBack) {
+      const std::vector<std::string> copies = StagedCopies(staging);
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_TRUE(ReadText(copies[0]) == std::string(c.newSize, 'n'));
+      std::filesystem::remove(copies[0]);
+      continue;
+    }
     EXPECT_TRUE(ReadText(path) == old) << c.failure;  // not shown: 20000 letters
     // A full disk is found before the file is touched at all.
     if (!c.ioError) EXPECT_EQ(StatOf(path).st_mtim.tv_sec, longAgo[1].tv_sec);
-    EXPECT_TRUE(std::filesystem::is_empty(staging)) << c.failure;
+    EXPECT_TRUE(StagedCopies(staging).empty()) << c.failure;
   }
 }
 

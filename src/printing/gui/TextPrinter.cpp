@@ -20,9 +20,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <optional>
-#include <span>
+#include <vector>
 #include <string_view>
 
 #include "model/AppState.h"
@@ -66,18 +65,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 // was placed, stays where it is, and the new text is no longer than the old,
 // so no offset in the file moves. Returns 0 or the errno of the failure.
 int CorrectPdfPageSizes(int fd, const QPageSize& size) {
-  std::string bytes;
-  char buffer[65536];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    at += n;
-  }
+  std::vector<uint8_t> read;
+  if (const int e = ReadWholeFile(fd, read)) return e;
+  const std::string bytes(read.begin(), read.end());
   const QSizeF mm = size.size(QPageSize::Millimeter);
   const double shortSide = std::min(mm.width(), mm.height()) * 72 / 25.4;
   const double longSide = std::max(mm.width(), mm.height()) * 72 / 25.4;
@@ -140,36 +130,6 @@ int NewDocumentBuffer() { return ::memfd_create("trovalin-printout", MFD_CLOEXEC
 
 // The name under which the engine opens the buffer.
 QString DocumentBufferName(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
-
-// Hands the document's bytes, from its start, to `sink` (which returns 0 or
-// an errno). 0 or the errno of the failure.
-int CopyDocument(int fd, const std::function<int(std::span<const uint8_t>)>& sink) {
-  uint8_t buffer[65536];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return 0;
-    if (const int e = sink(std::span<const uint8_t>(buffer, static_cast<std::size_t>(n)))) return e;
-    at += n;
-  }
-}
-
-// 0, or the errno of the write that failed.
-int WriteAll(int fd, std::span<const uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
 
 // Why the engine could not make the printout, for the user.
 std::string PreparationFailure(int e) {
@@ -407,9 +367,9 @@ void TextPrinter::EndDoc() {
   if (spool_) {
     std::string refused;
     if (unfinished == 0 && !failed) {
-      const int e = CopyDocument(document_, [&](std::span<const uint8_t> bytes) {
-        return WriteAll(spool_->handle(), bytes);
-      });
+      std::vector<uint8_t> bytes;
+      int e = ReadWholeFile(document_, bytes);
+      if (e == 0) e = WriteWhole(spool_->handle(), bytes);
       if (e != 0) refused = SpoolFailure(std::strerror(e));
     } else if (!failed) {
       refused = PreparationFailure(unfinished);
@@ -430,10 +390,9 @@ void TextPrinter::EndDoc() {
   const std::string file = pdf_.Target();
   if (unfinished == 0) unfinished = CorrectPdfPageSizes(document_, printer_->pageLayout().pageSize());
   if (unfinished == 0) {
-    unfinished = CopyDocument(document_, [&](std::span<const uint8_t> bytes) {
-      pdf_.Write(bytes);
-      return 0;
-    });
+    std::vector<uint8_t> bytes;
+    unfinished = ReadWholeFile(document_, bytes);
+    pdf_.Write(bytes);
   }
   if (unfinished != 0) {
     DropDocument();

@@ -26,7 +26,6 @@
 #include <memory>
 #include <string>
 
-#include "editor/gui/FlumeDrawingForm.h"
 #include "gages/GageFixtures.h"
 #include "gages/gui/ReportForm.h"
 #include "gages/gui/WallGageForm.h"
@@ -35,6 +34,7 @@
 #include "model/Document.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PdfText.h"
+#include "printing/gui/PrintedOutputs.h"
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
@@ -194,15 +194,7 @@ TEST_F(WriteFailureTest, APdfPrintoutOnAFullDiskIsToldWithTheFileAndTheReason) {
                           "------", true, "PrintRatingTable");
        }},
       // A drawing's page is written in pieces larger than the engine's buffer.
-      {"flume drawing",
-       [] {
-         FlumeDrawingForm form;
-         form.SetDestination("printer");
-         form.show();
-         QApplication::processEvents();
-         QApplication::processEvents();
-       },
-       "Print flume drawing on printer?"},
+      {"flume drawing", test::PrintFlumeDrawing, test::kPrintFlumeDrawingQuestion},
   };
   // Runs the printout, answering its question, and leaves only what it told afterwards.
   const auto print = [this](const auto& c) {

@@ -38,7 +38,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/gui/FlumeDrawingForm.h"
 #include "gages/GageDrawing.h"
 #include "gages/GageFixtures.h"
 #include "gages/gui/GagePrinting.h"
@@ -48,6 +47,7 @@
 #include "model/AppSettings.h"
 #include "model/Document.h"
 #include "printing/gui/PdfText.h"  // ReadPdfInfo
+#include "printing/gui/PrintedOutputs.h"
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
@@ -419,15 +419,7 @@ std::vector<PrintCommand> PrintCommands() {
          QPushButton status;
          OutputGraph(kPrintGraph, &graph, &status);
        }},
-      {"flume drawing",
-       [] {
-         FlumeDrawingForm form;
-         form.SetDestination("printer");
-         form.show();
-         QApplication::processEvents();
-         QApplication::processEvents();
-       },
-       "Print flume drawing on printer?"},
+      {"flume drawing", test::PrintFlumeDrawing, test::kPrintFlumeDrawingQuestion},
       {"wall gage",
        [] {
          try {

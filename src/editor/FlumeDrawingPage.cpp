@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "editor/EndViews.h"
+#include "editor/ProfileLayout.h"
 #include "editor/ProfileSketch.h"
 #include "editor/SectionSketch.h"
 #include "model/FixedText.h"
@@ -90,6 +91,13 @@ void DrawFlumeDrawingPage(SketchWindow& window, const FlumeRecord& flume) {
       const float left = i == 5 ? (sc.Frame().Width - sc.Width(key)) / 2 + sc.Frame().Left : -sc.Width(key) / 2;
       sc.Move(key, left, sc.Frame().Top - 0.2f * sc.Height(key));
       sc.SetVisible(key, true);
+    });
+    // The texts stand clear of the title, too.
+    DrawQuietly([&] {
+      if (i == 5)
+        PlaceProfileCaptionsClear(sc);
+      else if (i < 3)
+        KeepSectionTextsClear(sc, i);
     });
   }
 }

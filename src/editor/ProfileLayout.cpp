@@ -247,9 +247,23 @@ void PlaceCaptionsClearOfWater(SketchScene& sc) {
     const float yS = sc.Line(K(Part::Line1, 2)).Y1;
     const LineEnds leg = sc.Line(K(Part::DimLine, 5));
     sc.Move(slopeBox, leg.X2 - sc.Width(slopeBox), yS + g + sc.Height(slopeBox));
-    sc.Move(slopeLabel, sc.Left(slopeBox), sc.Top(slopeBox) + 0.9f * sc.Height(slopeBox));
+    // Over the box; on paper, where the value is a plain text no higher
+    // than the caption, wholly over it.
+    sc.Move(slopeLabel, sc.Left(slopeBox),
+            sc.Top(slopeBox) + std::max(0.9f * sc.Height(slopeBox), sc.Height(slopeLabel)));
     ClearOfWater(sc, {slopeBox, slopeLabel}, g);
   }
+}
+
+void PlaceProfileCaptionsClear(SketchScene& sc) {
+  auto pair = [](int i) { return CaptionGroup{{K(Part::Label2, i), K(Part::BPTxt, i)}, {}}; };
+  auto alone = [](PrimitiveKey k) { return CaptionGroup{{k}, {}}; };
+  // The water surfaces' check boxes stand by the sill height and go with it.
+  const CaptionGroup sill{{K(Part::Label2, 1), K(Part::BPTxt, 1), K(Part::ShowWSPChk, 0), K(Part::ShowWSPChk, 1)}, {}};
+  const std::vector<CaptionGroup> groups = {alone(K(Part::Label2, 9)), sill, pair(2), pair(3), pair(4), pair(5),
+                                            alone(K(Part::Label2, 10)), pair(7), pair(6), alone(K(Part::Label2, 11)),
+                                            alone(K(Part::ConvergingSlopeLabel)), pair(8)};
+  KeepCaptionsClear(sc, groups, 0);
 }
 
 }  // namespace trovalin

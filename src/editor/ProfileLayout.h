@@ -25,4 +25,14 @@ void PlaceProfileTopRow(SketchScene& scene, SketchWindowKind kind);
 // or the water surfaces are drawn.
 void PlaceCaptionsClearOfWater(SketchScene& scene);
 
+// Every caption and value that the profile's drawing places (all but the top
+// row, which keeps its layout place, and a page's title) stands inside the
+// picture, clear of every line and of every other caption and box: one that
+// is not moves, with its value, to the nearest place that is. The gage's
+// caption comes first, then the sill height or operating depth, the row
+// under the bed, the bed drop, the slope, the slope triangle's "1", the
+// converging slope and the crest radius. Runs last whenever the profile or
+// its water surfaces are drawn.
+void PlaceProfileCaptionsClear(SketchScene& scene);
+
 }  // namespace trovalin

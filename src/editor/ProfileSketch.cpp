@@ -116,10 +116,25 @@ ProfileStations ComputeProfileStations(const FlumeRecord& f, const SketchScene& 
     st.W = Wx;
     st.H = a * Wx;
   }
-  st.yT = 0.2f * st.H;
+  // The texts keep their own size however small the picture: under the
+  // tailwater bed the row of captions with their values, above the gage its
+  // caption under the top row. Where the picture's share for them is too
+  // little, the bed rises and the drawing takes a smaller scale.
+  const float Hs = sc.SurfaceHeight();
+  const float caption = sc.Get(K(Part::Label2, 2)).Height, value = sc.Get(K(Part::BPTxt, 2)).Height;
+  const Primitive& depthBox = sc.Get(K(Part::BPTxt, 0));
+  const float below = (caption + value + 2) / Hs;
+  const float above = (depthBox.Top + depthBox.Height + sc.Get(K(Part::Label2, 9)).Height + 2) / Hs;
+  const float bed = std::max(0.2f, below);
+  const float content = f.ChannelDepth + f.BedDrop;
+  if (content > 0 && bed + above < 0.8f && content > (1 - bed - above) * st.H) {
+    st.H = content / (1 - bed - above);
+    st.W = st.H / a;
+  }
+  st.yT = bed * st.H;
   st.yA = st.yT + f.BedDrop;
   st.yS = st.yA + f.SillHeight;
-  st.yL = 0.07f * st.H;
+  st.yL = std::max(0.07f * st.H, (caption + 1) / Hs * st.H);
   st.g = 0.02f * st.H;
   st.x0 = 0.1f * st.W;
   st.xG = 0.15f * st.W;

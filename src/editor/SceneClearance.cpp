@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace trovalin {
@@ -85,6 +86,17 @@ bool TakesRoom(const Primitive& p) {
   }
 }
 
+bool HidesWhatLiesBehind(const Primitive& p) {
+  switch (p.Kind) {
+    case PrimitiveKind::Text: return p.Style.Opaque;
+    case PrimitiveKind::ValueBox:
+    case PrimitiveKind::CheckBox:
+    case PrimitiveKind::Button:
+    case PrimitiveKind::OptionButton: return true;
+    default: return false;
+  }
+}
+
 bool MoveGroupClear(SketchScene& scene, const std::vector<PrimitiveKey>& group, const std::function<bool()>& clear,
                     float stepX, float stepY, float reachX, float reachY) {
   if (clear()) return true;
@@ -110,6 +122,66 @@ bool MoveGroupClear(SketchScene& scene, const std::vector<PrimitiveKey>& group, 
   }
   moveTo(0, 0);
   return false;
+}
+
+void KeepCaptionsClear(SketchScene& scene, const std::vector<CaptionGroup>& groups, float margin) {
+  // Which group each member belongs to, so a caption of a later group does
+  // not hold an earlier one back.
+  std::map<PrimitiveKey, std::size_t> groupOf;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (PrimitiveKey k : groups[g].Members) groupOf[k] = g;
+  std::map<PrimitiveKey, std::size_t> drawnAt;
+  for (PrimitiveKey k : scene.DrawingOrder()) drawnAt.emplace(k, drawnAt.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const CaptionGroup& group = groups[g];
+    std::vector<PrimitiveKey> shown;
+    for (PrimitiveKey k : group.Members)
+      if (scene.Has(k) && scene.Visible(k)) shown.push_back(k);
+    if (shown.empty()) continue;
+    auto clear = [&]() {
+      for (PrimitiveKey m : shown) {
+        const Primitive& r = scene.Get(m);
+        if (r.Left < 0 || r.Top < 0 || r.Left + r.Width > scene.SurfaceWidth() ||
+            r.Top + r.Height > scene.SurfaceHeight())
+          return false;
+        Primitive wide = r;
+        wide.Left -= margin;
+        wide.Top -= margin;
+        wide.Width += 2 * margin;
+        wide.Height += 2 * margin;
+        for (PrimitiveKey k : scene.DrawingOrder()) {
+          const Primitive& q = scene.Get(k);
+          if (!q.Visible) continue;
+          if (q.Kind == PrimitiveKind::Line || q.Kind == PrimitiveKind::Circle || q.Kind == PrimitiveKind::Ellipse) {
+            if (std::find(group.Leaders.begin(), group.Leaders.end(), k) != group.Leaders.end()) continue;
+            // An opaque value hides what is drawn behind it.
+            if (HidesWhatLiesBehind(r) && drawnAt[k] < drawnAt[m]) continue;
+            if (DrawingCrossesBox(scene, q, wide)) return false;
+            continue;
+          }
+          if (!TakesRoom(q)) continue;
+          const auto owner = groupOf.find(k);
+          if (owner != groupOf.end() && owner->second >= g) continue;
+          if (BoxesOverlap(q, r)) return false;
+        }
+      }
+      return true;
+    };
+    const PrimitiveKey first = shown.front();
+    const float left = scene.Get(first).Left, top = scene.Get(first).Top;
+    float height = 0;
+    for (PrimitiveKey m : shown) height = std::max(height, scene.Get(m).Height);
+    const float step = std::max(1.0f, height / 4);
+    if (!MoveGroupClear(scene, shown, clear, 2 * step, step, 12 * height, 4 * height)) continue;
+    const float dx = scene.Get(first).Left - left, dy = scene.Get(first).Top - top;
+    if (dx == 0 && dy == 0) continue;
+    for (PrimitiveKey leader : group.Leaders) {
+      if (!scene.Has(leader) || !scene.Visible(leader)) continue;
+      const LineEnds l = scene.Line(leader);
+      const float fx = scene.FromSurfaceX(dx) - scene.FromSurfaceX(0), fy = scene.FromSurfaceY(dy) - scene.FromSurfaceY(0);
+      scene.PlaceLine(leader, l.X1 + fx, l.Y1 + fy, l.X2, l.Y2);
+    }
+  }
 }
 
 }  // namespace trovalin

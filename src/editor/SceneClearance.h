@@ -22,11 +22,30 @@ bool BoxesOverlap(const Primitive& a, const Primitive& b);
 // with a caption, a value box, check box, option, button or frame.
 bool TakesRoom(const Primitive& p);
 
+// Whether the primitive covers what is drawn behind it: a window's control
+// (a box, check box, option or button) or an opaque caption.
+bool HidesWhatLiesBehind(const Primitive& p);
+
 // Moves the group (all by one offset) to the nearest place where `clear`
 // holds, trying offsets of up to `reachX` and `reachY` surface units in steps
 // of `stepX` and `stepY`, the nearest first (its own place first of all).
 // False, with the group back where it was, when no place is clear.
 bool MoveGroupClear(SketchScene& scene, const std::vector<PrimitiveKey>& group,
                     const std::function<bool()>& clear, float stepX, float stepY, float reachX, float reachY);
+
+// A caption (or a caption with its value) that moves as one, with the
+// leaders that run from it to what it labels: their first ends move with it.
+struct CaptionGroup {
+  std::vector<PrimitiveKey> Members;
+  std::vector<PrimitiveKey> Leaders;
+};
+
+// Takes the groups in turn: a group whose shown members all lie inside the
+// surface, `margin` clear of every drawn line and outline (its own leaders
+// aside, and what an opaque member covers) and on no caption or control place that belongs to no group or to a
+// group taken before it, stays; any other moves to the nearest place where
+// that holds, within a few of its own heights, or stays where it is when
+// there is none.
+void KeepCaptionsClear(SketchScene& scene, const std::vector<CaptionGroup>& groups, float margin);
 
 }  // namespace trovalin

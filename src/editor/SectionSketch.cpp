@@ -924,6 +924,27 @@ void ShowSectionDimensions(SketchWindow& window, const CrossSection& s, SketchMo
   }
 }
 
+void KeepSectionTextsClear(SketchScene& scene, int block) {
+  std::vector<CaptionGroup> groups;
+  for (int i = 0; i < 8; ++i) {
+    const PrimitiveKey text = DimText(block, i);
+    if (!scene.Has(text) || !scene.Visible(text)) continue;
+    CaptionGroup group{{text}, {}};
+    // A slope text's leader starts on its side nearer the slope line.
+    const Primitive& t = scene.Get(text);
+    for (int j = 0; j < 3; ++j) {
+      const PrimitiveKey leader{Part::SlopeLeader, 3 * block + j};
+      if (!scene.Has(leader) || !scene.Visible(leader)) continue;
+      const Primitive& l = scene.Get(leader);
+      const bool onSide = std::fabs(l.X1 - t.Left) < 0.5f || std::fabs(l.X1 - (t.Left + t.Width)) < 0.5f;
+      if (onSide && l.Y1 >= t.Top - 0.5f && l.Y1 <= t.Top + t.Height + 0.5f) group.Leaders.push_back(leader);
+    }
+    groups.push_back(group);
+  }
+  groups.push_back({{BlockPart(Part::SillWidthLabel, block)}, {}});
+  KeepCaptionsClear(scene, groups, 0);
+}
+
 void AlignTextBoxToLabel(SketchScene& scene, PrimitiveKey box, PrimitiveKey label) {
   const BoxPlace l = scene.Box(label);
   const BoxPlace b = scene.Box(box);
@@ -1045,6 +1066,7 @@ void DrawCrossSection(const CrossSection& section, float totalHeight, float wall
     }
     if (finish) FinishBlock(d);
     if (d.Editor()) d.KeepBoxesClear();
+    if (d.Dimensioned() && showDims) KeepSectionTextsClear(scene, block);
   } catch (const std::exception&) {
     // A failure ends the drawing where it happened; what was placed stays.
   }

@@ -211,6 +211,7 @@ void DrawWaterSurfaceProfiles(const FlumeRecord& /*flume*/, SketchWindow& window
     }
   }
   PlaceCaptionsClearOfWater(window.Scene(PicProfile));
+  PlaceProfileCaptionsClear(window.Scene(PicProfile));
 }
 
 }  // namespace trovalin

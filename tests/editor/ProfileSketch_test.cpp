@@ -223,7 +223,7 @@ TEST_F(ProfileSketch, CaptionsAndBoxesBelowTheBedNeverLieOverEachOther) {
       EXPECT_NEAR(sc.Left(box) + sc.Width(box) / 2, sc.Left(label) + sc.Width(label) / 2, kTol) << i;
       EXPECT_GT(sc.Left(box), previousLeft) << i;
       previousLeft = sc.Left(box);
-      if (!c.spread || i == 2) {
+      if (!c.spread) {
         EXPECT_NEAR(sc.Left(box) + sc.Width(box) / 2, x, kTol) << i;
       }
     }

@@ -197,8 +197,10 @@ TEST_F(SectionSketch, ZeroFrameEndsTheDrawingAndKeepsTheOldState) {
 
 TEST_F(SectionSketch, DefaultComplexTrapezoidPlacesItsThreeWallsAndTexts) {
   const CrossSection s = Section(7, 1, 1, 1, 2, 3, 1, 0.2f, 0.2f);  // the default section as a complex trapezoid
-  DrawTab(s, 0, dims);
-  const SketchScene& sc = dims.Scene(0);
+  SketchWindow roomy = RoomyDimsSketch();
+  roomy.CurrentFlume = &flume;
+  DrawTab(s, 0, roomy);
+  const SketchScene& sc = roomy.Scene(0);
   // Outer bottom 2 wide, outer walls 1:1 up to the wall top at 1.
   ExpectLine(sc, {Part::BottomLine, 0}, -1, 0, 1, 0);
   ExpectLine(sc, {Part::RightSlopeLine, 0}, 1, 0, 2, 1);
@@ -379,7 +381,9 @@ TEST_F(SectionSketch, DiameterAndFocalLengthStandCentredWhereTheyBelong) {
   // The focal length stands just above the focus (at D/2), never among the
   // texts at the lower left; a diameter at the circle's centre height, or at
   // the channel depth when that is lower.
-  const SketchScene& sc = dims.Scene(1);
+  SketchWindow roomy = RoomyDimsSketch();
+  roomy.CurrentFlume = &flume;
+  const SketchScene& sc = roomy.Scene(1);
   flume.SillHeight = 0;
   struct Case {
     CrossSection s;
@@ -396,7 +400,7 @@ TEST_F(SectionSketch, DiameterAndFocalLengthStandCentredWhereTheyBelong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     flume.ChannelDepth = c.depth;
-    DrawTab(c.s, 1, dims);
+    DrawTab(c.s, 1, roomy);
     const PrimitiveKey text{Part::SecDimTxt, 8 + 2};
     ASSERT_EQ(sc.Caption(text), c.caption);
     EXPECT_TRUE(sc.Visible(text));

@@ -60,6 +60,16 @@ inline CrossSection SampleSection(int shape) {
 // The sketch windows of Flume Dimensions and of the section editor, as the
 // tests measure them.
 inline SketchWindow DimsSketch() { return MakeFlumeDimsSketch(&Measurer(), SketchSurfaceSizes{}, Sizes()); }
+// The same with pictures four times as large: the texts are small against
+// the drawing, so every text stands where the drawing's own rules put it,
+// clear of the lines and of the other texts.
+inline SketchWindow RoomyDimsSketch() {
+  SketchSurfaceSizes surfaces;
+  for (float* size : {&surfaces.SectionWidth, &surfaces.SectionHeight, &surfaces.EndWidth, &surfaces.EndHeight,
+                      &surfaces.ProfileWidth, &surfaces.ProfileHeight})
+    *size *= 4;
+  return MakeFlumeDimsSketch(&Measurer(), surfaces, Sizes());
+}
 inline SketchWindow EditorSketch() { return MakeSectionEditorSketch(&Measurer(), 600, 400, Sizes()); }
 
 // A test on the default flume in metres, drawn in the Flume Dimensions sketches.

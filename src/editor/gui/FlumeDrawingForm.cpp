@@ -103,19 +103,24 @@ void PaintFlumeDrawingSheet(QPainter& painter, const QRectF& target, const Flume
   painter.restore();
 }
 
+PrintedFlumeDrawing DrawPrintedFlumeDrawing(const QRectF& printable, double dpiX, double dpiY,
+                                            const FlumeRecord& flume, const TextMeasurer* measurer) {
+  // Laid out afresh at the printer's size, so the sheet uses the whole page.
+  PrintedFlumeDrawing printed;
+  printed.Layout = LayoutFlumeDrawingPage(printable.width() / dpiX * 1440, printable.height() / dpiY * 1440);
+  printed.Sketch = NewDrawingSketch(measurer, printed.Layout);
+  DrawFlumeDrawingPage(printed.Sketch, flume);
+  return printed;
+}
+
 void PrintFlumeDrawingSheet(QPainter& painter, const QRectF& printable, const FlumeRecord& flume,
                             const FlumeDrawingTitles& titles, const QFont& font, bool blackLines) {
-  // Laid out afresh at the printer's size, so the sheet uses the whole page.
-  const double dpiX = painter.device()->logicalDpiX();
-  const double dpiY = painter.device()->logicalDpiY();
-  const FlumeDrawingLayout layout =
-      LayoutFlumeDrawingPage(printable.width() / dpiX * 1440, printable.height() / dpiY * 1440);
   QtTextMeasurer measurer(font);
-  SketchWindow sketch = NewDrawingSketch(&measurer, layout);
-  DrawFlumeDrawingPage(sketch, flume);
+  const PrintedFlumeDrawing printed = DrawPrintedFlumeDrawing(
+      printable, painter.device()->logicalDpiX(), painter.device()->logicalDpiY(), flume, &measurer);
   PaintOptions options;
   options.BlackLines = blackLines;
-  PaintFlumeDrawingSheet(painter, printable, layout, sketch, titles, font, options);
+  PaintFlumeDrawingSheet(painter, printable, printed.Layout, printed.Sketch, titles, font, options);
 }
 
 FlumeDrawingForm::FlumeDrawingForm(QWidget* parent) : QDialog(parent) {

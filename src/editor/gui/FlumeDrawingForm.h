@@ -25,6 +25,16 @@ void PaintFlumeDrawingSheet(QPainter& painter, const QRectF& target, const Flume
                             const SketchWindow& window, const FlumeDrawingTitles& titles, const QFont& font,
                             const PaintOptions& options);
 
+// The sheet laid out at the printable area of a page of `dpiX` by `dpiY`
+// dots per inch, and the page's sketch drawn on it for `flume` with the
+// texts measured by `measurer`: what a printout paints.
+struct PrintedFlumeDrawing {
+  FlumeDrawingLayout Layout;
+  SketchWindow Sketch;
+};
+PrintedFlumeDrawing DrawPrintedFlumeDrawing(const QRectF& printable, double dpiX, double dpiY,
+                                            const FlumeRecord& flume, const TextMeasurer* measurer);
+
 // Lays the sheet out at the printable area of `printer`, draws `flume` on it
 // and prints it as one page (the printer's document is begun and ended by the
 // caller). `blackLines` prints every line and outline black.

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "design/DesignReview.h"
+#include "editor/SceneClashes.h"
 #include "editor/SketchFixtures.h"
 #include "hydraulics/EnergyLosses.h"
 #include "hydraulics/Tailwater.h"
@@ -872,6 +873,12 @@ TEST_F(FlumeDimsFormTest, InTheMainWindowAtEveryScreenSizeNothingOverlapsOrIsCut
         EXPECT_FALSE(across > 2 && upDown > 0.3f * std::min(t.Height, q.Height))
             << ObjectNameOf(captions[a]) << " \"" << t.Caption << "\" and " << ObjectNameOf(o);
       }
+    }
+    // Every caption and box of the profile and of the section tabs stands
+    // inside its picture, crossed by no line (the slope triangle's "1" is
+    // clear of the minimum water surface) and on no other caption.
+    for (int i : {static_cast<int>(PicProfile), 0, 1, 2}) {
+      EXPECT_EQ(test::Lines(test::SceneClashes(form->Sketch().Scene(i))), "") << "picture " << i;
     }
     // The unit stands right of the channel-depth box, readable.
     EXPECT_EQ(sc.Caption({Part::UnitsAbbrevLabel, 0}), "m");

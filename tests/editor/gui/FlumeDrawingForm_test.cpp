@@ -4,19 +4,24 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "editor/SceneClashes.h"
 #include "editor/SketchFixtures.h"
-#include "model/Document.h"
+#include "hydraulics/Tailwater.h"
 #include "model/AppSettings.h"
+#include "model/Document.h"
+#include "model/FlumeFileIO.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/ScreenRuns.h"
 
 using namespace trovalin;
 using namespace trovalin::sketchtest;
@@ -129,6 +134,59 @@ TEST_F(FlumeDrawingFormTest, AnyOtherDestinationDoesNothing) {
   EXPECT_TRUE(ui.Messages().empty());
   EXPECT_TRUE(form.isVisible());
   form.close();
+}
+
+// The sheet of the default flume, of a truncated ramp with a complex
+// trapezoid for its approach, and of the movable-crest sample in feet: on the
+// screen (the run on each screen size) and as the printer gets it (laid out
+// at the printable area of a Letter page, as the PDF shows it), every caption
+// and value stands inside its picture, crossed by no line and lying on no
+// other caption.
+TEST_F(FlumeDrawingFormTest, EveryCaptionOfTheSheetStandsClearOnScreenAndOnPaper) {
+  const bool comma = QLocale::system().decimalPoint() == QStringLiteral(",");
+  UseTables(comma ? ',' : '.');
+  const QString screen = test::RunScreen().isEmpty()
+                             ? QStringLiteral("window")
+                             : QStringLiteral("%1x%2").arg(test::RunScreen().width()).arg(test::RunScreen().height());
+  struct Flume {
+    const char* name;
+    const char* fixture;  // a sample file, or none
+  };
+  for (const Flume& f : {Flume{"default", nullptr}, Flume{"truncated", nullptr}, Flume{"movable", "v8_all_fields"}}) {
+    SCOPED_TRACE(f.name);
+    Document().CurrentFlume = DefaultFlume();
+    if (f.fixture != nullptr) {
+      test::ScriptedUserInterface ui;
+      const std::string path = std::string(TROVALIN_FIXTURES_DIR) + "/flm/" + f.fixture + ".flm";
+      ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
+    } else if (std::string(f.name) == "truncated") {
+      Document().CurrentFlume.ExpansionStyle = 2;
+      Document().CurrentFlume.Sections[0] = test::Section(7, 1, 1, 1, 2, 3, 1, 0.2f, 0.2f);
+    }
+    test::ScriptedUserInterface ui;
+    FlumeDrawingForm form;
+    ShowFor(form, "clipboard");
+    test::SaveScreenshot(&form, QStringLiteral("FlumeDrawingForm_%1_%2_%3").arg(f.name, screen, comma ? "comma" : "point"));
+    QtTextMeasurer measurer(form.font());
+    QPrinter& printer = Printer().Device();
+    const PrintedFlumeDrawing printed = DrawPrintedFlumeDrawing(
+        Printer().PrintableArea(), printer.logicalDpiX(), printer.logicalDpiY(), Document().CurrentFlume, &measurer);
+    for (int i = 0; i < kSceneCount; ++i) {
+      SCOPED_TRACE(i == PicProfile ? std::string("profile") : "picture " + std::to_string(i));
+      EXPECT_EQ(test::Lines(test::SceneClashes(form.Sketch().Scene(i))), "") << "on the screen";
+      EXPECT_EQ(test::Lines(test::SceneClashes(printed.Sketch.Scene(i))), "") << "on paper";
+    }
+    form.close();
+  }
+}
+
+// The test above on screens of 800 x 600, 1920 x 1080 and 2560 x 1440, each
+// in a run of its own on an offscreen screen of that size.
+TEST(FlumeDrawingOnScreens, EveryCaptionOfTheSheetStandsClear) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on one screen itself";
+  for (const QSize size : {QSize(800, 600), QSize(1920, 1080), QSize(2560, 1440)}) {
+    test::RunOnScreen(size, "FlumeDrawingFormTest.EveryCaptionOfTheSheetStandsClearOnScreenAndOnPaper", 1);
+  }
 }
 
 }  // namespace

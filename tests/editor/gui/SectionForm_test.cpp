@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/SceneClashes.h"
 #include "editor/SketchFixtures.h"
 #include "editor/gui/SectionForm.h"
 #include "editor/gui/SketchView.h"
@@ -375,35 +376,6 @@ TEST_F(SectionFormTest, WrongTriggerShowsTheInternalError) {
 }
 
 
-// Whether the sketch draws `p` (a line, or an outline where no mask hides it)
-// through the inside of `r`, walked a pixel at a time.
-bool DrawnThrough(const SketchScene& sc, const Primitive& p, const QRectF& r) {
-  const QRectF inside = r.adjusted(1, 1, -1, -1);
-  if (p.Kind == PrimitiveKind::Line) {
-    const double length = std::hypot(p.X2 - p.X1, p.Y2 - p.Y1);
-    const int n = std::max(1, static_cast<int>(std::ceil(length)));
-    for (int k = 0; k <= n; ++k) {
-      const double t = static_cast<double>(k) / n;
-      if (inside.contains(QPointF(p.X1 + t * (p.X2 - p.X1), p.Y1 + t * (p.Y2 - p.Y1)))) return true;
-    }
-    return false;
-  }
-  if (p.Kind != PrimitiveKind::Circle && p.Kind != PrimitiveKind::Ellipse) return false;
-  for (int k = 0; k < 1440; ++k) {
-    const double a = k * M_PI / 720;
-    const QPointF at(p.Left + p.Width / 2 * (1 + std::cos(a)), p.Top + p.Height / 2 * (1 + std::sin(a)));
-    if (!inside.contains(at)) continue;
-    bool masked = false;
-    for (PrimitiveKey key : sc.DrawingOrder()) {
-      const Primitive& m = sc.Get(key);
-      if (m.Visible && m.Kind == PrimitiveKind::Mask && QRectF(m.Left, m.Top, m.Width, m.Height).contains(at))
-        masked = true;
-    }
-    if (!masked) return true;
-  }
-  return false;
-}
-
 // Every shape of every section, with the dimensions the section holds, at
 // the dialog's least size (as the wizard gives it on a small screen), at its
 // own size and enlarged: each value box on the sketch, with the unit after
@@ -494,7 +466,7 @@ TEST_F(SectionFormTest, EveryShapeKeepsItsBoxesUnitAndHintClearAtEverySize) {
                                               k.part == Part::D2DimLine));
               if (itsOwn) continue;
               for (const QRect& part : parts)
-                EXPECT_FALSE(DrawnThrough(sc, p, part)) << ObjectNameOf(k) << " runs through " << what;
+                EXPECT_FALSE(test::DrawnThrough(sc, p, part)) << ObjectNameOf(k) << " runs through " << what;
             }
           }
           // The box's hint, as it takes the focus.

@@ -212,6 +212,9 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
 bool QueryUnloadMainForm() {
   // Before start-up is done only the error box's exit may close the window.
   if (!Startup().StartupDone && !ProgramExitRequested()) return false;
+  // The settings are written before any window is asked, so a wizard still
+  // open would store the profiles its first step hid as the user's choice.
+  CallHook(DocWindows().GiveBackWizardDisplayChoices);
   const SettingsStore store = UserSettingsStore();
   if (const FileFailure f = WriteAppSettings(Settings().SaveSettingsOnExit, store)) {
     const std::string told = SettingsNotSavedMessage(store.Path(), f, true);

@@ -149,6 +149,9 @@ struct DocumentWindows {
   std::function<void()> UnloadRatingForm;
   std::function<void()> UnloadMeasuredDataForm;
   std::function<void()> UnloadWizardForm;  // from code: no question
+  // Before the settings are written at the program's end: the wizard gives
+  // back the display choices it changed for its own time only.
+  std::function<void()> GiveBackWizardDisplayChoices;
   std::function<void()> UnloadGageWindows;  // the wall-gage and report windows
 };
 DocumentWindows& DocWindows();

@@ -260,6 +260,34 @@ TEST_F(StartupInProcess, ShutDownWritesSettingsBeforeAskingAndAFailedSaveKeepsTh
   EXPECT_FALSE(Document().FlumeOpen);
 }
 
+// The settings are written before any window closes: a wizard still open
+// gives back first the profiles its first step hid, so they are not stored
+// as the user's choice.
+TEST_F(StartupInProcess, ExitWithTheWizardOpenKeepsTheProfilesTheUserHad) {
+  QTemporaryDir flumes;
+  const std::string flume = flumes.filePath("w.flm").toStdString();
+  WriteFlume(flume);
+  ASSERT_EQ(StartProgram({flume}, ProgramFolder("1.6.0.6").toStdString()), 0);
+  ASSERT_NE(MainForm(), nullptr);
+  Settings().SaveSettingsOnExit = true;
+  ASSERT_TRUE(Settings().ShowWSP(0) && Settings().ShowWSP(1));
+  MainForm()->Item("mnuWizard")->trigger();
+  ASSERT_FALSE(Settings().ShowWSP(0));
+  ASSERT_FALSE(Settings().ShowWSP(1));
+
+  ModalAnswerer answerer;
+  answerer.AnswerMessage(QMessageBox::No);  // should a question come, nothing is saved
+  EXPECT_TRUE(MainForm()->close());
+  const std::vector<SettingPair> pairs = SettingsStore(config.IniPath().toStdString()).GetAllSettings("Startup");
+  auto value = [&](const std::string& key) {
+    for (const SettingPair& p : pairs)
+      if (p.Key == key) return p.Value;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(value("ShowMaxWSP"), "True");
+  EXPECT_EQ(value("ShowMinWSP"), "True");
+}
+
 // Settings that cannot be written as the program ends are told with the
 // file's name and the reason; the old file stays as it was and the program
 // ends all the same. The full disk is a small file system, which only the

@@ -11,6 +11,9 @@ void RegisterDesignWindows() {
   DocWindows().DesignsForm = [] { DesignsForm::ShowModal(MainWindowWidget()); };
   Openers().WizardForm = []() -> QWidget* { return WizardForm::Instance(); };
   DocWindows().UnloadWizardForm = [] { WizardForm::Unload(); };
+  DocWindows().GiveBackWizardDisplayChoices = [] {
+    if (WizardForm* w = WizardForm::Loaded()) w->GiveBackDisplayChoices();
+  };
 }
 
 }  // namespace trovalin

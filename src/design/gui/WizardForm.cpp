@@ -585,6 +585,8 @@ bool WizardForm::ConfirmClose() {
          MessageAnswer::No;
 }
 
+void WizardForm::GiveBackDisplayChoices() { steps_.Leaving(Commands()); }
+
 void WizardForm::keyPressEvent(QKeyEvent* event) {
   // Outside a dialog Qt gives the default button no key of its own.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
@@ -606,7 +608,7 @@ void WizardForm::closeEvent(QCloseEvent* event) {
   unloadingFromCode_ = true;
   App().WizardActive = 0;
   // Cancelled, or closed with its flume: the profiles show as before.
-  steps_.Leaving(Commands());
+  GiveBackDisplayChoices();
   event->accept();
   // Unloaded: the next use loads a new wizard. This one goes once no handler
   // is on the stack, not by Qt's delete on close, which can come inside a

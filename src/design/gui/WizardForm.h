@@ -29,6 +29,8 @@ class WizardForm : public QWidget {
   static WizardForm* Loaded();
   // Unloads it from code, asking nothing (closing the flume).
   static void Unload();
+  // Ticks again the water-surface boxes that step 1 unticked.
+  void GiveBackDisplayChoices();
 
   void ShowWizardStep(int step);
   void SetWizardLayout(WizardLayoutMode mode);

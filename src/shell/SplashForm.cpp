@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QUrl>
 #include <exception>
+#include <limits>
 
 #include "model/AppState.h"
 #include "model/Installation.h"
@@ -48,15 +49,23 @@ ReplaceableClock& Clock() {
   return clock;
 }
 
+SplashForm* TheForm = nullptr;  // the one window, once it is loaded
 
 }  // namespace
 
 void SplashForm::SetUrlOpener(std::function<void(const QUrl&)> opener) { UrlOpener() = std::move(opener); }
-void SplashForm::SetClock(std::function<double()> clock) { Clock().Set(std::move(clock)); }
+
+void SplashForm::SetClock(std::function<double()> clock) {
+  Clock().Set(std::move(clock));
+  // The load time was read from the clock just replaced and means nothing on
+  // this one (a test's clock may stand far ahead of a machine just started):
+  // it becomes long ago on any clock, so no close waits on it.
+  if (TheForm != nullptr) TheForm->SplashLoadTime = std::numeric_limits<double>::lowest();
+}
 
 SplashForm* SplashForm::Instance() {
-  static SplashForm* form = new SplashForm;
-  return form;
+  if (TheForm == nullptr) TheForm = new SplashForm;
+  return TheForm;
 }
 
 SplashForm::SplashForm(QWidget* parent)

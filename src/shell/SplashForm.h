@@ -37,7 +37,9 @@ class SplashForm : public QDialog {
 
   // How a web address is opened (the desktop's browser); tests replace it.
   static void SetUrlOpener(std::function<void(const QUrl&)> opener);
-  // The clock of the minimum showing time, in seconds; tests may replace it.
+  // The clock of the minimum showing time, in seconds; tests may replace it
+  // (empty: the monotonic clock). A load time kept from the clock it replaces
+  // is dropped: the window counts as up long enough.
   static void SetClock(std::function<double()> clock);
 
   double SplashLoadTime = 0;  // when the window was loaded, on the monotonic clock

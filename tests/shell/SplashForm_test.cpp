@@ -105,6 +105,21 @@ TEST_F(SplashFormTest, ACommandClosesTheSplashOnlyAfterThreeSeconds) {
   EXPECT_FALSE(f->isVisible());
 }
 
+// A load time read from one clock means nothing on the next: a splash loaded
+// on a clock that stands at 1000 s closes at once on a clock that stands at
+// 0 s (a machine just started), rather than waiting until that one passes 1003 s.
+TEST_F(SplashFormTest, ReplacingTheClockLeavesNoLoadTimeBehind) {
+  ShowFreshSplash();
+  int readingsAfter = 0;
+  SplashForm::SetClock([&] {
+    ++readingsAfter;
+    return readingsAfter < 50 ? 0.0 : 1e9;  // a close that waits on 1003 s waits out the 50
+  });
+  f->CloseSplash();
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_LE(readingsAfter, 2);
+}
+
 TEST_F(SplashFormTest, AKeyOrAClickClosesTheSplashAtOnce) {
   for (int how = 0; how < 3; ++how) {
     ShowFreshSplash();

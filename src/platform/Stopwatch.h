@@ -18,14 +18,23 @@ double MonotonicSeconds();
 
 // The monotonic clock, in seconds, of something that paces itself or waits:
 // a test sets a clock of its own to step time as it likes, and an empty one
-// gives the monotonic clock back.
+// gives the monotonic clock back. A time read from one clock means nothing on
+// the next (a test's clock may stand far ahead of a machine just started), so
+// a replacement drops every time kept from the clock it replaces: the owner
+// drops its own at once, and a keeper it cannot reach notes Replacements()
+// with its time and drops the time once the clock has been replaced since.
 class ReplaceableClock {
  public:
   double operator()() const { return clock_ ? clock_() : MonotonicSeconds(); }
-  void Set(std::function<double()> clock) { clock_ = std::move(clock); }
+  void Set(std::function<double()> clock) {
+    clock_ = std::move(clock);
+    ++replacements_;
+  }
+  unsigned Replacements() const { return replacements_; }
 
  private:
   std::function<double()> clock_;
+  unsigned replacements_ = 0;
 };
 
 }  // namespace trovalin

@@ -129,9 +129,11 @@ void QtUserInterface::Busy(std::string_view caption) {
   // that shows it cost more than a row, so a count goes on at most every 40 ms.
   const double now = Clock()();
   std::string countless = CountlessCaption(caption);
-  if (busy_ && countless == lastCaption_ && now - lastShown_ < kCaptionInterval) return;
+  const bool sameClock = shownOnClock_ == Clock().Replacements();
+  if (busy_ && sameClock && countless == lastCaption_ && now - lastShown_ < kCaptionInterval) return;
   busy_ = true;
   lastShown_ = now;
+  shownOnClock_ = Clock().Replacements();
   lastCaption_ = std::move(countless);
   // Without a caption there is nothing for a status button to say.
   if (statusButton_ && !caption.empty()) {

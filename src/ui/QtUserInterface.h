@@ -31,16 +31,20 @@ class QtUserInterface : public UserInterface {
   void SetStatusButton(QAbstractButton* button);
   QAbstractButton* StatusButton() const;
 
-  // The clock that paces Busy's captions, in seconds; tests may replace it.
+  // The clock that paces Busy's captions, in seconds; tests may replace it
+  // (empty: the monotonic clock), and no host is then held back by a time
+  // read from the clock replaced.
   static void SetClock(std::function<double()> clock);
 
  private:
   QPointer<QAbstractButton> statusButton_;
   bool buttonShown_ = false;
-  // Busy since the last BusyEnd: the caption shown last (its digits left out) and when.
+  // Busy since the last BusyEnd: the caption shown last (its digits left out),
+  // when, and on which clock (a time from a clock replaced since paces nothing).
   bool busy_ = false;
   std::string lastCaption_;
   double lastShown_ = 0;
+  unsigned shownOnClock_ = 0;
 };
 
 // While it lives, the captions that core routines show through the program's

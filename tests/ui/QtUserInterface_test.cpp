@@ -149,6 +149,26 @@ TEST(QtUserInterface, BusyShowsTheStatusButtonAndTheHourglass) {
   (void)other;
 }
 
+// A count is paced on one clock only: a host that showed "1 of 9" at 1000 s
+// on a test's clock shows the next count at once when the clock is replaced by
+// one at 0 s (a machine just started), then paces the counts on that clock.
+TEST(QtUserInterface, ReplacingTheClockLeavesNoPacingBehind) {
+  QWidget window;
+  auto* button = new QPushButton(&window);
+  window.show();
+  QtUserInterface ui;
+  ui.SetStatusButton(button);
+  QtUserInterface::SetClock([] { return 1000.0; });
+  ui.Busy("Computing...1 of 9");
+  QtUserInterface::SetClock([] { return 0.0; });
+  ui.Busy("Computing...2 of 9");
+  EXPECT_EQ(button->text().toStdString(), "Computing...2 of 9");
+  ui.Busy("Computing...3 of 9");  // the same instant on the same clock: too soon
+  EXPECT_EQ(button->text().toStdString(), "Computing...2 of 9");
+  QtUserInterface::SetClock(nullptr);
+  ui.BusyEnd();
+}
+
 TEST(QtUserInterface, StatusMessagesGoToTheStatusWindow) {
   QtUserInterface ui;
   QSignalSpy ranOut(StatusForm::Instance()->Timer1, &QTimer::timeout);

@@ -9,8 +9,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 
+#include "GuiBench.h"
 #include "QuietSearchHost.h"
 #include "design/AlternativeDesigns.h"
 #include "design/gui/DesignsForm.h"
@@ -55,6 +59,28 @@ float IncrementFor960(const FlumeRecord& f) {
   return increment;
 }
 
+// The window's host. A box would wait for a user who is not there: one ends
+// the run with its text instead.
+class NoBoxHost : public QtUserInterface {
+ public:
+  MessageAnswer Message(std::string_view text, std::string_view, MessageIcon, MessageButtons, int) override {
+    std::fprintf(stderr, "The search asked: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::exit(1);
+  }
+};
+
+// Runs `action` on the designs window once it is up, modal, as the program shows it.
+void WhenShown(const std::function<void(DesignsForm&)>& action) {
+  QTimer::singleShot(0, [action] {
+    auto* form = qobject_cast<DesignsForm*>(QApplication::activeModalWidget());
+    if (form == nullptr || !form->isVisible()) {
+      WhenShown(action);
+      return;
+    }
+    action(*form);
+  });
+}
+
 void BM_DesignsWindowSearch(benchmark::State& st) {
   FlumeRecord f = SearchedFlume();
   const float increment = IncrementFor960(f);
@@ -66,11 +92,10 @@ void BM_DesignsWindowSearch(benchmark::State& st) {
   d.MeasuredData = EmptyMeasuredData();
   d.SavedMeasuredData = d.MeasuredData;
   d.FlumeOpen = true;
-  QtUserInterface ui;
+  NoBoxHost ui;
   SetHost(&ui);
-  DesignsForm form;
   std::size_t rows = 0;
-  QTimer::singleShot(0, &form, [&] {
+  WhenShown([&](DesignsForm& form) {
     auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
     auto* method = form.findChild<QRadioButton*>(QStringLiteral("SillAdjustOpt_1"));
     for (auto _ : st) {
@@ -84,11 +109,12 @@ void BM_DesignsWindowSearch(benchmark::State& st) {
     }
     form.CmdClose_Click();
   });
-  form.exec();
+  // Shown as the Designs command shows it: activated on the open flume first.
+  DesignsForm::ShowModal(nullptr);
   SetHost(nullptr);
   st.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_DesignsWindowSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DesignsWindowSearch)->Unit(benchmark::kMillisecond);
 
 void BM_SearchAloneOfTheSameFlume(benchmark::State& st) {
   const FlumeRecord f = SearchedFlume();
@@ -103,15 +129,12 @@ void BM_SearchAloneOfTheSameFlume(benchmark::State& st) {
     benchmark::DoNotOptimize(state.Candidates.data());
   }
 }
-BENCHMARK(BM_SearchAloneOfTheSameFlume)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SearchAloneOfTheSameFlume)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Each benchmark runs 2 s at least, unless the command line says otherwise.
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  bench::GuiBench gui(argc, argv, 2.0);
+  return gui.Run();
 }

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <string>
 
+#include "GuiBench.h"
 #include "hydraulics/EngineContext.h"
 #include "hydraulics/RatingTable.h"
 #include "hydraulics/Tailwater.h"
@@ -234,8 +235,7 @@ int PeakMemory(int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
+  bench::GuiBench gui(argc, argv);
   QApplication::setApplicationName("Trovalin");
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -244,14 +244,8 @@ int main(int argc, char** argv) {
       return PeakMemory(rows > 1 ? rows : 10000);
     }
   }
-  // The benchmarks' windows never touch the user's settings.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   InitGlobalTables('.');
   SetUnitFactors(0, 0, 0);
   Settings() = AppSettings{};
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return gui.Run();
 }

@@ -52,13 +52,14 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BenchFlume.h"
+#include "GuiBench.h"
 #include "hydraulics/Conditions.h"
 #include "hydraulics/EngineContext.h"
 #include "hydraulics/HydraulicConstants.h"
@@ -101,9 +102,14 @@ class PaintedWindow {
   std::unique_ptr<QWidget> window_;
 };
 
+// Made at its first use, and destroyed by main while the application still
+// stands: a window left to an exit handler outlives the application and
+// crashes the program as it ends.
+std::optional<PaintedWindow>* painted = nullptr;
+
 PaintedWindow& Window() {
-  static PaintedWindow window;
-  return window;
+  if (!painted->has_value()) painted->emplace();
+  return **painted;
 }
 
 void Prepare(Before before) {
@@ -235,16 +241,14 @@ void Register(const char* name, void (*run)(benchmark::State&, Before), benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
+  bench::GuiBench gui(argc, argv);
+  std::optional<PaintedWindow> window;
+  painted = &window;
   InitGlobalTables('.');
   Register("BM_QtoH", BM_QtoH, benchmark::kMicrosecond, false);
   Register("BM_HtoQ", BM_HtoQ, benchmark::kMicrosecond, false);
   Register("BM_CriticalDepth", BM_CriticalDepth, benchmark::kMicrosecond, false);
   Register("BM_HeadTable", BM_HeadTable, benchmark::kMillisecond, true);
   Register("BM_DischargeTable", BM_DischargeTable, benchmark::kMillisecond, true);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return gui.Run();
 }

@@ -69,10 +69,12 @@ if(TROVALIN_FLM_CLANGXX AND TROVALIN_FLM_LIBFUZZER)
   #   build/tests/flm-fuzz/fuzz_flm_reader -max_total_time=60 tests/fixtures/flm-corpus
   include(ExternalProject)
   set(FLM_FUZZ_BUILD ${CMAKE_CURRENT_BINARY_DIR}/flm-fuzz)
+  string(JOIN " " FLM_FUZZ_WARNINGS ${TROVALIN_WARNINGS})
   ExternalProject_Add(fuzz_flm_reader
     SOURCE_DIR ${FLM_DIR}/fuzz
     BINARY_DIR ${FLM_FUZZ_BUILD}
     CMAKE_ARGS -DCMAKE_CXX_COMPILER=${TROVALIN_FLM_CLANGXX} -DTROVALIN_SRC=${SRC} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      "-DCMAKE_CXX_FLAGS=${FLM_FUZZ_WARNINGS}"
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${FLM_FUZZ_BUILD}/fuzz_flm_reader)

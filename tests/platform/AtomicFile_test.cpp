@@ -619,7 +619,9 @@ TEST(ReplaceFileContents, WrittenInPlaceAFailureKeepsTheOldContents) {
     }
     EXPECT_TRUE(ReadText(path) == old) << c.failure;  // not shown: 20000 letters
     // A full disk is found before the file is touched at all.
-    if (!c.ioError) EXPECT_EQ(StatOf(path).st_mtim.tv_sec, longAgo[1].tv_sec);
+    if (!c.ioError) {
+      EXPECT_EQ(StatOf(path).st_mtim.tv_sec, longAgo[1].tv_sec) << c.failure;
+    }
     EXPECT_TRUE(StagedCopies(staging).empty()) << c.failure;
   }
 }

@@ -34,7 +34,7 @@ if(TROVALIN_CLANGXX)
   file(GLOB fuzz_headers CONFIGURE_DEPENDS ${SRC}/model/*.h ${SRC}/platform/*.h)
   add_custom_command(OUTPUT ${fuzz_bin}
     COMMAND ${TROVALIN_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
-      -ffp-contract=off -I${SRC} ${DBASE_FUZZ_SOURCES} -o ${fuzz_bin}
+      ${TROVALIN_WARNINGS} -ffp-contract=off -I${SRC} ${DBASE_FUZZ_SOURCES} -o ${fuzz_bin}
     DEPENDS ${DBASE_FUZZ_SOURCES} ${fuzz_headers}
     COMMENT "Building the dBase fuzz target with clang"
     VERBATIM)

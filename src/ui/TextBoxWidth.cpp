@@ -3,9 +3,15 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 namespace trovalin {
 
@@ -56,6 +62,56 @@ int TextBoxWidthFor(const QLineEdit* box, const QString& text) {
 
 void FitTextBoxWidth(QLineEdit* box, const QString& sample) {
   if (box != nullptr) new FitWidthFilter(box, sample);
+}
+
+namespace {
+
+// What a plain-text box adds to the height of its lines: its frame, and the
+// document's margin above the first line (the lines below run on to the
+// foot of the box).
+int BoxChrome(const QPlainTextEdit* box) {
+  return 2 * box->frameWidth() + static_cast<int>(box->document()->documentMargin());
+}
+
+// The height of a line as the box lays its lines out (which need not be the
+// font's line spacing).
+qreal BoxLineHeight(const QPlainTextEdit* box) {
+  QTextLayout layout(QStringLiteral("8"), box->font());
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1000);
+  layout.endLayout();
+  return std::max<qreal>(1, line.height());
+}
+
+}  // namespace
+
+int TextBoxHeightFor(const QPlainTextEdit* box, const QString& text, int width) {
+  const int margins = 2 * box->frameWidth() + 2 * static_cast<int>(box->document()->documentMargin());
+  const int room = std::max(1, width - margins - box->verticalScrollBar()->sizeHint().width());
+  QTextOption option;
+  option.setWrapMode(box->wordWrapMode());
+  int lines = 0;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, box->font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int n = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(room);
+      ++n;
+    }
+    layout.endLayout();
+    lines += std::max(1, n);
+  }
+  return static_cast<int>(std::ceil(lines * BoxLineHeight(box))) + BoxChrome(box);
+}
+
+int WholeLinesHeight(const QPlainTextEdit* box, int height) {
+  const qreal line = BoxLineHeight(box);
+  const int chrome = BoxChrome(box);
+  const int lines = std::max(1, static_cast<int>(std::floor((height - chrome) / line)));
+  return chrome + static_cast<int>(std::ceil(lines * line));
 }
 
 }  // namespace trovalin

@@ -13,8 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 #include "ui/QtUserInterface.h"
+#include "ui/TextBoxWidth.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -146,6 +149,53 @@ EquationForm::EquationForm(QWidget* parent) : RatingWindow(parent, "EquationForm
   SizeToDesign(this, 9156, 6720);
 }
 
+void EquationForm::showEvent(QShowEvent* event) {
+  RatingWindow::showEvent(event);
+  if (roomTaken_) return;
+  // Once its pages are laid out, the window takes room for the results of a
+  // fit whose note line shows too, before it is first seen.
+  roomTaken_ = true;
+  EquationView sample;
+  sample.Fit = {1.23456f, -0.012345f, 1.5678f, 0.99999};
+  TakeRoomForReport(QLines(BuildEquationResultsText(sample)));
+  CenterForm(this);
+}
+
+int EquationForm::ResultsHeightFor(const QString& text) const {
+  // At the width of the page (all pages of the tabs are as wide).
+  const QMargins page = Picture1[1]->layout()->contentsMargins();
+  return TextBoxHeightFor(EqResultsTxt, text, SSTab1->currentWidget()->width() - page.left() - page.right());
+}
+
+void EquationForm::TakeRoomForReport(const QString& results) {
+  // The table shows eight rows at least, on every screen.
+  EquationGrid->setMinimumHeight(GridHeaderHeight(EquationGrid, Label1, 4, 5) + 8 * EquationGrid->RowHeight() +
+                                 2 * EquationGrid->frameWidth() +
+                                 EquationGrid->horizontalScrollBar()->sizeHint().height());
+  // The results show whole where the screen has the room, else in the whole
+  // lines it leaves them (three at the least); the table takes the rest.
+  const int fewest = WholeLinesHeight(EqResultsTxt, 3 * QFontMetrics(EqResultsTxt->font()).lineSpacing() + 8);
+  const auto leastHeightWith = [this](int resultsHeight) {
+    EqResultsTxt->setFixedHeight(resultsHeight);
+    // (The layouts above the page keep their old measures until asked afresh.)
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+    for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+    layout()->activate();
+    return minimumSizeHint().height();
+  };
+  const QRect area = AvailableScreenArea(this);
+  const int frame = std::max(0, frameGeometry().height() - height());
+  const int spare = area.height() - frame - leastHeightWith(fewest);
+  const int least =
+      leastHeightWith(std::clamp(ResultsHeightFor(results), fewest, WholeLinesHeight(EqResultsTxt, fewest + spare)));
+  const int high = std::min(std::max(height(), least), area.height() - frame);
+  if (high == height()) return;
+  resize(width(), high);
+  // Grown on the screen, not off its foot.
+  const int top = std::min(frameGeometry().top(), area.bottom() + 1 - frameGeometry().height());
+  if (top != frameGeometry().top()) move(x(), std::max(area.top(), top));
+}
+
 EquationForm::~EquationForm() = default;
 
 std::string EquationForm::Comment() const { return S(EquationComment->toPlainText()); }
@@ -220,7 +270,9 @@ void EquationForm::ShowEquationResults() {
                    static_cast<int>(std::lround(0.95 * EquationGrid->viewport()->width() / 6)),
                    GridHeaderHeight(EquationGrid, Label1, 4, 5));
     EquationGrid->setVisible(true);
-    EqResultsTxt->setPlainText(QLines(BuildEquationResultsText(view)));
+    const QString results = QLines(BuildEquationResultsText(view));
+    EqResultsTxt->setPlainText(results);
+    TakeRoomForReport(results);
     r.EquationGridFilled = true;
   }
   EquationGrid->setFocus();

@@ -30,12 +30,18 @@ class EquationForm : public RatingWindow, public FlumeWindow<EquationForm> {
 
  protected:
   void reject() override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void TabClick(int tab) override;
   bool PageStale(int tab) const override { return tab > 0 && !rules_->EquationTableComputed; }
   void ShowBoxes();
   void ShowEquationResults();
+  // Room on the report page for eight rows of the table and for `results`
+  // whole, as far as the screen has it: the window grows, never shrinks.
+  void TakeRoomForReport(const QString& results);
+  // The height the results box needs to show `text` whole.
+  int ResultsHeightFor(const QString& text) const;
   void ShowRowWarnings();
   std::string Comment() const;
 
@@ -53,6 +59,7 @@ class EquationForm : public RatingWindow, public FlumeWindow<EquationForm> {
   std::array<QPlainTextEdit*, 2> ErrorMsgs{};
   GraphWidget* EquationGraph = nullptr;
   QLabel* Label1 = nullptr;
+  bool roomTaken_ = false;
 };
 
 }  // namespace trovalin

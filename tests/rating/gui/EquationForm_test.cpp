@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -22,7 +23,10 @@
 #include "ui/GraphWidget.h"
 #include "rating/RatingTestSupport.h"
 #include "rating/gui/RatingWindowFixture.h"
+#include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/ScreenRuns.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin {
 namespace {
@@ -116,6 +120,37 @@ TEST_F(EquationFormTest, ARefusedTableLeavesNoOldGridBehindItsMessage) {
   ASSERT_EQ(messages, 1);
   EXPECT_EQ(watch.Messages().back().substr(0, 24), "At least 6 data points a");
   EXPECT_FALSE(gridShown);
+}
+
+// The report page on the screen the run has: eight rows of the table in
+// view at least, and the whole results text, the user's comment with it,
+// unless the window already takes the screen's whole height (less than a
+// line of the text short of it); the window stays on the screen, nothing cut.
+TEST_F(EquationFormTest, TheReportPageShowsEightRowsAndTheWholeResults) {
+  Find<QPlainTextEdit>("EquationComment")
+      ->setPlainText("Fitted for the lateral's new gate; the heads were read at the stilling well.");
+  Tab(1);
+  auto* grid = Find<ResultGridView>("EquationGrid");
+  auto* results = Find<QPlainTextEdit>("EqResultsTxt");
+  ASSERT_GE(grid->rowCount(), 8);
+  ASSERT_TRUE(results->toPlainText().contains("USER COMMENT: Fitted"));
+  EXPECT_GE(grid->viewport()->height(), 8 * grid->RowHeight()) << grid->viewport()->height();
+  const QRect area = AvailableScreenArea(form);
+  EXPECT_TRUE(area.contains(form->frameGeometry()));
+  if (form->frameGeometry().height() + results->fontMetrics().lineSpacing() <= area.height()) {
+    EXPECT_EQ(results->verticalScrollBar()->maximum(), 0) << results->height() << " high in a window "
+                                                           << form->frameGeometry().height() << " high";
+  }
+  EXPECT_EQ(test::LayoutFaults(form).join("\n").toStdString(), "");
+  const QSize screen = test::RunScreen().isEmpty() ? area.size() : test::RunScreen();
+  test::SaveScreenshot(form, QString("EquationForm-%1x%2-report").arg(screen.width()).arg(screen.height()));
+}
+
+TEST(EquationFormScreens, TheReportPageShowsEightRowsAndTheWholeResultsOnEveryScreen) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on a screen of its own";
+  for (const QSize screen : {QSize(800, 600), QSize(1920, 1080), QSize(2560, 1440)}) {
+    test::RunOnScreen(screen, "EquationFormTest.TheReportPageShowsEightRowsAndTheWholeResults", 1);
+  }
 }
 
 }  // namespace

@@ -662,11 +662,15 @@ GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& 
   out.FontPoints = FitLabelPoints(out.FontPoints, labels,
                                   LabelSpacingLimit(marks, in.TicksPerLabel, in.FirstLabelTick, 1, 0.45),
                                   W - d.LongTickLength - 10 - kLabelFrameClearance, height, width);
+  // Read before all: a label that must stand larger than the spacing of the
+  // marks allows reaches towards its neighbour.
+  out.FontPoints = std::max(out.FontPoints, in.LeastLabelPoints);
   d.GageLabelFontSize = out.FontPoints;
   const double right = d.GageRightEdge - 5;
   const auto bar = [&](double length, double thickness, double level) {
     out.Page.Boxes.push_back({right - length, level - thickness / 2, length, thickness});
   };
+  double lastLabelTop = -std::numeric_limits<double>::infinity();
   for (int i = 1; i <= n; ++i) {
     const double level = d.GageBottomEdge + marks(i).Position;
     switch (TickKindOf(i, in.TicksPerLabel, in.FirstLabelTick)) {
@@ -681,7 +685,13 @@ GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& 
         const double x0 = d.GageRightEdge - d.LongTickLength - 5;
         const double th = height(label, out.FontPoints);
         const double top = label == "0" ? level + th : level + 0.45 * th;
-        out.Page.Texts.push_back({label, in.LabelsFont, out.FontPoints, x0 - 5 - width(label, out.FontPoints), top});
+        // A label raised to the least size may reach over the one drawn
+        // below it: its tick stands, the label is left out, so that what
+        // shows can be read.
+        if (!(top - th < lastLabelTop - 1e-9 * std::fabs(th))) {
+          out.Page.Texts.push_back({label, in.LabelsFont, out.FontPoints, x0 - 5 - width(label, out.FontPoints), top});
+          lastLabelTop = top;
+        }
         bar(d.LongTickLength, d.TickThickness, level);
         break;
       }
@@ -690,7 +700,7 @@ GagePreview BuildGagePreview(const RatingRowList& rows, const GagePreviewInput& 
   // The spine, as wide (mm) as the labelled ticks are thick (m) times 1000.
   const double spineWidth = 1000 * d.TickThickness;
   out.Page.Boxes.push_back({right - spineWidth, d.GageBottomEdge + p1, spineWidth, pn - p1});
-  const double unitPoints = out.FontPoints / 2;
+  const double unitPoints = std::max(out.FontPoints / 2, in.LeastLabelPoints);
   const double hu = height(in.UnitAbbrev, unitPoints);
   out.Page.Texts.push_back(
       {in.UnitAbbrev, in.LabelsFont, unitPoints, right - width(in.UnitAbbrev, unitPoints), d.GageBottomEdge + pn + 1.2 * hu});

@@ -174,6 +174,9 @@ struct GagePreviewInput {
   std::string LabelsFont = "Arial";
   std::string UnitAbbrev;
   int TextSizeFactor = 86;      // the screen calibration, points (kept in 1..500)
+  // No label, the unit's included, is drawn smaller (points): on a small
+  // box the fitted size would be too small to read.
+  double LeastLabelPoints = 0;
   double PrintableWidth = 190;  // mm of the printer's page
   double ScreenHeight = 768;    // px
   // The box the preview is fitted into (px): its place and size as first laid out.

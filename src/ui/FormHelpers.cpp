@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -299,6 +301,25 @@ void CenterForm(QWidget* form) {
 void FixFormSize(QWidget* form) {
   if (form == nullptr) return;
   form->setFixedSize(form->size().expandedTo(form->minimumSizeHint()));
+}
+
+double LeastReadablePointSize(const QFont& font, QPaintDevice* device) {
+  QFont f = font;
+  // Whole and quarter points up from the smallest, to the first that reads.
+  for (double points = 1; points < 96; points += 0.25) {
+    f.setPointSizeF(points);
+    if (QFontMetricsF(f, device).capHeight() >= kLeastTextHeight) return points;
+  }
+  return 96;
+}
+
+void KeepTextReadable(QWidget* w) {
+  if (w == nullptr) return;
+  QFont f = w->font();
+  const double least = LeastReadablePointSize(f, w);
+  if (f.pointSizeF() > 0 && f.pointSizeF() >= least) return;
+  f.setPointSizeF(least);
+  w->setFont(f);
 }
 
 void ScaleControlToContainer(QWidget* control, float designWidth, float designHeight, const QWidget* reference,

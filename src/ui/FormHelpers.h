@@ -31,9 +31,11 @@
 class QAbstractButton;
 class QDialog;
 class QEvent;
+class QFont;
 class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
+class QPaintDevice;
 class QPushButton;
 class QWidget;
 
@@ -61,6 +63,16 @@ void CenterForm(QWidget* form);
 // room its layout needs), so it can be neither stretched into empty space nor
 // squeezed until its texts are cut.
 void FixFormSize(QWidget* form);
+
+// The least height of capitals and digits in pixels that a text drawn for
+// reading keeps on the screen, however small a window's scaled fonts or a
+// picture's fitted text would make it.
+inline constexpr double kLeastTextHeight = 7;
+// The least point size at which `font` draws its capitals and digits
+// kLeastTextHeight pixels high on `device`.
+double LeastReadablePointSize(const QFont& font, QPaintDevice* device);
+// Raises the widget's font to that size where it is smaller.
+void KeepTextReadable(QWidget* w);
 
 // A window's starting size: its design size (twips) fitted to this screen,
 // enlarged and with its text scaled, and centred.

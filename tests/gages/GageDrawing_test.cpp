@@ -569,6 +569,40 @@ TEST(PrintedGageFit, TheHeadingOfAOnePageGageStaysOnThePage) {
   }
 }
 
+// On a small box the fitted labels would be too small to read: none, the
+// unit's included, is drawn below the least size the window asks for; each
+// label still stands at its mark by the 0.45 rule at that size, and one that
+// would then reach over the label below it is left out (its tick stays).
+TEST(GagePreview, NoLabelIsSmallerThanTheLeastReadableSizeNorLiesOverAnother) {
+  GagePreviewInput in = PreviewInput();
+  in.Marks.Gage = 1;  // discharge labels, crowded towards the top
+  in.BoxWidth = 60;
+  in.BoxHeight = 120;
+  const RatingRowList rows = DischargeLikeRows();
+  const GagePreview fitted = BuildGagePreview(rows, in, ModelMeasure());
+  const double least = 3 * fitted.FontPoints;  // more than the spacing of the upper marks allows
+  in.LeastLabelPoints = least;
+  const GagePreview p = BuildGagePreview(rows, in, ModelMeasure());
+  EXPECT_DOUBLE_EQ(p.FontPoints, least);
+  EXPECT_EQ(p.Page.Boxes.size(), fitted.Page.Boxes.size());  // every tick
+  const double metresPerPixel = (p.ViewTop - p.ViewBottom) / p.Height;
+  std::vector<std::pair<double, double>> spans;
+  for (const GageText& t : p.Page.Texts) {
+    EXPECT_GE(t.Points, least) << t.Text;
+    if (t.Text == in.UnitAbbrev) continue;
+    // The label's top 0.45 of its height above its mark.
+    const double h = ModelMeasure().TextHeight(t.Text, t.Font, t.Points) * metresPerPixel;
+    bool atAMark = false;
+    for (const GageBox& b : p.Page.Boxes) atAMark |= std::fabs(b.Y + b.Height / 2 + 0.45 * h - t.Top) < 1e-9;
+    EXPECT_TRUE(atAMark) << t.Text;
+    spans.emplace_back(t.Top - h, t.Top);
+  }
+  ASSERT_GT(spans.size(), 2u);
+  EXPECT_LT(spans.size(), fitted.Page.Texts.size() - 1);  // crowded labels left out
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first + 1e-9) << i;
+}
+
 // On screen as on paper: the preview's labels of the fixed-discharge gage are
 // no higher than the least spacing of their marks and stand in the room left
 // of the ticks, so none lies over another.

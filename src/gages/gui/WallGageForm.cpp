@@ -457,7 +457,20 @@ void WallGageForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
     c_->Load();
+    const double gridPoints = grid_[0]->font().pointSizeF();
     SizeToDesign(this, kDesignWidth, kDesignHeight);
+    // The headings' smaller face is scaled to the screen as the cells' is,
+    // and reads on every screen.
+    const double scale = gridPoints > 0 ? grid_[0]->font().pointSizeF() / gridPoints : 1;
+    for (QTableWidget* grid : grid_) {
+      QHeaderView* header = grid->horizontalHeader();
+      if (scale > 1) {
+        QFont f = header->font();
+        f.setPointSizeF(f.pointSizeF() * scale);
+        header->setFont(f);
+      }
+      KeepTextReadable(header);
+    }
   }
   QDialog::showEvent(e);
   Form_Activate();
@@ -791,6 +804,7 @@ void WallGageForm::RefreshGagePreview(int g) {
   in.UnitAbbrev = flow ? (t.DischargeUnitAbbrevs.Contains(u.DischargeUnit) ? t.DischargeUnitAbbrevs[u.DischargeUnit] : "")
                        : (t.LengthUnitAbbrevs.Contains(u.LengthUnit) ? t.LengthUnitAbbrevs[u.LengthUnit] : "");
   in.TextSizeFactor = Settings().WallGageTextSizeFactor;
+  in.LeastLabelPoints = LeastReadablePointSize(GageFont(in.LabelsFont, 10), preview_[G]);
   in.PrintableWidth = PrinterPrintableWidth();
   in.ScreenHeight = screen() != nullptr ? screen()->geometry().height() : 768;
   const QRect box = previewSlot_[G]->rect();

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -21,9 +22,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 #include "gages/GageFixtures.h"
 #include "gages/GageTables.h"
+#include "gages/gui/GagePrinting.h"
 #include "gages/gui/PdfRaster.h"
 #include "gages/gui/WallGageForm.h"
 #include "model/Document.h"
@@ -342,6 +346,65 @@ TEST_F(WallGageFormTest, EveryBoxShowsItsWholeNumberAndTheWarningIsWhole) {
                                           .arg(test::RunScreen().height()));
   }
   EXPECT_TRUE(test::LayoutFaults(form_.get()).isEmpty()) << test::LayoutFaults(form_.get()).join('\n').toStdString();
+}
+
+// On the screen the run has, every label of both previews and every heading
+// of both grids reads: its capitals and digits, as drawn on the screen, at
+// least seven pixels high; and each heading's row has room for its lines.
+TEST_F(WallGageFormTest, EveryPreviewLabelAndGridHeadingReads) {
+  Tab(2);
+  int texts = 0;
+  for (const char* name : {"HGagePic", "QGagePic"}) {
+    auto* pic = Child<GagePreviewPicture>(name);
+    ASSERT_TRUE(pic->isVisible()) << name;
+    // And no label lies over another as drawn (the unit stands apart, over
+    // the gage's spine).
+    const GagePreview& p = pic->Preview();
+    const double pixelsPerMetre = p.Height / (p.ViewTop - p.ViewBottom);
+    std::vector<std::pair<double, double>> spans;
+    for (std::size_t i = 0; i < p.Page.Texts.size(); ++i) {
+      const GageText& t = p.Page.Texts[i];
+      ++texts;
+      const QFontMetricsF fm(GageFont(t.Font, t.Points), pic);
+      EXPECT_GE(fm.capHeight(), 7) << name << " " << t.Text;
+      const double top = (p.ViewTop - t.Top) * pixelsPerMetre;
+      if (i + 1 < p.Page.Texts.size()) spans.emplace_back(top, top + fm.height());  // the unit comes last
+    }
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first + 0.5) << name << " " << i;
+  }
+  EXPECT_GT(texts, 10);
+  Tab(1);
+  for (const char* name : {"HGageGrid", "QGageGrid"}) {
+    auto* grid = Child<QTableWidget>(name);
+    const QHeaderView* header = grid->horizontalHeader();
+    const QFontMetricsF fm(header->font(), header);
+    EXPECT_GE(fm.capHeight(), 7) << name;
+    // The headings' face is smaller than the cells', but not by much more
+    // than the design's 0.85, whatever the screen.
+    EXPECT_GE(header->font().pointSizeF(), 0.8 * grid->font().pointSizeF()) << name;
+    for (int c = 0; c < 3; ++c) {
+      const QString text = Child<QTableWidget>(name)->horizontalHeaderItem(c)->text();
+      EXPECT_GE(header->height(), (text.count('\n') + 1) * fm.height()) << name << " " << text.toStdString();
+    }
+  }
+  if (!test::RunScreen().isEmpty()) {
+    test::SaveScreenshot(form_.get(), QStringLiteral("WallGageForm-%1x%2-data")
+                                          .arg(test::RunScreen().width())
+                                          .arg(test::RunScreen().height()));
+    Tab(2);
+    test::SaveScreenshot(form_.get(), QStringLiteral("WallGageForm-%1x%2-plots")
+                                          .arg(test::RunScreen().width())
+                                          .arg(test::RunScreen().height()));
+  }
+  EXPECT_TRUE(test::LayoutFaults(form_.get()).isEmpty()) << test::LayoutFaults(form_.get()).join('\n').toStdString();
+}
+
+TEST(WallGageFormScreens, EveryPreviewLabelAndGridHeadingReadsOnEveryScreen) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on a screen of its own";
+  for (const QSize screen : {QSize(800, 600), QSize(1920, 1080), QSize(2560, 1440)}) {
+    test::RunOnScreen(screen, "WallGageFormTest.EveryPreviewLabelAndGridHeadingReads", 1);
+  }
 }
 
 // The same on the large screens, whose scaled fonts are larger.

@@ -522,6 +522,10 @@ void MDIForm1::mnuWizard_Click() {
 
 void MDIForm1::LoadAppSettings() {
   ::trovalin::LoadAppSettings();
+  // Reports line up their columns only in a fixed-pitch face: a stored face
+  // that is none (or is not found) gives way to the default.
+  AppSettings& s = Settings();
+  if (!IsFixedPitchFont(s.ReportsFont)) s.ReportsFont = AppSettings{}.ReportsFont;
   ShowOptionChecks();
 }
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -84,10 +85,19 @@ std::optional<std::string> ComDialogForm::ShowFileDialog(FileDialogComponent com
   return QDir::cleanPath(dialog.selectedFiles().first()).toStdString();
 }
 
-std::optional<QFont> ComDialogForm::ShowFontDialog(const QFont& current, QWidget* parent) {
-  QFontDialog dialog(current, ParentOr(parent));
+bool IsFixedPitchFont(const std::string& family) {
+  return QFontInfo(QFont(QString::fromStdString(family))).fixedPitch();
+}
+
+std::optional<QFont> ComDialogForm::ShowFontDialog(const QFont& current, QWidget* parent, bool fixedPitchOnly) {
+  QFontDialog dialog(ParentOr(parent));
   dialog.setObjectName("ComDialogPrinter");
-  dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+  QFontDialog::FontDialogOptions options = QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts;
+  if (fixedPitchOnly) options |= QFontDialog::MonospacedFonts;
+  dialog.setOptions(options);
+  // The list of faces is made when the current font is set: set after the
+  // options, it offers only the faces they allow.
+  dialog.setCurrentFont(current);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.selectedFont();
 }

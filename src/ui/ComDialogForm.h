@@ -44,6 +44,10 @@ const FileDialogSpec& FileDialogSpecOf(FileDialogComponent component);
 inline constexpr int32_t kFlagOverwritePrompt = 0x2;
 inline constexpr int32_t kFlagFileMustExist = 0x1000;
 
+// Whether the face the name gives, as the font system finds it, sets every
+// character at one width.
+bool IsFixedPitchFont(const std::string& family);
+
 class ComDialogForm {
  public:
   // The chosen path, or nothing when the user cancelled. `fileName` is the
@@ -51,8 +55,10 @@ class ComDialogForm {
   static std::optional<std::string> ShowFileDialog(FileDialogComponent component, int32_t flags,
                                                    const std::string& initialFolder, const std::string& fileName,
                                                    QWidget* parent = nullptr);
-  // ComDialogPrinter: the font dialog of the printer setup.
-  static std::optional<QFont> ShowFontDialog(const QFont& current, QWidget* parent = nullptr);
+  // ComDialogPrinter: the font dialog of the printer setup, of scalable
+  // faces, fixed-pitch ones only where asked.
+  static std::optional<QFont> ShowFontDialog(const QFont& current, QWidget* parent = nullptr,
+                                             bool fixedPitchOnly = false);
   // CMDialogPrint: the printer setup; false when cancelled.
   static bool ShowPrinterDialog(QPrinter& printer, QWidget* parent = nullptr);
 };

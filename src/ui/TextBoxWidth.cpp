@@ -86,9 +86,10 @@ qreal BoxLineHeight(const QPlainTextEdit* box) {
 
 }  // namespace
 
-int TextBoxHeightFor(const QPlainTextEdit* box, const QString& text, int width) {
+int TextBoxHeightFor(const QPlainTextEdit* box, const QString& text, int width, bool scrollBar) {
   const int margins = 2 * box->frameWidth() + 2 * static_cast<int>(box->document()->documentMargin());
-  const int room = std::max(1, width - margins - box->verticalScrollBar()->sizeHint().width());
+  const int bar = scrollBar ? box->verticalScrollBar()->sizeHint().width() : 0;
+  const int room = std::max(1, width - margins - bar);
   QTextOption option;
   option.setWrapMode(box->wordWrapMode());
   int lines = 0;
@@ -104,7 +105,10 @@ int TextBoxHeightFor(const QPlainTextEdit* box, const QString& text, int width) 
     layout.endLayout();
     lines += std::max(1, n);
   }
-  return static_cast<int>(std::ceil(lines * BoxLineHeight(box))) + BoxChrome(box);
+  // The margin below the last line too, and a pixel: a box that shows all of
+  // its text so scrolls no further.
+  return static_cast<int>(std::ceil(lines * BoxLineHeight(box))) + BoxChrome(box) +
+         static_cast<int>(box->document()->documentMargin()) + 1;
 }
 
 int WholeLinesHeight(const QPlainTextEdit* box, int height) {

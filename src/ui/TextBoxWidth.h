@@ -20,9 +20,9 @@ int TextBoxWidthFor(const QLineEdit* box, const QString& text);
 void FitTextBoxWidth(QLineEdit* box, const QString& sample);
 
 // The height a plain-text box that wraps at its width needs to show `text`
-// whole when it is `width` wide, its vertical scroll bar standing, frame and
-// margins included.
-int TextBoxHeightFor(const QPlainTextEdit* box, const QString& text, int width);
+// whole when it is `width` wide, frame and margins included, with its
+// vertical scroll bar standing or without it.
+int TextBoxHeightFor(const QPlainTextEdit* box, const QString& text, int width, bool scrollBar = true);
 
 // The greatest height up to `height` at which the box shows only whole lines
 // (at least one).

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -704,6 +706,30 @@ TEST_F(MainWindowTest, OptionsRoundTripThroughTheSettingsFile) {
   EXPECT_TRUE(form->mnuExplorerDialog(1)->isChecked());
   EXPECT_FALSE(form->mnuSaveSettingsOnExit()->isChecked());
   EXPECT_EQ(App().UserName, "K. Engineer");
+}
+
+// Reports keep their columns only in a fixed-pitch face: a stored reports
+// face that sets its characters at different widths, or is not found, gives
+// way to the default as the settings load; a fixed-pitch one stays.
+TEST_F(MainWindowTest, AStoredProportionalReportsFontGivesWayToTheDefault) {
+  const struct {
+    const char* stored;
+    const char* loaded;
+  } cases[] = {{"Nimbus Roman", "Courier New"},
+               {"Liberation Sans", "Courier New"},
+               {"No Such Face 7", "Courier New"},
+               {"Liberation Mono", "Liberation Mono"},
+               {"Courier New", "Courier New"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(UserSettingsStore().SaveSetting(kSettingsSection, "ReportsFont", c.stored));
+    form->LoadAppSettings();
+    EXPECT_EQ(Settings().ReportsFont, c.loaded) << c.stored;
+    // What prints in it sets "i" as wide as "W".
+    const QFontMetricsF fm(QFont(QString::fromStdString(Settings().ReportsFont), 12));
+    EXPECT_EQ(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W'))) << c.stored;
+  }
+  EXPECT_TRUE(UserSettingsStore().DeleteSetting(kSettingsSection, "ReportsFont"));
+  Settings() = AppSettings{};
 }
 
 TEST_F(MainWindowTest, ASettingsSaveThatFailsIsReported) {

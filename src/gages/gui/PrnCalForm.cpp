@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gages/gui/GagePrinting.h"
 #include "platform/CheckedMath.h"
@@ -23,6 +24,7 @@
 #include "ui/ComDialogForm.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtText.h"
+#include "ui/TextBoxWidth.h"
 
 namespace trovalin {
 namespace {
@@ -180,11 +182,31 @@ void PrnCalForm::showEvent(QShowEvent* e) {
   if (!loaded_) {
     loaded_ = true;
     SizeToDesign(this, kDesignWidth, kDesignHeight);
+    FitTextBoxes();
     FixFormSize(this);
   }
   QDialog::showEvent(e);
   ShowPrinterName();
   LoadPrinterCalibrations();
+}
+
+void PrnCalForm::FitTextBoxes() {
+  // At the width the window gives them, the notes show whole and the
+  // instructions, which scroll, keep their room in whole lines; the window
+  // takes the height that needs, as far as the screen has it.
+  layout()->activate();
+  const int instructionsHeight = instructions_->height();
+  notes_->setFixedHeight(TextBoxHeightFor(notes_, notes_->toPlainText(), notes_->width(), false));
+  instructions_->setFixedHeight(WholeLinesHeight(instructions_, instructionsHeight));
+  layout()->activate();
+  const int frame = std::max(0, frameGeometry().height() - height());
+  const int over = minimumSizeHint().height() + frame - AvailableScreenArea(this).height();
+  if (over > 0) {
+    instructions_->setFixedHeight(WholeLinesHeight(instructions_, instructionsHeight - over));
+    layout()->activate();
+  }
+  resize(width(), minimumSizeHint().height());
+  CenterForm(this);
 }
 
 void PrnCalForm::ShowPrinterName() { prnLabel_->setText(PrinterDeviceName()); }

@@ -50,6 +50,7 @@ class PrnCalForm : public QDialog {
  private:
   void ShowState();
   void ShowPrinterName();
+  void FitTextBoxes();
 
   PrinterCalibrationController c_;
   bool loaded_ = false;

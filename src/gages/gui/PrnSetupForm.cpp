@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include "gages/gui/DiscardQuestion.h"
 #include <QCoreApplication>
-#include <QFontDialog>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,14 +104,10 @@ void PrnSetupForm::CmdFontChange_Click(int row) {
   QLabel* label = fontLabels_[static_cast<std::size_t>(row)];
   QFont start(label->text());
   start.setPointSize(18);
-  // Only scalable faces; reports line up their columns, so they take fixed-pitch faces only.
-  QFontDialog dialog(start, this);
-  dialog.setObjectName("ComDialogPrinter");
-  QFontDialog::FontDialogOptions options = QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts;
-  if (row == 2) options |= QFontDialog::MonospacedFonts;
-  dialog.setOptions(options);
-  if (dialog.exec() != QDialog::Accepted) return;
-  label->setText(dialog.selectedFont().family());
+  // Reports line up their columns, so they take fixed-pitch faces only.
+  const std::optional<QFont> chosen = ComDialogForm::ShowFontDialog(start, this, row == 2);
+  if (!chosen) return;
+  label->setText(chosen->family());
 }
 
 void PrnSetupForm::CmdOK_Click() {

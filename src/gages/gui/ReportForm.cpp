@@ -187,7 +187,12 @@ void ReportForm::CmdClipboard_Click() {
   HideStatusButton(status_);
 }
 
-void ReportForm::CmdPrintSetup_Click() { CallHook(Commands().mnuPrintSetup_Click); }
+void ReportForm::CmdPrintSetup_Click() {
+  CallHook(Commands().mnuPrintSetup_Click);
+  // Back from the setup dialog over it: built again, as at every
+  // activation, so what is then printed carries its own time.
+  ShowReport();
+}
 
 void ReportForm::CmdClose_Click() { done(QDialog::Rejected); }
 

@@ -5,13 +5,22 @@
 #include <QScreen>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <algorithm>
 
 #include "gages/GageFixtures.h"
 #include "gages/gui/CalibrateForm.h"
@@ -25,6 +34,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/ScreenRuns.h"
 
 using namespace trovalin;
 
@@ -178,6 +188,102 @@ TEST_F(PrinterDialogsTest, ScreenCalibrationFrom86LargerTwiceGives88) {
   form.show();
   QApplication::processEvents();
   EXPECT_EQ(form.WorkingSize(), 88);
+  form.done(0);
+}
+
+// Whether the foot of the box cuts one of its lines, measured from where the
+// box shows each line, one after another.
+bool CutsALine(const QPlainTextEdit* box) {
+  QTextCursor line(box->document());
+  const int foot = box->viewport()->height();
+  for (int i = 0; i < 1000; ++i) {
+    const QRect r = box->cursorRect(line);
+    if (r.top() >= foot) return false;
+    if (r.bottom() >= foot) return true;
+    if (!line.movePosition(QTextCursor::Down)) return false;
+  }
+  return false;
+}
+
+// The calibration dialog on the screen the run has: its notes show whole,
+// its instructions, which scroll, show whole lines, and the dialog stands on
+// the screen with nothing cut.
+TEST_F(PrinterDialogsTest, TheCalibrationNotesShowWholeAndTheInstructionsWholeLines) {
+  test::ScriptedUserInterface ui;
+  PrnCalForm form;
+  form.show();
+  QApplication::processEvents();
+  auto* notes = Child<QPlainTextEdit>(&form, "Text1_0");
+  auto* instructions = Child<QPlainTextEdit>(&form, "Text1_1");
+  EXPECT_EQ(notes->verticalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(CutsALine(notes));
+  EXPECT_FALSE(CutsALine(instructions));
+  EXPECT_GT(instructions->verticalScrollBar()->maximum(), 0);  // the rest scrolls
+  EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()));
+  EXPECT_EQ(test::LayoutFaults(&form).join("\n").toStdString(), "");
+  const QSize screen = test::RunScreen();
+  if (!screen.isEmpty())
+    test::SaveScreenshot(&form, QStringLiteral("PrnCalForm-%1x%2").arg(screen.width()).arg(screen.height()));
+}
+
+TEST(PrinterDialogScreens, TheCalibrationNotesShowWholeAndTheInstructionsWholeLinesOnEveryScreen) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on a screen of its own";
+  for (const QSize screen : {QSize(800, 600), QSize(1920, 1080), QSize(2560, 1440)}) {
+    test::RunOnScreen(screen, "PrinterDialogsTest.TheCalibrationNotesShowWholeAndTheInstructionsWholeLines", 1);
+  }
+}
+
+// The faces the font dialog offers: the entries of its list of families.
+QStringList FacesOffered(QWidget* dialog) {
+  const QStringList all = QFontDatabase::families();
+  for (const QListView* list : dialog->findChildren<QListView*>()) {
+    QStringList entries;
+    for (int r = 0; r < list->model()->rowCount(); ++r) entries << list->model()->index(r, 0).data().toString();
+    if (!entries.isEmpty() && all.contains(entries.front())) return entries;
+  }
+  return {};
+}
+
+// Whether the face sets every character at one width: an "i" as wide as a "W".
+bool SetsOneWidth(const QString& family) {
+  const QFontMetricsF fm(QFont(family, 12));
+  return fm.horizontalAdvance(QLatin1Char('i')) == fm.horizontalAdvance(QLatin1Char('W'));
+}
+
+// The reports row offers fixed-pitch faces only, so printed reports keep
+// their columns; the wall gage rows offer the others too. The row's label
+// takes the face chosen.
+TEST_F(PrinterDialogsTest, TheReportsFontIsChosenAmongFixedPitchFacesOnly) {
+  test::ScriptedUserInterface ui;
+  PrnSetupForm form;
+  form.show();
+  QApplication::processEvents();
+  test::ModalAnswerer answer;
+  QStringList offered;
+  auto pick = [&](const QString& face) {
+    return [&, face](QWidget* d) {
+      auto* dialog = qobject_cast<QFontDialog*>(d);
+      ASSERT_NE(dialog, nullptr) << d->metaObject()->className();
+      offered = FacesOffered(dialog);
+      if (face.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      dialog->setCurrentFont(QFont(face));
+      dialog->accept();
+    };
+  };
+  answer.Act(pick({}));
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdFontChange_0"), Qt::LeftButton);
+  ASSERT_FALSE(offered.isEmpty());
+  EXPECT_FALSE(std::all_of(offered.begin(), offered.end(), SetsOneWidth)) << offered.join(", ").toStdString();
+
+  answer.Act(pick(QStringLiteral("Liberation Mono")));
+  QTest::mouseClick(Child<QPushButton>(&form, "CmdFontChange_2"), Qt::LeftButton);
+  EXPECT_EQ(answer.Pending(), 0);
+  ASSERT_FALSE(offered.isEmpty());
+  for (const QString& face : offered) EXPECT_TRUE(SetsOneWidth(face)) << face.toStdString();
+  EXPECT_EQ(Child<QLabel>(&form, "FontLabel_2")->text(), QStringLiteral("Liberation Mono"));
   form.done(0);
 }
 

@@ -18,6 +18,7 @@
 #include "gages/gui/ReportForm.h"
 #include "model/Document.h"
 #include "model/AppSettings.h"
+#include "model/AppState.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
@@ -25,6 +26,7 @@
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/QtText.h"
+#include "ui/WindowHooks.h"
 
 using namespace trovalin;
 
@@ -94,6 +96,30 @@ TEST_F(ReportFormTest, ShowsTheCoreTextOfEitherReport) {
   EXPECT_EQ(Timeless(box->toPlainText()), Timeless(Q(BuildDesignReviewReport(copy))));
   test::SaveScreenshot(&form, QStringLiteral("ReportForm-review"));
   EXPECT_EQ(test::LayoutFaultsAtAnySize(&form, "ReportForm").join("\n").toStdString(), "");
+}
+
+// Back from its own Printer Setup the window builds its report again, as
+// at every activation, so the printout carries the header as it is then: the
+// time it was printed, and here the user name the setup's stand-in changed.
+TEST_F(ReportFormTest, PrinterSetupBuildsTheReportAgainForWhatPrints) {
+  ReportForm form;
+  form.show();
+  QApplication::processEvents();
+  auto* box = form.findChild<QPlainTextEdit*>("ReportTxt");
+  ASSERT_NE(box, nullptr);
+  const std::string user = App().UserName;
+  ASSERT_NE(user, "P. Setup");
+  const auto setup = Commands().mnuPrintSetup_Click;
+  Commands().mnuPrintSetup_Click = [] { App().UserName = "P. Setup"; };
+  QTest::mouseClick(form.findChild<QPushButton*>("CmdPrintSetup"), Qt::LeftButton);
+  Commands().mnuPrintSetup_Click = setup;
+  EXPECT_TRUE(box->toPlainText().startsWith(QStringLiteral("User: P. Setup"))) << box->toPlainText().left(80).toStdString();
+  QTest::mouseClick(form.findChild<QPushButton*>("CmdPrint"), Qt::LeftButton);
+  App().UserName = user;
+  const QStringList pages = test::PdfPages(pdf_);
+  ASSERT_FALSE(pages.isEmpty());
+  EXPECT_TRUE(pages.front().contains(QStringLiteral("User: P. Setup"))) << pages.front().left(200).toStdString();
+  form.done(0);
 }
 
 TEST_F(ReportFormTest, ALongReportRunsOnOverPagesWithEveryLineOnce) {

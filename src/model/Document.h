@@ -1,8 +1,10 @@
 #pragma once
 // The open flume and its copies. At most one flume is open.
+#include <optional>
 #include <string>
 
 #include "model/FlumeRecord.h"
+#include "platform/FileIdentity.h"
 #include "platform/RangeArray.h"
 
 namespace trovalin {
@@ -18,6 +20,9 @@ struct FlumeDocument {
   bool FlumeModified = false;
   bool FlumeOpen = false;
   bool DescriptionWarningShown = false;
+  // The file at CurrentFlumePath as it was read or last saved; none while the
+  // flume has no file of its own.
+  std::optional<FileIdentity> FileOnDisk;
 
   // Storage of the undo stack, newest first.
   RangeArray<FlumeRecord, 1, 10> UndoFlumes;

@@ -65,7 +65,7 @@ void ShowLoadError(UserInterface& ui, const std::string& path, int number, const
 
 }  // namespace
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+std::vector<uint8_t> ReadFileBytes(const std::string& path, FileIdentity* identity) {
   // Without blocking: a named pipe would wait for a writer before it could be refused.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) ThrowSystemError(errno);
@@ -92,11 +92,27 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
       throw FlumeFileError(FileErrOutOfMemory, "File is too large to be a flume file");
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
+  if (identity != nullptr) {
+    if (::fstat(fd.Get(), &st) != 0) ThrowSystemError(errno);
+    *identity = IdentityOf(st);
+  }
   return bytes;
 }
 
 void ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
   if (const FileFailure f = ReplaceFileContents(path, bytes)) throw FlumeFileError(ErrorNumberOfErrno(f.Errno), f.Text);
+}
+
+bool FlumeFileChangedOnDisk(const FlumeDocument& doc) {
+  if (doc.FlumeUntitled || !doc.FileOnDisk) return false;
+  const std::optional<FileIdentity> now = IdentityOf(doc.CurrentFlumePath);
+  return now && !(*now == *doc.FileOnDisk);
+}
+
+std::string ChangedOnDiskQuestion(const std::string& path) {
+  return "The file " + path +
+         " has been changed by another program since Trovalin opened or last saved it.  Do you want to write over "
+         "that version with the flume as it is here?";
 }
 
 std::string FlumeWindowCaption(const FlumeRecord& flume) {
@@ -122,8 +138,9 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction de
   FlumeRecord current;
   FlumeRecord saved;
   MeasuredPointList points;
+  FileIdentity identity;
   try {
-    const std::vector<uint8_t> file = ReadFileBytes(path);
+    const std::vector<uint8_t> file = ReadFileBytes(path, &identity);
     int32_t recordLength = 0;
     int16_t version = 0;
     const int16_t result = ReadFlumeRecord(file, current, recordLength, version, depth, ui);
@@ -169,6 +186,7 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction de
   ui.HideStatus();
   doc.DescriptionWarningShown = false;
   doc.CurrentFlumePath = path;
+  doc.FileOnDisk = identity;
   App().LastFolder = ExtractDirectory(path);
   return FlumeLoadResult::Loaded;
 }
@@ -188,6 +206,7 @@ bool WriteFlumeFile(std::string& errorText, UserInterface& ui) {
     return false;
   }
 
+  doc.FileOnDisk = IdentityOf(doc.CurrentFlumePath);
   ui.StatusModal("Flume Saved", 0.5);
   doc.FlumeModified = false;
   doc.SavedFlume = doc.CurrentFlume;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "model/Document.h"
 #include "model/FlumeFile.h"
 #include "model/FlumeRecord.h"
+#include "platform/FileIdentity.h"
 #include "platform/UserInterface.h"
 
 namespace trovalin {
@@ -35,7 +37,8 @@ enum class FlumeLoadResult {
 // MeasuredData, SavedMeasuredData, CurrentFlumePath, FlumeName (the path
 // shortened to 60 characters), clears FlumeUntitled, FlumeModified and
 // DescriptionWarningShown, sets the display units from the flume
-// (SetUnitFactors) and App().LastFolder to the file's folder.
+// (SetUnitFactors) and App().LastFolder to the file's folder, and keeps the
+// file's identity as read (FileOnDisk).
 //
 // Window work stays with the caller: before the call it unloads the flume
 // windows (UnloadFlumeForms); after Loaded it opens the dimensions window,
@@ -50,7 +53,7 @@ FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction de
 // The file is written beside the old one under a temporary name and renamed
 // over it, so a failed save leaves the old file whole. On success shows
 // "Flume Saved" (0.5 s, waiting for it), clears FlumeModified, takes the saved
-// copies and returns true; the caller then sets the main window's caption
+// copies and the file's new identity (FileOnDisk) and returns true; the caller then sets the main window's caption
 // (FlumeWindowCaption). On failure returns false with the system's error text
 // in `errorText` and takes no saved copies; the caller shows "File cannot be
 // saved due to the following error:", two line breaks and that text.
@@ -60,10 +63,19 @@ bool WriteFlumeFile(std::string& errorText, UserInterface& ui = Host());
 // a flume is open.
 std::string FlumeWindowCaption(const FlumeRecord& flume);
 
-// The whole contents of a file, for the codec. Throws FlumeFileError with the
-// system's error text when it cannot be read, and (7) for a file far larger
-// than any flume file.
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// The whole contents of a file, for the codec, and the file's identity as it
+// was read. Throws FlumeFileError with the system's error text when it cannot
+// be read, and (7) for a file far larger than any flume file.
+std::vector<uint8_t> ReadFileBytes(const std::string& path, FileIdentity* identity = nullptr);
+
+// Whether the open flume's file is no longer the one it was read from or
+// last saved to (another program wrote or replaced it): its device, inode,
+// size or modification time differ. False for an untitled flume and where
+// no file is there any more (a save then writes over nothing, or refuses
+// what stands there instead).
+bool FlumeFileChangedOnDisk(const FlumeDocument& doc);
+// The question before such a file is written over.
+std::string ChangedOnDiskQuestion(const std::string& path);
 
 // Replaces (or creates) `path` with `bytes` by ReplaceFileContents
 // (platform/AtomicFile.h): through a temporary file renamed over the old one,

@@ -261,6 +261,10 @@ void DoMenuSave(bool& saved) {
     DoMenuSaveAs(saved);
     return;
   }
+  // Another program's version of the file is written over only when the user says so.
+  if (FlumeFileChangedOnDisk(d) && Host().Message(ChangedOnDiskQuestion(d.CurrentFlumePath), kProgramTitle,
+                                                  MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+    return;
   std::string error;
   if (!WriteFlumeFile(error, Host())) {
     ReportFileError(FileAction::Save, error);

@@ -1,6 +1,7 @@
 // The document commands on the real main window under the offscreen platform:
 // files are opened and saved through the file dialogs, questions answered as a
 // user would, and every saved file is read back with the file codec.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -481,6 +482,95 @@ TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheFlumeAndTheOldFile) {
     EXPECT_EQ(d.CurrentFlumePath, pathA.toStdString());
     EXPECT_EQ(d.CurrentFlume.ControlLength, changed.ControlLength);
     EXPECT_EQ(ReadAll(pathA), bytesA);
+  }
+}
+
+// Another program writes the open flume's file, or puts a file of its own in
+// its place: Save asks before it writes over that version. No keeps the file
+// as the other program left it and the flume open, as a cancelled save does;
+// Yes saves, and the next Save asks nothing.
+TEST_F(DocumentCommandsTest, AFileChangedByAnotherProgramIsWrittenOverOnlyWhenTheUserSaysSo) {
+  const timespec longAgo[2] = {{978307200, 0}, {978307200, 0}};
+  const struct {
+    const char* change;
+    std::function<void(const std::string& path)> write;  // the other program; none changes nothing
+  } cases[] = {
+      {"written in place",
+       [&](const std::string& path) {
+         QFile f(QString::fromStdString(path));
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         f.write(ReadAll(pathB));
+         f.close();
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+       }},
+      {"replaced by a file of the same size and time",
+       [&](const std::string& path) {
+         const std::string other = dir.filePath("other.tmp").toStdString();
+         ASSERT_TRUE(QFile::copy(pathB, QString::fromStdString(other)));
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         const timespec same[2] = {st.st_mtim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), same, 0), 0);
+         ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+       }},
+      {"left alone", nullptr},
+  };
+  const std::string question = "The file " + pathA.toStdString() +
+                               " has been changed by another program since Trovalin opened or last saved it.  Do "
+                               "you want to write over that version with the flume as it is here?";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    WriteFixtureFlume(pathA.toStdString(), "Flume A");
+    OpenThroughMenu(pathA);
+    FlumeDocument& d = Document();
+    d.CurrentFlume.SillHeight += 0.1f;
+    const float sill = d.CurrentFlume.SillHeight;
+    if (!c.write) {
+      ModalAnswerer answerer;
+      Trigger("mnuSave");
+      EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join("|").toStdString();
+      EXPECT_EQ(Decode(pathA).Record.SillHeight, sill);
+      mnuClose_Click();
+      continue;
+    }
+    c.write(pathA.toStdString());
+    const QByteArray theirs = ReadAll(pathA);
+
+    // No, from Save and from the save question of Close.
+    {
+      ModalAnswerer answerer;
+      answerer.AnswerMessage(QMessageBox::No, "ChangedOnDiskQuestion");
+      Trigger("mnuSave");
+      answerer.AnswerMessage(QMessageBox::Yes);
+      answerer.AnswerMessage(QMessageBox::No);
+      EXPECT_FALSE(mnuClose_Click());
+      EXPECT_EQ(answerer.Pending(), 0);
+      EXPECT_EQ(answerer.texts, (QStringList{QString::fromStdString(question),
+                                             QString::fromStdString("Save " + pathA.toStdString() + "?"),
+                                             QString::fromStdString(question)}));
+      EXPECT_EQ(answerer.titles.value(0), "Trovalin");
+    }
+    EXPECT_EQ(ReadAll(pathA), theirs);
+    EXPECT_TRUE(d.FlumeOpen);
+    EXPECT_EQ(d.CurrentFlume.SillHeight, sill);
+    EXPECT_NE(d.SavedFlume.SillHeight, sill);
+
+    // Yes writes the flume; the file is then the program's own again.
+    {
+      ModalAnswerer answerer;
+      answerer.AnswerMessage(QMessageBox::Yes);
+      Trigger("mnuSave");
+      EXPECT_EQ(answerer.texts, QStringList{QString::fromStdString(question)});
+    }
+    EXPECT_EQ(Decode(pathA).Record.SillHeight, sill);
+    d.CurrentFlume.SillHeight += 0.1f;
+    {
+      ModalAnswerer answerer;
+      Trigger("mnuSave");
+      EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join("|").toStdString();
+    }
+    EXPECT_EQ(Decode(pathA).Record.SillHeight, d.CurrentFlume.SillHeight);
+    EXPECT_TRUE(mnuClose_Click());
   }
 }
 

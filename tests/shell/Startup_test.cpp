@@ -340,7 +340,7 @@ TEST_F(StartupInProcess, SettingsThatCannotBeWrittenAtExitAreToldAndTheProgramEn
     Units().LengthUnit = 1;  // a change of this session, which cannot be kept
 
     ModalAnswerer answerer;
-    answerer.AnswerMessage(QMessageBox::Ok);
+    answerer.AnswerMessage(QMessageBox::Ok, "SettingsNotSavedAtExit");
     EXPECT_TRUE(MainForm()->close());
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_EQ(answerer.titles[0], "Trovalin");

@@ -42,9 +42,10 @@ ModalAnswerer::~ModalAnswerer() {
   delete hideWatcher_;
 }
 
-void ModalAnswerer::AnswerMessage(QMessageBox::StandardButton button) {
-  actions_.push_back([button](QWidget* w) {
+void ModalAnswerer::AnswerMessage(QMessageBox::StandardButton button, const QString& picture) {
+  actions_.push_back([button, picture](QWidget* w) {
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      if (!picture.isEmpty()) SaveScreenshot(box, picture);
       if (QAbstractButton* b = box->button(button)) {
         b->click();
         return;

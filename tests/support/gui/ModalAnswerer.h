@@ -15,8 +15,9 @@ namespace trovalin::test {
 
 class ModalAnswerer {
  public:
-  // Each answer is used for the next modal widget that appears.
-  void AnswerMessage(QMessageBox::StandardButton button);
+  // Each answer is used for the next modal widget that appears. A message box
+  // is kept as <picture>.png first when a picture is named (SaveScreenshot).
+  void AnswerMessage(QMessageBox::StandardButton button, const QString& picture = {});
   void Act(std::function<void(QWidget*)> action);
 
   // What an input box showed when it was answered.

@@ -263,8 +263,4 @@ FileFailure WriteFileMakingFolders(const std::string& path, std::string_view con
   return ReplaceFileContents(path, std::span<const uint8_t>(bytes, contents.size()));
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view contents) {
-  return !WriteFileMakingFolders(path, contents);
-}
-
 }  // namespace trovalin

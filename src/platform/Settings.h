@@ -101,10 +101,8 @@ bool DeleteSetting(std::string_view appName, std::string_view section, std::stri
 
 // Writes a file atomically (ReplaceFileContents of AtomicFile.h): a temporary
 // file in the same folder, renamed over the target. The folder is created when
-// missing. False on any failure, a read-only file included, in which case the
-// old file is unchanged.
-bool WriteFileAtomically(const std::string& path, std::string_view contents);
-// The same, with the reason of a failure.
+// missing. A failure (a read-only file included) gives its reason, and the old
+// file is unchanged.
 FileFailure WriteFileMakingFolders(const std::string& path, std::string_view contents);
 
 }  // namespace trovalin

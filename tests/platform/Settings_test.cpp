@@ -141,12 +141,12 @@ TEST(SettingsStore, MissingOrUnreadableStores) {
 TEST(SettingsStore, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   TempFolder dir;
   const std::string path = dir.Write("s.ini", "[S]\nA=1\n");
-  EXPECT_TRUE(WriteFileAtomically(path, "[S]\nA=2\n"));
+  EXPECT_FALSE(WriteFileMakingFolders(path, "[S]\nA=2\n"));
   EXPECT_EQ(ReadText(path), "[S]\nA=2\n");
 
   // Renaming over a folder fails: the folder (standing for the old file) stays.
   std::filesystem::create_directories(dir.File("target/keep"));
-  EXPECT_FALSE(WriteFileAtomically(dir.File("target"), "new"));
+  EXPECT_TRUE(WriteFileMakingFolders(dir.File("target"), "new"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("target/keep")));
 
   int files = 0;

@@ -165,7 +165,6 @@ void AddProfileParts(SketchScene& scene, SketchWindowKind kind, const SketchCont
       scene.Add(check, PrimitiveKind::CheckBox);
       scene.SetCaption(check, p == 0 ? "Ma&x WSP" : "Mi&n WSP");
       scene.SetFixedSize(check, sizes.CheckBoxWidth, sizes.CheckBoxHeight);
-      scene.SetSurfacePosition(check, 4, 0);
       scene.SetVisible(check, true);
     }
   } else {
@@ -212,6 +211,13 @@ void PlaceProfileTopRow(SketchScene& scene, SketchWindowKind kind) {
     scene.SetSurfacePosition(option, frameLeft, frameTop + scene.Get(option).Height * static_cast<float>(i));
   }
   if (kind != SketchWindowKind::FlumeDimensions) return;
+
+  // The water-surface boxes stand at the picture's left edge; each drawing
+  // gives them their tops by the sill height's box.
+  for (int p = 0; p < 2; ++p) {
+    const PrimitiveKey check{Part::ShowWSPChk, p};
+    scene.SetSurfacePosition(check, pad, scene.Get(check).Top);
+  }
 
   // The description takes the room between the channel depth with its unit
   // and the units caption at the upper right (both placed by the values'

@@ -10,9 +10,10 @@ void AddProfileParts(SketchScene& scene, SketchWindowKind kind, const SketchCont
 
 // The controls that keep their layout places (the channel-depth caption and
 // box at the upper left, the description along the top between the depth's
-// unit and the units caption, the expansion options at the upper right), for
-// the surface's width in force and the captions shown: again whenever the
-// picture changes size or the values are shown.
+// unit and the units caption, the expansion options at the upper right, the
+// left edge of the water-surface boxes), for the surface's width in force and
+// the captions shown: again whenever the picture changes size or the values
+// are shown, so that no drawing starts from where an earlier one moved them.
 void PlaceProfileTopRow(SketchScene& scene, SketchWindowKind kind);
 
 // The slope box with "Slope" over it (on the crest level at the end of the

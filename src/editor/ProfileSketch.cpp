@@ -190,6 +190,71 @@ void ShowBottomProfileValues(SketchWindow& window, const FlumeRecord& f) {
   if (window.Kind == SketchWindowKind::FlumeDimensions) sc.SetCaption(K(Part::BPTxt, 9), f.Description.Trimmed());
 }
 
+void PlaceProfileCaptions(SketchWindow& window, const FlumeRecord& f) {
+  SketchScene& sc = window.Scene(PicProfile);
+  const bool screen = window.Kind == SketchWindowKind::FlumeDimensions;
+  const ProfileStations st = ComputeProfileStations(f, sc);
+  const bool stationary = Stationary(f);
+  const float p = f.SillHeight, R = f.SillRadius, d = f.ChannelDepth;
+  const float W = st.W, yA = st.yA, yL = st.yL;
+  const float x0 = st.x0, xG = st.xG, xE = st.xE, xC = st.xC, xT = st.xT, xR = st.xR, xN = st.xN;
+  auto box = [&](int i) { return K(Part::BPTxt, i); };
+  auto label = [&](int i) { return K(Part::Label2, i); };
+  auto captionAndBox = [&](int i, float x) {
+    CentreOn(sc, label(i), x, yL);
+    CentreOn(sc, box(i), x, st.yB);
+  };
+  captionAndBox(2, (xG + xE) / 2);
+  const LineEnds crest = sc.Line(K(Part::Line1, 2));
+  captionAndBox(4, (crest.X1 + crest.X2) / 2);
+  if (stationary) {
+    captionAndBox(3, (xE + xC) / 2);
+    const LineEnds ramp = sc.Line(K(Part::Line1, 1));
+    const PrimitiveKey slope = K(Part::ConvergingSlopeLabel);
+    sc.Move(slope, (ramp.X1 + ramp.X2) / 2 - sc.Width(slope), (ramp.Y1 + ramp.Y2) / 2 + sc.Height(slope));
+    const LineEnds diverging = sc.Line(K(Part::Line1, 3));
+    const float mid = (diverging.X1 + diverging.X2) / 2;
+    sc.Move(label(5), std::max(mid - sc.Width(label(5)) / 2, xT), yL);
+    sc.Move(box(5), std::max(mid - sc.Width(box(5)) / 2, xT), st.yB);
+    CentreOn(sc, label(10), (xR + xN) / 2, yL);
+  } else {
+    CentreOn(sc, label(10), (xE + f.ControlLength + xN) / 2, yL);
+  }
+  SpreadBottomRow(sc, {2, 3, 4, 5, 10});
+  const float v = stationary ? p : f.OperatingDepth;
+  const float h1box = sc.Height(box(1));
+  // Centred on one line just left of the approach bed, but never cut by the
+  // picture's left edge ("Operating Depth" is wider than the room there on a
+  // small screen).
+  const float leftmost = sc.FromSurfaceX(2);
+  sc.Move(label(1), std::max(leftmost, x0 - (sc.Width(box(1)) + sc.Width(label(1))) / 2), yA + v - 1.1f * h1box);
+  sc.Move(box(1), std::max(leftmost, x0 - sc.Width(box(1))), sc.Top(label(1)) + 1.1f * h1box);
+  if (stationary && f.ExpansionStyle != 0) {
+    const LineEnds vleg = sc.Line(K(Part::DimLine, 6));
+    sc.Move(label(11), vleg.X1 + 0.005f * W, (vleg.Y1 + vleg.Y2) / 2 + sc.Height(label(11)) / 2);
+  }
+  if (!stationary) {
+    sc.Move(box(8), (xE - 0.2f * R) - sc.Width(box(8)), (yA + 0.8f * R) + sc.Height(box(8)));
+    sc.Move(label(8), sc.Left(box(8)) + (sc.Width(box(8)) - sc.Width(label(8))) / 2,
+            sc.Top(box(8)) + 1.05f * sc.Height(label(8)));
+  }
+
+  // Check boxes of the water surfaces, above the sill-height box when there is
+  // room below the channel-depth box, else below its caption; their left edge
+  // is the layout's.
+  if (screen) {
+    const PrimitiveKey max{Part::ShowWSPChk, 0}, min{Part::ShowWSPChk, 1};
+    if (sc.Top(box(0)) - sc.Top(box(1)) >= sc.Height(box(0)) + 2 * sc.Height(min)) {
+      sc.SetTop(min, sc.Top(box(1)) + 1.25f * sc.Height(min));
+      sc.SetTop(max, sc.Top(min) + sc.Height(max));
+    } else {
+      sc.SetTop(max, sc.Top(label(1)) - 1.25f * sc.Height(max));
+      sc.SetTop(min, sc.Top(max) - sc.Height(min));
+    }
+  }
+  CentreOn(sc, label(9), xG, yA + d + sc.Height(label(9)));
+}
+
 void DrawFlumeProfile(SketchWindow& window, const FlumeRecord& f) {
   SketchScene& sc = window.Scene(PicProfile);
   const bool screen = window.Kind == SketchWindowKind::FlumeDimensions;
@@ -243,62 +308,6 @@ void DrawFlumeProfile(SketchWindow& window, const FlumeRecord& f) {
     line(5, xE, yT, xN, yT);
   }
 
-  // Captions and value boxes.
-  auto box = [&](int i) { return K(Part::BPTxt, i); };
-  auto label = [&](int i) { return K(Part::Label2, i); };
-  auto captionAndBox = [&](int i, float x) {
-    CentreOn(sc, label(i), x, yL);
-    CentreOn(sc, box(i), x, st.yB);
-  };
-  captionAndBox(2, (xG + xE) / 2);
-  const LineEnds crest = sc.Line(K(Part::Line1, 2));
-  captionAndBox(4, (crest.X1 + crest.X2) / 2);
-  if (stationary) {
-    captionAndBox(3, (xE + xC) / 2);
-    const LineEnds ramp = sc.Line(K(Part::Line1, 1));
-    const PrimitiveKey slope = K(Part::ConvergingSlopeLabel);
-    sc.Move(slope, (ramp.X1 + ramp.X2) / 2 - sc.Width(slope), (ramp.Y1 + ramp.Y2) / 2 + sc.Height(slope));
-    const LineEnds diverging = sc.Line(K(Part::Line1, 3));
-    const float mid = (diverging.X1 + diverging.X2) / 2;
-    sc.Move(label(5), std::max(mid - sc.Width(label(5)) / 2, xT), yL);
-    sc.Move(box(5), std::max(mid - sc.Width(box(5)) / 2, xT), st.yB);
-    CentreOn(sc, label(10), (xR + xN) / 2, yL);
-  } else {
-    CentreOn(sc, label(10), (xE + f.ControlLength + xN) / 2, yL);
-  }
-  SpreadBottomRow(sc, {2, 3, 4, 5, 10});
-  const float v = stationary ? p : f.OperatingDepth;
-  const float h1box = sc.Height(box(1));
-  // Centred on one line just left of the approach bed, but never cut by the
-  // picture's left edge ("Operating Depth" is wider than the room there on a
-  // small screen).
-  const float leftmost = sc.FromSurfaceX(2);
-  sc.Move(label(1), std::max(leftmost, x0 - (sc.Width(box(1)) + sc.Width(label(1))) / 2), yA + v - 1.1f * h1box);
-  sc.Move(box(1), std::max(leftmost, x0 - sc.Width(box(1))), sc.Top(label(1)) + 1.1f * h1box);
-  PlaceCaptionsClearOfWater(sc);
-  if (stationary && f.ExpansionStyle != 0) {
-    const LineEnds vleg = sc.Line(K(Part::DimLine, 6));
-    sc.Move(label(11), vleg.X1 + 0.005f * W, (vleg.Y1 + vleg.Y2) / 2 + sc.Height(label(11)) / 2);
-  }
-  if (!stationary) {
-    sc.Move(box(8), (xE - 0.2f * R) - sc.Width(box(8)), (yA + 0.8f * R) + sc.Height(box(8)));
-    sc.Move(label(8), sc.Left(box(8)) + (sc.Width(box(8)) - sc.Width(label(8))) / 2,
-            sc.Top(box(8)) + 1.05f * sc.Height(label(8)));
-  }
-
-  // Check boxes of the water surfaces, above the sill-height box when there is
-  // room below the channel-depth box, else below its caption.
-  if (screen) {
-    const PrimitiveKey max{Part::ShowWSPChk, 0}, min{Part::ShowWSPChk, 1};
-    if (sc.Top(box(0)) - sc.Top(box(1)) >= sc.Height(box(0)) + 2 * sc.Height(min)) {
-      sc.SetTop(min, sc.Top(box(1)) + 1.25f * sc.Height(min));
-      sc.SetTop(max, sc.Top(min) + sc.Height(max));
-    } else {
-      sc.SetTop(max, sc.Top(label(1)) - 1.25f * sc.Height(max));
-      sc.SetTop(min, sc.Top(max) - sc.Height(min));
-    }
-  }
-
   // The staff gage with its sixteen marks.
   sc.PlaceLine(K(Part::GageLine, 0), xG - 0.005f * W, yA, xG - 0.005f * W, yA + d);
   sc.PlaceLine(K(Part::GageLine, 1), xG + 0.005f * W, yA, xG + 0.005f * W, yA + d);
@@ -306,8 +315,8 @@ void DrawFlumeProfile(SketchWindow& window, const FlumeRecord& f) {
     const float y = yA + d / 17 + static_cast<float>(i) * d / 16;
     sc.PlaceLine(K(Part::GageMark, i), xG - 0.005f * W, y, xG + 0.005f * W, y);
   }
-  CentreOn(sc, label(9), xG, yA + d + sc.Height(label(9)));
 
+  PlaceProfileCaptions(window, f);
   DrawWaterSurfaceProfiles(f, window);
 }
 

@@ -18,6 +18,14 @@ namespace trovalin {
 // (an overflow from absurd dimensions) goes to the caller.
 void DrawFlumeProfile(SketchWindow& window, const FlumeRecord& flume);
 
+// Every caption and value box of the profile drawn from `flume`, the
+// water-surface boxes beside the sill height and the gage's caption, each at
+// its own place, from the flume and the bottom's lines as they stand. Every
+// drawing of the profile runs it, and so does a drawing of the water surfaces
+// alone, before the captions are moved clear of the water: no caption starts
+// from where an earlier drawing moved it.
+void PlaceProfileCaptions(SketchWindow& window, const FlumeRecord& flume);
+
 // The value texts, unit captions, selected expansion option and converging
 // slope caption; also the whole redisplay after a change of display units.
 void ShowBottomProfileValues(SketchWindow& window, const FlumeRecord& flume);

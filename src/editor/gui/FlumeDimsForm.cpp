@@ -509,6 +509,7 @@ void FlumeDimsForm::ShowWSPChk_Click(int index) {
 
 void FlumeDimsForm::DrawWaterSurfaces() {
   try {
+    PlaceProfileCaptions(sketch_, Current());
     DrawWaterSurfaceProfiles(Current(), sketch_);
   } catch (const std::exception& e) {
     ReportTrappedError("DrawWaterSurfaceProfiles", e);

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +31,11 @@
 #include <vector>
 
 #include "design/DesignReview.h"
+#include "editor/EndViews.h"
+#include "editor/SectionSketch.h"
 #include "editor/SceneClashes.h"
 #include "editor/SketchFixtures.h"
+#include "editor/ProfileSketch.h"
 #include "hydraulics/EnergyLosses.h"
 #include "hydraulics/Tailwater.h"
 #include "model/Document.h"
@@ -45,6 +49,7 @@
 #include "shell/MDIForm1.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/ScreenRuns.h"
 #include "ui/HelpCommands.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
@@ -95,6 +100,16 @@ class FlumeDimsFormTest : public ::testing::Test {
     form.show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+  }
+
+  // Shows the main window and opens the dimensions window in it, as the
+  // program does once a flume is open; the window, or null.
+  static FlumeDimsForm* OpenInMainWindow(MDIForm1& main) {
+    main.show();
+    QCoreApplication::processEvents();
+    main.mnuDims_Click();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    return LoadedFlumeDims();
   }
 
   ScriptedUserInterface ui;
@@ -823,11 +838,7 @@ TEST_F(FlumeDimsFormTest, InTheMainWindowAtEveryScreenSizeNothingOverlapsOrIsCut
     SCOPED_TRACE(name.toStdString());
     auto main = std::make_unique<MDIForm1>();
     main->resize(screen);
-    main->show();
-    QCoreApplication::processEvents();
-    main->mnuDims_Click();
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    FlumeDimsForm* form = LoadedFlumeDims();
+    FlumeDimsForm* form = OpenInMainWindow(*main);
     ASSERT_NE(form, nullptr);
     form->findChild<QTabWidget*>("ViewsTab")->setCurrentIndex(2);
     QCoreApplication::processEvents();
@@ -954,6 +965,178 @@ TEST_F(FlumeDimsFormTest, TheReviewLabelIsSetBackOverTheViewsTab) {
   enter(label);
   move(form.findChild<QWidget*>("PicChannel_5"));
   EXPECT_EQ(label->text(), plain);
+}
+
+// What the window's pictures differ in from a drawing made afresh: a new set
+// of primitives laid out for the pictures' present sizes and the window's
+// control sizes, drawn once from the current flume as the window's redraw
+// draws it. One line per difference, "<picture>: <part> <what>".
+std::vector<std::string> DifferencesFromAFreshDrawing(FlumeDimsForm& form) {
+  SketchWindow& shown = form.Sketch();
+  const SketchScene& profile = shown.Scene(PicProfile);
+  SketchControlSizes sizes;
+  sizes.ValueBoxWidth = profile.Get({Part::BPTxt, 0}).Width;
+  sizes.ValueBoxHeight = profile.Get({Part::BPTxt, 0}).Height;
+  sizes.CheckBoxWidth = profile.Get({Part::ShowWSPChk, 0}).Width;
+  sizes.CheckBoxHeight = profile.Get({Part::ShowWSPChk, 0}).Height;
+  sizes.OptionWidth = profile.Get({Part::RampStyleOption, 0}).Width;
+  sizes.OptionHeight = profile.Get({Part::RampStyleOption, 0}).Height;
+  SketchSurfaceSizes surfaces;
+  surfaces.SectionWidth = shown.Scene(PicChannel0).SurfaceWidth();
+  surfaces.SectionHeight = shown.Scene(PicChannel0).SurfaceHeight();
+  surfaces.EndWidth = shown.Scene(PicChannel3).SurfaceWidth();
+  surfaces.EndHeight = shown.Scene(PicChannel3).SurfaceHeight();
+  surfaces.ProfileWidth = profile.SurfaceWidth();
+  surfaces.ProfileHeight = profile.SurfaceHeight();
+  const QtTextMeasurer measurer(form.font());
+  SketchWindow fresh = MakeFlumeDimsSketch(&measurer, surfaces, sizes);
+  for (int i = 1; i < 3; ++i) {
+    SketchScene& sc = fresh.Scene(i);
+    sc.SetSurfaceSize(shown.Scene(i).SurfaceWidth(), shown.Scene(i).SurfaceHeight());
+  }
+  fresh.Scene(PicChannel4).SetSurfaceSize(shown.Scene(PicChannel4).SurfaceWidth(),
+                                          shown.Scene(PicChannel4).SurfaceHeight());
+  fresh.CurrentFlume = &Document().CurrentFlume;
+  fresh.WaterSurfaceMenuChecked = [](int p) { return Settings().ShowWSP(p); };
+  for (int p = 0; p < 2; ++p) fresh.Scene(PicProfile).SetValue({Part::ShowWSPChk, p}, Settings().ShowWSP(p) ? 1 : 0);
+  const FlumeRecord& f = Document().CurrentFlume;
+  DrawFlumeProfile(fresh, f);
+  float w = 0, h = 0;
+  FitSectionPictures(f, fresh.Scene(PicChannel0), 1.3f, 1.3f, w, h);
+  for (int i = 0; i < 3; ++i)
+    DrawSectionView(f.Sections[i], fresh, i, i, fresh.Scene(i), w, h, true, SketchMode::Dimensioned, f);
+  DrawEndViews(fresh, f);
+
+  std::vector<std::string> differences;
+  for (int i = 0; i < kSceneCount; ++i) {
+    const SketchScene& a = shown.Scene(i);
+    const SketchScene& b = fresh.Scene(i);
+    const std::string picture = i == PicProfile ? "PicProfile" : "PicChannel_" + std::to_string(i);
+    for (PrimitiveKey k : a.DrawingOrder()) {
+      const Primitive& p = a.Get(k);
+      const Primitive& q = b.Get(k);
+      auto differ = [&](const char* what, float x, float y) {
+        if (std::fabs(x - y) > 0.5f)
+          differences.push_back(picture + ": " + ObjectNameOf(k) + " " + what + " " + std::to_string(x) + " for " +
+                                std::to_string(y));
+      };
+      if (p.Visible != q.Visible) {
+        differences.push_back(picture + ": " + ObjectNameOf(k) + (p.Visible ? " shown" : " hidden"));
+        continue;
+      }
+      if (!p.Visible || k.part == Part::DummyTxt || k.part == Part::DummyLine) continue;
+      if (p.Kind == PrimitiveKind::Line) {
+        differ("X1", p.X1, q.X1);
+        differ("Y1", p.Y1, q.Y1);
+        differ("X2", p.X2, q.X2);
+        differ("Y2", p.Y2, q.Y2);
+      } else {
+        differ("Left", p.Left, q.Left);
+        differ("Top", p.Top, q.Top);
+        differ("Width", p.Width, q.Width);
+        differ("Height", p.Height, q.Height);
+      }
+      if (p.Caption != q.Caption)
+        differences.push_back(picture + ": " + ObjectNameOf(k) + " \"" + p.Caption + "\" for \"" + q.Caption + "\"");
+      if (p.Value != q.Value) differences.push_back(picture + ": " + ObjectNameOf(k) + " value differs");
+    }
+  }
+  return differences;
+}
+
+// Opened in the main window, maximized on the screen, a flume with a movable
+// crest shows what a first drawing at the final size shows, however the
+// window was drawn while it took that size: the operating-depth box stands
+// with its upper edge at the level it gives, the water-surface boxes stand
+// clear of the staff gage at their own place at the picture's left, and the
+// pool starts right of them. So it stays after the crest is made stationary
+// in the property dialog, after the window is drawn again at once, and while
+// the water surfaces are taken away and brought back one by one.
+TEST_F(FlumeDimsFormTest, AFlumeOpenedInTheMainWindowIsPlacedAsAFreshDrawingPlacesIt) {
+  RegisterProgramWindows();
+  const QSize run = test::RunScreen();
+  const QString size =
+      run.isEmpty() ? QStringLiteral("window") : QStringLiteral("%1x%2").arg(run.width()).arg(run.height());
+  Load("v1_movable");
+  ASSERT_EQ(Document().CurrentFlume.CrestType, MovableCrest);
+  auto main = std::make_unique<MDIForm1>();
+  FlumeDimsForm* form = OpenInMainWindow(*main);
+  ASSERT_NE(form, nullptr);
+
+  auto expectPlacedAfresh = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(test::Lines(DifferencesFromAFreshDrawing(*form)), "");
+    const SketchScene& sc = form->Sketch().Scene(PicProfile);
+    const FlumeRecord& f = Document().CurrentFlume;
+    const float level = sc.Line({Part::Line1, 0}).Y1 +
+                        (f.CrestType == MovableCrest ? f.OperatingDepth : f.SillHeight);
+    EXPECT_NEAR(sc.Get({Part::BPTxt, 1}).Top, sc.ToSurfaceY(level), 1.0f) << "the box stands off its level";
+    const QRect box = form->BPTxt(1)->geometry();
+    EXPECT_NEAR(box.top(), sc.ToSurfaceY(level), 1.5) << "the window's box stands off its level";
+    for (int p = 0; p < 2; ++p) {
+      const Primitive& check = sc.Get({Part::ShowWSPChk, p});
+      const QRectF r(check.Left, check.Top, check.Width, check.Height);
+      for (PrimitiveKey k : sc.DrawingOrder()) {
+        if (k.part != Part::GageLine && k.part != Part::GageMark) continue;
+        EXPECT_FALSE(test::DrawnThrough(sc, sc.Get(k), r)) << ObjectNameOf(k) << " under ShowWSPChk_" << p;
+      }
+      EXPECT_FALSE(r.intersects(QRectF(sc.Get({Part::Label2, 9}).Left, sc.Get({Part::Label2, 9}).Top,
+                                       sc.Get({Part::Label2, 9}).Width, sc.Get({Part::Label2, 9}).Height)))
+          << "ShowWSPChk_" << p << " on the gage's caption";
+      if (sc.Visible({Part::WaterLine, 11 * p})) {
+        EXPECT_NEAR(sc.Get({Part::WaterLine, 11 * p}).X1,
+                    std::max(sc.Get({Part::Line1, 0}).X1, check.Left + check.Width), 0.5f);
+      }
+    }
+    // Painting sizes the hidden tabs' pictures: only after the comparison.
+    SaveScreenshot(form, "FlumeDimsForm_opened_" + size + "_" + QString::fromStdString(when));
+    QCoreApplication::processEvents();
+  };
+  expectPlacedAfresh("movable");
+
+  // The crest made stationary in the property dialog, and OK.
+  test::ModalAnswerer answer;
+  answer.Act([](QWidget* w) {
+    QTimer::singleShot(0, w, [w] {
+      auto* stationary = w->findChild<QRadioButton*>("CrestTypeOpt_1");
+      ASSERT_NE(stationary, nullptr);
+      QTest::mouseClick(stationary, Qt::LeftButton, Qt::NoModifier, QPoint(8, stationary->height() / 2));
+      QTest::mouseClick(w->findChild<QPushButton*>("CmdCloseOK"), Qt::LeftButton);
+    });
+  });
+  main->mnuEditData_Click();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(answer.Pending(), 0);
+  ASSERT_EQ(Document().CurrentFlume.CrestType, StationaryCrest);
+  expectPlacedAfresh("stationary");
+  form->UpdateAllViews();
+  QCoreApplication::processEvents();
+  expectPlacedAfresh("stationary_again");
+  // Each water surface taken away and brought back by its box.
+  for (int p : {0, 1}) {
+    auto* check = form->findChild<QCheckBox*>(QStringLiteral("ShowWSPChk_%1").arg(p));
+    for (const char* state : {"off", "on"}) {
+      QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Settings().ShowWSP(p), std::string(state) == "on");
+      expectPlacedAfresh("surface_" + std::to_string(p) + "_" + state);
+    }
+  }
+
+  Document().FlumeOpen = false;  // closing the window here closes no flume
+  main.reset();
+  EXPECT_EQ(LoadedFlumeDims(), nullptr);
+  Openers() = WindowOpeners{};
+  DocWindows() = DocumentWindows{};
+}
+
+// The test above with the main window maximized on screens of 800 x 600 and
+// 1920 x 1080, each in a run of its own on an offscreen screen of that size.
+TEST(FlumeDimsOnScreens, AFlumeOpenedInTheMainWindowIsPlacedAsAFreshDrawingPlacesIt) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on one screen itself";
+  for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+    test::RunOnScreen(size, "FlumeDimsFormTest.AFlumeOpenedInTheMainWindowIsPlacedAsAFreshDrawingPlacesIt", 1);
+  }
 }
 
 TEST_F(FlumeDimsFormTest, ScreenshotsOfThreeFlumes) {

@@ -3,7 +3,6 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -89,22 +88,11 @@ std::vector<std::string> Split(std::string_view s, char sep) {
   return parts;
 }
 
-// "*.Flm" -> "*.[Ff][Ll][Mm]": one pattern that ignores case.
-std::string CaseInsensitivePattern(std::string_view pattern) {
+// "*.*" means every name, also one without a dot, which the window layer
+// writes "*" (and "*.*" would give a saved name the extension "*").
+std::string DialogPattern(std::string_view pattern) {
   if (pattern == "*.*") return "*";
-  std::string out;
-  for (char c : pattern) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalpha(u)) {
-      out += '[';
-      out += static_cast<char>(std::toupper(u));
-      out += static_cast<char>(std::tolower(u));
-      out += ']';
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return std::string(pattern);
 }
 
 }  // namespace
@@ -120,7 +108,7 @@ std::vector<std::string> TranslateFileFilter(std::string_view filter) {
       while (!p.empty() && p.back() == ' ') p.pop_back();
       if (p.empty()) continue;
       if (!patterns.empty()) patterns += ' ';
-      patterns += CaseInsensitivePattern(p);
+      patterns += DialogPattern(p);
     }
     if (patterns.empty()) patterns.push_back('*');
     out.push_back(parts[i] + " (" + patterns + ")");

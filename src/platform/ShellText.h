@@ -35,9 +35,11 @@ std::string ExtractFileName(std::string_view path);
 // pattern pairs separated by vertical bars ("Flume Files (*.Flm)|*.Flm|All
 // Files (*.*)|*.*"), as the window layer's list of filters: each entry is the
 // description followed by its patterns in parentheses, separated by blanks
-// ("*.Txt;*.Prn" becomes "*.Txt *.Prn"). The patterns match names without
-// regard to case, as the file names of older systems did ("*.Flm" also finds
-// "canal.flm"), and "*.*" matches every name, with or without a dot. A
+// ("*.Txt;*.Prn" becomes "*.Txt *.Prn"). The patterns stay as written, since a
+// save dialog gives a name the extension of its type's first pattern ("*.Flm"
+// gives "Untitled.Flm"); the dialog matches them without regard to case, as
+// the file names of older systems were ("*.Flm" also lists "canal.FLM").
+// "*.*" becomes "*", which matches every name, with or without a dot. A
 // trailing description without patterns is dropped.
 std::vector<std::string> TranslateFileFilter(std::string_view filter);
 

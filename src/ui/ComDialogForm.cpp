@@ -52,6 +52,9 @@ std::optional<std::string> ComDialogForm::ShowFileDialog(FileDialogComponent com
   QStringList filters;
   for (const std::string& f : TranslateFileFilter(spec.Filter)) filters << QString::fromStdString(f);
   dialog.setNameFilters(filters);
+  // The patterns are written as the extensions a saved name gets ("*.Flm");
+  // the listing takes them without regard to case, so "canal.FLM" shows too.
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   if (spec.Save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -86,11 +86,11 @@ TEST(FileDialogFilters, PairsBecomeDescriptionsWithBlankSeparatedPatterns) {
   using V = std::vector<std::string>;
   const std::pair<const char*, V> cases[] = {
       {"Flume Files (*.Flm)|*.Flm|All Files (*.*)|*.*",
-       V{"Flume Files (*.Flm) (*.[Ff][Ll][Mm])", "All Files (*.*) (*)"}},
+       V{"Flume Files (*.Flm) (*.Flm)", "All Files (*.*) (*)"}},
       {"Text Files (*.Txt;*.Prn;*.Dat)|*.Txt;*.Prn;*.Dat|All Files (*.*)|*.*",
-       V{"Text Files (*.Txt;*.Prn;*.Dat) (*.[Tt][Xx][Tt] *.[Pp][Rr][Nn] *.[Dd][Aa][Tt])", "All Files (*.*) (*)"}},
-      {"VORDA 3.0 Databases (*.Dbf)|*.Dbf", V{"VORDA 3.0 Databases (*.Dbf) (*.[Dd][Bb][Ff])"}},
-      {"Windows Metafiles (*.Wmf)|*.Wmf|Dangling", V{"Windows Metafiles (*.Wmf) (*.[Ww][Mm][Ff])"}},
+       V{"Text Files (*.Txt;*.Prn;*.Dat) (*.Txt *.Prn *.Dat)", "All Files (*.*) (*)"}},
+      {"VORDA 3.0 Databases (*.Dbf)|*.Dbf", V{"VORDA 3.0 Databases (*.Dbf) (*.Dbf)"}},
+      {"Windows Metafiles (*.Wmf)|*.Wmf|Dangling", V{"Windows Metafiles (*.Wmf) (*.Wmf)"}},
       {"Odd|; ;", V{"Odd (*)"}},
       {"", V{}},
   };

@@ -24,6 +24,7 @@ class FileDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Write("canal.flm", "x");
+    dir.Write("Weir.Flm", "x");
     dir.Write("Other.FLM", "x");
     dir.Write("notes.txt", "x");
     dir.Write("README", "x");
@@ -81,8 +82,8 @@ TEST_F(FileDialogs, EachComponentHasItsTitleAndFilters) {
 }
 
 TEST_F(FileDialogs, OpenListsFlumesInAnyCaseAndGivesTheChosenPath) {
-  const QStringList kFlumes{"Other.FLM", "canal.flm"};
-  const QStringList kAll{"Other.FLM", "README", "canal.flm", "notes.txt"};
+  const QStringList kFlumes{"Other.FLM", "Weir.Flm", "canal.flm"};
+  const QStringList kAll{"Other.FLM", "README", "Weir.Flm", "canal.flm", "notes.txt"};
   test::ModalAnswerer answerer;
   QStringList flumes, all;
   answerer.Act([&](QWidget* w) {
@@ -189,6 +190,60 @@ TEST_F(FileDialogs, SaveGivesATypedNameItsExtension) {
     if (viewWidth > 0) {
       EXPECT_LE(columnsWidth, viewWidth + 2) << c.typed;
     }
+  }
+}
+
+// Chooses entry i of the dialog's type box as the user does: the list opened,
+// the entry picked. Picking the entry already chosen is a choice too.
+void PickFileType(QFileDialog* d, int i) {
+  auto* combo = d->findChild<QComboBox*>("fileTypeCombo");
+  ASSERT_NE(combo, nullptr);
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+  list->setCurrentIndex(combo->model()->index(i, 0));
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_FALSE(list->isVisible());
+}
+
+// A save dialog puts the extension of the chosen type's first pattern on the
+// name whenever the type is chosen: a case-blind pattern would make that
+// "Untitled.[Ff][Ll][Mm]". Every save dialog keeps its own extension, however
+// the type box is touched; "All Files" leaves the name alone.
+TEST_F(FileDialogs, ChoosingTheFileTypeKeepsTheNamesExtension) {
+  struct Case {
+    FileDialogComponent component;
+    const char* proposed;
+    std::vector<int> picks;  // the type entries chosen, in order
+    const char* shown;       // the name box afterwards
+  };
+  const Case cases[] = {
+      {FileDialogComponent::CMDialogFileSave, "Untitled.Flm", {0}, "Untitled.Flm"},
+      {FileDialogComponent::CMDialogFileSave, "Untitled.Flm", {1, 0}, "Untitled.Flm"},
+      {FileDialogComponent::CMDialogFileSave, "Untitled.Flm", {1}, "Untitled.Flm"},
+      {FileDialogComponent::ComDlgSaveTxt, "canal.Txt", {0}, "canal.Txt"},
+      {FileDialogComponent::ComDlgSaveTxt, "canal.Txt", {1, 0, 0}, "canal.Txt"},
+      {FileDialogComponent::ComDialogWMF, "canal.Wmf", {0}, "canal.Wmf"},
+      {FileDialogComponent::ComDlgSavePdf, "Canal 3 - Wall Gage.pdf", {0}, "Canal 3 - Wall Gage.pdf"},
+      {FileDialogComponent::ComDlgSavePdf, "Canal 3 - Wall Gage.pdf", {1, 0}, "Canal 3 - Wall Gage.pdf"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(FileDialogSpecOf(c.component).Name) + " " + c.proposed;
+    test::ModalAnswerer answerer;
+    QString shown;
+    answerer.Act([&](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(d, nullptr);
+      for (int i : c.picks) PickFileType(d, i);
+      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      shown = name->text();
+      QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+    });
+    const auto path = ComDialogForm::ShowFileDialog(c.component, 0x280004, dir.Path(), c.proposed);
+    EXPECT_EQ(shown.toStdString(), c.shown) << what;
+    ASSERT_TRUE(path.has_value()) << what;
+    EXPECT_EQ(*path, dir.File(c.shown)) << what;
   }
 }
 

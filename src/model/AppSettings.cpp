@@ -168,8 +168,10 @@ void ApplyStoredSettings(const std::vector<SettingPair>& pairs,
     } else if (key == "MeasuredParametersToShow") {
       ReadWhole(v, s.MeasuredColumnMask, 0, kMeasuredMaskLimit);
     } else if (IsNumberedKey(key, "RecentFile", 1, kRecentFileCount)) {
-      // Entries fill the list in the order read, whatever their numbers.
-      if (nextRecent <= kRecentFileCount && !v.empty() && exists(v)) s.RecentFiles[nextRecent++] = v;
+      // Entries fill the list in the order read, whatever their numbers. One
+      // that an older version stored as it was typed is taken from here, and
+      // held in full from now on.
+      if (nextRecent <= kRecentFileCount && !v.empty() && exists(v)) s.RecentFiles[nextRecent++] = AbsolutePath(v);
     } else if (key == "WallGageTextSizeFactor") {
       ReadWhole(v, s.WallGageTextSizeFactor, kMinTextSizeFactor, kMaxTextSizeFactor);
     } else if (key == "GageLabelsFont") {

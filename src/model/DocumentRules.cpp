@@ -2,6 +2,7 @@
 
 #include "model/ChangeDetection.h"
 #include "model/PathText.h"
+#include "platform/ShellText.h"
 
 namespace trovalin {
 
@@ -37,7 +38,7 @@ bool SaveFlumeAs(FlumeDocument& d, const std::string& path, const std::function<
                  std::string& error) {
   const std::string oldPath = d.CurrentFlumePath;
   const FixedText<60> oldName = d.CurrentFlume.FlumeName;
-  d.CurrentFlumePath = path;
+  d.CurrentFlumePath = AbsolutePath(path);
   d.CurrentFlume.FlumeName = AbbreviatePath(d.CurrentFlumePath, 60);
   error.clear();
   if (!write || !write(error)) {

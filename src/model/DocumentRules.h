@@ -29,8 +29,8 @@ bool OutputMayGoOn(FlumeDocument& d);
 // or a save that failed or was cancelled, shows "Operation canceled".
 bool EnsureSavedBeforeOutput(FlumeDocument& d, UserInterface& ui, const std::function<bool()>& saveAs);
 
-// Save As to `path`: for the write the flume takes the new path and the name
-// made from it (the file stores the name). `write` writes the open flume and
+// Save As to `path`: for the write the flume takes the new path, in full
+// (AbsolutePath), and the name made from it (the file stores the name). `write` writes the open flume and
 // gives the reason of a failure; a failed write puts the old path and name
 // back, so the flume stays as it was, and a good one makes it titled.
 bool SaveFlumeAs(FlumeDocument& d, const std::string& path, const std::function<bool(std::string& error)>& write,

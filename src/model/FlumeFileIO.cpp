@@ -119,8 +119,12 @@ std::string FlumeWindowCaption(const FlumeRecord& flume) {
   return std::string("Trovalin") + "32" + " - " + flume.FlumeName.Trimmed();
 }
 
-FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction depth, UserInterface& ui) {
-  if (path.empty()) return FlumeLoadResult::Cancelled;
+FlumeLoadResult LoadFlumeFile(const std::string& named, TailwaterDepthFunction depth, UserInterface& ui) {
+  if (named.empty()) return FlumeLoadResult::Cancelled;
+  // Every way to open a flume comes here: its path is held, shown, stored
+  // among the recent files and written into the file in full, so it names
+  // the same file from any folder the program is started in later.
+  const std::string path = AbsolutePath(named);
 
   BusyScope busy(ui, "");
   ui.Status("Loading flume", 5);

@@ -34,7 +34,8 @@ enum class FlumeLoadResult {
 // The whole file is decoded into temporaries first; only a complete success
 // replaces CurrentFlume, SavedFlume (taken before the tailwater depths are
 // recomputed, so a file whose stored depths are stale counts as changed),
-// MeasuredData, SavedMeasuredData, CurrentFlumePath, FlumeName (the path
+// MeasuredData, SavedMeasuredData, CurrentFlumePath (the full path,
+// AbsolutePath of `path`, also in the messages), FlumeName (that path
 // shortened to 60 characters), clears FlumeUntitled, FlumeModified and
 // DescriptionWarningShown, sets the display units from the flume
 // (SetUnitFactors) and App().LastFolder to the file's folder, and keeps the

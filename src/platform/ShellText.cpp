@@ -74,6 +74,14 @@ std::string ExtractFileName(std::string_view path) {
   return std::string(path.substr(sep + 1));
 }
 
+std::string AbsolutePath(std::string_view path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), ec);
+  if (ec) full = std::filesystem::path(path);
+  return full.lexically_normal().string();
+}
+
 namespace {
 
 std::vector<std::string> Split(std::string_view s, char sep) {

@@ -31,6 +31,14 @@ std::string ExtractDirectory(std::string_view path);
 // there is none; empty when the text is empty or ends in a separator.
 std::string ExtractFileName(std::string_view path);
 
+// The full path of a file named from the current folder: a relative path
+// becomes absolute from there, and "." and ".." steps and doubled separators
+// go ("./a.flm", "flumes/../a.flm" and "flumes//a.flm" name one file one way).
+// Symbolic links stay as named: the user who opened a link sees its name. An
+// empty text stays empty; when the current folder cannot be read (it was
+// deleted) the path is only cleaned.
+std::string AbsolutePath(std::string_view path);
+
 // The file-type filter of a standard file dialog, written as description and
 // pattern pairs separated by vertical bars ("Flume Files (*.Flm)|*.Flm|All
 // Files (*.*)|*.*"), as the window layer's list of filters: each entry is the

@@ -338,13 +338,16 @@ TEST_F(AppSettingsTest, RecentFilesKeepOnlyExistingFilesInTheOrderRead) {
                        {"RecentFile3", "/c.flm"},
                        {"RecentFile7", "/d.flm"},
                        {"RecentFile11", "/not-a-key.flm"},
-                       {"RecentFile5", ""}},
+                       {"RecentFile5", ""},
+                       // as an older version stored a name typed on the command line
+                       {"RecentFile8", "flumes/../e.flm"}},
                       ExistsExcept({"/deleted.flm"}));
   const RecentFileList& f = Settings().RecentFiles;
   EXPECT_EQ(f[1], "/a.flm");
   EXPECT_EQ(f[2], "/c.flm");
   EXPECT_EQ(f[3], "/d.flm");
-  for (int i = 4; i <= 10; ++i) EXPECT_EQ(f[i], "") << i;
+  EXPECT_EQ(f[4], (std::filesystem::current_path() / "e.flm").string());
+  for (int i = 5; i <= 10; ++i) EXPECT_EQ(f[i], "") << i;
 }
 
 TEST_F(AppSettingsTest, RecentFilesSaveTheirKeysAndDeleteTheEmptyOnes) {

@@ -82,6 +82,42 @@ TEST(PathText, FileExistsOnlyForOrdinaryVisibleFiles) {
 namespace trovalin {
 namespace {
 
+// Names taken from the current folder become full, clean paths; a symbolic
+// link keeps its own name, and where the current folder is gone the path is
+// only cleaned.
+TEST(PathText, AbsolutePathIsFullAndClean) {
+  test::TempFolder dir;
+  struct BackHome {
+    std::filesystem::path old = std::filesystem::current_path();
+    ~BackHome() { std::filesystem::current_path(old); }
+  } backHome;
+  std::filesystem::create_directories(dir.File("flumes/sub"));
+  dir.Write("flumes/real.flm", "x");
+  std::filesystem::create_symlink(dir.File("flumes/real.flm"), dir.File("flumes/link.flm"));
+  std::filesystem::current_path(dir.File("flumes"));
+  const std::string here = std::filesystem::current_path().string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"canal.flm", here + "/canal.flm"},
+      {"./canal.flm", here + "/canal.flm"},
+      {"sub/../canal.flm", here + "/canal.flm"},
+      {"sub//./x.Flm", here + "/sub/x.Flm"},
+      {"../flumes/canal.flm", here + "/canal.flm"},
+      {"link.flm", here + "/link.flm"},
+      {"/data/./a/../b.flm", "/data/b.flm"},
+      {"/data/canal.flm", "/data/canal.flm"},
+  };
+  for (const auto& [typed, full] : cases) EXPECT_EQ(AbsolutePath(typed), full) << typed;
+
+  std::filesystem::create_directories(dir.File("gone"));
+  std::filesystem::current_path(dir.File("gone"));
+  std::filesystem::remove(dir.File("gone"));
+  const std::string inGone = AbsolutePath("./a/../canal.flm");
+  const std::string absolute = AbsolutePath("/data/./b.flm");
+  EXPECT_EQ(inGone, "canal.flm");
+  EXPECT_EQ(absolute, "/data/b.flm");
+}
+
 TEST(FileDialogFilters, PairsBecomeDescriptionsWithBlankSeparatedPatterns) {
   using V = std::vector<std::string>;
   const std::pair<const char*, V> cases[] = {

@@ -5,6 +5,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAction>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +34,8 @@
 #include "model/FlumeFileIO.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
+#include "platform/ShellText.h"
+#include "model/PathText.h"
 #include "model/AppSettings.h"
 #include "platform/Settings.h"
 #include "shell/DocumentCommands.h"
@@ -48,11 +54,12 @@ namespace {
 
 // A new flume's file. Unless `changedOnOpening`, its stored tailwater depths
 // are those a load recomputes, so that it opens unchanged.
-void WriteFlume(const std::string& path, bool changedOnOpening = false) {
+void WriteFlume(const std::string& path, bool changedOnOpening = false, const std::string& description = "") {
   SilentUserInterface silent;
   FlumeDocument& d = Document();
   d = FlumeDocument{};
   SetNewFlumeDefaults(d.CurrentFlume, silent);
+  if (!description.empty()) d.CurrentFlume.Description = description;
   d.SavedFlume = d.CurrentFlume;
   d.MeasuredData = d.SavedMeasuredData = EmptyMeasuredData();
   d.CurrentFlumePath = path;
@@ -385,6 +392,68 @@ TEST_F(StartupInProcess, CancelInTheErrorBoxDuringStartupEndsTheProgram) {
   EXPECT_FALSE(MainForm()->isVisible());
   EXPECT_FALSE(SplashForm::Instance()->isVisible());
   ClearProgramExitRequest();
+}
+
+// Makes `folder` the current folder for its lifetime, as the shell a user
+// starts the program from does.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const QString& folder) : old_(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(folder)); }
+  ~CurrentFolder() { QDir::setCurrent(old_); }
+
+ private:
+  QString old_;
+};
+
+// A flume named on the command line from the current folder ("trovalin
+// canal.flm", as scripts/run canal.flm passes it) is held by its full path:
+// the caption, the recent files in the settings file and the start folder of
+// the file dialogs show it, so File > 1, chosen later in a program started
+// from another folder with a canal.flm of its own, opens the first one.
+TEST_F(StartupInProcess, AFlumeNamedFromTheCurrentFolderIsHeldByItsFullPath) {
+  QTemporaryDir base;
+  ASSERT_TRUE(QDir(base.path()).mkpath("a/sub"));
+  ASSERT_TRUE(QDir(base.path()).mkpath("b/sub"));
+  WriteFlume(base.filePath("a/canal.flm").toStdString(), false, "The canal of folder a");
+  WriteFlume(base.filePath("b/canal.flm").toStdString(), false, "The canal of folder b");
+  const std::string folder = ProgramFolder("1.6.0.6").toStdString();
+
+  std::string full;
+  {
+    CurrentFolder inA(base.filePath("a"));
+    full = QDir::current().absoluteFilePath("canal.flm").toStdString();
+    ASSERT_EQ(StartProgram({"./sub/../canal.flm"}, folder), 0);
+    ASSERT_TRUE(Document().FlumeOpen);
+    EXPECT_EQ(Document().CurrentFlumePath, full);
+    EXPECT_EQ(Document().CurrentFlume.Description.Trimmed(), "The canal of folder a");
+    EXPECT_EQ(Document().CurrentFlume.FlumeName.Trimmed(), AbbreviatePath(full, 60));
+    EXPECT_EQ(MainForm()->windowTitle().toStdString(),
+              "Trovalin32 - " + AbbreviatePath(full, 60) + " - [Flume Dimensions]");
+    EXPECT_EQ(App().LastFolder, ExtractDirectory(full));
+    EXPECT_EQ(Settings().RecentFiles[1], full);
+    ModalAnswerer answerer;
+    answerer.AnswerMessage(QMessageBox::No);  // should a question come, nothing is saved
+    ASSERT_TRUE(MainForm()->close());
+    EndProgram();
+  }
+  const std::vector<SettingPair> pairs = SettingsStore(config.IniPath().toStdString()).GetAllSettings("Startup");
+  std::string stored = "(none)";
+  for (const SettingPair& p : pairs)
+    if (p.Key == "RecentFile1") stored = p.Value;
+  EXPECT_EQ(stored, full);
+
+  CurrentFolder inB(base.filePath("b"));
+  ASSERT_EQ(StartProgram({}, folder), 0);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the splash goes
+  QAction* first = MainForm()->Item("mnuRecent_1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->text().toStdString(), "&1 " + full);
+  first->trigger();
+  ASSERT_TRUE(Document().FlumeOpen);
+  EXPECT_EQ(Document().CurrentFlumePath, full);
+  EXPECT_EQ(Document().CurrentFlume.Description.Trimmed(), "The canal of folder a");
 }
 
 // The start-up splash stands over the main window and has the focus: the

@@ -277,7 +277,8 @@ void LoadDBForm::NotAFlumeDatabase() { Host().Message(kNotFlumeDatabaseText, "",
 
 void LoadDBForm::OpenTableFor(Opening context) {
   if (opening_) return;
-  const std::string path = fileBox_->text().toStdString();
+  // A path typed from the current folder is the table's in full from here on.
+  const std::string path = AbsolutePath(fileBox_->text().toStdString());
   if (path.empty()) return;
   opening_ = true;
   if (!FileExists(path)) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -285,6 +286,23 @@ TEST_F(LoadDBFormTest, ATypedPathThatIsNotThereIsNamed) {
   EXPECT_TRUE(box->text().isEmpty());
   EXPECT_EQ(List()->count(), 3);
   EXPECT_EQ(ui.Messages().size(), 1u);
+}
+
+// A path typed from the current folder is taken in full, so the table it
+// names stays that table wherever the program goes on.
+TEST_F(LoadDBFormTest, ATableTypedFromTheCurrentFolderIsTakenInFull) {
+  Open("flumes.dbf");
+  auto* box = Get<QLineEdit>("FLMDBFileTxt");
+  const QString old = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Table(""))));
+  const std::string full = QDir::current().absoluteFilePath("bad_records.dbf").toStdString();
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, "./../dbf/bad_records.dbf");
+  QTest::keyClick(box, Qt::Key_Return);
+  QDir::setCurrent(old);
+  EXPECT_EQ(List()->count(), 10);
+  EXPECT_EQ(form->LastDatabaseFile, full);
 }
 
 TEST_F(LoadDBFormTest, AnotherTableTypedIntoTheBoxOpensOnEnter) {

@@ -2,8 +2,9 @@
 // Values that come with the installation rather than with the program: whom to
 // contact, where the latest version is, and the about box's link boxes,
 // sponsor captions and credit lines. They are read at start-up from
-// Trovalin.conf beside the program (an INI file, see resources/runtime);
-// without that file the program uses the values built in below.
+// Trovalin.conf (an INI file, see resources/runtime), where the start-up's
+// check of the required files found it; without that file the program uses
+// the values built in below.
 #include <string>
 
 #include "platform/RangeArray.h"
@@ -25,7 +26,7 @@ struct InstallationConfig {
 
 InstallationConfig& Installation();
 
-// The name of the file beside the program.
+// The file's name.
 inline constexpr const char* kInstallationConfigName = "Trovalin.conf";
 
 // Sets the built-in values, then reads the file at `path` over them: it fills

@@ -82,23 +82,21 @@ std::string OutOfDateMessage(std::string_view path, const FileVersion& found, co
   return m;
 }
 
+std::optional<std::string> FindLibraryFile(const std::string& name, const LibraryFolders& folders,
+                                           const std::function<bool(const std::string&)>& fileExists) {
+  for (const std::string* folder : {&folders.ProgramFolder, &folders.SystemDirectory, &folders.WindowsDirectory}) {
+    if (folder->empty()) continue;
+    std::string candidate = *folder;
+    if (candidate.back() != '/') candidate += '/';
+    candidate += name;
+    if (fileExists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
 bool CheckLibraryFile(const RequiredFile& file, const LibraryFolders& folders,
                       const std::function<bool(const std::string&)>& fileExists, UserInterface& ui) {
-  std::optional<std::string> path;
-  if (file.Locate) {
-    path = file.Locate();
-  } else {
-    for (const std::string* folder : {&folders.ProgramFolder, &folders.SystemDirectory, &folders.WindowsDirectory}) {
-      if (folder->empty()) continue;
-      std::string candidate = *folder;
-      if (candidate.back() != '/') candidate += '/';
-      candidate += file.Name;
-      if (fileExists(candidate)) {
-        path = candidate;
-        break;
-      }
-    }
-  }
+  const std::optional<std::string> path = file.Locate ? file.Locate() : FindLibraryFile(file.Name, folders, fileExists);
   if (!path) {
     ui.Message(MissingRequiredFileMessage(file.Name, folders), kRequiredFileErrorTitle, MessageIcon::Critical);
     return false;

@@ -62,6 +62,13 @@ struct RequiredFile {
   std::function<std::optional<FileVersion>(const std::string& path)> ReadVersion;
 };
 
+// Where a required file without a `Locate` of its own is: the first of the
+// folders, in their order, that holds it (`fileExists` of folder and name).
+// The check and whoever reads the file afterwards both ask here, so the file
+// read is the file checked.
+std::optional<std::string> FindLibraryFile(const std::string& name, const LibraryFolders& folders,
+                                           const std::function<bool(const std::string&)>& fileExists);
+
 std::string MissingRequiredFileMessage(std::string_view name, const LibraryFolders& folders);
 std::string NoVersionInformationMessage(std::string_view path, const FileVersion& required);
 std::string OutOfDateMessage(std::string_view path, const FileVersion& found, const FileVersion& required);

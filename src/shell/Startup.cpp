@@ -123,7 +123,7 @@ std::vector<RequiredFile> RequiredLibraries() {
   files.push_back(qt);
 
   RequiredFile config;
-  config.Name = kRequiredConfigName;
+  config.Name = kInstallationConfigName;
   config.Minimum = kInstallationVersion;
   config.ReadVersion = InstallationFileVersion;
   files.push_back(config);
@@ -149,12 +149,14 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   App().LastFolder = CurrentFolder();
   // 3, 4: folders and required files; a failure ends the program here.
   GetWindowsDirectories();
-  if (!CheckRequiredLibraries(RequiredLibraries(), RequiredFileFolders(p.programFolder),
-                              [](const std::string& f) { return FileExists(f); }, Host())) {
+  const LibraryFolders requiredFolders = RequiredFileFolders(p.programFolder);
+  const auto exists = [](const std::string& f) { return FileExists(f); };
+  if (!CheckRequiredLibraries(RequiredLibraries(), requiredFolders, exists, Host())) {
     UnloadOtherWindows(nullptr);
     return 1;
   }
-  LoadInstallationConfig(p.programFolder + kInstallationConfigName);
+  // The installation's values are those of the file the check found.
+  LoadInstallationConfig(FindLibraryFile(kInstallationConfigName, requiredFolders, exists).value_or(""));
   RegisterProgramWindows();
   // 5: help file.
   HelpFolders helpFolders = DefaultHelpFolders(p.programFolder, CurrentFolder());

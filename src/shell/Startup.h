@@ -32,10 +32,10 @@ StartupState& Startup();
 // soon as start-up is done, so scripted runs end by themselves.
 inline constexpr const char* kQuitAfterStartupVariable = "TROVALIN_QUIT_AFTER_STARTUP";
 
-// The installation configuration is required beside the program (or in its
-// data folders), and must come from this installation: its [Installation]
-// Version, four parts as file versions have them, at least this one.
-inline constexpr const char* kRequiredConfigName = "Trovalin.conf";
+// The installation configuration (model/Installation.h) is required in the
+// program's folder (or in its data folders), and must come from this
+// installation: its [Installation] Version, four parts as file versions have
+// them, at least this one.
 inline constexpr FileVersion kInstallationVersion{1, 6, 0, 6};
 
 // Fills WindowsDirectory and SystemDirectory.

@@ -109,6 +109,8 @@ TEST_F(RequiredFilesTest, SearchesProgramThenSystemThenWindowsFolder) {
   };
   for (const Case& c : cases) {
     existing = c.present;
+    // What reads the file afterwards finds the one the check read.
+    EXPECT_EQ(FindLibraryFile("x.res", folders, exists), c.found);
     std::string seen;
     RequiredFile f = File("x.res", {1, 0, 0, 0}, std::nullopt);
     f.ReadVersion = [&seen](const std::string& p) {
@@ -120,6 +122,12 @@ TEST_F(RequiredFilesTest, SearchesProgramThenSystemThenWindowsFolder) {
     EXPECT_EQ(seen, c.found);
     EXPECT_TRUE(ui.Messages().empty());
   }
+}
+
+TEST_F(RequiredFilesTest, AFileInNoFolderIsNotFound) {
+  existing = {"/elsewhere/x.res"};
+  EXPECT_EQ(FindLibraryFile("x.res", folders, exists), std::nullopt);
+  EXPECT_EQ(FindLibraryFile("x.res", LibraryFolders{}, exists), std::nullopt);
 }
 
 TEST_F(RequiredFilesTest, OldOrUnversionedFilesFailWithTheirMessages) {

@@ -34,6 +34,8 @@
 #include "model/FlumeFileIO.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
+#include "model/ShellMessages.h"
+#include "model/Installation.h"
 #include "platform/ShellText.h"
 #include "model/PathText.h"
 #include "model/AppSettings.h"
@@ -454,6 +456,54 @@ TEST_F(StartupInProcess, AFlumeNamedFromTheCurrentFolderIsHeldByItsFullPath) {
   ASSERT_TRUE(Document().FlumeOpen);
   EXPECT_EQ(Document().CurrentFlumePath, full);
   EXPECT_EQ(Document().CurrentFlume.Description.Trimmed(), "The canal of folder a");
+}
+
+// The installation's values come from the Trovalin.conf that the check of the
+// required files found, wherever it found it: one in the user's data folder
+// fills the error box's contact and the about box's links and credits.
+TEST_F(StartupInProcess, TheInstallationsValuesComeFromTheFileTheCheckFound) {
+  const std::string folder = ProgramFolder(nullptr).toStdString();  // none beside the program
+  QTemporaryDir dataHome;
+  ASSERT_TRUE(QDir(dataHome.path()).mkpath("Trovalin"));
+  {
+    QFile conf(dataHome.filePath("Trovalin/Trovalin.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Support]\nContact=The canal authority\nContact=help@canal.example.net\n"
+               "WebAddress=https://canal.example.net/get/\n"
+               "[About]\nLink1Text=canal.example.net\nLink1Address=https://canal.example.net/\n"
+               "Credit2=Site calibration by the canal authority\n"
+               "[Installation]\nVersion=1.6.0.6\n");
+  }
+  const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+  const int status = StartProgram({"no flume"}, folder);
+  qputenv("XDG_DATA_HOME", oldDataHome);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(App().SupportContact, "The canal authority\nhelp@canal.example.net");
+  EXPECT_EQ(App().ProductWebAddress, "https://canal.example.net/get/");
+
+  // The about box is made of these; its Details box and the error box name the contact.
+  EXPECT_EQ(Installation().Links[1].Text, "canal.example.net");
+  EXPECT_EQ(Installation().Links[1].Address, "https://canal.example.net/");
+  EXPECT_EQ(Installation().Links[0].Text, "trovalin.example.org");  // left out of the file: built in
+  EXPECT_EQ(Installation().Credits[2], "Site calibration by the canal authority");
+  QStringList shown;
+  {
+    ModalAnswerer answerer;
+    answerer.Act([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      shown << box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    ReportTrappedError("CmdPrint_Click", 5, "Invalid procedure call");
+  }
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains("please contact The canal authority\nhelp@canal.example.net"))
+      << shown[0].toStdString();
+  const std::string details = AboutDetailsMessage();
+  EXPECT_NE(details.find("The canal authority\nhelp@canal.example.net"), std::string::npos) << details;
+  EXPECT_NE(details.find("https://canal.example.net/get/"), std::string::npos) << details;
 }
 
 // The start-up splash stands over the main window and has the focus: the

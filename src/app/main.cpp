@@ -8,6 +8,8 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trovalin");
+  // The installed desktop entry: its name and icon go with the windows.
+  QApplication::setDesktopFileName("trovalin");
   trovalin::InstallAccessKeyFocus();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);

@@ -1,6 +1,8 @@
 #include "model/StartupRules.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 #include "model/NumberFormat.h"
 
@@ -92,6 +94,20 @@ std::optional<std::string> FindLibraryFile(const std::string& name, const Librar
     if (fileExists(candidate)) return candidate;
   }
   return std::nullopt;
+}
+
+std::string ProgramFilesFolder(const std::string& binaryFolder, const std::string& installedDataFolder) {
+  const auto withSlash = [](std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+  };
+  if (!binaryFolder.empty() && !installedDataFolder.empty()) {
+    const std::filesystem::path data =
+        (std::filesystem::path(binaryFolder) / installedDataFolder).lexically_normal();
+    std::error_code ec;
+    if (std::filesystem::is_directory(data, ec)) return withSlash(data.string());
+  }
+  return binaryFolder.empty() ? std::string() : withSlash(binaryFolder);
 }
 
 bool CheckLibraryFile(const RequiredFile& file, const LibraryFolders& folders,

@@ -69,6 +69,13 @@ struct RequiredFile {
 std::optional<std::string> FindLibraryFile(const std::string& name, const LibraryFolders& folders,
                                            const std::function<bool(const std::string&)>& fileExists);
 
+// The folder of the program's own files (help file, installation file), with
+// a trailing '/': beside the program, as a build leaves them; for a program
+// installed as <prefix>/bin/trovalin, the installation's data folder
+// (`installedDataFolder` from the program's folder, "../share/Trovalin")
+// wherever that folder is there.
+std::string ProgramFilesFolder(const std::string& binaryFolder, const std::string& installedDataFolder);
+
 std::string MissingRequiredFileMessage(std::string_view name, const LibraryFolders& folders);
 std::string NoVersionInformationMessage(std::string_view path, const FileVersion& required);
 std::string OutOfDateMessage(std::string_view path, const FileVersion& found, const FileVersion& required);

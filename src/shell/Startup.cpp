@@ -40,6 +40,9 @@
 #ifndef TROVALIN_QT_BUILD_VERSION
 #error "the build names the Qt version the program is built for"
 #endif
+#ifndef TROVALIN_INSTALLED_DATA_FOLDER
+#error "the build names the installed program's data folder, from the program's own"
+#endif
 
 namespace trovalin {
 
@@ -252,7 +255,8 @@ void EndProgram() {
 }
 
 int Main(const std::vector<std::string>& arguments) {
-  int status = StartProgram(arguments, QCoreApplication::applicationDirPath().toStdString());
+  int status = StartProgram(arguments, ProgramFilesFolder(QCoreApplication::applicationDirPath().toStdString(),
+                                                         TROVALIN_INSTALLED_DATA_FOLDER));
   // No event loop for a program the user ended during start-up.
   if (status == 0 && !ProgramExitRequested()) status = QApplication::exec();
   EndProgram();

@@ -53,7 +53,8 @@ LibraryFolders RequiredFileFolders(const std::string& programFolder);
 // program is running, else the exit status of a failed start (nothing is shown
 // then but the messages, and no setting has been touched). Needs a
 // QApplication. `arguments` are the command-line arguments without the
-// program's name; `programFolder` is where its own files are looked for.
+// program's name; `programFolder` is where its own files are looked for first
+// (Main gives ProgramFilesFolder of the program's folder).
 int StartProgram(const std::vector<std::string>& arguments, const std::string& programFolder);
 
 // StartProgram, the event loop, and the release of the windows afterwards.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "model/GlobalTables.h"
 #include "model/StartupRules.h"
+#include "platform/TempFolder.h"
 #include "support/ScriptedUserInterface.h"
 
 using namespace trovalin;
@@ -128,6 +130,24 @@ TEST_F(RequiredFilesTest, AFileInNoFolderIsNotFound) {
   existing = {"/elsewhere/x.res"};
   EXPECT_EQ(FindLibraryFile("x.res", folders, exists), std::nullopt);
   EXPECT_EQ(FindLibraryFile("x.res", LibraryFolders{}, exists), std::nullopt);
+}
+
+// A program run where it was built has its files beside it; one installed as
+// <prefix>/bin/trovalin has them in <prefix>/share/Trovalin.
+TEST(StartupRules, TheProgramsFilesAreBesideItOrInTheInstallationsDataFolder) {
+  test::TempFolder dir;
+  std::filesystem::create_directories(dir.File("prefix/bin"));
+  std::filesystem::create_directories(dir.File("prefix/share/Trovalin"));
+  std::filesystem::create_directories(dir.File("build"));
+  const std::pair<std::string, std::string> cases[] = {
+      {dir.File("prefix/bin"), dir.File("prefix/share/Trovalin/")},
+      {dir.File("prefix/bin/"), dir.File("prefix/share/Trovalin/")},
+      {dir.File("build"), dir.File("build/")},
+      {dir.File("build/"), dir.File("build/")},
+      {"", ""},
+  };
+  for (const auto& [program, files] : cases) EXPECT_EQ(ProgramFilesFolder(program, "../share/Trovalin"), files) << program;
+  EXPECT_EQ(ProgramFilesFolder(dir.File("prefix/bin"), ""), dir.File("prefix/bin/"));
 }
 
 TEST_F(RequiredFilesTest, OldOrUnversionedFilesFailWithTheirMessages) {

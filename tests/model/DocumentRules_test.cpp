@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -129,6 +130,21 @@ TEST(SaveAs, ALongPathIsShortenedInTheName) {
   EXPECT_EQ(d.CurrentFlumePath, path);
   EXPECT_LE(d.CurrentFlume.FlumeName.Trimmed().size(), 60u);
   EXPECT_EQ(d.CurrentFlume.FlumeName.Trimmed(), AbbreviatePath(path, 60));
+}
+
+// A name given from the current folder (a name typed for the wizard's last
+// step or Save As) is written and held in full, and clean.
+TEST(SaveAs, ANameFromTheCurrentFolderIsHeldInFull) {
+  FlumeDocument d = SavedDocument();
+  const std::string full = (std::filesystem::current_path() / "canal.Flm").string();
+  std::string written, error;
+  ASSERT_TRUE(SaveFlumeAs(d, "./flumes/../canal.Flm", [&](std::string&) {
+    written = d.CurrentFlumePath;
+    return true;
+  }, error));
+  EXPECT_EQ(written, full);
+  EXPECT_EQ(d.CurrentFlumePath, full);
+  EXPECT_EQ(d.CurrentFlume.FlumeName.Trimmed(), AbbreviatePath(full, 60));
 }
 
 }  // namespace

@@ -227,6 +227,12 @@ void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, in
   }
 }
 
+void KeepTabCaptionsWhole(QTabWidget* tabs) {
+  if (tabs == nullptr) return;
+  tabs->setUsesScrollButtons(false);
+  tabs->setElideMode(Qt::ElideNone);
+}
+
 void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
   form->resize(TwipsToPixels(0, 0, designWidth, designHeight).size());
   FitFormToScreen(form, 0, 9600, 7200, designWidth, designHeight, true, true);

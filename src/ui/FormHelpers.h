@@ -37,6 +37,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPaintDevice;
 class QPushButton;
+class QTabWidget;
 class QWidget;
 
 namespace trovalin {
@@ -73,6 +74,10 @@ inline constexpr double kLeastTextHeight = 7;
 double LeastReadablePointSize(const QFont& font, QPaintDevice* device);
 // Raises the widget's font to that size where it is smaller.
 void KeepTextReadable(QWidget* w);
+
+// The tab control claims the width of all its tabs' captions, whole: the
+// window holding it is never made so narrow that they are cut or scrolled.
+void KeepTabCaptionsWhole(QTabWidget* tabs);
 
 // A window's starting size: its design size (twips) fitted to this screen,
 // enlarged and with its text scaled, and centred.

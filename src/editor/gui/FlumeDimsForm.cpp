@@ -174,8 +174,7 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   }
   connect(sectionsTab_, &QTabWidget::currentChanged, this, [this] { EnableTabPictures(); });
   // Every tab caption stays readable: the tab controls claim the width of their tabs.
-  sectionsTab_->setUsesScrollButtons(false);
-  sectionsTab_->setElideMode(Qt::ElideNone);
+  KeepTabCaptionsWhole(sectionsTab_);
   lower->addWidget(sectionsTab_, 5235);
 
   viewsTab_ = new QTabWidget;
@@ -217,8 +216,7 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
   detailedReviewLabel_->setFont(small);
   rv->addWidget(reviewText_, 1);
   viewsTab_->addTab(reviewPage_, "Design Revie&w");
-  viewsTab_->setUsesScrollButtons(false);
-  viewsTab_->setElideMode(Qt::ElideNone);
+  KeepTabCaptionsWhole(viewsTab_);
   // The pointer leaving the review label for the tab control or the page around
   // it sets the label back: those report the move itself.
   for (QWidget* w : {static_cast<QWidget*>(viewsTab_), static_cast<QWidget*>(viewsTab_->tabBar())}) {

@@ -170,6 +170,9 @@ PropertiesForm::PropertiesForm(PropertiesVariant variant, QWidget* parent)
     tabPics_.push_back(pages[i]);
     tabs_->addTab(pages[i], Q(captions[i]));
   }
+  // However little room the page in use needs (kept on one tab by the
+  // wizard, the others claim none), the captions of all tabs show whole.
+  KeepTabCaptionsWhole(tabs_);
   layout->addWidget(tabs_, 1);
 
   detailLabel_ = Note("", this, "DetailLabel");

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "design/gui/WizardForm.h"
 #include "hydraulics/Tailwater.h"
@@ -44,6 +45,8 @@
 #include "design/gui/WizardPlacements.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/ScreenRuns.h"
+#include "support/gui/TabCaptions.h"
+#include "support/gui/WholeProgram.h"
 #include "ui/FormHelpers.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
@@ -82,18 +85,8 @@ class WizardInProgramTest : public ::testing::Test {
     // suite walks the wizard with a comma.
     const QString point = QLocale::system().decimalPoint();
     InitGlobalTables(point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.');
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-    Document() = FlumeDocument{};
-    Settings() = AppSettings{};
-    App().LastFolder = dir.path().toStdString() + "/";
-    App().UserName = "A. Field";
-    App().WizardActive = 0;
     SetHost(&ui);
-    Openers() = WindowOpeners{};
-    Commands() = ShellCommands{};
-    DocWindows() = DocumentWindows{};
-    RegisterProgramWindows();
+    test::StartWholeProgram(dir.path());
     main = std::make_unique<MDIForm1>();
     main->MDIForm_Load();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
@@ -105,30 +98,28 @@ class WizardInProgramTest : public ::testing::Test {
     UnloadFlumeForms();
     QApplication::processEvents();
     main.reset();
-    Openers() = WindowOpeners{};
-    Commands() = ShellCommands{};
-    DocWindows() = DocumentWindows{};
-    Document() = FlumeDocument{};
-    App().WizardActive = 0;
+    test::EndWholeProgram();
     InitGlobalTables('.');
     SetHost(nullptr);
   }
 
-  // File, New: the built-in default flume with the wizard ticked.
-  WizardForm* NewFlumeWithWizard() {
-    answer.Act([](QWidget* w) {
+  // File, New: the built-in default flume with the wizard ticked; or not
+  // ticked, and then the units dialog that comes is cancelled.
+  WizardForm* NewFlumeWithWizard(bool wizard = true) {
+    answer.Act([wizard](QWidget* w) {
       auto* d = qobject_cast<NewFlumeFrm*>(w);
       ASSERT_NE(d, nullptr) << w->objectName().toStdString();
       d->OptionStartingFlume[1]->setChecked(true);
-      d->CheckUseWizard->setChecked(true);
+      d->CheckUseWizard->setChecked(wizard);
       d->CmdGo->click();
     });
     ModalAnswerer::InputSeen description;
     answer.AnswerInput("Lateral 4", description);  // the new flume's description
+    if (!wizard) answer.Act([](QWidget* d) { Click(d, "CmdCancel"); });
     main->Item("mnuNew")->trigger();
     EXPECT_EQ(answer.Pending(), 0);
     WizardForm* w = WizardForm::Loaded();
-    EXPECT_NE(w, nullptr);
+    EXPECT_EQ(w != nullptr, wizard);
     if (w != nullptr) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
     }
@@ -576,12 +567,68 @@ TEST_F(WizardInProgramTest, OnEveryScreenEachStepLeavesWhatItAsksForInView) {
   EXPECT_EQ(finish, saveAs);
 }
 
-// The test above on screens of 800 x 600, 1280 x 800, 1920 x 1080 and
+// Both property dialogs show every tab's caption whole, on every screen,
+// however they are opened: from their menu items (Ctrl+F), before the wizard
+// was used and after it, and by the wizard's steps, which keep them on one
+// tab and beside the wizard.
+TEST_F(WizardInProgramTest, OnEveryScreenPropertyDialogsShowEveryTabCaptionWhole) {
+  const QSize screen = test::RunScreen();
+  const QString screenName = qEnvironmentVariable("TROVALIN_TEST_SCREEN");
+  if (screen.isEmpty()) GTEST_SKIP() << "run by WizardOnScreens.EachStepLeavesWhatItAsksForInView";
+  main->showMaximized();
+  QApplication::processEvents();
+  int seen = 0;
+  auto expectWhole = [&](const char* name, const QString& how) {
+    answer.Act([&, name, how](QWidget* d) {
+      ++seen;
+      EXPECT_EQ(d->objectName().toStdString(), name);
+      EXPECT_EQ(test::TabCaptionsCut(d).join("; ").toStdString(), "") << how.toStdString() << ", " << name << ", "
+                                                                 << d->width() << " px wide";
+      test::SaveScreenshot(d, QString("PropertyTabs_%1_%2_%3").arg(screenName, how, name));
+      Click(d, "CmdCancel");
+    });
+  };
+  auto byTheMenus = [&](const QString& how) {
+    for (const auto& [item, name] : {std::pair{"mnuEditData", "PropertiesForm"}, std::pair{"mnuFlumeCanalData", "FlumeDataForm"}}) {
+      expectWhole(name, how);
+      main->Item(item)->trigger();
+      EXPECT_EQ(answer.Pending(), 0);
+    }
+  };
+  NewFlumeWithWizard(false);
+  ASSERT_TRUE(Document().FlumeOpen);
+  byTheMenus("menu");
+
+  main->Item("mnuWizard")->trigger();
+  WizardForm* w = WizardForm::Loaded();
+  ASSERT_NE(w, nullptr);
+  const char* dialogs[] = {"UserNameInput", "UnitsForm", "PropertiesForm", nullptr,
+                           "SectionForm", "PropertiesForm", "FlumeDataForm", "FlumeDataForm"};
+  for (int step = 1; step <= 8; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const char* name = dialogs[step - 1];
+    if (step == 3 || step >= 6) {
+      expectWhole(name, QString("wizard_step%1").arg(step));
+    } else if (name != nullptr) {
+      answer.Act([](QWidget* d) { QMetaObject::invokeMethod(d, "reject", Qt::DirectConnection); });
+    }
+    Press(w, 2);
+    EXPECT_EQ(answer.Pending(), 0);
+  }
+  QPointer<WizardForm> alive(w);
+  answer.AnswerMessage(QMessageBox::Yes);
+  Press(w, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+  byTheMenus("menu_after_wizard");
+  EXPECT_EQ(seen, 8);
+}
+
+// The tests above on screens of 800 x 600, 1280 x 800, 1920 x 1080 and
 // 2560 x 1440, each in a run of its own on an offscreen screen of that size.
 TEST(WizardOnScreens, EachStepLeavesWhatItAsksForInView) {
   if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on one screen itself";
   for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080), QSize(2560, 1440)}) {
-    test::RunOnScreen(size, "WizardInProgramTest.OnEveryScreenEachStepLeavesWhatItAsksForInView", 1);
+    test::RunOnScreen(size, "WizardInProgramTest.OnEveryScreen*", 2);
   }
 }
 

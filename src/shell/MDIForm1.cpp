@@ -516,8 +516,12 @@ void MDIForm1::mnuWizard_Click() {
   if (!Document().FlumeOpen || !Openers().WizardForm) return;
   QWidget* w = Openers().WizardForm();
   if (w == nullptr) return;
-  w->show();
+  // In the topmost layer from its mapping on; then the window the user
+  // works in, with the keyboard (Enter presses its "Next >").
   SetWindowTopmost(w, -1);
+  w->show();
+  w->raise();
+  w->activateWindow();
 }
 
 void MDIForm1::LoadAppSettings() {

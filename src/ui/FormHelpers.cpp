@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <vector>
 
@@ -437,21 +438,22 @@ void SetWindowTopmost(QWidget* window, int16_t mode) {
     return;
   }
   const bool wanted = mode == -1;
-  if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == wanted) {
-    window->raise();
-    return;
+  const Qt::WindowFlags flags = window->windowFlags();
+  if (flags.testFlag(Qt::WindowStaysOnTopHint) != wanted) {
+    const Qt::WindowFlags changed = flags ^ Qt::WindowStaysOnTopHint;
+    if (QWindow* native = window->windowHandle()) {
+      // The window system's window changes its layer where it stands. The
+      // widget's own change of a flag would hide it and show it again: for
+      // the window manager a window withdrawn and mapped anew at once, which
+      // it may leave unmapped while the program counts it as shown, and
+      // which loses the focus it had.
+      window->overrideWindowFlags(changed);
+      native->setFlags(changed);
+    } else {
+      window->setWindowFlags(changed);  // none yet: it is made with the flag
+    }
   }
-  // Changing a window flag hides the window; it is shown again in place,
-  // without taking the focus from the window the user works in.
-  const QRect geometry = window->geometry();
-  const bool visible = window->isVisible();
-  window->setWindowFlag(Qt::WindowStaysOnTopHint, wanted);
-  const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
-  window->setAttribute(Qt::WA_ShowWithoutActivating, true);
-  window->setGeometry(geometry);
-  if (visible) window->show();
-  window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
-  window->raise();
+  if (wanted) window->raise();
 }
 
 }  // namespace trovalin

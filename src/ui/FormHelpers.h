@@ -163,8 +163,9 @@ void SetBusyPointer(bool busy);
 bool BusyPointerShown();
 
 // -1: stays above every normal window; 0: back among the normal windows; any
-// other mode: raised to the top of the normal windows. Shown without being
-// activated; place and size kept.
+// other mode: raised to the top of the normal windows. The window is neither
+// hidden nor activated by it (a shown window stays mapped, and the focus
+// stays where it is); place and size kept.
 void SetWindowTopmost(QWidget* window, int16_t mode);
 
 }  // namespace trovalin

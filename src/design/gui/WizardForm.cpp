@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -310,14 +311,14 @@ void WizardForm::SetWizardLayout(WizardLayoutMode mode) {
   if (layoutMode_ == WizardLayoutMode::Unset) layoutMode_ = WizardLayoutMode::Full;
   if (mode == layoutMode_) return;
   layoutMode_ = mode;
-  const bool shown = isVisible();
+  // The window changes where it stands, shown: hidden and shown again at
+  // once, it could be left unmapped by the window manager, and the focus
+  // would pass to another window.
   if (mode == WizardLayoutMode::Compact) {
-    hide();
     fullGeometry_ = geometry();
     PlaceControls(mode);
     adjustSize();
     DockOnSectionTabs();
-    if (shown) show();
   } else {
     PlaceControls(mode);
     adjustSize();
@@ -368,7 +369,14 @@ void WizardForm::RunStepDialog(const std::function<void()>& command) {
     });
     command();
   }
-  if (self) self->RestoreAfterDialog();
+  if (!self) return;
+  self->RestoreAfterDialog();
+  // The keyboard comes back to the wizard, not to the window the dialog
+  // stood over: Enter presses "Next >" again.
+  if (self->isVisible()) {
+    self->raise();
+    self->activateWindow();
+  }
 }
 
 void WizardForm::RestoreAfterDialog() {
@@ -587,11 +595,38 @@ bool WizardForm::ConfirmClose() {
 
 void WizardForm::GiveBackDisplayChoices() { steps_.Leaving(Commands()); }
 
+QPushButton* WizardForm::AccessKeyButton(const QKeyEvent* key) const {
+  if (key->modifiers() != Qt::AltModifier) return nullptr;
+  const QKeySequence typed(key->keyCombination());
+  for (QPushButton* b : WizardButton) {
+    if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == typed) return b;
+  }
+  return nullptr;
+}
+
+bool WizardForm::event(QEvent* event) {
+  // Qt lets the access keys of the main window's menus work in a tool window
+  // over it: the wizard's own buttons come first ("&Finish" and the menu
+  // "&File"), and their keys come to it as key presses.
+  if (event->type() == QEvent::ShortcutOverride && AccessKeyButton(static_cast<QKeyEvent*>(event)) != nullptr) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void WizardForm::keyPressEvent(QKeyEvent* event) {
   // Outside a dialog Qt gives the default button no key of its own.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
     QPushButton* next = WizardButton[2];
     if (next->isEnabled()) next->click();
+    return;
+  }
+  // An access key: the button takes the focus and is pressed, as by the
+  // program's other access keys (the wizard has no box to commit).
+  if (QPushButton* button = AccessKeyButton(event)) {
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -49,6 +49,7 @@ class WizardForm : public QWidget {
   std::array<QPushButton*, 4> WizardButton{};
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -59,6 +60,8 @@ class WizardForm : public QWidget {
   // The question before a close by the user; false keeps the wizard open.
   bool ConfirmClose();
   WizardStepCommands Commands();
+  // The enabled button whose access key the key is, or null.
+  QPushButton* AccessKeyButton(const QKeyEvent* key) const;
   void PlaceControls(WizardLayoutMode mode);
   void DockOnSectionTabs();
   // Runs a step's command; the first dialog it opens is placed clear of the

@@ -99,6 +99,16 @@ struct PropertyDialogsStandIn {
   }
 };
 
+// Counts the times a window is hidden.
+struct HideCount : QObject {
+  explicit HideCount(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
 class WizardFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -187,6 +197,12 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
 
   WizardForm* w = OpenWizard();
   ASSERT_NE(w, nullptr);
+  // On its way the wizard is never hidden (under a window manager a window
+  // hidden and shown again at once may be left unmapped), and after each
+  // step's dialog it has the keyboard again.
+  HideCount hides(w);
+  const auto hasTheKeyboard = [w] { return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }); };
+  EXPECT_TRUE(hasTheKeyboard());
   EXPECT_EQ(w->windowTitle(), "Flume Wizard");
   EXPECT_EQ(App().WizardActive, -1);
   EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -225,6 +241,7 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   EXPECT_EQ(unitsTitle, "Flume Design Units");
   EXPECT_FALSE(topmostDuringUnits);
   EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(hasTheKeyboard());
   ExpectState(w, 3, {1, 2});
   const test::WizardPlacements full = test::WizardPlacementsOf(w);
   EXPECT_TRUE(full.hintShown);
@@ -237,6 +254,7 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
 
   // Step 4: the compact layout, docked on the dimensions window's section tabs.
   EXPECT_EQ(w->LayoutMode(), WizardLayoutMode::Compact);
+  EXPECT_TRUE(hasTheKeyboard());
   EXPECT_FALSE(w->Text2->isVisible());
   const QRect text1 = w->Text1->geometry(), list = w->Picture1->geometry();
   EXPECT_EQ(list.top(), text1.top());       // the checklist beside the instructions
@@ -317,7 +335,9 @@ TEST_F(WizardFormTest, WalkTheNineStepsWithNextAndBack) {
   ASSERT_EQ(WizardForm::Loaded(), w);
   ExpectState(w, 9, {1, 2, 3, 4, 5, 6, 7, 8});
   EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(hasTheKeyboard());
   EXPECT_EQ(dims.wsp[0], 0);
+  EXPECT_EQ(hides.count, 0);
 
   // The close box asks; No keeps the wizard at its step, Yes unloads it.
   answer.AnswerMessage(QMessageBox::No);

@@ -225,6 +225,8 @@ TEST_F(ReportFormTest, AnOutputThatSavesFirstNamesTheFileAndTheRevisionThatHoldW
 
     ReportForm form;
     form.SelectReport(c.report);
+    // Not modal here, so the only modal window the answerer can meet is the file dialog.
+    form.setWindowModality(Qt::NonModal);
     form.show();
     QApplication::processEvents();
     auto* box = form.findChild<QPlainTextEdit*>("ReportTxt");

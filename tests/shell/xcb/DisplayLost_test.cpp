@@ -51,6 +51,9 @@ TEST(DisplayLost, TheProgramEndsWithoutACrashAndWritesTheSettings) {
   env.insert("DISPLAY", display.Display());
   env.remove("XAUTHORITY");
   env.insert("XDG_CONFIG_HOME", config);
+  // A memory fault that a sanitizer reports ends the program by a signal, as
+  // it does without one (a sanitizer's report alone ends it with status 1).
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":abort_on_error=1");
   program.setProcessEnvironment(env);
   program.start(TROVALIN_PROGRAM_PATH, {flume});
   ASSERT_TRUE(program.waitForStarted());

@@ -159,7 +159,7 @@ TEST(StartupProgram, SigtermAndSighupEndTheProgramAsExitDoes) {
     program.setProcessEnvironment(env);
     program.start(TROVALIN_PROGRAM_PATH, {flume});
     ASSERT_TRUE(program.waitForStarted());
-    // The program catches the signals from the moment its settings are loaded.
+    // The program catches the signals from the end of its start-up.
     const bool caught = QTest::qWaitFor([&] { return test::CatchesSignal(program.processId(), SIGTERM); }, 60000);
     if (caught) ::kill(static_cast<pid_t>(program.processId()), signal);
     if (!caught || !program.waitForFinished(60000)) {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <string>
 
+#include "platform/Settings.h"
 #include "support/ChildProcess.h"
 #include "support/FlumeFile.h"
 #include "support/gui/SkippedRun.h"
@@ -57,7 +58,7 @@ TEST(DisplayLost, TheProgramEndsWithoutACrashAndWritesTheSettings) {
   program.setProcessEnvironment(env);
   program.start(TROVALIN_PROGRAM_PATH, {flume});
   ASSERT_TRUE(program.waitForStarted());
-  // From the moment its settings are loaded the program catches SIGTERM.
+  // The program catches SIGTERM from the end of its start-up.
   const bool up = QTest::qWaitFor([&] { return test::CatchesSignal(program.processId(), SIGTERM); }, 60000);
   display.KillServer();
   if (!up || !program.waitForFinished(60000)) {
@@ -70,7 +71,12 @@ TEST(DisplayLost, TheProgramEndsWithoutACrashAndWritesTheSettings) {
   EXPECT_NE(told.find("Trovalin ends: the connection to its display is lost. The settings are written."),
             std::string::npos)
       << told;
-  EXPECT_TRUE(QFile::exists(config + "/Trovalin/Trovalin.ini"));
+  EXPECT_NE(told.find("The changes to " + flume.toStdString() + " are not saved."), std::string::npos) << told;
+  // The flume opened heads the recent files.
+  std::string recent = "(none)";
+  for (const SettingPair& p : SettingsStore((config + "/Trovalin/Trovalin.ini").toStdString()).GetAllSettings("Startup"))
+    if (p.Key == "RecentFile1") recent = p.Value;
+  EXPECT_EQ(recent, flume.toStdString());
   EXPECT_EQ(FileBytes(flume), before);
 }
 #endif

@@ -452,6 +452,23 @@ TEST_F(StartupInProcess, TheDesktopsEndsAskAsExitAsks) {
     EXPECT_EQ(recent, flume);
     EndProgram();
   }
+
+  // A session manager that lets nobody be asked: the settings are written,
+  // the changed flume stays open and unsaved, and the program runs on.
+  QFile::remove(config.IniPath());
+  QTemporaryDir flumes;
+  const std::string flume = flumes.filePath("d.flm").toStdString();
+  WriteFlume(flume);
+  const QByteArray before = FileBytes(QString::fromStdString(flume));
+  ASSERT_EQ(StartProgram({flume}, folder), 0);
+  Document().CurrentFlume.SillHeight += 0.05f;
+  ModalAnswerer answerer;
+  EXPECT_TRUE(EndOfSession(false));
+  EXPECT_TRUE(answerer.texts.isEmpty());
+  EXPECT_TRUE(QFile::exists(config.IniPath()));
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_TRUE(MainForm()->isVisible());
+  EXPECT_EQ(FileBytes(QString::fromStdString(flume)), before);
 }
 
 TEST_F(StartupInProcess, TheMainWindowRefusesToCloseBeforeStartupIsDone) {

@@ -106,6 +106,59 @@ inline std::string CaptionsAwayFromWhatTheyName(const SketchScene& sc, int b, co
   return faults;
 }
 
+// Faults of the editor's sketch: a value box standing on the sketch (not
+// parked beside its caption in the entry column) farther than 1.25 of its
+// heights from what it names: a width its line, a slope the horizontal leg of
+// its slope triangle, a diameter its centre line, a focal distance the focus,
+// D1 and D2 their dimension lines.
+inline std::string BoxesAwayFromWhatTheyName(const SketchScene& sc, const CrossSection& s) {
+  std::string faults;
+  const int shape = s.ShapeCode;
+  for (int i = 0; i < 8; ++i) {
+    const PrimitiveKey key{Part::SecDimTxt, i};
+    if (!sc.Visible(key)) continue;
+    const Primitive& box = sc.Get(key);
+    const Primitive& mirror = sc.Get({Part::DimValLbl, i});
+    const bool parked = std::fabs(box.Left - mirror.Left) <= 1 &&
+                        std::fabs(box.Top - (mirror.Top + mirror.Height / 2 - box.Height / 1.6)) <= 1;
+    if (parked) continue;
+    PrimitiveKey named{Part::DummyLine, 0};
+    bool point = false;
+    switch (i) {
+      case 0: named = {shape == 7 ? Part::InnerBottomLine : Part::BottomLine, 0}; break;
+      case 3: named = {Part::BottomLine, 0}; break;
+      case 1: named = {Part::SlopeExtLineH, shape == 7 ? 1 : 0}; break;
+      case 4: named = {Part::SlopeExtLineH, 2}; break;
+      case 5: named = {Part::SlopeExtLineH, 0}; break;
+      case 6: named = {Part::D1DimLine, 0}; break;
+      case 7: named = {Part::D2DimLine, 0}; break;
+      default:
+        if (shape == 6 || shape == 10 || shape == 13) {
+          named = {Part::FocusLineH, 0};
+          point = true;
+        } else {
+          named = {Part::Centerline, 0};
+        }
+    }
+    std::array<double, 4> l{};
+    if (point) {
+      const double x = sc.ToSurfaceX(0), y = sc.ToSurfaceY(s.DiameterOrFocus / 2);
+      l = {x, y, x, y};
+    } else if (sc.Visible(named)) {
+      const Primitive& n = sc.Get(named);
+      l = {n.X1, n.Y1, n.X2, n.Y2};
+    } else {
+      // A slope box of a vertical wall stands on the wall itself.
+      continue;
+    }
+    const double d = BoxToSegment(box, l[0], l[1], l[2], l[3]);
+    if (d > 1.25 * box.Height)
+      faults += "box " + std::to_string(i) + " \"" + box.Caption + "\" stands " + std::to_string(d) + " from " +
+                ObjectNameOf(named) + "\n";
+  }
+  return faults;
+}
+
 // A drawn part of the section.
 inline bool SectionOutline(PrimitiveKey k) {
   switch (k.part) {

@@ -109,8 +109,8 @@ inline std::string CaptionsAwayFromWhatTheyName(const SketchScene& sc, int b, co
 // Faults of the editor's sketch: a value box standing on the sketch (not
 // parked beside its caption in the entry column) farther than 1.25 of its
 // heights from what it names: a width its line, a slope the horizontal leg of
-// its slope triangle, a diameter its centre line, a focal distance the focus,
-// D1 and D2 their dimension lines.
+// its slope triangle (an upright wall itself), a diameter its centre line, a
+// focal distance the focus, D1 and D2 their dimension lines.
 inline std::string BoxesAwayFromWhatTheyName(const SketchScene& sc, const CrossSection& s) {
   std::string faults;
   const int shape = s.ShapeCode;
@@ -122,39 +122,48 @@ inline std::string BoxesAwayFromWhatTheyName(const SketchScene& sc, const CrossS
     const bool parked = std::fabs(box.Left - mirror.Left) <= 1 &&
                         std::fabs(box.Top - (mirror.Top + mirror.Height / 2 - box.Height / 1.6)) <= 1;
     if (parked) continue;
-    PrimitiveKey named{Part::DummyLine, 0};
+    std::vector<PrimitiveKey> named;
     bool point = false;
+    const bool complex = shape == 7;
+    auto slope = [&](int j, Part right, Part left) {
+      const PrimitiveKey leg{Part::SlopeExtLineH, j};
+      named = sc.Visible(leg) ? std::vector<PrimitiveKey>{leg} : std::vector<PrimitiveKey>{{right, 0}, {left, 0}};
+    };
     switch (i) {
-      case 0: named = {shape == 7 ? Part::InnerBottomLine : Part::BottomLine, 0}; break;
-      case 3: named = {Part::BottomLine, 0}; break;
-      case 1: named = {Part::SlopeExtLineH, shape == 7 ? 1 : 0}; break;
-      case 4: named = {Part::SlopeExtLineH, 2}; break;
-      case 5: named = {Part::SlopeExtLineH, 0}; break;
-      case 6: named = {Part::D1DimLine, 0}; break;
-      case 7: named = {Part::D2DimLine, 0}; break;
+      case 0: named = {{complex ? Part::InnerBottomLine : Part::BottomLine, 0}}; break;
+      case 3: named = {{Part::BottomLine, 0}}; break;
+      case 1:
+        if (complex)
+          slope(1, Part::RightZ1Line, Part::LeftZ1Line);
+        else
+          slope(0, Part::RightSlopeLine, Part::LeftSlopeLine);
+        break;
+      case 4: slope(2, Part::RightZ2Line, Part::LeftZ2Line); break;
+      case 5: slope(0, Part::RightSlopeLine, Part::LeftSlopeLine); break;
+      case 6: named = {{Part::D1DimLine, 0}}; break;
+      case 7: named = {{Part::D2DimLine, 0}}; break;
       default:
-        if (shape == 6 || shape == 10 || shape == 13) {
-          named = {Part::FocusLineH, 0};
-          point = true;
-        } else {
-          named = {Part::Centerline, 0};
-        }
+        point = shape == 6 || shape == 10 || shape == 13;
+        named = {{Part::Centerline, 0}};
     }
-    std::array<double, 4> l{};
+    double d = 1e30;
+    std::string what;
     if (point) {
       const double x = sc.ToSurfaceX(0), y = sc.ToSurfaceY(s.DiameterOrFocus / 2);
-      l = {x, y, x, y};
-    } else if (sc.Visible(named)) {
-      const Primitive& n = sc.Get(named);
-      l = {n.X1, n.Y1, n.X2, n.Y2};
+      d = BoxToSegment(box, x, y, x, y);
+      what = "the focus";
     } else {
-      // A slope box of a vertical wall stands on the wall itself.
-      continue;
+      for (PrimitiveKey k : named) {
+        if (!sc.Visible(k)) continue;
+        const Primitive& n = sc.Get(k);
+        d = std::min(d, BoxToSegment(box, n.X1, n.Y1, n.X2, n.Y2));
+        what += (what.empty() ? "" : " or ") + ObjectNameOf(k);
+      }
+      if (what.empty()) continue;  // it names nothing drawn
     }
-    const double d = BoxToSegment(box, l[0], l[1], l[2], l[3]);
     if (d > 1.25 * box.Height)
-      faults += "box " + std::to_string(i) + " \"" + box.Caption + "\" stands " + std::to_string(d) + " from " +
-                ObjectNameOf(named) + "\n";
+      faults += "box " + std::to_string(i) + " \"" + box.Caption + "\" stands " + std::to_string(d) + " from " + what +
+                "\n";
   }
   return faults;
 }

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
@@ -135,6 +137,87 @@ TEST(CommandsCommitTheBox, EveryCommandOfTheMainWindowTakesTheValueTyped) {
         }
         break;
     }
+  }
+}
+
+// Answers every message box that comes up with OK, noting whether the
+// window `over` was up while it showed.
+class MessageWatch {
+ public:
+  explicit MessageWatch(QWidget* over) : over_(over) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      texts << box->text();
+      if (over_ == nullptr || !over_->isVisible()) shownWithoutWindow = true;
+      box->accept();
+    });
+    timer_.start(20);
+  }
+  QStringList texts;
+  bool shownWithoutWindow = false;
+
+ private:
+  QPointer<QWidget> over_;
+  QTimer timer_;
+};
+
+// A dialog's close box while a box holds a value its commit refuses: the
+// refusal's message comes over the dialog, which stays open, as Tab and then
+// the close box would leave it.
+TEST(CommandsCommitTheBox, TheCloseBoxOfADialogStopsAtARefusedValue) {
+  struct DialogCase {
+    const char* item;    // the main window's menu item that opens the dialog
+    const char* dialog;
+    int tab;             // the tab the box is on; -1: no tabs
+    const char* box;
+    const char* typed;
+  };
+  const DialogCase cases[] = {
+      {"mnuFlumeCanalData", "FlumeDataForm", 2, "Text1_7", "0"},
+      {"mnuRatingTables", "RatingForm", 0, "RangeMaxTxt", "999999"},
+      {"mnuWallGage", "WallGageForm", 0, "HTxt_1", "999999"},
+      {"mnuDesignsForm", "DesignsForm", -1, "DesignIncTxt", "999999"},
+  };
+  for (const DialogCase& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ModalAnswerer answer;
+    SavedFlumeInProgram program(dir.path());
+    ASSERT_TRUE(program.Ready());
+    bool stayed = false;
+    QStringList messages;
+    bool messageWithoutDialog = false;
+    answer.Act([&](QWidget* d) {
+      EXPECT_EQ(d->objectName().toStdString(), c.dialog);
+      QTimer::singleShot(0, d, [&, d] {
+        if (c.tab >= 0) d->findChild<QTabWidget*>()->setCurrentIndex(c.tab);
+        auto* box = d->findChild<QLineEdit*>(c.box);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QApplication::processEvents();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        {
+          MessageWatch watch(d);
+          CloseBox(d);
+          QApplication::processEvents();
+          stayed = d->isVisible();
+          messages = watch.texts;
+          messageWithoutDialog = watch.shownWithoutWindow;
+        }
+        // The box holds its last good value again: the close box closes.
+        if (d->isVisible()) CloseBox(d);
+        if (auto* dialog = qobject_cast<QDialog*>(d); dialog != nullptr && dialog->isVisible()) dialog->reject();
+      });
+    });
+    program.Main().Item(c.item)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(answer.Pending(), 0);
+    EXPECT_TRUE(stayed) << "the dialog closed over the refused value";
+    EXPECT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+    EXPECT_FALSE(messageWithoutDialog) << "the message came once the dialog had gone";
   }
 }
 

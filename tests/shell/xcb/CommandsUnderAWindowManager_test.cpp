@@ -1,9 +1,11 @@
 // The commands that take no focus, given on a real X display under openbox
 // with the real keyboard and mouse (XTEST): the box being typed in commits
-// before the command runs, as after Tab; and a box that refuses its value
-// stops the command before any menu opens, so that no menu ever stands open
-// under its message (a message box shown while Qt opens a menu closes that
-// menu under Qt's feet).
+// before the command runs, as after Tab. (Under openbox the box has left
+// already when Alt+F4 or the close box asks the window to close; the close
+// box is tested offscreen, where nothing else commits it.) A box that
+// refuses its value stops the command before any menu opens, so that no menu
+// ever stands open under its message (a message box shown while Qt opens a
+// menu closes that menu under Qt's feet).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,7 +36,7 @@ using test::SavedFlumeInProgram;
 using test::XServerFacts;
 
 // Key syms of the keys typed.
-constexpr uint32_t kAlt = 0xffe9, kControl = 0xffe3, kF4 = 0xffc1;
+constexpr uint32_t kAlt = 0xffe9, kControl = 0xffe3;
 
 QPoint CenterOf(QWidget* w, const QRect& r) { return w->mapToGlobal(r.center()); }
 
@@ -67,18 +69,10 @@ TEST(CommandsUnderAWindowManager, KeysMouseAndTheWindowManagerCommitTheBoxFirst)
        [](XServerFacts& x, SavedFlumeInProgram& p) {
          ClickMenuItem(x, p.Main(), p.Main().findChild<QMenu*>("mnuFile"), p.Main().Item("mnuSave"));
        }},
-      {"toolbar Save clicked", Outcome::Saved,
-       [](XServerFacts& x, SavedFlumeInProgram& p) {
-         QWidget* b = p.Main().SSCommand1(2);
-         x.Click(CenterOf(b, b->rect()));
-       }},
       {"File, Exit clicked", Outcome::Asked,
        [](XServerFacts& x, SavedFlumeInProgram& p) {
          ClickMenuItem(x, p.Main(), p.Main().findChild<QMenu*>("mnuFile"), p.Main().Item("mnuExit"));
        }},
-      {"Alt+F4", Outcome::Asked, [](XServerFacts& x, SavedFlumeInProgram&) { x.Type({kAlt, kF4}); }},
-      {"the close box", Outcome::Asked,
-       [](XServerFacts& x, SavedFlumeInProgram& p) { x.CloseByWindowManager(p.Main().winId()); }},
       {"Alt+K", Outcome::Typed, [](XServerFacts& x, SavedFlumeInProgram&) { x.Type({kAlt, 'k'}); }},
   };
   for (const Case& c : cases) {

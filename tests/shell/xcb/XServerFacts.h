@@ -97,22 +97,6 @@ class XServerFacts {
     xcb_flush(c_);
     return true;
   }
-  // Asks the window manager to close the window, as its close box does.
-  bool CloseByWindowManager(WId w) {
-    if (!Connected()) return false;
-    xcb_client_message_event_t ask{};
-    ask.response_type = XCB_CLIENT_MESSAGE;
-    ask.format = 32;
-    ask.window = Id(w);
-    ask.type = Atom("_NET_CLOSE_WINDOW");
-    ask.data.data32[0] = XCB_CURRENT_TIME;
-    ask.data.data32[1] = 2;  // from a pager or the like: the user's own request
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&ask));
-    xcb_flush(c_);
-    return true;
-  }
-
   // Waits, at most `ms` milliseconds, until the window manager has dealt with
   // all that the program asked of the window system so far (a request sent on
   // the program's own connection, after the others, that the manager answers

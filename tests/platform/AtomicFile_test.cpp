@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 
 #include <cerrno>
@@ -56,6 +59,29 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
   }
   if (fault == kWriteHalf) size = (size + 1) / 2;
   return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, data, size, at));
+}
+
+// Renames and waiting locks pass here too: a test may stop a save (in a
+// child process) just before one, to run another save meanwhile.
+namespace {
+std::function<void(const char* from)>& BeforeRename() {
+  static std::function<void(const char* from)> hook;
+  return hook;
+}
+std::function<void(int fd)>& BeforeWaitingLock() {
+  static std::function<void(int fd)> hook;
+  return hook;
+}
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+  if (BeforeRename()) BeforeRename()(from);
+  return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+extern "C" int flock(int fd, int operation) {
+  if (BeforeWaitingLock() && (operation & LOCK_NB) == 0) BeforeWaitingLock()(fd);
+  return static_cast<int>(::syscall(SYS_flock, fd, operation));
 }
 
 namespace trovalin {
@@ -250,6 +276,54 @@ TEST(AtomicFile, TheNextSaveRemovesTemporaryFilesOfAKilledOne) {
   EXPECT_EQ(ReadText(path), "newer");
   ASSERT_TRUE(std::filesystem::remove(dir.File(".~a.Txt.keep-me")));
   ExpectOnlyFile(dir, "a.Txt");
+}
+
+// Two programs save one file at once: one stops just before it locks its new
+// temporary file, or just before it renames it into place, while the other
+// saves the same file from start to end. Neither takes the other's temporary
+// file for one that a killed save left: both saves succeed, the later rename
+// wins, and no temporary file stays.
+TEST(AtomicFile, TwoProgramsSavingOneFileBothSucceed) {
+  enum class Stop { BeforeTheLock, BeforeTheRename };
+  for (const Stop stop : {Stop::BeforeTheLock, Stop::BeforeTheRename}) {
+    const char* what = stop == Stop::BeforeTheLock ? "stopped before the lock" : "stopped before the rename";
+    TempFolder dir;
+    const std::string path = dir.Write("canal.flm", "old");
+    int stopped[2];
+    int go[2];
+    ASSERT_EQ(::pipe(stopped), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      bool paused = false;
+      const auto pause = [&] {
+        if (paused) return;
+        paused = true;
+        char c = 's';
+        if (::write(stopped[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(3);
+      };
+      if (stop == Stop::BeforeTheLock) {
+        BeforeWaitingLock() = [&](int) { pause(); };
+      } else {
+        BeforeRename() = [&](const char*) { pause(); };
+      }
+      ::_exit(ReplaceFileContents(path, Bytes("first")) ? 1 : 0);
+    }
+    ASSERT_GT(pid, 0);
+    char c = 0;
+    ASSERT_EQ(::read(stopped[0], &c, 1), 1) << what;
+    const FileFailure f = ReplaceFileContents(path, Bytes("second"));
+    EXPECT_FALSE(f) << what << ": " << f.Text;
+    EXPECT_EQ(ReadText(path), "second") << what;
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": the first save failed";
+    EXPECT_EQ(ReadText(path), "first") << what;
+    ExpectOnlyFile(dir, "canal.flm");
+    for (const int fd : {stopped[0], stopped[1], go[0], go[1]}) ::close(fd);
+  }
 }
 
 TEST(AtomicFile, AppendingStartsFromTheOldBytesAndDiscardingKeepsThem) {
@@ -451,11 +525,13 @@ TEST(ReplaceFileContents, AHardLinkStaysALink) {
   EXPECT_TRUE(StagedCopies(state).empty());
 }
 
-// A save in place that is killed leaves the staged new contents, the only
-// whole copy, in the user's own private folder under a name of that file's
-// path. A save in place of a file of the same name in another folder leaves
-// it; only the next finished save of that file removes it.
-TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilThatFileIsSaved) {
+// A save in place that is killed part-way through the file leaves it torn
+// and the staged new contents, the only whole copy, in the user's own private
+// folder under a name of that file's path, with the time it was written. A
+// save in place of a file of the same name in another folder leaves it, and
+// so does a save of other contents of that file itself: the copy goes only
+// once the file holds exactly its bytes.
+TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilTheFileHoldsIt) {
   TempFolder dir;
   const std::string state = dir.Path() + "/state";
   const std::string large(800 * 1024, 'n');
@@ -466,6 +542,7 @@ TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilThatFileIsSaved) {
     paths.push_back(path);
   }
   const ino_t inode = StatOf(paths[0]).st_ino;
+  const std::time_t before = std::time(nullptr);
   const int killed = RunInChild([&] {
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     int writes = 0;
@@ -487,11 +564,88 @@ TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilThatFileIsSaved) {
   EXPECT_EQ(std::filesystem::path(copies[0]).filename().string().substr(0, 10), "canal.flm.");
 
   const StateHome home(state);
+  const std::vector<StagedCopy> left = StagedCopiesOf(paths[0]);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].Path, copies[0]);
+  EXPECT_GE(left[0].Time, before);
+  EXPECT_LE(left[0].Time, std::time(nullptr));
+  EXPECT_TRUE(StagedCopiesOf(paths[1]).empty());
   EXPECT_FALSE(ReplaceFileContents(paths[1], Bytes("other")));
   EXPECT_EQ(StagedCopies(state), copies);
   EXPECT_FALSE(ReplaceFileContents(paths[0], Bytes("saved")));
   EXPECT_EQ(ReadText(paths[0]), "saved");
+  EXPECT_EQ(StagedCopies(state), copies);
+  EXPECT_EQ(StagedCopiesOf(paths[0]).size(), 1u);
+  EXPECT_FALSE(ReplaceFileContents(paths[0], Bytes(large)));
   EXPECT_TRUE(StagedCopies(state).empty());
+}
+
+// A save in place killed at any step leaves no staged copy, or a whole one
+// under the copy's own name. A copy still being written, or not yet flushed,
+// has a name of its own kind: it is not offered, and it goes when the copies
+// of that file are next looked for. A whole copy that the file holds exactly,
+// as after a kill once the file was written, goes then too.
+TEST(ReplaceFileContents, AStagedCopyIsWholeOrNotThere) {
+  enum class Kill { WhileTheCopyIsWritten, AtTheCopysFlush, AtTheFilesFirstWrite, AtTheFilesThirdWrite, AtTheFilesFlush };
+  enum class File { Old, Torn, New };
+  struct Case {
+    Kill kill;
+    const char* what;
+    bool copyLeft;
+    File file;
+  };
+  const Case cases[] = {
+      {Kill::WhileTheCopyIsWritten, "killed while the copy is written", false, File::Old},
+      {Kill::AtTheCopysFlush, "killed at the copy's flush", false, File::Old},
+      {Kill::AtTheFilesFirstWrite, "killed at the file's first write", true, File::Old},
+      {Kill::AtTheFilesThirdWrite, "killed at the file's third write", true, File::Torn},
+      {Kill::AtTheFilesFlush, "killed at the file's flush", false, File::New},
+  };
+  const std::string old(800 * 1024, 'o');
+  const std::string large(800 * 1024, 'n');
+  for (const Case& c : cases) {
+    TempFolder dir;
+    const std::string state = dir.Path() + "/state";
+    const std::string path = dir.Write("canal.flm", old);
+    ASSERT_EQ(::link(path.c_str(), dir.File("canal.link").c_str()), 0);  // written in place
+    const ino_t inode = StatOf(path).st_ino;
+    const int killed = RunInChild([&] {
+      ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+      const auto dies = [](bool now) {
+        if (now) ::kill(::getpid(), SIGKILL);
+      };
+      const int killingWrite = c.kill == Kill::AtTheFilesFirstWrite ? 1 : c.kill == Kill::AtTheFilesThirdWrite ? 3 : 0;
+      int writes = 0;
+      WriteFault() = [&](int fd) {
+        struct stat st {};
+        dies(::fstat(fd, &st) == 0 && st.st_ino == inode && ++writes == killingWrite);
+        return 0;
+      };
+      FlushWatcher() = [&](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        dies(c.kill == (st.st_ino == inode ? Kill::AtTheFilesFlush : Kill::AtTheCopysFlush));
+      };
+      if (c.kill != Kill::WhileTheCopyIsWritten) return ReplaceFileContents(path, Bytes(large)).Errno;
+      AtomicFile file;
+      if (file.Open(path)) return 1;
+      file.Write(large.substr(0, large.size() / 2));
+      dies(true);
+      return 2;
+    });
+    ASSERT_EQ(killed, -SIGKILL) << c.what;
+    const std::string now = ReadText(path);
+    EXPECT_TRUE(c.file == File::Old ? now == old : c.file == File::New ? now == large : now != old && now != large)
+        << c.what;
+    const StateHome home(state);
+    const std::vector<StagedCopy> copies = StagedCopiesOf(path);
+    ASSERT_EQ(copies.size(), c.copyLeft ? 1u : 0u) << c.what;
+    if (c.copyLeft) {
+      EXPECT_TRUE(ReadText(copies[0].Path) == large) << c.what;
+    }
+    // Nothing else is left in the staging folder.
+    EXPECT_EQ(StagedCopies(state).size(), copies.size()) << c.what;
+  }
 }
 
 // The superuser could write any file; one without any write permission is

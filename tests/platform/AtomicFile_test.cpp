@@ -26,6 +26,7 @@
 #include "platform/TempFolder.h"
 #include "support/ChildProcess.h"
 #include "support/SmallFileSystem.h"
+#include "support/StateHome.h"
 
 // Every flush of this test program passes here, so that a test can see which
 // files and folders a save flushed, and when.
@@ -91,6 +92,7 @@ using test::kNobody;
 using test::kNoGroup;
 using test::ReadText;
 using test::RunInChild;
+using test::StateHome;
 using test::TempFolder;
 
 struct stat StatOf(const std::string& path) {
@@ -121,30 +123,6 @@ std::vector<std::string> StagedCopies(const std::string& stateHome) {
   for (const auto& e : std::filesystem::directory_iterator(stateHome + "/Trovalin", ec)) names.push_back(e.path());
   return names;
 }
-
-// Points $XDG_STATE_HOME at a folder of the test's for the test's lifetime.
-class StateHome {
- public:
-  explicit StateHome(const std::string& folder) {
-    const char* old = std::getenv("XDG_STATE_HOME");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
-  }
-  ~StateHome() {
-    if (had_) {
-      ::setenv("XDG_STATE_HOME", old_.c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
-  }
-  StateHome(const StateHome&) = delete;
-  StateHome& operator=(const StateHome&) = delete;
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 // An access ACL as the kernel keeps it (system.posix_acl_access, and the
 // folder's default in system.posix_acl_default): a version, then per entry a

@@ -11,11 +11,12 @@
 #include "model/Document.h"
 #include "model/FlumeFile.h"
 #include "model/FlumeRecord.h"
-#include "platform/AtomicFile.h"
 #include "platform/FileIdentity.h"
 #include "platform/UserInterface.h"
 
 namespace trovalin {
+
+struct StagedCopy;  // platform/AtomicFile.h
 
 enum class FlumeLoadResult {
   Loaded,     // the file is the open flume now

@@ -25,6 +25,7 @@
 #include "model/GlobalTables.h"
 #include "model/PathText.h"
 #include "model/Units.h"
+#include "platform/AtomicFile.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortSave.h"
 #include "support/ScriptedUserInterface.h"

@@ -453,6 +453,9 @@ FileFailure WriteInPlace(int staged, const std::string& target, bool& torn) {
   const off_t newSize = st.st_size;
   FileDescriptor out(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (out.Get() < 0) return SystemFailure(errno);
+  // Two saves in place of one file take turns: at once, their writes would
+  // mix the two contents. The lock goes with `out`.
+  (void)::flock(out.Get(), LOCK_EX);
   if (::fstat(out.Get(), &st) != 0) return SystemFailure(errno);
   if (!S_ISREG(st.st_mode)) return NotRegularFile(st.st_mode);
   const off_t oldSize = st.st_size;

@@ -55,7 +55,8 @@ FileFailure NotRegularFile(unsigned mode);
 // flushed and only then given its own name, before the file's first byte
 // changes: a copy under its own name is always whole. The file's space is
 // reserved before any of its bytes change, and a write that fails part-way
-// puts the old bytes back. The copy goes once the save has finished. Where
+// puts the old bytes back. Two saves in place of one file take turns (a lock
+// on the file), so their bytes never mix. The copy goes once the save has finished. Where
 // the file may have been left incomplete (the old bytes could not be put
 // back, the program was killed), the copy stays as the only whole one (a
 // failure names it; StagedCopiesOf finds it) until the file holds exactly its

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/TempFolder.h"
@@ -256,6 +257,56 @@ TEST(AtomicFile, TheNextSaveRemovesTemporaryFilesOfAKilledOne) {
   ExpectOnlyFile(dir, "a.Txt");
 }
 
+// A second program: runs `body` in a child process, which may stop at a
+// chosen point (Pause) until the test lets it go on.
+class StoppableChild {
+ public:
+  explicit StoppableChild(const std::function<int(StoppableChild&)>& body) {
+    if (::pipe(stopped_) != 0 || ::pipe(go_) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) ::_exit(body(*this));
+  }
+  ~StoppableChild() {
+    Go();
+    if (pid_ > 0) Wait();
+    for (const int fd : {stopped_[0], stopped_[1], go_[0], go_[1]}) ::close(fd);
+  }
+  StoppableChild(const StoppableChild&) = delete;
+  StoppableChild& operator=(const StoppableChild&) = delete;
+
+  // In the child: the first call waits until the test says Go.
+  void Pause() {
+    if (paused_) return;
+    paused_ = true;
+    char c = 's';
+    if (::write(stopped_[1], &c, 1) != 1 || ::read(go_[0], &c, 1) != 1) ::_exit(3);
+  }
+  // In the test: whether the child came to its Pause (false: it ended first).
+  bool Stopped() {
+    char c = 0;
+    return pid_ > 0 && ::read(stopped_[0], &c, 1) == 1;
+  }
+  void Go() {
+    if (!gone_ && pid_ > 0 && ::write(go_[1], "g", 1) == 1) gone_ = true;
+  }
+  // The child's exit code.
+  int Wait() {
+    Go();
+    int status = 0;
+    const pid_t pid = std::exchange(pid_, -1);
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+
+ private:
+  int stopped_[2] = {-1, -1};
+  int go_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool paused_ = false;
+  bool gone_ = false;
+};
+
 // Two programs save one file at once: one stops just before it locks its new
 // temporary file, or just before it renames it into place, while the other
 // saves the same file from start to end. Neither takes the other's temporary
@@ -267,41 +318,61 @@ TEST(AtomicFile, TwoProgramsSavingOneFileBothSucceed) {
     const char* what = stop == Stop::BeforeTheLock ? "stopped before the lock" : "stopped before the rename";
     TempFolder dir;
     const std::string path = dir.Write("canal.flm", "old");
-    int stopped[2];
-    int go[2];
-    ASSERT_EQ(::pipe(stopped), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      bool paused = false;
-      const auto pause = [&] {
-        if (paused) return;
-        paused = true;
-        char c = 's';
-        if (::write(stopped[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(3);
-      };
+    StoppableChild first([&](StoppableChild& self) {
       if (stop == Stop::BeforeTheLock) {
-        BeforeWaitingLock() = [&](int) { pause(); };
+        BeforeWaitingLock() = [&](int) { self.Pause(); };
       } else {
-        BeforeRename() = [&](const char*) { pause(); };
+        BeforeRename() = [&](const char*) { self.Pause(); };
       }
-      ::_exit(ReplaceFileContents(path, Bytes("first")) ? 1 : 0);
-    }
-    ASSERT_GT(pid, 0);
-    char c = 0;
-    ASSERT_EQ(::read(stopped[0], &c, 1), 1) << what;
+      return ReplaceFileContents(path, Bytes("first")) ? 1 : 0;
+    });
+    ASSERT_TRUE(first.Stopped()) << what;
     const FileFailure f = ReplaceFileContents(path, Bytes("second"));
     EXPECT_FALSE(f) << what << ": " << f.Text;
     EXPECT_EQ(ReadText(path), "second") << what;
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": the first save failed";
+    EXPECT_EQ(first.Wait(), 0) << what << ": the first save failed";
     EXPECT_EQ(ReadText(path), "first") << what;
     ExpectOnlyFile(dir, "canal.flm");
-    for (const int fd : {stopped[0], stopped[1], go[0], go[1]}) ::close(fd);
   }
+}
+
+// Two programs save one file in place at once: one stops after the first
+// part of its bytes, while the other saves the same file. The other waits for
+// the first to finish instead of mixing the two contents: the file ends as
+// the later save's whole, and no staged copy stays.
+TEST(ReplaceFileContents, TwoSavesInPlaceOfOneFileTakeTurns) {
+  TempFolder dir;
+  const std::string state = dir.Path() + "/state";
+  const StateHome home(state);
+  const std::string path = dir.Write("canal.flm", std::string(300 * 1024, 'o'));
+  ASSERT_EQ(::link(path.c_str(), dir.File("canal.link").c_str()), 0);  // written in place
+  const ino_t inode = StatOf(path).st_ino;
+  const std::string first(300 * 1024, '1');
+  const std::string second(300 * 1024, '2');
+  const auto isTheFile = [inode](int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_ino == inode;
+  };
+  StoppableChild other([&](StoppableChild& self) {
+    int writes = 0;
+    WriteFault() = [&](int fd) {
+      if (isTheFile(fd) && ++writes == 2) self.Pause();
+      return 0;
+    };
+    return ReplaceFileContents(path, Bytes(first)) ? 1 : 0;
+  });
+  ASSERT_TRUE(other.Stopped());
+  // Waiting for the file, this save lets the other one go on.
+  BeforeWaitingLock() = [&](int fd) {
+    if (isTheFile(fd)) other.Go();
+  };
+  const FileFailure f = ReplaceFileContents(path, Bytes(second));
+  BeforeWaitingLock() = nullptr;
+  EXPECT_FALSE(f) << f.Text;
+  EXPECT_EQ(other.Wait(), 0);
+  const std::string now = ReadText(path);
+  EXPECT_TRUE(now == second) << "of 300 KB: " << std::count(now.begin(), now.end(), '1') << " bytes of the first";
+  EXPECT_TRUE(StagedCopies(state).empty());
 }
 
 TEST(AtomicFile, AppendingStartsFromTheOldBytesAndDiscardingKeepsThem) {

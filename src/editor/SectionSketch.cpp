@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -730,9 +731,27 @@ void PrepareBlock(SectionDrawing& d, const CrossSection& section, float T, float
   d.h = h;
   ShowSectionShapeParts(section, d.win, d.b);
   if (showDims) ShowSectionDimFields(section, d.win, d.b);
+  if (d.Editor()) {
+    // The entry column stands at the picture's right edge, as wide as its
+    // captions whatever the picture's size, and the outline stays left of
+    // it: where its widest part would reach into the column the section is
+    // drawn smaller, the centreline where it was.
+    const float centre = sc.ToSurfaceX(0);
+    const float reach = sc.ToSurfaceX(GetSectionSketchWidth(section, d.Hw) / 2) - centre;
+    const float room = std::max(d.EntryColumnLeft() - centre, 0.05f * sc.SurfaceWidth());
+    if (reach > room) {
+      const float f = reach / room;
+      w *= f;
+      h *= f;
+      sc.SetFrame(f * left, (T + h) / 2 - Y0, w, h);
+      d.w = w;
+      d.h = h;
+    }
+  }
   if (d.Editor()) HideAllSlopeIndicators(sc);
   if (d.Dimensioned()) {
     for (int j = 0; j < 3; ++j) sc.SetVisible({Part::SlopeLeader, 3 * d.b + j}, false);
+    for (int i = 0; i < 8; ++i) sc.SetVisible({Part::CaptionLeader, 8 * d.b + i}, false);
     sc.SetVisible(d.P(Part::SillWidthLabel), false);
   }
   // The standard text size is that of the window's first dimension text.
@@ -924,12 +943,43 @@ void ShowSectionDimensions(SketchWindow& window, const CrossSection& s, SketchMo
   }
 }
 
-void KeepSectionTextsClear(SketchScene& scene, int block) {
+void KeepSectionTextsClear(SketchScene& scene, int block, const CrossSection& section, float wallHeight) {
+  const int shape = section.ShapeCode;
+  const float D = section.DiameterOrFocus;
+  // What a text that has no slope leader names, in surface units: a width
+  // its line; a diameter the circle's chord through its centre, or at the
+  // wall top where that is lower; a focal length the focus.
+  auto anchorOf = [&](int i) -> std::optional<CaptionGroup::Anchor> {
+    CaptionGroup::Anchor a;
+    a.FarLeader = {Part::CaptionLeader, 8 * block + i};
+    a.Reach = scene.Get(DimText(block, i)).Height;
+    auto onLine = [&](Part part) -> std::optional<CaptionGroup::Anchor> {
+      const PrimitiveKey line = BlockPart(part, block);
+      if (!scene.Has(line) || !scene.Visible(line)) return std::nullopt;
+      const Primitive& l = scene.Get(line);
+      a.X1 = l.X1, a.Y1 = l.Y1, a.X2 = l.X2, a.Y2 = l.Y2;
+      return a;
+    };
+    auto at = [&](float x1, float x2, float y) {
+      a.X1 = scene.ToSurfaceX(x1), a.X2 = scene.ToSurfaceX(x2);
+      a.Y1 = a.Y2 = scene.ToSurfaceY(y);
+      return std::optional<CaptionGroup::Anchor>(a);
+    };
+    if (i == 0) return onLine(shape == ShapeComplexTrapezoid ? Part::InnerBottomLine : Part::BottomLine);
+    if (i == 3) return onLine(Part::BottomLine);
+    if (i != 2) return std::nullopt;
+    if (HasFocus(shape)) return at(0, 0, D / 2);
+    if (!HasDiameter(shape)) return std::nullopt;
+    const float y = std::min(D / 2, wallHeight);
+    const float inside = D * D / 4 - (D / 2 - y) * (D / 2 - y);
+    const float half = inside > 0 ? std::sqrt(inside) : 0;
+    return at(-half, half, y);
+  };
   std::vector<CaptionGroup> groups;
   for (int i = 0; i < 8; ++i) {
     const PrimitiveKey text = DimText(block, i);
     if (!scene.Has(text) || !scene.Visible(text)) continue;
-    CaptionGroup group{{text}, {}};
+    CaptionGroup group{{text}, {}, {}};
     // A slope text's leader starts on its side nearer the slope line.
     const Primitive& t = scene.Get(text);
     for (int j = 0; j < 3; ++j) {
@@ -939,9 +989,10 @@ void KeepSectionTextsClear(SketchScene& scene, int block) {
       const bool onSide = std::fabs(l.X1 - t.Left) < 0.5f || std::fabs(l.X1 - (t.Left + t.Width)) < 0.5f;
       if (onSide && l.Y1 >= t.Top - 0.5f && l.Y1 <= t.Top + t.Height + 0.5f) group.Leaders.push_back(leader);
     }
+    if (group.Leaders.empty()) group.Names = anchorOf(i);
     groups.push_back(group);
   }
-  groups.push_back({{BlockPart(Part::SillWidthLabel, block)}, {}});
+  groups.push_back({{BlockPart(Part::SillWidthLabel, block)}, {}, {}});
   KeepCaptionsClear(scene, groups, 0);
 }
 
@@ -1066,7 +1117,7 @@ void DrawCrossSection(const CrossSection& section, float totalHeight, float wall
     }
     if (finish) FinishBlock(d);
     if (d.Editor()) d.KeepBoxesClear();
-    if (d.Dimensioned() && showDims) KeepSectionTextsClear(scene, block);
+    if (d.Dimensioned() && showDims) KeepSectionTextsClear(scene, block, section, wallHeight);
   } catch (const std::exception&) {
     // A failure ends the drawing where it happened; what was placed stays.
   }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "editor/SceneClashes.h"
 #include "editor/SketchFixtures.h"
@@ -87,6 +89,40 @@ TEST_F(FlumeDrawingFormTest, PrinterYesPrintsOnePageWithEveryViewAndTheTitleBloc
     EXPECT_GE(w.yMin, 0) << w.text.toStdString();
     EXPECT_LE(w.yMax, info.height) << w.text.toStdString();
   }
+}
+
+// The sheet is the flume as the window was made, just after the output's
+// save: a value committed while the window stands (its showing takes the
+// focus from the box being typed in) is neither drawn nor printed under the
+// title of the revision that does not hold it.
+TEST_F(FlumeDrawingFormTest, PrintsTheFlumeAsItWasWhenTheWindowWasMade) {
+  // The printed words, without the date and time, which move on.
+  auto print = [this](const std::function<void()>& late) -> QStringList {
+    QFile::remove(pdf_);
+    test::ScriptedUserInterface ui;
+    ui.Answer(MessageAnswer::Yes);
+    QStringList words;
+    {
+      FlumeDrawingForm form;
+      if (late) late();
+      ShowFor(form, "printer");
+      EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isVisible(); }));
+    }
+    for (const test::PdfWord& w : test::PdfWords(pdf_))
+      if (!w.text.contains(':') && !w.text.contains('/')) words << w.text;
+    return words;
+  };
+  const FlumeRecord made = Document().CurrentFlume;
+  const QStringList asMade = print(nullptr);
+  ASSERT_FALSE(asMade.isEmpty());
+  auto commit = [] {
+    Document().CurrentFlume.SillHeight += 0.15f;
+    Document().CurrentFlume.ControlLength += 0.5f;
+  };
+  EXPECT_EQ(print(commit), asMade);
+  EXPECT_EQ(Document().CurrentFlume.SillHeight, made.SillHeight + 0.15f) << "the commit stands";
+  // Made with those values, the sheet shows them.
+  EXPECT_NE(print(nullptr), asMade);
 }
 
 TEST_F(FlumeDrawingFormTest, PrinterNoPrintsNothingAndCloses) {

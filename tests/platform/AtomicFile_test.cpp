@@ -1020,26 +1020,28 @@ TEST(ReplaceFileContents, PathsNearlyAsLongAsAPathMayBeCanBeSaved) {
 }
 
 // A volume that keeps no modes and no owners (a FAT volume through FUSE,
-// whose changes of them answer ENOSYS) has none to give the new file: the
-// save goes on by renaming, as any other does, and needs no copy.
+// whose changes of them answer ENOSYS) has none to give a file, old or new:
+// the save goes on by renaming, as any other does, and needs no copy.
 TEST(ReplaceFileContents, AVolumeWithoutModesOrOwnersIsSavedAsAnyOther) {
   TempFolder dir;
-  const std::string state = dir.Path() + "/state";
-  const StateHome home(state);
-  const std::string path = dir.Write("canal.flm", "old");
-  const ino_t inode = StatOf(path).st_ino;
-  AccessFault() = ENOSYS;
-  AtomicFile file;
-  FileFailure f = file.Open(path);
-  const bool inPlace = file.WritesInPlace();
-  file.Write("new");
-  if (!f) f = file.Commit();
-  AccessFault() = 0;
-  EXPECT_FALSE(f) << f.Text;
-  EXPECT_FALSE(inPlace);
-  EXPECT_EQ(ReadText(path), "new");
-  EXPECT_NE(StatOf(path).st_ino, inode);
-  ExpectOnlyFile(dir, "canal.flm");  // no temporary file, no staging folder
+  const StateHome home(dir.Path() + "/state");
+  const std::string old = dir.Write("canal.flm", "old");
+  const ino_t inode = StatOf(old).st_ino;
+  for (const std::string& path : {old, dir.File("new.flm")}) {
+    SCOPED_TRACE(path);
+    AccessFault() = ENOSYS;
+    AtomicFile file;
+    FileFailure f = file.Open(path);
+    const bool inPlace = file.WritesInPlace();
+    file.Write("new");
+    if (!f) f = file.Commit();
+    AccessFault() = 0;
+    EXPECT_FALSE(f) << f.Text;
+    EXPECT_FALSE(inPlace);
+    EXPECT_EQ(ReadText(path), "new");
+  }
+  EXPECT_NE(StatOf(old).st_ino, inode);
+  ExpectOnlyFile(dir, "canal.flm", {"new.flm"});  // no temporary file, no staging folder
 }
 
 // Written in place, a save that fails before it has changed the file says so

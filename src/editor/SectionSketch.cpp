@@ -1,6 +1,7 @@
 #include "editor/SectionSketch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -197,6 +198,49 @@ struct SectionDrawing {
   // mirror label it covers there. Where the drawing put them, a diameter box
   // may stand on its centre line and a D1 or D2 box on its own dimension
   // lines, as a dimension's value does.
+  // What value box i names on the editor's sketch, in surface units, as the
+  // segments it may stand beside: a width its line, a slope the horizontal
+  // leg of its triangle (the walls themselves where they stand upright and
+  // have none), a diameter its centre line, a focal distance the focus, D1
+  // and D2 their dimension lines. None where it names nothing drawn.
+  std::vector<std::array<float, 4>> BoxNames(int i) const {
+    const bool complex = s.ShapeCode == ShapeComplexTrapezoid;
+    std::vector<PrimitiveKey> lines;
+    switch (i) {
+      case 0: lines = {P(complex ? Part::InnerBottomLine : Part::BottomLine)}; break;
+      case 3: lines = {P(Part::BottomLine)}; break;
+      case 1:
+      case 4:
+      case 5: {
+        const int j = i == 4 ? 2 : i == 1 && complex ? 1 : 0;
+        const PrimitiveKey leg{Part::SlopeExtLineH, j};
+        if (sc.Has(leg) && sc.Visible(leg))
+          lines = {leg};
+        else if (j == 0)
+          lines = {P(Part::RightSlopeLine), P(Part::LeftSlopeLine)};
+        else if (j == 1)
+          lines = {P(Part::RightZ1Line), P(Part::LeftZ1Line)};
+        else
+          lines = {P(Part::RightZ2Line), P(Part::LeftZ2Line)};
+        break;
+      }
+      case 6: lines = {{Part::D1DimLine, 0}}; break;
+      case 7: lines = {{Part::D2DimLine, 0}}; break;
+      default:
+        if (HasFocus(s.ShapeCode)) {
+          const float x = sc.ToSurfaceX(0), y = sc.ToSurfaceY(D / 2);
+          return {{x, y, x, y}};
+        }
+        lines = {{Part::Centerline, 0}};
+    }
+    std::vector<std::array<float, 4>> named;
+    for (PrimitiveKey line : lines) {
+      if (!sc.Has(line) || !sc.Visible(line)) continue;
+      const Primitive& l = sc.Get(line);
+      named.push_back({l.X1, l.Y1, l.X2, l.Y2});
+    }
+    return named;
+  }
   void KeepBoxesClear() {
     const PrimitiveKey units{Part::UnitsAbbrevLabel, 0};
     const int unitCarrier = !sc.Visible(units) ? -1 : sc.Visible(Text(0)) ? 0 : 2;
@@ -236,7 +280,16 @@ struct SectionDrawing {
           }
         };
         const float homeLeft = sc.Get(Text(i)).Left, homeTop = sc.Get(Text(i)).Top;
+        const std::vector<std::array<float, 4>> names = BoxNames(i);
         auto clear = [&]() {
+          // Beside what it names, or parked beside its caption.
+          if (!names.empty()) {
+            const Primitive& r = sc.Get(Text(i));
+            const bool beside = std::any_of(names.begin(), names.end(), [&](const std::array<float, 4>& n) {
+              return NearestBetween({r.Left, r.Top, r.Width, r.Height}, n[0], n[1], n[2], n[3]).Distance <= r.Height;
+            });
+            if (!beside) return false;
+          }
           // Its own lines only where the drawing put it, between them.
           const bool home = sc.Get(Text(i)).Left == homeLeft && sc.Get(Text(i)).Top == homeTop;
           for (PrimitiveKey m : group) {

@@ -144,10 +144,7 @@ void EndedWithoutTheMainWindow() {
   std::fprintf(stderr, "%s\n", told.c_str());
 }
 
-// From the moment the settings are loaded, every end writes them: an exit()
-// of a library by the exit handler, SIGTERM and SIGHUP by the main window's
-// ordinary end (they wait in their pipe until start-up is done, when the
-// event loop reads them).
+// From the moment the settings are loaded, an exit() of a library writes them.
 void HoldTheSettings() {
   static const bool registered = [] {
     (void)Settings();
@@ -158,7 +155,6 @@ void HoldTheSettings() {
   }();
   (void)registered;
   settingsHeld = true;
-  CatchEndRequests();
 }
 
 void EndAsExitEnds() {
@@ -170,8 +166,10 @@ void EndAsExitEnds() {
   ending = false;
 }
 
-// SIGTERM and SIGHUP end the program as Exit does, and the session manager's
-// end of the session asks as Exit asks.
+// From the end of start-up SIGTERM and SIGHUP end the program as Exit does,
+// and the session manager's end of the session asks as Exit asks. (Until
+// then the main window would refuse to close, and a signal ends the program
+// at once, before anything of the session exists to be kept.)
 void WatchTheDesktopsEnds(MDIForm1* main) {
   if (const int fd = CatchEndRequests(); fd >= 0) {
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, main);

@@ -106,6 +106,68 @@ inline std::string CaptionsAwayFromWhatTheyName(const SketchScene& sc, int b, co
   return faults;
 }
 
+// Faults of the editor's sketch: a value box standing on the sketch (not
+// parked beside its caption in the entry column) farther than 1.25 of its
+// heights from what it names: a width its line, a slope the horizontal leg of
+// its slope triangle (an upright wall itself), a diameter its centre line, a
+// focal distance the focus, D1 and D2 their dimension lines.
+inline std::string BoxesAwayFromWhatTheyName(const SketchScene& sc, const CrossSection& s) {
+  std::string faults;
+  const int shape = s.ShapeCode;
+  for (int i = 0; i < 8; ++i) {
+    const PrimitiveKey key{Part::SecDimTxt, i};
+    if (!sc.Visible(key)) continue;
+    const Primitive& box = sc.Get(key);
+    const Primitive& mirror = sc.Get({Part::DimValLbl, i});
+    const bool parked = std::fabs(box.Left - mirror.Left) <= 1 &&
+                        std::fabs(box.Top - (mirror.Top + mirror.Height / 2 - box.Height / 1.6)) <= 1;
+    if (parked) continue;
+    std::vector<PrimitiveKey> named;
+    bool point = false;
+    const bool complex = shape == 7;
+    auto slope = [&](int j, Part right, Part left) {
+      const PrimitiveKey leg{Part::SlopeExtLineH, j};
+      named = sc.Visible(leg) ? std::vector<PrimitiveKey>{leg} : std::vector<PrimitiveKey>{{right, 0}, {left, 0}};
+    };
+    switch (i) {
+      case 0: named = {{complex ? Part::InnerBottomLine : Part::BottomLine, 0}}; break;
+      case 3: named = {{Part::BottomLine, 0}}; break;
+      case 1:
+        if (complex)
+          slope(1, Part::RightZ1Line, Part::LeftZ1Line);
+        else
+          slope(0, Part::RightSlopeLine, Part::LeftSlopeLine);
+        break;
+      case 4: slope(2, Part::RightZ2Line, Part::LeftZ2Line); break;
+      case 5: slope(0, Part::RightSlopeLine, Part::LeftSlopeLine); break;
+      case 6: named = {{Part::D1DimLine, 0}}; break;
+      case 7: named = {{Part::D2DimLine, 0}}; break;
+      default:
+        point = shape == 6 || shape == 10 || shape == 13;
+        named = {{Part::Centerline, 0}};
+    }
+    double d = 1e30;
+    std::string what;
+    if (point) {
+      const double x = sc.ToSurfaceX(0), y = sc.ToSurfaceY(s.DiameterOrFocus / 2);
+      d = BoxToSegment(box, x, y, x, y);
+      what = "the focus";
+    } else {
+      for (PrimitiveKey k : named) {
+        if (!sc.Visible(k)) continue;
+        const Primitive& n = sc.Get(k);
+        d = std::min(d, BoxToSegment(box, n.X1, n.Y1, n.X2, n.Y2));
+        what += (what.empty() ? "" : " or ") + ObjectNameOf(k);
+      }
+      if (what.empty()) continue;  // it names nothing drawn
+    }
+    if (d > 1.25 * box.Height)
+      faults += "box " + std::to_string(i) + " \"" + box.Caption + "\" stands " + std::to_string(d) + " from " + what +
+                "\n";
+  }
+  return faults;
+}
+
 // A drawn part of the section.
 inline bool SectionOutline(PrimitiveKey k) {
   switch (k.part) {

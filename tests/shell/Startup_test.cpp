@@ -159,7 +159,7 @@ TEST(StartupProgram, SigtermAndSighupEndTheProgramAsExitDoes) {
     program.setProcessEnvironment(env);
     program.start(TROVALIN_PROGRAM_PATH, {flume});
     ASSERT_TRUE(program.waitForStarted());
-    // The program catches the signals from the moment its settings are loaded.
+    // The program catches the signals from the end of its start-up.
     const bool caught = QTest::qWaitFor([&] { return test::CatchesSignal(program.processId(), SIGTERM); }, 60000);
     if (caught) ::kill(static_cast<pid_t>(program.processId()), signal);
     if (!caught || !program.waitForFinished(60000)) {
@@ -452,6 +452,23 @@ TEST_F(StartupInProcess, TheDesktopsEndsAskAsExitAsks) {
     EXPECT_EQ(recent, flume);
     EndProgram();
   }
+
+  // A session manager that lets nobody be asked: the settings are written,
+  // the changed flume stays open and unsaved, and the program runs on.
+  QFile::remove(config.IniPath());
+  QTemporaryDir flumes;
+  const std::string flume = flumes.filePath("d.flm").toStdString();
+  WriteFlume(flume);
+  const QByteArray before = FileBytes(QString::fromStdString(flume));
+  ASSERT_EQ(StartProgram({flume}, folder), 0);
+  Document().CurrentFlume.SillHeight += 0.05f;
+  ModalAnswerer answerer;
+  EXPECT_TRUE(EndOfSession(false));
+  EXPECT_TRUE(answerer.texts.isEmpty());
+  EXPECT_TRUE(QFile::exists(config.IniPath()));
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_TRUE(MainForm()->isVisible());
+  EXPECT_EQ(FileBytes(QString::fromStdString(flume)), before);
 }
 
 TEST_F(StartupInProcess, TheMainWindowRefusesToCloseBeforeStartupIsDone) {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <functional>
 
+#include "editor/CaptionPlaces.h"
 #include "editor/SceneClashes.h"
 #include "editor/SketchFixtures.h"
 #include "hydraulics/Tailwater.h"
@@ -188,7 +189,8 @@ TEST_F(FlumeDrawingFormTest, EveryCaptionOfTheSheetStandsClearOnScreenAndOnPaper
     const char* name;
     const char* fixture;  // a sample file, or none
   };
-  for (const Flume& f : {Flume{"default", nullptr}, Flume{"truncated", nullptr}, Flume{"movable", "v8_all_fields"}}) {
+  for (const Flume& f : {Flume{"default", nullptr}, Flume{"truncated", nullptr}, Flume{"movable", "v8_all_fields"},
+                         Flume{"walls in parabola", nullptr}}) {
     SCOPED_TRACE(f.name);
     Document().CurrentFlume = DefaultFlume();
     if (f.fixture != nullptr) {
@@ -198,6 +200,9 @@ TEST_F(FlumeDrawingFormTest, EveryCaptionOfTheSheetStandsClearOnScreenAndOnPaper
     } else if (std::string(f.name) == "truncated") {
       Document().CurrentFlume.ExpansionStyle = 2;
       Document().CurrentFlume.Sections[0] = test::Section(7, 1, 1, 1, 2, 3, 1, 0.2f, 0.2f);
+    } else if (std::string(f.name) == "walls in parabola") {
+      // Its focal length finds no room between the inner walls.
+      Document().CurrentFlume.Sections[ControlSection] = test::Section(10, 0.3f, 0, 0.5f, 0, 0, 0, 0.2f);
     }
     test::ScriptedUserInterface ui;
     FlumeDrawingForm form;
@@ -211,6 +216,12 @@ TEST_F(FlumeDrawingFormTest, EveryCaptionOfTheSheetStandsClearOnScreenAndOnPaper
       SCOPED_TRACE(i == PicProfile ? std::string("profile") : "picture " + std::to_string(i));
       EXPECT_EQ(test::Lines(test::SceneClashes(form.Sketch().Scene(i))), "") << "on the screen";
       EXPECT_EQ(test::Lines(test::SceneClashes(printed.Sketch.Scene(i))), "") << "on paper";
+      if (i > 2) continue;
+      // The section pictures' captions beside what they name.
+      const CrossSection& s = Document().CurrentFlume.Sections[i];
+      const float wall = GetSectionWallHeight(i, s, Document().CurrentFlume);
+      EXPECT_EQ(test::CaptionsAwayFromWhatTheyName(form.Sketch().Scene(i), i, s, wall), "") << "on the screen";
+      EXPECT_EQ(test::CaptionsAwayFromWhatTheyName(printed.Sketch.Scene(i), i, s, wall), "") << "on paper";
     }
     form.close();
   }

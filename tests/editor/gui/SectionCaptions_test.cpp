@@ -73,8 +73,8 @@ std::vector<CaptionCase> CaptionCases() {
 }
 
 // The texts measured in the windows' own font, on pictures about the size of
-// the section tab (and of the editor's picture) of an 800 x 600 and of a 1920 x
-// 1080 screen.
+// the section tab of an 800 x 600 and of a 1920 x 1080 screen, and of the
+// editor's picture at its own size and enlarged.
 TEST_F(SectionCaptions, DimensionedCaptionsStandBesideWhatTheyNameAndClearOfTheDrawing) {
   const QtTextMeasurer measurer(QApplication::font());
   flume.SillHeight = 0;
@@ -116,7 +116,7 @@ TEST_F(SectionCaptions, DimensionedCaptionsStandBesideWhatTheyNameAndClearOfTheD
   }
 }
 
-TEST_F(SectionCaptions, EditorOutlinesStayLeftOfTheEntryColumn) {
+TEST_F(SectionCaptions, EditorOutlinesStayLeftOfTheEntryColumnAndBoxesBesideWhatTheyName) {
   const QtTextMeasurer measurer(QApplication::font());
   flume.SillHeight = 0;
   for (const QSizeF size : {QSizeF(590, 335), QSizeF(1250, 760)}) {
@@ -130,6 +130,12 @@ TEST_F(SectionCaptions, EditorOutlinesStayLeftOfTheEntryColumn) {
       flume.ChannelDepth = c.depth;
       DrawEditorOn(w, c.s, c.k);
       EXPECT_EQ(test::OutlineThroughTheEntryColumn(w.Scene(0)), "");
+      EXPECT_EQ(test::BoxesAwayFromWhatTheyName(w.Scene(0), c.s), "");
+      if (HasFailure()) {
+        SketchView view(&w.Scene(0));
+        view.resize(size.toSize());
+        test::SaveScreenshot(&view, QStringLiteral("SectionCaptions_editor_%1_shape%2_%3_%4").arg(c.name).arg(c.s.ShapeCode).arg(c.k).arg(size.width()).replace(' ', '_'));
+      }
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <string>
 
+#include "platform/Settings.h"
 #include "support/ChildProcess.h"
 #include "support/FlumeFile.h"
 #include "support/gui/SkippedRun.h"
@@ -51,10 +52,13 @@ TEST(DisplayLost, TheProgramEndsWithoutACrashAndWritesTheSettings) {
   env.insert("DISPLAY", display.Display());
   env.remove("XAUTHORITY");
   env.insert("XDG_CONFIG_HOME", config);
+  // A memory fault that a sanitizer reports ends the program by a signal, as
+  // it does without one (a sanitizer's report alone ends it with status 1).
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":abort_on_error=1");
   program.setProcessEnvironment(env);
   program.start(TROVALIN_PROGRAM_PATH, {flume});
   ASSERT_TRUE(program.waitForStarted());
-  // From the moment its settings are loaded the program catches SIGTERM.
+  // The program catches SIGTERM from the end of its start-up.
   const bool up = QTest::qWaitFor([&] { return test::CatchesSignal(program.processId(), SIGTERM); }, 60000);
   display.KillServer();
   if (!up || !program.waitForFinished(60000)) {
@@ -67,7 +71,12 @@ TEST(DisplayLost, TheProgramEndsWithoutACrashAndWritesTheSettings) {
   EXPECT_NE(told.find("Trovalin ends: the connection to its display is lost. The settings are written."),
             std::string::npos)
       << told;
-  EXPECT_TRUE(QFile::exists(config + "/Trovalin/Trovalin.ini"));
+  EXPECT_NE(told.find("The changes to " + flume.toStdString() + " are not saved."), std::string::npos) << told;
+  // The flume opened heads the recent files.
+  std::string recent = "(none)";
+  for (const SettingPair& p : SettingsStore((config + "/Trovalin/Trovalin.ini").toStdString()).GetAllSettings("Startup"))
+    if (p.Key == "RecentFile1") recent = p.Value;
+  EXPECT_EQ(recent, flume.toStdString());
   EXPECT_EQ(FileBytes(flume), before);
 }
 #endif

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -81,6 +82,33 @@ class XServerFacts {
     for (xcb_keycode_t code : codes) xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
       xcb_test_fake_input(c_, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+    return true;
+  }
+
+  // Moves the pointer to `global` (screen pixels) and clicks the button
+  // there (1 the left, 3 the right), as the hand on the mouse does.
+  bool Click(QPoint global, uint8_t button = 1) {
+    if (!Connected()) return false;
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(global.x()),
+                        static_cast<int16_t>(global.y()), 0);
+    xcb_test_fake_input(c_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+    return true;
+  }
+  // Asks the window manager to close the window, as its close box does.
+  bool CloseByWindowManager(WId w) {
+    if (!Connected()) return false;
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = Id(w);
+    ask.type = Atom("_NET_CLOSE_WINDOW");
+    ask.data.data32[0] = XCB_CURRENT_TIME;
+    ask.data.data32[1] = 2;  // from a pager or the like: the user's own request
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
     xcb_flush(c_);
     return true;
   }

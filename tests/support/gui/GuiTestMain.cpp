@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   trovalin::test::QtHandler() = qInstallMessageHandler(trovalin::test::DropPlatformNotices);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trovalin");
-  trovalin::InstallAccessKeyFocus();
+  trovalin::InstallCommandFocus();
   trovalin::InitGlobalTables('.');
   trovalin::SetUnitFactors(0, 0, 0);
   ::testing::InitGoogleTest(&argc, argv);

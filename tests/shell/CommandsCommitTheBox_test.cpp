@@ -1,0 +1,156 @@
+// Every command of the main window acts on what the box being typed in shows,
+// exactly as after Tab: a saved flume open, 0.4 typed into Sill Height (the
+// file holds 0.25) and the focus left in the box, then the command by its
+// shortcut key, by the mouse on its menu item, by the toolbar, by the close
+// box or by the dialog it opens.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTest>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
+#include <functional>
+
+#include "model/Document.h"
+#include "shell/MDIForm1.h"
+#include "support/gui/ModalAnswerer.h"
+#include "support/gui/SavedFlumeInProgram.h"
+
+namespace trovalin {
+namespace {
+
+using test::ModalAnswerer;
+using test::SavedFlumeInProgram;
+
+// What shows that the command took the typed value.
+enum class Outcome {
+  Saved,  // the file holds 0.4
+  Kept,   // the flume holds 0.4 after the dialog's OK
+  Asked,  // the flume counts as changed: leaving it asks to save it (answered No)
+};
+
+struct Case {
+  const char* name;
+  Outcome outcome;
+  std::function<void(SavedFlumeInProgram&, ModalAnswerer&)> run;
+};
+
+// The dialog the command opens is closed by its button `name` (from a timer of
+// its own, so that what the button provokes can still be answered).
+void CloseDialogBy(ModalAnswerer& answer, const char* dialog, const char* button) {
+  answer.Act([dialog, button](QWidget* d) {
+    EXPECT_EQ(d->objectName().toStdString(), dialog) << d->metaObject()->className() << " " << d->windowTitle().toStdString() << " " << (qobject_cast<QMessageBox*>(d) ? qobject_cast<QMessageBox*>(d)->text().toStdString() : "");
+    QTimer::singleShot(0, d, [d, button] {
+      auto* b = d->findChild<QPushButton*>(button);
+      ASSERT_NE(b, nullptr) << button;
+      QTest::mouseClick(b, Qt::LeftButton);
+    });
+  });
+}
+
+void CloseBox(QWidget* window) {
+  QCloseEvent close;
+  QSpontaneKeyEvent::setSpontaneous(&close);
+  QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+TEST(CommandsCommitTheBox, EveryCommandOfTheMainWindowTakesTheValueTyped) {
+  const Case cases[] = {
+      {"Ctrl+S", Outcome::Saved,
+       [](SavedFlumeInProgram& p, ModalAnswerer&) { QTest::keyClick(p.SillHeightBox(), Qt::Key_S, Qt::ControlModifier); }},
+      {"File, Save Flume clicked", Outcome::Saved,
+       [](SavedFlumeInProgram& p, ModalAnswerer&) { p.ClickMenuItem("mnuFile", "mnuSave"); }},
+      {"toolbar Save", Outcome::Saved,
+       [](SavedFlumeInProgram& p, ModalAnswerer&) { QTest::mouseClick(p.Main().SSCommand1(2), Qt::LeftButton); }},
+      {"Ctrl+F, OK", Outcome::Kept,
+       [](SavedFlumeInProgram& p, ModalAnswerer& a) {
+         CloseDialogBy(a, "FlumeDataForm", "CmdCloseOK");
+         QTest::keyClick(p.SillHeightBox(), Qt::Key_F, Qt::ControlModifier);
+       }},
+      {"Flume & Canal, Flume Properties clicked, OK", Outcome::Kept,
+       [](SavedFlumeInProgram& p, ModalAnswerer& a) {
+         CloseDialogBy(a, "PropertiesForm", "CmdCloseOK");
+         p.ClickMenuItem("mnuDefine", "mnuEditData");
+       }},
+      {"toolbar properties, OK", Outcome::Kept,
+       [](SavedFlumeInProgram& p, ModalAnswerer& a) {
+         CloseDialogBy(a, "FlumeDataForm", "CmdCloseOK");
+         QTest::mouseClick(p.Main().SSCommand1(7), Qt::LeftButton);
+       }},
+      {"toolbar Edit cross sections, OK", Outcome::Kept,
+       [](SavedFlumeInProgram& p, ModalAnswerer& a) {
+         CloseDialogBy(a, "SectionForm", "CmdOK");
+         QTest::mouseClick(p.Main().SSCommand1(6), Qt::LeftButton);
+       }},
+      {"Ctrl+E, Keep Current Design and Close", Outcome::Kept,
+       [](SavedFlumeInProgram& p, ModalAnswerer& a) {
+         CloseDialogBy(a, "DesignsForm", "CmdClose");
+         QTest::keyClick(p.SillHeightBox(), Qt::Key_E, Qt::ControlModifier);
+       }},
+      {"File, Close clicked", Outcome::Asked,
+       [](SavedFlumeInProgram& p, ModalAnswerer&) { p.ClickMenuItem("mnuFile", "mnuClose"); }},
+      {"File, Exit clicked", Outcome::Asked,
+       [](SavedFlumeInProgram& p, ModalAnswerer&) { p.ClickMenuItem("mnuFile", "mnuExit"); }},
+      {"the main window's close box", Outcome::Asked,
+       [](SavedFlumeInProgram& p, ModalAnswerer&) { CloseBox(&p.Main()); }},
+      {"the dimensions window's close box", Outcome::Asked,
+       [](SavedFlumeInProgram& p, ModalAnswerer&) {
+         auto* frame = qobject_cast<QMdiSubWindow*>(p.Dims()->parentWidget());
+         ASSERT_NE(frame, nullptr);
+         frame->close();  // what its close button does
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ModalAnswerer answer;
+    SavedFlumeInProgram program(dir.path());
+    ASSERT_TRUE(program.Ready());
+    program.TypeSillHeight("0.4");
+    if (c.outcome == Outcome::Asked) answer.AnswerMessage(QMessageBox::No);
+    c.run(program, answer);
+    QApplication::processEvents();
+    EXPECT_EQ(answer.Pending(), 0);
+    switch (c.outcome) {
+      case Outcome::Saved:
+        EXPECT_FLOAT_EQ(program.OnDisk().SillHeight, 0.4f);
+        EXPECT_EQ(answer.texts.size(), 0);
+        break;
+      case Outcome::Kept:
+        EXPECT_FLOAT_EQ(Document().CurrentFlume.SillHeight, 0.4f);
+        EXPECT_EQ(answer.texts.size(), 0);
+        break;
+      case Outcome::Asked:
+        EXPECT_EQ(answer.texts.size(), 1);
+        if (!answer.texts.isEmpty()) {
+          EXPECT_TRUE(answer.texts[0].contains("Lateral.flm")) << answer.texts[0].toStdString();
+        }
+        break;
+    }
+  }
+}
+
+// Alt and a letter that is no access key types nothing into a number box:
+// the value typed before it stays, and leaving stores it.
+TEST(CommandsCommitTheBox, AltAndALetterTypeNothingIntoANumberBox) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  SavedFlumeInProgram program(dir.path());
+  ASSERT_TRUE(program.Ready());
+  program.TypeSillHeight("0.4");
+  QTest::keyClick(program.SillHeightBox(), Qt::Key_K, Qt::AltModifier);
+  EXPECT_EQ(program.SillHeightBox()->text(), "0.4");
+  QTest::keyClick(program.SillHeightBox(), Qt::Key_Tab);
+  EXPECT_FLOAT_EQ(Document().CurrentFlume.SillHeight, 0.4f);
+}
+
+}  // namespace
+}  // namespace trovalin

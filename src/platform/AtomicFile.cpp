@@ -463,6 +463,9 @@ FileFailure WriteNewOrInPlace(int staged, const std::string& target, bool isNew,
   return f;
 }
 
+// Said of a failure that comes before the file itself is touched.
+constexpr const char* kFileUntouched = "; the file itself has not been changed";
+
 // A failure of the copy kept while saving (a full staging folder on a disk
 // of its own, say), which comes before the file itself is touched: it names
 // the folder, where the user can make room, and says that the file is as it
@@ -471,7 +474,7 @@ FileFailure StagingFailure(int e, const char* what, const std::string& inFolder)
   const std::string folder = DirectoryOf(inFolder);
   FileFailure f = SystemFailure(e);
   f.Text += std::string(": the copy kept while saving cannot be ") + what + " in " +
-            folder.substr(0, folder.size() - 1) + "; the file itself has not been changed";
+            folder.substr(0, folder.size() - 1) + kFileUntouched;
   return f;
 }
 
@@ -603,7 +606,10 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
     // The new content waits in a copy of the user's own, named for the file's
     // path, and then goes into the file itself.
     const std::string staging = StagingFolderPath();
-    if (FileFailure f = MakeStagingFolder(staging)) return f;
+    if (FileFailure f = MakeStagingFolder(staging)) {
+      f.Text += kFileUntouched;
+      return f;
+    }
     if (const int e = MakeTemporary(staging + StagedPrefix(target, name, NameMaxOf(staging)), fd, temp))
       return StagingFailure(e, "made", staging);
   }

@@ -844,23 +844,27 @@ TEST(ReplaceFileContents, AVolumeWithoutModesOrOwnersIsSavedAsAnyOther) {
 // Written in place, a save that fails before it has changed the file says so
 // and keeps no copy of the new contents for a file that is whole: where the
 // staging folder is full (on a disk of its own, while the file's disk has
-// room), the failure names it; where the volume refuses every write, also
-// those that would put the old bytes back, the file is not called incomplete.
+// room) or cannot be made, the failure names it; where the volume refuses
+// every write, also those that would put the old bytes back, the file is not
+// called incomplete.
 TEST(ReplaceFileContents, WrittenInPlaceAFailureThatChangedNothingSaysSo) {
   const auto inFolder = [](int fd, const std::string& folder) {
     char where[PATH_MAX];
     const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), where, sizeof where);
     return n > 0 && std::string(where, static_cast<std::size_t>(n)).rfind(folder + "/", 0) == 0;
   };
+  enum Fault { kCopyWrites, kFileWrites, kStateIsAFile };
+  const std::string untouched = "; the file itself has not been changed";
   const struct {
     const char* failure;
+    Fault fault;
     int errnoValue;
-    bool inStaging;  // the staged copy's writes fail, else those into the file
-    std::string text;  // after the staging folder, where it is named
+    std::string text;  // the staging folder follows where it is named
   } cases[] = {
-      {"full staging folder", ENOSPC, true,
+      {"full staging folder", kCopyWrites, ENOSPC,
        std::string(std::strerror(ENOSPC)) + ": the copy kept while saving cannot be written in "},
-      {"every write refused", EPERM, false, std::strerror(EPERM)},
+      {"no staging folder", kStateIsAFile, ENOTDIR, std::string(std::strerror(ENOTDIR)) + ": the folder "},
+      {"every write refused", kFileWrites, EPERM, std::strerror(EPERM)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failure);
@@ -868,6 +872,7 @@ TEST(ReplaceFileContents, WrittenInPlaceAFailureThatChangedNothingSaysSo) {
     const std::string state = dir.Path() + "/state";
     const std::string staging = state + "/Trovalin";
     const StateHome home(state);
+    if (c.fault == kStateIsAFile) dir.Write("state", "a file, not a folder");
     const std::string path = dir.Write("canal.flm", "the old flume");
     ASSERT_EQ(::link(path.c_str(), dir.File("other name.flm").c_str()), 0);  // written in place
     const ino_t inode = StatOf(path).st_ino;
@@ -875,13 +880,17 @@ TEST(ReplaceFileContents, WrittenInPlaceAFailureThatChangedNothingSaysSo) {
       struct stat st {};
       return ::fstat(fd, &st) == 0 && st.st_ino == inode;
     };
-    PlainWriteFault() = [&](int fd) { return c.inStaging && inFolder(fd, staging) ? c.errnoValue : 0; };
-    WriteFault() = [&](int fd) { return !c.inStaging && intoFile(fd) ? c.errnoValue : 0; };
+    PlainWriteFault() = [&](int fd) { return c.fault == kCopyWrites && inFolder(fd, staging) ? c.errnoValue : 0; };
+    WriteFault() = [&](int fd) { return c.fault == kFileWrites && intoFile(fd) ? c.errnoValue : 0; };
     const FileFailure f = ReplaceFileContents(path, Bytes("the new flume, longer"));
     PlainWriteFault() = nullptr;
     WriteFault() = nullptr;
     EXPECT_EQ(f.Errno, c.errnoValue);
-    EXPECT_EQ(f.Text, c.inStaging ? c.text + staging + "; the file itself has not been changed" : c.text);
+    const std::string named = c.fault == kCopyWrites     ? staging + untouched
+                              : c.fault == kStateIsAFile ? staging + " for the copy kept while saving cannot be made" +
+                                                               untouched
+                                                         : "";
+    EXPECT_EQ(f.Text, c.text + named);
     EXPECT_EQ(ReadText(path), "the old flume");
     EXPECT_TRUE(StagedCopies(state).empty());
   }

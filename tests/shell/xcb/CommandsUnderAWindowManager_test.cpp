@@ -183,7 +183,6 @@ TEST(CommandsUnderAWindowManager, AMenuClickedOverARefusingBoxStaysShutUnderItsM
   }
 }
 
-
 // The designs window's increment box commits on editingFinished, which Qt
 // sends on the focus-out of a pop-up menu too. A right click on the grid
 // with a value the box refuses: one message, and the grid's menu stays shut.

@@ -22,12 +22,14 @@
 
 #include "model/Document.h"
 #include "shell/MDIForm1.h"
+#include "support/gui/MessageWatch.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SavedFlumeInProgram.h"
 
 namespace trovalin {
 namespace {
 
+using test::MessageWatch;
 using test::ModalAnswerer;
 using test::SavedFlumeInProgram;
 
@@ -139,28 +141,6 @@ TEST(CommandsCommitTheBox, EveryCommandOfTheMainWindowTakesTheValueTyped) {
     }
   }
 }
-
-// Answers every message box that comes up with OK, noting whether the
-// window `over` was up while it showed.
-class MessageWatch {
- public:
-  explicit MessageWatch(QWidget* over) : over_(over) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) return;
-      texts << box->text();
-      if (over_ == nullptr || !over_->isVisible()) shownWithoutWindow = true;
-      box->accept();
-    });
-    timer_.start(20);
-  }
-  QStringList texts;
-  bool shownWithoutWindow = false;
-
- private:
-  QPointer<QWidget> over_;
-  QTimer timer_;
-};
 
 // A dialog's close box while a box holds a value its commit refuses: the
 // refusal's message comes over the dialog, which stays open, as Tab and then

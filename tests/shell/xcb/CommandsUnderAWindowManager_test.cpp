@@ -17,12 +17,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "model/Document.h"
 #include "shell/MDIForm1.h"
 #include "shell/xcb/XServerFacts.h"
+#include "support/gui/MessageWatch.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SavedFlumeInProgram.h"
 #include "support/gui/WindowManagerDisplay.h"
@@ -31,6 +33,7 @@
 namespace trovalin {
 namespace {
 
+using test::MessageWatch;
 using test::ModalAnswerer;
 using test::SavedFlumeInProgram;
 using test::XServerFacts;
@@ -178,6 +181,58 @@ TEST(CommandsUnderAWindowManager, AMenuClickedOverARefusingBoxStaysShutUnderItsM
     EXPECT_EQ(w.box->text(), "1");
     if (w.file->isVisible()) w.file->close();
   }
+}
+
+// The designs window's increment box commits on editingFinished, which Qt
+// sends on the focus-out of a pop-up menu too. A right click on the grid
+// with a value the box refuses: one message, and the grid's menu stays shut.
+TEST(CommandsUnderAWindowManager, APopUpMenuOverARefusingBoxStaysShutUnderItsMessage) {
+  if (!test::OnWindowManagerDisplay()) {
+    test::RunCaseUnderWindowManager();
+    return;
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  XServerFacts x;
+  ASSERT_TRUE(x.Connected());
+  ModalAnswerer answer;
+  SavedFlumeInProgram program(dir.path());
+  ASSERT_TRUE(program.Ready());
+  QStringList messages;
+  bool underAMenu = false, menuOpened = false;
+  answer.Act([&](QWidget* d) {
+    EXPECT_EQ(d->objectName().toStdString(), "DesignsForm");
+    QTimer::singleShot(0, d, [&, d] {
+      auto* box = d->findChild<QLineEdit*>("DesignIncTxt");
+      auto* grid = d->findChild<QWidget*>("ReviewGrid");
+      auto* menu = d->findChild<QMenu*>("mnuPopupGrid");
+      ASSERT_TRUE(box != nullptr && grid != nullptr && menu != nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+      ASSERT_TRUE(x.WindowManagerCaughtUp());
+      box->setFocus();
+      QApplication::processEvents();
+      box->selectAll();
+      QTest::keyClicks(box, "999999");
+      {
+        MessageWatch watch(d);
+        x.Click(CenterOf(grid, grid->rect()), 3);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.texts.isEmpty(); }, 5000)) << "no message";
+        // Whatever the press opens has opened once the message is answered.
+        ASSERT_TRUE(x.WindowManagerCaughtUp());
+        QApplication::processEvents();
+        messages = watch.texts;
+        underAMenu = watch.shownUnderAMenu;
+        menuOpened = menu->isVisible();
+      }
+      if (menu->isVisible()) menu->close();
+      QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+    });
+  });
+  program.Main().Item("mnuDesignsForm")->trigger();
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+  EXPECT_FALSE(underAMenu) << "the message came while a menu was up";
+  EXPECT_FALSE(menuOpened) << "the grid's menu opened after the refused value";
 }
 
 }  // namespace

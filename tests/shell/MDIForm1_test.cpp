@@ -44,6 +44,7 @@
 #include "platform/gui/HelpViewer.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
+#include "support/gui/Eventually.h"
 #include "ui/QtUserInterface.h"
 #include "shell/Startup.h"
 #include "support/ScopedLocale.h"
@@ -967,7 +968,7 @@ TEST_F(MainWindowTest, TheHelpViewerOutlivesABoxOverItInWhichTheMainWindowCloses
   EXPECT_TRUE(seen.keptAsItUnloads);
   EXPECT_TRUE(seen.keptWhileTheBoxWaits);
   EXPECT_TRUE(seen.keptUntilTheHandlerReturns);
-  QTRY_VERIFY(viewer.isNull());
+  ASSERT_EVENTUALLY(viewer.isNull());
 }
 
 // --- Help ----------------------------------------------------------------------

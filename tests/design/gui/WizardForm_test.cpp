@@ -34,6 +34,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "design/gui/WizardPlacements.h"
+#include "support/gui/Eventually.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/UnloadUnderABox.h"
 #include "ui/FormHelpers.h"
@@ -367,7 +368,7 @@ TEST_F(WizardFormTest, AWizardUnloadedUnderABoxOverItGoesOnceTheBoxHasClosed) {
   EXPECT_TRUE(seen.keptAsItUnloads);
   EXPECT_TRUE(seen.keptWhileTheBoxWaits);
   EXPECT_TRUE(seen.keptUntilTheHandlerReturns);
-  QTRY_VERIFY(w.isNull());
+  ASSERT_EVENTUALLY(w.isNull());
 }
 
 TEST_F(WizardFormTest, CancelAsksAndBackRestoresNothingButTheTick) {

@@ -22,6 +22,7 @@
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/gui/Eventually.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/ScreenRuns.h"
@@ -68,7 +69,7 @@ TEST_F(FlumeDrawingFormTest, PrinterYesPrintsOnePageWithEveryViewAndTheTitleBloc
   ShowFor(form, "PRINTER");
   ASSERT_EQ(ui.Messages(), std::vector<std::string>{"Print flume drawing on printer?"});
   EXPECT_EQ(ui.events[0].buttons, MessageButtons::YesNo);
-  QTRY_VERIFY(!form.isVisible());
+  ASSERT_EVENTUALLY(!form.isVisible());
   ASSERT_TRUE(QFileInfo::exists(pdf_));
 
   const test::PdfInfo info = test::ReadPdfInfo(pdf_);
@@ -131,7 +132,7 @@ TEST_F(FlumeDrawingFormTest, PrinterNoPrintsNothingAndCloses) {
   ui.Answer(MessageAnswer::No);
   FlumeDrawingForm form;
   ShowFor(form, "printer");
-  QTRY_VERIFY(!form.isVisible());
+  ASSERT_EVENTUALLY(!form.isVisible());
   EXPECT_FALSE(QFileInfo::exists(pdf_));
 }
 
@@ -141,7 +142,7 @@ TEST_F(FlumeDrawingFormTest, BlackAndWhitePrintingLeavesTheScreenBlue) {
   ui.Answer(MessageAnswer::Yes);
   FlumeDrawingForm form;
   ShowFor(form, "printer");
-  QTRY_VERIFY(!form.isVisible());
+  ASSERT_EVENTUALLY(!form.isVisible());
   EXPECT_TRUE(QFileInfo::exists(pdf_));
   EXPECT_EQ(form.Sketch().Scene(PicProfile).Get({Part::WaterLine, 0}).Style.Color, 0x0000FFu);
 }

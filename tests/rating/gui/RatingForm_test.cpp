@@ -33,6 +33,7 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "model/AppSettings.h"
+#include "support/gui/Eventually.h"
 #include "ui/GraphWidget.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
@@ -140,17 +141,17 @@ TEST_F(RatingFormTest, APopupOverABoxCommitsNothingUntilTheFocusLeaves) {
   Type(max, "0.5");  // the first focus only primes
   ASSERT_TRUE(ui.Messages().empty());
   max->setFocus(Qt::MouseFocusReason);
-  QTRY_VERIFY(max->hasFocus());
+  ASSERT_EVENTUALLY(max->hasFocus());
   max->selectAll();
   QTest::keyClicks(max, "3");
   QMenu menu(form);
   menu.addAction("Item");
   menu.popup(max->mapToGlobal(QPoint(0, max->height())));
-  QTRY_COMPARE(QApplication::activePopupWidget(), &menu);
+  ASSERT_EVENTUALLY(QApplication::activePopupWidget() == &menu);
   EXPECT_TRUE(ui.Messages().empty());
   QTest::keyClick(&menu, Qt::Key_Escape);
-  QTRY_VERIFY(!menu.isVisible());
-  QTRY_VERIFY(max->hasFocus());
+  ASSERT_EVENTUALLY(!menu.isVisible());
+  ASSERT_EVENTUALLY(max->hasFocus());
   EXPECT_TRUE(ui.Messages().empty());
   EXPECT_EQ(max->text(), "3");
   // A command picked from the menu runs after the menu has closed and given
@@ -162,11 +163,11 @@ TEST_F(RatingFormTest, APopupOverABoxCommitsNothingUntilTheFocusLeaves) {
     EXPECT_TRUE(ui.Messages().empty());
   });
   menu.popup(max->mapToGlobal(QPoint(0, max->height())));
-  QTRY_COMPARE(QApplication::activePopupWidget(), &menu);
+  ASSERT_EVENTUALLY(QApplication::activePopupWidget() == &menu);
   menu.setActiveAction(menu.actions().front());
   QTest::keyClick(&menu, Qt::Key_Return);
-  QTRY_VERIFY(ran);
-  QTRY_VERIFY(max->hasFocus());
+  ASSERT_EVENTUALLY(ran);
+  ASSERT_EVENTUALLY(max->hasFocus());
   EXPECT_TRUE(ui.Messages().empty());
   // Leaving the box commits: the refusal comes and the box takes its value back.
   Find<QPushButton>("CmdClose")->setFocus(Qt::TabFocusReason);

@@ -56,6 +56,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/SplashForm.h"
 #include "shell/Startup.h"
+#include "support/gui/Eventually.h"
 
 using namespace trovalin;
 
@@ -648,7 +649,7 @@ TEST(MenuAccessKeys, AMenuOpensOverADimensionsBoxWhoseCommitReportsAFailure) {
   {
     OkToEveryBox answers;
     PressKey(window, Qt::Key_D, Qt::AltModifier);
-    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    ASSERT_EVENTUALLY(QApplication::activeModalWidget() == nullptr);
     for (const QString& t : answers.texts) EXPECT_TRUE(t.contains("QtoH")) << t.toStdString();
     if (QApplication::activePopupWidget() != nullptr) PressKey(window, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -659,9 +660,9 @@ TEST(MenuAccessKeys, AMenuOpensOverADimensionsBoxWhoseCommitReportsAFailure) {
     main->activateWindow();
     QApplication::setActiveWindow(main);
     PressKey(window, Qt::Key_D, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::activePopupWidget(), design);
+    ASSERT_EVENTUALLY(QApplication::activePopupWidget() == design);
     PressKey(design->windowHandle(), Qt::Key_Escape, Qt::NoModifier);
-    QTRY_VERIFY(!design->isVisible());
+    ASSERT_EVENTUALLY(!design->isVisible());
     EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join("\n").toStdString();
   }
   EXPECT_TRUE(main->isVisible());

@@ -1,5 +1,7 @@
 #include "editor/gui/ManningNList.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -48,16 +50,56 @@ class WrappingDelegate : public QStyledItemDelegate {
   QTreeWidget* tree_;
 };
 
+// Makes the picks of the list. A pick recomputes the tailwater levels, which
+// lets events through on the way: a key for the list that comes meanwhile
+// waits until the pick is done, so that each key acts on what the one before
+// left (a second Down moves on from the item just picked and picks the next;
+// Enter on a leaf presses OK only once its n is committed). A click that
+// comes meanwhile has the item then current picked once the pick is done.
 // Enter on a head expands it and is taken, so the dialog's default button
 // does not see it; on a leaf (already picked when the highlight came to it)
-// it goes on as usual.
-class EnterExpandsHeads : public QObject {
+// it goes on as usual. The focus coming to the list without a current item
+// puts one on its first item, where the keys then start.
+class NValuePicker : public QObject {
  public:
-  explicit EnterExpandsHeads(QTreeWidget* tree) : QObject(tree), tree_(tree) {}
+  NValuePicker(QTreeWidget* tree, std::function<void(QTreeWidgetItem*)> pick)
+      : QObject(tree), tree_(tree), pick_(std::move(pick)) {}
+
+  void Pick(QTreeWidgetItem* item) {
+    if (picking_) {
+      pickAgain_ = true;
+      return;
+    }
+    const QPointer<NValuePicker> alive(this);
+    picking_ = true;
+    while (item != nullptr) {
+      pickAgain_ = false;
+      pick_(item);
+      if (!alive) return;
+      item = pickAgain_ ? tree_->currentItem() : nullptr;
+    }
+    picking_ = false;
+    for (std::unique_ptr<QEvent>& key : heldKeys_) QCoreApplication::postEvent(tree_, key.release());
+    heldKeys_.clear();
+  }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != tree_ || event->type() != QEvent::KeyPress) return false;
+    if (watched != tree_) return false;
+    if (event->type() == QEvent::FocusIn) {
+      const auto* focus = static_cast<QFocusEvent*>(event);
+      // (A click makes its own item current.)
+      if (tree_->currentItem() == nullptr && focus->reason() != Qt::MouseFocusReason && tree_->topLevelItemCount() > 0)
+        tree_->setCurrentItem(tree_->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    if (picking_) {
+      heldKeys_.emplace_back(event->clone());
+      return true;
+    }
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (event->type() != QEvent::KeyPress || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+      return false;
     QTreeWidgetItem* item = tree_->currentItem();
     if (item == nullptr || item->childCount() == 0) return false;
     item->setExpanded(true);
@@ -66,6 +108,10 @@ class EnterExpandsHeads : public QObject {
 
  private:
   QTreeWidget* tree_;
+  std::function<void(QTreeWidgetItem*)> pick_;
+  bool picking_ = false;
+  bool pickAgain_ = false;
+  std::vector<std::unique_ptr<QEvent>> heldKeys_;
 };
 
 }  // namespace
@@ -137,13 +183,14 @@ const ManningListItem* PickedManningItem(const QTreeWidgetItem* item) {
 }
 
 void PickNValueListItems(QTreeWidget* list, std::function<void(QTreeWidgetItem*)> pick) {
+  auto* picker = new NValuePicker(list, std::move(pick));
   // A click whose press moved the highlight picks twice; a pick is the same
   // each time.
-  QObject::connect(list, &QTreeWidget::itemClicked, list, [pick](QTreeWidgetItem* item) { pick(item); });
-  QObject::connect(list, &QTreeWidget::currentItemChanged, list, [pick](QTreeWidgetItem* item) {
-    if (item != nullptr) pick(item);
+  QObject::connect(list, &QTreeWidget::itemClicked, picker, [picker](QTreeWidgetItem* item) { picker->Pick(item); });
+  QObject::connect(list, &QTreeWidget::currentItemChanged, picker, [picker](QTreeWidgetItem* item) {
+    if (item != nullptr) picker->Pick(item);
   });
-  list->installEventFilter(new EnterExpandsHeads(list));
+  list->installEventFilter(picker);
 }
 
 void KeepNValueHighlightOf(QTreeWidget* list, float n) {

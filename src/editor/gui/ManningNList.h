@@ -27,7 +27,9 @@ const ManningListItem* PickedManningItem(const QTreeWidgetItem* item);
 // The keyboard picks as the mouse does: `pick` runs for an item clicked and
 // for each item the highlight moves to (arrows, Home/End, PgUp/PgDn, typed
 // letters). Enter on a head only expands it: it goes no further, so it does
-// not press the dialog's default button.
+// not press the dialog's default button. Keys that come while a pick lets
+// events through wait for it, however fast they come; the focus coming to
+// the list without a current item makes its first item current.
 void PickNValueListItems(QTreeWidget* list, std::function<void(QTreeWidgetItem*)> pick);
 
 // Leaves the highlight on the list's current item only when that is a leaf

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,19 @@ class PropertiesFormTest : public ::testing::Test {
     QTest::mouseClick(form->findChild<QPushButton*>("CmdCloseOK"), Qt::LeftButton);
   }
   static QTabWidget* Tabs(QWidget* form) { return form->findChild<QTabWidget*>("SSTab1"); }
+  // Runs the dialog on its discharge and tailwater tab, in the Manning's n
+  // method with an n that no item of the n list has.
+  void RunOnManningTree(PropertiesVariant v, std::function<void(PropertiesForm*, QTreeWidget*)> inside) {
+    FlumeRecord f = MetricFlume();
+    f.TailwaterMethod = 0;
+    f.ManningN = 0.019f;
+    Open(f);
+    Run(v, [inside](PropertiesForm* form) {
+      Tabs(form)->setCurrentIndex(1);
+      QApplication::processEvents();
+      inside(form, form->findChild<QTreeWidget*>("NList"));
+    });
+  }
 
   QtUserInterface host;
   ModalAnswerer answer;
@@ -432,14 +448,96 @@ TEST_F(PropertiesFormTest, ManningTreePicksFromTheKeyboardAsFromTheMouse) {
       form->findChild<QPushButton*>("CmdCancel")->click();
     });
     EXPECT_EQ(Document().CurrentFlume.ManningN, 0.014f);
-    // No highlight stands beside another n than the one kept.
+    // No highlight stands beside another n than the one kept (the focus,
+    // come by Tab, stands on the first head).
     Run(v, [&](PropertiesForm* form) {
       QTreeWidget* t = tree(form);
-      EXPECT_EQ(t->currentItem(), nullptr);
+      EXPECT_EQ(t->currentItem(), t->topLevelItem(0));
       EXPECT_TRUE(t->selectedItems().isEmpty());
       EXPECT_EQ(n(form), "0.014");
     });
     EXPECT_EQ(Document().CurrentFlume.ManningN, 0.014f);
+  }
+}
+
+// The flow Manning's equation gives at depth y in the plain flume's
+// tailwater trapezoid (bottom 0.5 m, side slopes 1:1).
+double PlainTrapezoidManningFlow(double y, double n, double slope) {
+  const double area = (0.5 + y) * y;
+  const double perimeter = 0.5 + 2 * y * std::sqrt(2.0);
+  return area * std::pow(area / perimeter, 2.0 / 3.0) * std::sqrt(slope) / n;
+}
+
+void ExpectTailwaterOfItsN(const FlumeRecord& f) {
+  EXPECT_NEAR(PlainTrapezoidManningFlow(f.TailwaterAtQmin, f.ManningN, f.BedSlope) / f.Qmin, 1, 1e-3);
+  EXPECT_NEAR(PlainTrapezoidManningFlow(f.TailwaterAtQmax, f.ManningN, f.BedSlope) / f.Qmax, 1, 1e-3);
+}
+
+// A pick of the Manning's n tree recomputes the tailwater levels, which lets
+// events through: keys that come faster than the picks each still act on
+// what the one before left, and the pick follows the item they end on.
+TEST_F(PropertiesFormTest, ManningTreeFollowsKeysFasterThanItsPicks) {
+  for (PropertiesVariant v : {PropertiesVariant::Properties, PropertiesVariant::FlumeData}) {
+    SCOPED_TRACE(v == PropertiesVariant::Properties ? "Properties" : "FlumeData");
+    RunOnManningTree(v, [](PropertiesForm* form, QTreeWidget* t) {
+      QLineEdit* n = Edit(form, "NValueTxt");
+      auto* detail = form->findChild<QLabel*>("DetailLabel");
+      // Keys that are all there before any is handled.
+      auto post = [t](std::initializer_list<Qt::Key> keys) {
+        for (Qt::Key k : keys) {
+          QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));
+          QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier));
+        }
+      };
+      QTreeWidgetItem* metal = t->topLevelItem(0)->child(0);
+      t->topLevelItem(0)->setExpanded(true);
+      metal->setExpanded(true);
+      QTreeWidgetItem* corrugated = metal->child(2);
+      ASSERT_EQ(corrugated->text(0), "corrugated   n=0.030");
+      QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, t->visualItemRect(metal->child(0)).center());
+      EXPECT_EQ(n->text(), "0.014");
+
+      post({Qt::Key_Down, Qt::Key_Down});
+      QTRY_COMPARE(t->currentItem(), corrugated);
+      QApplication::processEvents();
+      EXPECT_EQ(t->selectedItems(), QList<QTreeWidgetItem*>{corrugated});
+      EXPECT_EQ(n->text(), "0.03");
+      EXPECT_EQ(detail->text(), corrugated->text(0));
+      EXPECT_EQ(Document().EditFlume.ManningN, 0.03f);
+      ExpectTailwaterOfItsN(Document().EditFlume);
+
+      // Enter on a leaf is OK, once the pick the key before made is done.
+      post({Qt::Key_Up, Qt::Key_Return});
+      QTRY_VERIFY(!form->isVisible());
+    });
+    EXPECT_EQ(Document().CurrentFlume.ManningN, 0.017f);
+    ExpectTailwaterOfItsN(Document().CurrentFlume);
+  }
+}
+
+// Tab into the Manning's n tree gives it a current item to start from,
+// where Enter expands the head rather than pressing OK.
+TEST_F(PropertiesFormTest, TabIntoTheManningTreeGivesItACurrentItem) {
+  for (PropertiesVariant v : {PropertiesVariant::Properties, PropertiesVariant::FlumeData}) {
+    SCOPED_TRACE(v == PropertiesVariant::Properties ? "Properties" : "FlumeData");
+    RunOnManningTree(v, [](PropertiesForm* form, QTreeWidget* t) {
+      QLineEdit* n = Edit(form, "NValueTxt");
+      n->setFocus();
+      QApplication::processEvents();
+      for (int i = 0; i < 40 && !t->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_TRUE(t->hasFocus());
+      QTreeWidgetItem* lined = t->topLevelItem(0);
+      EXPECT_EQ(t->currentItem(), lined);
+      EXPECT_TRUE(t->selectedItems().isEmpty()) << "no highlight beside an n of no item";
+      test::SaveScreenshot(t, "PropertiesForm_manning_tree_tabbed_into");
+      EXPECT_EQ(n->text(), "0.019");
+      EXPECT_EQ(form->findChild<QLabel*>("DetailLabel")->text(), "");
+      QTest::keyClick(t, Qt::Key_Return);
+      ASSERT_TRUE(form->isVisible()) << "Enter on the list pressed OK";
+      EXPECT_TRUE(lined->isExpanded());
+      QTest::keyClick(t, Qt::Key_Down);
+      EXPECT_EQ(t->currentItem(), lined->child(0));
+    });
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -65,6 +67,26 @@ MessageAnswer AnswerOf(int button, MessageButtons buttons) {
   }
 }
 
+// A question with no Cancel among its answers is answered with a button, never
+// by Escape or the close box: on a Yes/No box Qt takes either for "No", and "No"
+// to a save question throws the changes away.
+class AnswerWithAButton : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+bool HasNoCancel(MessageButtons b) { return b == MessageButtons::YesNo || b == MessageButtons::AbortRetryIgnore; }
+
 }  // namespace
 
 MessageAnswer QtUserInterface::Message(std::string_view text, std::string_view title, MessageIcon icon,
@@ -74,6 +96,11 @@ MessageAnswer QtUserInterface::Message(std::string_view text, std::string_view t
   for (auto b : list) box.addButton(b);
   const int index = defaultButton >= 1 && defaultButton <= static_cast<int>(list.size()) ? defaultButton - 1 : 0;
   box.setDefaultButton(list[static_cast<std::size_t>(index)]);
+  AnswerWithAButton onlyButtons;
+  if (HasNoCancel(buttons)) {
+    box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    box.installEventFilter(&onlyButtons);
+  }
   return AnswerOf(box.exec(), buttons);
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <string>
 
 #include "ui/FormHelpers.h"
 #include "ui/StatusForm.h"
@@ -72,6 +73,50 @@ TEST(QtUserInterface, MessagesShowTheirTextTitleIconButtonsAndDefault) {
     EXPECT_EQ(icon, c.qtIcon);
     EXPECT_EQ(buttons, c.qtButtons);
     EXPECT_EQ(def, c.qtDefault);
+  }
+}
+
+// Escape and the close box cancel a question that has Cancel among its
+// answers; one without (Yes/No, Abort/Retry/Ignore) waits for a button, since
+// taking either for "No" would throw away the changes a save question is about.
+TEST(QtUserInterface, OnlyAQuestionWithCancelIsAnsweredByEscapeOrTheCloseBox) {
+  struct Case {
+    MessageButtons buttons;
+    bool dismissed;  // by Escape and by the close box
+    QMessageBox::StandardButton click;
+    MessageAnswer answer;
+  };
+  const Case cases[] = {
+      {MessageButtons::YesNo, false, QMessageBox::Yes, MessageAnswer::Yes},
+      {MessageButtons::AbortRetryIgnore, false, QMessageBox::Retry, MessageAnswer::Retry},
+      {MessageButtons::YesNoCancel, true, QMessageBox::NoButton, MessageAnswer::Cancel},
+      {MessageButtons::OkCancel, true, QMessageBox::NoButton, MessageAnswer::Cancel},
+  };
+  QtUserInterface ui;
+  for (const Case& c : cases) {
+    for (bool byEscape : {true, false}) {
+      SCOPED_TRACE(std::string(byEscape ? "Escape, buttons " : "close box, buttons ") +
+                   std::to_string(static_cast<int>(c.buttons)));
+      test::ModalAnswerer answerer;
+      bool stayed = false;
+      answerer.Act([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        if (byEscape) {
+          // As typed: the key goes to the focused button and on to the box.
+          QWidget* focused = box->focusWidget() != nullptr ? box->focusWidget() : box;
+          QTest::keyClick(focused, Qt::Key_Escape);
+        } else {
+          box->close();
+        }
+        QApplication::processEvents();
+        stayed = box->isVisible();
+        if (stayed) box->button(c.click)->click();
+      });
+      const MessageAnswer answer = ui.Message("Save /home/a/x.flm?", "", MessageIcon::Question, c.buttons, 1);
+      EXPECT_EQ(stayed, !c.dismissed);
+      EXPECT_EQ(answer, c.answer);
+    }
   }
 }
 

@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("Trovalin");
   // The installed desktop entry: its name and icon go with the windows.
   QApplication::setDesktopFileName("trovalin");
-  trovalin::InstallAccessKeyFocus();
+  trovalin::InstallCommandFocus();
   trovalin::KeepWindowsOnScreen();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);

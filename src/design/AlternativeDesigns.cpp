@@ -142,7 +142,10 @@ bool Search::EvaluateAlternatives(const std::vector<FlumeRecord>& designs) {
   const std::size_t n = designs.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (Cancelled()) return false;
-    host_.ShowProgress("Evaluating Design Alternative " + std::to_string(i + 1) + " of " + std::to_string(n), true);
+    // The last caption of the run is no step: it stands over what comes next
+    // (the retry question), so it is always shown.
+    host_.ShowProgress("Evaluating Design Alternative " + std::to_string(i + 1) + " of " + std::to_string(n),
+                       i + 1 < n);
     candidates.push_back(Review(designs[i]));
   }
   return true;

@@ -29,7 +29,8 @@ class DesignSearchHost {
  public:
   // The status button's caption; the host lets pending window events run.
   // A step is one of the run of per-candidate captions, which come faster
-  // than anyone reads them: a host may leave some of them unpainted.
+  // than anyone reads them: a host may leave some of them unpainted. The
+  // last caption of a run is not a step, so it is always shown.
   virtual void ShowProgress(std::string_view caption, bool step) = 0;
   virtual void HideProgress() = 0;
   virtual void ShowMessage(std::string_view text, MessageIcon icon) = 0;

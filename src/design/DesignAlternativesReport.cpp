@@ -5,6 +5,7 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
+#include "platform/Cp1252.h"
 #include "printing/ReportText.h"
 
 namespace trovalin {
@@ -62,7 +63,7 @@ std::string Cell(const std::string& text, int16_t align, int16_t decimals, int16
 
 // A shape name that fits 17 columns.
 std::string ShortShapeName(std::string name) {
-  if (name.size() <= 17) return name;
+  if (Utf8Length(name) <= 17) return name;
   std::size_t at = name.find("Trapezoid");
   if (at != std::string::npos) return name.replace(at, 9, "Trap.");
   at = name.find("Rectangle");
@@ -211,7 +212,7 @@ AlternativesTableHeader GetAlternativesTableHeader() {
   h.Line3 = "Control-Section   Height     Width   Froude Freeboard Tailwater Tailwater    Uncertainty       Loss      "
             "Loss   Number  at Qmax   Protection Random Error";
   std::string u = NameOr(Tables().LengthUnitAbbrevs, Units().LengthUnit);
-  if (u.size() < 2) u.append(2 - u.size(), ' ');
+  if (const std::size_t length = Utf8Length(u); length < 2) u.append(2 - length, ' ');
   h.UnitLine = "     Shape          " + u + "         " + u +
                "    Number  at Qmax   at Qmax   at Qmin   @ Qmax   @ Qmin    Comment     " + u + "    @ Qmax     " + u +
                "         " + u + "      @ Qmax/Qmin";

@@ -11,6 +11,7 @@
 #include "design/DesignReview.h"
 #include "hydraulics/Geometry.h"
 #include "platform/CheckedMath.h"
+#include "platform/Cp1252.h"
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
@@ -77,8 +78,10 @@ std::string SectionLength(float metres) {
 }
 std::string SlopeText(float z) { return FormatNumber(z, "####0.00") + ":1"; }
 
+// Widths count characters, not the bytes of their UTF-8.
 std::string PadRight(std::string s, std::size_t width) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
+  const std::size_t length = Utf8Length(s);
+  if (length < width) s.append(width - length, ' ');
   return s;
 }
 
@@ -223,7 +226,7 @@ void WriteTailwaterData(ReportParts& p) {
   // Discharge texts of a group of points padded to the longest, so the arrows line up.
   auto pointGroup = [&](int from, int to) {
     std::size_t width = 0;
-    for (int i = from; i <= to; ++i) width = std::max(width, DischargeText(f.TailwaterPointFlows[i]).size());
+    for (int i = from; i <= to; ++i) width = std::max(width, Utf8Length(DischargeText(f.TailwaterPointFlows[i])));
     for (int i = from; i <= to; ++i) pointLine(PadRight(DischargeText(f.TailwaterPointFlows[i]), width), f.TailwaterPointLevels[i]);
   };
   switch (f.TailwaterMethod) {
@@ -277,8 +280,8 @@ void WriteDesignCriteria(ReportParts& p) {
 
   // The values of the two lines end in the same column.
   auto shorterBy = [](float small, float large, float factor) {
-    const std::size_t a = FormatNumber(small * factor, "#####0.000 ").size();
-    const std::size_t b = FormatNumber(large * factor, "#####0.000 ").size();
+    const std::size_t a = Utf8Length(FormatNumber(small * factor, "#####0.000 "));
+    const std::size_t b = Utf8Length(FormatNumber(large * factor, "#####0.000 "));
     return std::string(a < b ? b - a : 0, ' ');
   };
   p.AddLine("     Minimum discharge = " + shorterBy(f.Qmin, f.Qmax, Units().DischargeFactor) + DischargeText(f.Qmin) +

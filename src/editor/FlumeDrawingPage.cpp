@@ -97,7 +97,7 @@ void DrawFlumeDrawingPage(SketchWindow& window, const FlumeRecord& flume) {
       if (i == 5)
         PlaceProfileCaptionsClear(sc);
       else if (i < 3)
-        KeepSectionTextsClear(sc, i);
+        KeepSectionTextsClear(sc, i, flume.Sections[i], GetSectionWallHeight(i, flume.Sections[i], window.Current()));
     });
   }
 }

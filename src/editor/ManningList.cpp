@@ -144,4 +144,9 @@ std::string ManningPickText(int32_t itemData) {
   return FormatNumber(itemData / 1000.0, "0.000");
 }
 
+bool ManningItemStores(const ManningListItem& item, float n) {
+  // The n box parses the pick's text, as it parses what is typed.
+  return item.ItemData > 0 && ParseSingle(ManningPickText(item.ItemData)) == n;
+}
+
 }  // namespace trovalin

@@ -30,4 +30,7 @@ void AddNValueListItem(std::vector<ManningListItem>& list, const std::string& te
 // decimals and the decimal separator. Empty for a head (data 0 or less).
 std::string ManningPickText(int32_t itemData);
 
+// Whether a pick of the item stores exactly `n` (a head stores nothing).
+bool ManningItemStores(const ManningListItem& item, float n);
+
 }  // namespace trovalin

@@ -262,10 +262,10 @@ void PlaceCaptionsClearOfWater(SketchScene& sc) {
 }
 
 void PlaceProfileCaptionsClear(SketchScene& sc) {
-  auto pair = [](int i) { return CaptionGroup{{K(Part::Label2, i), K(Part::BPTxt, i)}, {}}; };
-  auto alone = [](PrimitiveKey k) { return CaptionGroup{{k}, {}}; };
+  auto pair = [](int i) { return CaptionGroup{{K(Part::Label2, i), K(Part::BPTxt, i)}, {}, {}}; };
+  auto alone = [](PrimitiveKey k) { return CaptionGroup{{k}, {}, {}}; };
   // The water surfaces' check boxes stand by the sill height and go with it.
-  const CaptionGroup sill{{K(Part::Label2, 1), K(Part::BPTxt, 1), K(Part::ShowWSPChk, 0), K(Part::ShowWSPChk, 1)}, {}};
+  const CaptionGroup sill{{K(Part::Label2, 1), K(Part::BPTxt, 1), K(Part::ShowWSPChk, 0), K(Part::ShowWSPChk, 1)}, {}, {}};
   const std::vector<CaptionGroup> groups = {alone(K(Part::Label2, 9)), sill, pair(2), pair(3), pair(4), pair(5),
                                             alone(K(Part::Label2, 10)), pair(7), pair(6), alone(K(Part::Label2, 11)),
                                             alone(K(Part::ConvergingSlopeLabel)), pair(8)};

@@ -97,6 +97,35 @@ bool HidesWhatLiesBehind(const Primitive& p) {
   }
 }
 
+BoxToSegment NearestBetween(const BoxPlace& box, float x1, float y1, float x2, float y2) {
+  const float left = box.Left, right = box.Left + box.Width, top = box.Top, bottom = box.Top + box.Height;
+  BoxToSegment best;
+  best.Distance = -1;
+  auto consider = [&](float bx, float by, float sx, float sy) {
+    const float d = std::hypot(sx - bx, sy - by);
+    if (best.Distance < 0 || d < best.Distance) best = {d, bx, by, sx, sy};
+  };
+  // The segment's ends against the box, the box's corners against the segment.
+  for (const auto& [sx, sy] : {std::pair{x1, y1}, std::pair{x2, y2}})
+    consider(std::clamp(sx, left, right), std::clamp(sy, top, bottom), sx, sy);
+  const float dx = x2 - x1, dy = y2 - y1, length2 = dx * dx + dy * dy;
+  for (const auto& [cx, cy] : {std::pair{left, top}, std::pair{right, top}, std::pair{left, bottom},
+                               std::pair{right, bottom}}) {
+    const float t = length2 > 0 ? std::clamp(((cx - x1) * dx + (cy - y1) * dy) / length2, 0.0f, 1.0f) : 0.0f;
+    consider(cx, cy, x1 + t * dx, y1 + t * dy);
+  }
+  // A segment that runs through the box meets it.
+  Primitive line, inside;
+  line.X1 = x1, line.Y1 = y1, line.X2 = x2, line.Y2 = y2;
+  inside.Left = left - 1, inside.Top = top - 1, inside.Width = box.Width + 2, inside.Height = box.Height + 2;
+  if (best.Distance > 0 && LineCrossesBox(line, inside)) {
+    best.Distance = 0;
+    best.BoxX = best.SegmentX = std::clamp((x1 + x2) / 2, left, right);
+    best.BoxY = best.SegmentY = std::clamp((y1 + y2) / 2, top, bottom);
+  }
+  return best;
+}
+
 bool MoveGroupClear(SketchScene& scene, const std::vector<PrimitiveKey>& group, const std::function<bool()>& clear,
                     float stepX, float stepY, float reachX, float reachY) {
   if (clear()) return true;
@@ -172,7 +201,53 @@ void KeepCaptionsClear(SketchScene& scene, const std::vector<CaptionGroup>& grou
     float height = 0;
     for (PrimitiveKey m : shown) height = std::max(height, scene.Get(m).Height);
     const float step = std::max(1.0f, height / 4);
-    if (!MoveGroupClear(scene, shown, clear, 2 * step, step, 12 * height, 4 * height)) continue;
+    const bool farLeader = group.Names && scene.Has(group.Names->FarLeader);
+    if (farLeader) scene.SetVisible(group.Names->FarLeader, false);
+    // The members' box and where it is nearest to what the group names.
+    auto nearest = [&]() {
+      float l = scene.Get(shown.front()).Left, t = scene.Get(shown.front()).Top, r = l, b = t;
+      for (PrimitiveKey m : shown) {
+        const Primitive& p = scene.Get(m);
+        l = std::min(l, p.Left), t = std::min(t, p.Top);
+        r = std::max(r, p.Left + p.Width), b = std::max(b, p.Top + p.Height);
+      }
+      const CaptionGroup::Anchor& a = *group.Names;
+      return NearestBetween({l, t, r - l, b - t}, a.X1, a.Y1, a.X2, a.Y2);
+    };
+    bool placed = false;
+    if (group.Names) {
+      auto near = [&]() { return nearest().Distance <= group.Names->Reach && clear(); };
+      placed = MoveGroupClear(scene, shown, near, 2 * step, step, 12 * height, 4 * height);
+      if (!placed && farLeader) {
+        // Farther away, joined by a leader that runs over no caption or control.
+        Primitive leader;
+        leader.Kind = PrimitiveKind::Line;
+        auto joined = [&]() {
+          if (!clear()) return false;
+          const BoxToSegment n = nearest();
+          leader.X1 = n.BoxX, leader.Y1 = n.BoxY, leader.X2 = n.SegmentX, leader.Y2 = n.SegmentY;
+          for (PrimitiveKey k : scene.DrawingOrder()) {
+            const Primitive& q = scene.Get(k);
+            if (!q.Visible || !TakesRoom(q)) continue;
+            if (std::find(shown.begin(), shown.end(), k) != shown.end()) continue;
+            if (LineCrossesBox(leader, q)) return false;
+          }
+          return true;
+        };
+        if (MoveGroupClear(scene, shown, joined, 2 * step, step, 12 * height, 4 * height)) {
+          placed = true;
+          const BoxToSegment n = nearest();
+          if (n.Distance > group.Names->Reach) {
+            const PrimitiveKey key = group.Names->FarLeader;
+            scene.PlaceLine(key, scene.FromSurfaceX(n.BoxX), scene.FromSurfaceY(n.BoxY),
+                            scene.FromSurfaceX(n.SegmentX), scene.FromSurfaceY(n.SegmentY));
+          }
+        }
+      }
+    } else {
+      placed = MoveGroupClear(scene, shown, clear, 2 * step, step, 12 * height, 4 * height);
+    }
+    if (!placed) continue;
     const float dx = scene.Get(first).Left - left, dy = scene.Get(first).Top - top;
     if (dx == 0 && dy == 0) continue;
     for (PrimitiveKey leader : group.Leaders) {

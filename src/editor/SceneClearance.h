@@ -4,6 +4,7 @@
 // for the nearest place where a group of them (a box with its unit, a caption
 // with its value) lies clear of everything it must not touch.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "editor/SketchScene.h"
@@ -38,14 +39,35 @@ bool MoveGroupClear(SketchScene& scene, const std::vector<PrimitiveKey>& group,
 struct CaptionGroup {
   std::vector<PrimitiveKey> Members;
   std::vector<PrimitiveKey> Leaders;
+  // What a caption without a leader of its own names, in surface units: the
+  // segment from (X1, Y1) to (X2, Y2), a point when both ends are one. A
+  // caption that moves for room stays within `Reach` of it; where no clear
+  // place is that near, it goes farther and `FarLeader` joins it to what it
+  // names.
+  struct Anchor {
+    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    float Reach = 0;
+    PrimitiveKey FarLeader;
+  };
+  std::optional<Anchor> Names;
 };
+
+// The distance from the box to the segment (0 when they meet), and the two
+// points that are that far apart: on the box's edge and on the segment.
+struct BoxToSegment {
+  float Distance = 0;
+  float BoxX = 0, BoxY = 0, SegmentX = 0, SegmentY = 0;
+};
+BoxToSegment NearestBetween(const BoxPlace& box, float x1, float y1, float x2, float y2);
 
 // Takes the groups in turn: a group whose shown members all lie inside the
 // surface, `margin` clear of every drawn line and outline (its own leaders
 // aside, and what an opaque member covers) and on no caption or control place that belongs to no group or to a
 // group taken before it, stays; any other moves to the nearest place where
 // that holds, within a few of its own heights, or stays where it is when
-// there is none.
+// there is none. A group that names something stays within its reach of it
+// where it can; where it cannot, its far leader, shown only then, runs from
+// its nearest edge to what it names and crosses no caption or control.
 void KeepCaptionsClear(SketchScene& scene, const std::vector<CaptionGroup>& groups, float margin);
 
 }  // namespace trovalin

@@ -1,8 +1,10 @@
 #include "editor/SectionSketch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,49 @@ struct SectionDrawing {
   // mirror label it covers there. Where the drawing put them, a diameter box
   // may stand on its centre line and a D1 or D2 box on its own dimension
   // lines, as a dimension's value does.
+  // What value box i names on the editor's sketch, in surface units, as the
+  // segments it may stand beside: a width its line, a slope the horizontal
+  // leg of its triangle (the walls themselves where they stand upright and
+  // have none), a diameter its centre line, a focal distance the focus, D1
+  // and D2 their dimension lines. None where it names nothing drawn.
+  std::vector<std::array<float, 4>> BoxNames(int i) const {
+    const bool complex = s.ShapeCode == ShapeComplexTrapezoid;
+    std::vector<PrimitiveKey> lines;
+    switch (i) {
+      case 0: lines = {P(complex ? Part::InnerBottomLine : Part::BottomLine)}; break;
+      case 3: lines = {P(Part::BottomLine)}; break;
+      case 1:
+      case 4:
+      case 5: {
+        const int j = i == 4 ? 2 : i == 1 && complex ? 1 : 0;
+        const PrimitiveKey leg{Part::SlopeExtLineH, j};
+        if (sc.Has(leg) && sc.Visible(leg))
+          lines = {leg};
+        else if (j == 0)
+          lines = {P(Part::RightSlopeLine), P(Part::LeftSlopeLine)};
+        else if (j == 1)
+          lines = {P(Part::RightZ1Line), P(Part::LeftZ1Line)};
+        else
+          lines = {P(Part::RightZ2Line), P(Part::LeftZ2Line)};
+        break;
+      }
+      case 6: lines = {{Part::D1DimLine, 0}}; break;
+      case 7: lines = {{Part::D2DimLine, 0}}; break;
+      default:
+        if (HasFocus(s.ShapeCode)) {
+          const float x = sc.ToSurfaceX(0), y = sc.ToSurfaceY(D / 2);
+          return {{x, y, x, y}};
+        }
+        lines = {{Part::Centerline, 0}};
+    }
+    std::vector<std::array<float, 4>> named;
+    for (PrimitiveKey line : lines) {
+      if (!sc.Has(line) || !sc.Visible(line)) continue;
+      const Primitive& l = sc.Get(line);
+      named.push_back({l.X1, l.Y1, l.X2, l.Y2});
+    }
+    return named;
+  }
   void KeepBoxesClear() {
     const PrimitiveKey units{Part::UnitsAbbrevLabel, 0};
     const int unitCarrier = !sc.Visible(units) ? -1 : sc.Visible(Text(0)) ? 0 : 2;
@@ -235,7 +280,16 @@ struct SectionDrawing {
           }
         };
         const float homeLeft = sc.Get(Text(i)).Left, homeTop = sc.Get(Text(i)).Top;
+        const std::vector<std::array<float, 4>> names = BoxNames(i);
         auto clear = [&]() {
+          // Beside what it names, or parked beside its caption.
+          if (!names.empty()) {
+            const Primitive& r = sc.Get(Text(i));
+            const bool beside = std::any_of(names.begin(), names.end(), [&](const std::array<float, 4>& n) {
+              return NearestBetween({r.Left, r.Top, r.Width, r.Height}, n[0], n[1], n[2], n[3]).Distance <= r.Height;
+            });
+            if (!beside) return false;
+          }
           // Its own lines only where the drawing put it, between them.
           const bool home = sc.Get(Text(i)).Left == homeLeft && sc.Get(Text(i)).Top == homeTop;
           for (PrimitiveKey m : group) {
@@ -730,9 +784,27 @@ void PrepareBlock(SectionDrawing& d, const CrossSection& section, float T, float
   d.h = h;
   ShowSectionShapeParts(section, d.win, d.b);
   if (showDims) ShowSectionDimFields(section, d.win, d.b);
+  if (d.Editor()) {
+    // The entry column stands at the picture's right edge, as wide as its
+    // captions whatever the picture's size, and the outline stays left of
+    // it: where its widest part would reach into the column the section is
+    // drawn smaller, the centreline where it was.
+    const float centre = sc.ToSurfaceX(0);
+    const float reach = sc.ToSurfaceX(GetSectionSketchWidth(section, d.Hw) / 2) - centre;
+    const float room = std::max(d.EntryColumnLeft() - centre, 0.05f * sc.SurfaceWidth());
+    if (reach > room) {
+      const float f = reach / room;
+      w *= f;
+      h *= f;
+      sc.SetFrame(f * left, (T + h) / 2 - Y0, w, h);
+      d.w = w;
+      d.h = h;
+    }
+  }
   if (d.Editor()) HideAllSlopeIndicators(sc);
   if (d.Dimensioned()) {
     for (int j = 0; j < 3; ++j) sc.SetVisible({Part::SlopeLeader, 3 * d.b + j}, false);
+    for (int i = 0; i < 8; ++i) sc.SetVisible({Part::CaptionLeader, 8 * d.b + i}, false);
     sc.SetVisible(d.P(Part::SillWidthLabel), false);
   }
   // The standard text size is that of the window's first dimension text.
@@ -924,12 +996,43 @@ void ShowSectionDimensions(SketchWindow& window, const CrossSection& s, SketchMo
   }
 }
 
-void KeepSectionTextsClear(SketchScene& scene, int block) {
+void KeepSectionTextsClear(SketchScene& scene, int block, const CrossSection& section, float wallHeight) {
+  const int shape = section.ShapeCode;
+  const float D = section.DiameterOrFocus;
+  // What a text that has no slope leader names, in surface units: a width
+  // its line; a diameter the circle's chord through its centre, or at the
+  // wall top where that is lower; a focal length the focus.
+  auto anchorOf = [&](int i) -> std::optional<CaptionGroup::Anchor> {
+    CaptionGroup::Anchor a;
+    a.FarLeader = {Part::CaptionLeader, 8 * block + i};
+    a.Reach = scene.Get(DimText(block, i)).Height;
+    auto onLine = [&](Part part) -> std::optional<CaptionGroup::Anchor> {
+      const PrimitiveKey line = BlockPart(part, block);
+      if (!scene.Has(line) || !scene.Visible(line)) return std::nullopt;
+      const Primitive& l = scene.Get(line);
+      a.X1 = l.X1, a.Y1 = l.Y1, a.X2 = l.X2, a.Y2 = l.Y2;
+      return a;
+    };
+    auto at = [&](float x1, float x2, float y) {
+      a.X1 = scene.ToSurfaceX(x1), a.X2 = scene.ToSurfaceX(x2);
+      a.Y1 = a.Y2 = scene.ToSurfaceY(y);
+      return std::optional<CaptionGroup::Anchor>(a);
+    };
+    if (i == 0) return onLine(shape == ShapeComplexTrapezoid ? Part::InnerBottomLine : Part::BottomLine);
+    if (i == 3) return onLine(Part::BottomLine);
+    if (i != 2) return std::nullopt;
+    if (HasFocus(shape)) return at(0, 0, D / 2);
+    if (!HasDiameter(shape)) return std::nullopt;
+    const float y = std::min(D / 2, wallHeight);
+    const float inside = D * D / 4 - (D / 2 - y) * (D / 2 - y);
+    const float half = inside > 0 ? std::sqrt(inside) : 0;
+    return at(-half, half, y);
+  };
   std::vector<CaptionGroup> groups;
   for (int i = 0; i < 8; ++i) {
     const PrimitiveKey text = DimText(block, i);
     if (!scene.Has(text) || !scene.Visible(text)) continue;
-    CaptionGroup group{{text}, {}};
+    CaptionGroup group{{text}, {}, {}};
     // A slope text's leader starts on its side nearer the slope line.
     const Primitive& t = scene.Get(text);
     for (int j = 0; j < 3; ++j) {
@@ -939,9 +1042,10 @@ void KeepSectionTextsClear(SketchScene& scene, int block) {
       const bool onSide = std::fabs(l.X1 - t.Left) < 0.5f || std::fabs(l.X1 - (t.Left + t.Width)) < 0.5f;
       if (onSide && l.Y1 >= t.Top - 0.5f && l.Y1 <= t.Top + t.Height + 0.5f) group.Leaders.push_back(leader);
     }
+    if (group.Leaders.empty()) group.Names = anchorOf(i);
     groups.push_back(group);
   }
-  groups.push_back({{BlockPart(Part::SillWidthLabel, block)}, {}});
+  groups.push_back({{BlockPart(Part::SillWidthLabel, block)}, {}, {}});
   KeepCaptionsClear(scene, groups, 0);
 }
 
@@ -1066,7 +1170,7 @@ void DrawCrossSection(const CrossSection& section, float totalHeight, float wall
     }
     if (finish) FinishBlock(d);
     if (d.Editor()) d.KeepBoxesClear();
-    if (d.Dimensioned() && showDims) KeepSectionTextsClear(scene, block);
+    if (d.Dimensioned() && showDims) KeepSectionTextsClear(scene, block, section, wallHeight);
   } catch (const std::exception&) {
     // A failure ends the drawing where it happened; what was placed stays.
   }

@@ -66,14 +66,17 @@ void PlaceSectionSegmentPair(SketchScene& scene, float x1, float y1, float x2, f
 // The slope text beside a line, with its leader to the point 30 % along it.
 void PlaceSlopeLabel(SketchScene& scene, PrimitiveKey label, PrimitiveKey leader, PrimitiveKey slopeLine,
                      int16_t side);
-// Parks a value box level with its label.
 // The texts of a dimensioned sketch (block b's dimension texts, each slope
 // text with its leader, and the sill width) stand inside the picture, clear
 // of every line and of every other text, a page's title included: one that is
-// not moves to the nearest place that is, its leader's end with it. Runs last
-// in every dimensioned drawing, and again once a page has set its titles.
-void KeepSectionTextsClear(SketchScene& scene, int block);
+// not moves to the nearest place that is, its leader's end with it. A width,
+// a diameter or a focal length that moves stays beside its line, the circle's
+// centre or the focus; where it must go farther, a leader joins it to them.
+// Runs last in every dimensioned drawing of `section` with its wall height,
+// and again once a page has set its titles.
+void KeepSectionTextsClear(SketchScene& scene, int block, const CrossSection& section, float wallHeight);
 
+// Parks a value box level with its label.
 void AlignTextBoxToLabel(SketchScene& scene, PrimitiveKey box, PrimitiveKey label);
 // Editor: parks value box i beside its mirror label; dimensioned: hides text i.
 void PlaceSectionDimBox(SketchWindow& window, int block, int dimIndex, SketchMode mode);

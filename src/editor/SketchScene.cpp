@@ -26,6 +26,7 @@ constexpr std::string_view kPartNames[] = {
     "SecDimTxt",
     "SlopeLeader",
     "SillWidthLabel",
+    "CaptionLeader",
     "DummyTxt",
     "DummyLine",
     "Centerline",

@@ -57,6 +57,7 @@ enum class Part : int {
   SecDimTxt,
   SlopeLeader,
   SillWidthLabel,
+  CaptionLeader,  // leader from dimension text 8b + i moved far from what it names
   // Sinks for placements a mode does not show.
   DummyTxt,
   DummyLine,

@@ -60,6 +60,13 @@ void AddBlocks(SketchScene& scene, std::initializer_list<int> blocks, SketchWind
     }
     if (!editor) {
       for (int j = 0; j < 3; ++j) scene.Add({Part::SlopeLeader, 3 * b + j}, PrimitiveKind::Line);
+      // Dotted, so that a leader is never taken for a wall of the section.
+      PrimitiveStyle dotted;
+      dotted.Dash = LineDash::Dot;
+      for (int i = 0; i < 8; ++i) {
+        scene.Add({Part::CaptionLeader, 8 * b + i}, PrimitiveKind::Line);
+        scene.SetStyle({Part::CaptionLeader, 8 * b + i}, dotted);
+      }
       scene.Add({Part::SillWidthLabel, b}, PrimitiveKind::Text);
     }
   }

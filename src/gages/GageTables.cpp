@@ -156,10 +156,6 @@ bool ComputeGageTables(WallGageState& s, FlumeRecord& flume, const FlumeRecord& 
     if (s.GageTicked[g] && !ComputeOneTable(g, s, flume, pass)) return false;
   }
   if (ctx.Host != nullptr) ctx.Host->BusyEnd();
-  for (int i = 1; i <= 24; ++i) {
-    const bool raised = (s.GageTicked[0] && s.HeadGageWarnings[i] != 0) || (s.GageTicked[1] && s.DischargeGageWarnings[i] != 0);
-    s.GageTableWarnings[i] = raised ? kTrue : kFalse;
-  }
   return true;
 }
 
@@ -236,7 +232,7 @@ std::string BuildGageTablesText(const WallGageState& s, const FlumeRecord& flume
   }
   std::string warnings, heading;
   int16_t count = 0;
-  BuildWarningText(0, s.HeadGageRows, s.GageTableWarnings, warnings, heading, count);
+  BuildWarningText(0, s.HeadGageRows, s.GageTableWarnings(), warnings, heading, count);
   t += std::string(kCrLf) + "Summary of Warning Messages (*'s in tables indicate lines with warnings)" + kCrLf +
        std::string(72, '-') + kCrLf + warnings;
   return t;
@@ -306,7 +302,7 @@ ReportPages BuildGageReportPages(const WallGageState& s, const FlumeRecord& flum
   }
   std::string warnings, heading;
   int16_t count = 0;
-  BuildWarningText(0, s.HeadGageRows, s.GageTableWarnings, warnings, heading, count);
+  BuildWarningText(0, s.HeadGageRows, s.GageTableWarnings(), warnings, heading, count);
   if (L - 3 < count + n + 3) newPage();
   print("");
   print("Summary of Warning Messages (*'s in tables indicate lines with warnings)");

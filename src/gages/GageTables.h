@@ -14,10 +14,9 @@
 namespace trovalin {
 
 // Brings the ticked tables up to date (a table whose valid flag is -1 stays as
-// it is) and merges their conditions into GageTableWarnings. The revision of
-// `flume` is brought up to date against `saved` first. A refused range shows
-// its message and leaves that table invalid; the result is then false and the
-// window returns to its options tab. A recomputed gage needs its grid filled
+// it is). The revision of `flume` is brought up to date against `saved` first.
+// A refused range shows its message and leaves that table invalid; the result
+// is then false and the window returns to its options tab. A recomputed gage needs its grid filled
 // and its preview drawn again. A notice that both tables raise (zero discharge
 // limits) is shown once per call.
 bool ComputeGageTables(WallGageState& state, FlumeRecord& flume, const FlumeRecord& saved,

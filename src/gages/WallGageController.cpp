@@ -65,6 +65,15 @@ WallGageController::WallGageController(FlumeRecord& flume) : flume_(flume) {
   for (int g = 0; g < 2; ++g) rememberedLabelSize_[g] = flume_.WallGageLabelSizeFactor[g];
 }
 
+ConditionFlags WallGageState::GageTableWarnings() const {
+  ConditionFlags merged{};
+  for (int i = 1; i <= 24; ++i) {
+    const bool raised = (GageTicked[0] && HeadGageWarnings[i] != 0) || (GageTicked[1] && DischargeGageWarnings[i] != 0);
+    merged[i] = raised ? kTrue : kFalse;
+  }
+  return merged;
+}
+
 void WallGageController::Load() {
   for (int g = 0; g < 2; ++g) ClickTickInterval(g, CheckedCode(flume_.WallGageLabelInterval[g], 0, 4, 0));
   for (int g = 0; g < 2; ++g) ClickMounting(2 * g + CheckedCode(flume_.WallGageMounting[g], 0, 1, 0));

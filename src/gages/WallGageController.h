@@ -51,7 +51,7 @@ struct WallGageState {
   std::array<Flag16, 2> GagePreviewValid{kFalse, kFalse};
 
   RatingRowList HeadGageRows, DischargeGageRows;
-  ConditionFlags HeadGageWarnings{}, DischargeGageWarnings{}, GageTableWarnings{};
+  ConditionFlags HeadGageWarnings{}, DischargeGageWarnings{};
 
   // The check boxes FixedHCheck and FixedQCheck: which gages are produced.
   std::array<bool, 2> GageTicked{true, true};
@@ -59,6 +59,10 @@ struct WallGageState {
   const RatingRowList& Rows(int g) const { return g == 0 ? HeadGageRows : DischargeGageRows; }
   const ConditionFlags& Warnings(int g) const { return g == 0 ? HeadGageWarnings : DischargeGageWarnings; }
   Flag16 TableValid(int g) const { return g == 0 ? HeadTableValid : DischargeTableValid; }
+  // The conditions of the tables as the outputs print them: those of each
+  // ticked table. Worked out when asked, so a gage unticked after its table
+  // was computed takes its conditions out of the summary with its rows.
+  ConditionFlags GageTableWarnings() const;
 };
 
 // What the controls show, as the rules last wrote it.

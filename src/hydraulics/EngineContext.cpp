@@ -1,6 +1,7 @@
 #include "hydraulics/EngineContext.h"
 
 #include "platform/CheckedMath.h"
+#include "model/AppState.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
@@ -29,7 +30,7 @@ const std::string& ConditionMessage(const EngineContext& ctx, int code) {
 }
 
 void ReportEngineError(const EngineContext& ctx, std::string_view handler, const std::exception& e) {
-  if (!ctx.ReportErrors || ctx.Host == nullptr) return;
+  if (!ctx.ReportErrors || ctx.Host == nullptr || App().DesignsWindowVisible) return;
   ctx.Host->TrappedError(handler, ErrorNumberOf(e), e.what());
 }
 

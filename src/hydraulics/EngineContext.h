@@ -41,7 +41,8 @@ EngineContext MakeEngineContext(bool reportErrors = true);
 const std::string& ConditionMessage(const EngineContext& ctx, int code);
 
 // Hands a failure trapped by the routine `handler` to the host's error
-// reporter, unless the context is silent or has no host.
+// reporter, unless the context is silent, has no host, or the designs window
+// is visible.
 void ReportEngineError(const EngineContext& ctx, std::string_view handler, const std::exception& e);
 
 }  // namespace trovalin

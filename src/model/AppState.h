@@ -14,6 +14,10 @@ struct AppState {
   // -1 while the flume wizard is open (its load sets it, its unload clears it):
   // the dialogs it opens then stand beside it instead of in the centre.
   int16_t WizardActive = 0;
+  // True while the designs window is visible (it sets this as it shows and
+  // hides): a failure trapped in the engine is then shown to no one, whoever
+  // computed, so no error box stands over the window or its search.
+  bool DesignsWindowVisible = false;
   // Supplied with the installation (the shell reads them from its configuration).
   std::string SupportContact;
   std::string ProductWebAddress;

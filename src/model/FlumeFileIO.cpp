@@ -211,12 +211,14 @@ bool WriteFlumeFile(std::string& errorText, UserInterface& ui) {
   }
 
   doc.FileOnDisk = IdentityOf(doc.CurrentFlumePath);
-  ui.StatusModal("Flume Saved", 0.5);
+  // The saved copies are what was written, taken before the status window
+  // lets events run: a value a box commits while it stands is not in the
+  // file, so the flume must stay changed and Close must still ask.
   doc.FlumeModified = false;
+  if (doc.MeasuredData.Count() == 0) doc.MeasuredData = EmptyMeasuredData();
   doc.SavedFlume = doc.CurrentFlume;
   doc.SavedMeasuredData = doc.MeasuredData;
-  if (doc.SavedMeasuredData.Count() == 0) doc.SavedMeasuredData = EmptyMeasuredData();
-  if (doc.MeasuredData.Count() == 0) doc.MeasuredData = EmptyMeasuredData();
+  ui.StatusModal("Flume Saved", 0.5);
   return true;
 }
 

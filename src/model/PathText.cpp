@@ -2,34 +2,14 @@
 
 #include <vector>
 
+#include "platform/Cp1252.h"
+
 namespace trovalin {
-namespace {
-
-// Byte offsets at which each character starts. A well-formed UTF-8 sequence is
-// one character and any other byte is one of its own, as the text codec counts
-// them, so the shortened name always fits the field it is stored in.
-std::vector<std::size_t> CharacterStarts(std::string_view text) {
-  std::vector<std::size_t> starts;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    starts.push_back(i);
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t extra = 0;
-    if ((b0 & 0xE0) == 0xC0) extra = 1;
-    else if ((b0 & 0xF0) == 0xE0) extra = 2;
-    else if ((b0 & 0xF8) == 0xF0) extra = 3;
-    bool whole = i + extra < text.size();
-    for (std::size_t k = 1; whole && k <= extra; ++k)
-      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    i += whole ? extra + 1 : 1;
-  }
-  return starts;
-}
-
-}  // namespace
 
 std::string AbbreviatePath(std::string_view path, int16_t n) {
-  const std::vector<std::size_t> starts = CharacterStarts(path);
+  // Counted in characters, as the text codec counts them, so the shortened
+  // name always fits the field it is stored in.
+  const std::vector<std::size_t> starts = Utf8CharacterStarts(path);
   const auto count = static_cast<long>(starts.size());
   if (count <= n) return std::string(path);
   const long tailChars = n - 5;

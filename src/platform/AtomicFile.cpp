@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -180,6 +181,43 @@ FileFailure ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes
   }
 }
 
+// The file that `path` names through its symbolic links, as an open of it
+// with O_CREAT would find it: also where the last link points to a file that
+// is not there yet (it is made there, and the links stay links). A path that
+// is no link is its own target. 0, or the errno that the open would give.
+int LinkTarget(const std::string& path, std::string& target) {
+  std::string at = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (links == 40) return ELOOP;  // as the system counts a loop
+    char text[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), text, sizeof text);
+    if (n < 0) return errno;
+    if (n == 0 || static_cast<std::size_t>(n) == sizeof text) return n == 0 ? ENOENT : ENAMETOOLONG;
+    const std::string link(text, static_cast<std::size_t>(n));
+    at = link.front() == '/' ? link : DirectoryOf(at) + link;
+  }
+  if (at == path) {
+    target = path;
+    return 0;
+  }
+  char resolved[PATH_MAX];
+  if (::realpath(at.c_str(), resolved) != nullptr) {
+    target = resolved;
+    return 0;
+  }
+  if (errno != ENOENT) return errno;
+  // A link to a file not there yet: the file goes where the link points, in
+  // a folder that must be there.
+  const std::string folder = DirectoryOf(at);
+  const std::string name = at.substr(folder.size());
+  if (name.empty()) return EISDIR;
+  if (::realpath(FolderName(folder), resolved) == nullptr) return errno;
+  target = std::string(resolved) + (std::string_view(resolved) == "/" ? "" : "/") + name;
+  return 0;
+}
+
 // Every save holds a lock on its temporary file until it is renamed or
 // removed; a temporary file of the target that nobody holds was left by a
 // save that was killed, and goes.
@@ -209,6 +247,34 @@ int MakeTemporary(const std::string& start, int& fd, std::string& path) {
   (void)::flock(fd, LOCK_EX);
   path = pattern;
   return 0;
+}
+
+// A temporary file for a file that is not there yet, made as the file itself
+// would be (as cp makes it): with the access of the folder's default ACL
+// where it has one, and the umask otherwise. mkstemp would make it private,
+// and no later chmod could give it the default ACL's mask. Locked as
+// MakeTemporary locks it. 0 or the errno.
+int MakeNewFileTemporary(const std::string& start, int& fd, std::string& path) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int tries = 0; tries < 100; ++tries) {
+    unsigned char random[kRandomPart];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return errno != 0 ? errno : EIO;
+    std::string name = start;
+    for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errno;
+    (void)::flock(fd, LOCK_EX);
+    path = name;
+    return 0;
+  }
+  return EEXIST;
+}
+
+// Whether the temporary files that start with the folder and the prefix have
+// a path the system accepts.
+bool TemporaryPathFits(const std::string& folder, const std::string& prefix) {
+  return folder.size() + prefix.size() + kRandomPart < PATH_MAX;
 }
 
 // Once a save of the file at `target` has finished, the copies that killed
@@ -260,6 +326,10 @@ bool AttributeValue(const std::string& path, const std::string& name, std::vecto
   return false;
 }
 
+// Whether a change of owner or mode failed with `e` because the volume keeps
+// none at all, rather than because this user may not make it.
+bool VolumeKeepsNo(int e) { return e == ENOSYS || e == EOPNOTSUPP; }
+
 // Gives the new file everything of the old one that decides who may do what
 // with it: owner, group, mode, access ACL and the other extended attributes.
 // Only the superuser may give a file to another owner, and a user may give it
@@ -267,14 +337,20 @@ bool AttributeValue(const std::string& path, const std::string& name, std::vecto
 // file would then grant access that the old one did not (without its ACL,
 // the group would have the rights of the ACL's mask), or keep from someone
 // what the old one granted.
+//
+// A volume that keeps no owners or modes at all (a FAT volume through FUSE
+// answers ENOSYS) shows every file with the same ones: there is nothing to
+// give, and the save goes on, as cp's does.
 bool TakeOverAccess(int fd, const std::string& old, const struct stat& st) {
   struct stat now {};
   if (::fstat(fd, &now) != 0) return false;
-  if (::geteuid() == 0) {
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) return false;
-  } else {
-    if (st.st_uid != ::geteuid()) return false;
-    if (now.st_gid != st.st_gid && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) return false;
+  const bool superuser = ::geteuid() == 0;
+  if (!superuser && st.st_uid != ::geteuid()) return false;
+  bool ownersHeld = true;
+  if ((superuser || now.st_gid != st.st_gid) &&
+      ::fchown(fd, superuser ? st.st_uid : static_cast<uid_t>(-1), st.st_gid) != 0) {
+    if (!VolumeKeepsNo(errno)) return false;
+    ownersHeld = false;
   }
   std::vector<std::string> oldNames;
   std::vector<std::string> newNames;
@@ -286,14 +362,18 @@ bool TakeOverAccess(int fd, const std::string& old, const struct stat& st) {
       return false;
   }
   // The owner first: a change of owner clears the set-id bits of the mode.
-  if (::fchmod(fd, st.st_mode & 07777) != 0) return false;
+  bool modesHeld = true;
+  if (::fchmod(fd, st.st_mode & 07777) != 0) {
+    if (!VolumeKeepsNo(errno)) return false;
+    modesHeld = false;
+  }
   std::vector<char> value;
   for (const std::string& name : oldNames) {
     if (!AttributeValue(old, name, value) || ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
       return false;
   }
-  return ::fstat(fd, &now) == 0 && now.st_uid == st.st_uid && now.st_gid == st.st_gid &&
-         (now.st_mode & 07777) == (st.st_mode & 07777);
+  return ::fstat(fd, &now) == 0 && (!ownersHeld || (now.st_uid == st.st_uid && now.st_gid == st.st_gid)) &&
+         (!modesHeld || (now.st_mode & 07777) == (st.st_mode & 07777));
 }
 
 // After the rename the folder's new entry may still be only in memory; a
@@ -305,6 +385,15 @@ int SyncFolder(const std::string& folder) {
   // Some file systems cannot flush a folder at all (EINVAL).
   if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) return errno;
   return 0;
+}
+
+// Whether the file holds exactly these bytes: a write that failed from its
+// first byte (a volume that refuses every write) has changed nothing, even
+// where putting the old bytes back failed the same way.
+bool HoldsExactly(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FileDescriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  std::vector<uint8_t> now;
+  return in.Get() >= 0 && ReadWholeFile(in.Get(), now) == 0 && now == bytes;
 }
 
 // Copies the staged content over the file itself. Space for the whole new
@@ -347,12 +436,46 @@ FileFailure WriteInPlace(int staged, const std::string& target, bool& torn) {
   if (e == 0 && ::fsync(out.Get()) != 0) e = errno;
   if (e == 0) return {};
 
-  const bool restored = WriteAllAt(out.Get(), old.data(), old.size(), 0) == 0 &&
-                        ::ftruncate(out.Get(), oldSize) == 0 && ::fsync(out.Get()) == 0;
+  const bool restored = (WriteAllAt(out.Get(), old.data(), old.size(), 0) == 0 &&
+                         ::ftruncate(out.Get(), oldSize) == 0 && ::fsync(out.Get()) == 0) ||
+                        HoldsExactly(target, old);
   FileFailure failure = SystemFailure(e);
   torn = !restored;
   if (!restored) failure.Text += " (the file could not be put back as it was and may be incomplete)";
   return failure;
+}
+
+// As WriteInPlace, for a file that may not be there yet (`isNew`): it is
+// made first, as a save makes a file anew, and goes again if the save fails.
+FileFailure WriteNewOrInPlace(int staged, const std::string& target, bool isNew, bool& torn) {
+  bool made = false;
+  if (isNew) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno != EEXIST) return SystemFailure(errno);
+    made = fd >= 0;
+    if (made) ::close(fd);
+  }
+  FileFailure f = WriteInPlace(staged, target, torn);
+  if (made && f) ::unlink(target.c_str());
+  if (made && !f) {
+    if (const int e = SyncFolder(DirectoryOf(target))) return SystemFailure(e);
+  }
+  return f;
+}
+
+// Said of a failure that comes before the file itself is touched.
+constexpr const char* kFileUntouched = "; the file itself has not been changed";
+
+// A failure of the copy kept while saving (a full staging folder on a disk
+// of its own, say), which comes before the file itself is touched: it names
+// the folder, where the user can make room, and says that the file is as it
+// was. `inFolder` is a path in the staging folder.
+FileFailure StagingFailure(int e, const char* what, const std::string& inFolder) {
+  const std::string folder = DirectoryOf(inFolder);
+  FileFailure f = SystemFailure(e);
+  f.Text += std::string(": the copy kept while saving cannot be ") + what + " in " +
+            folder.substr(0, folder.size() - 1) + kFileUntouched;
+  return f;
 }
 
 }  // namespace
@@ -428,12 +551,8 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
   if (path.empty()) return SystemFailure(ENOENT);
   ReportFileSizeLimitAsError();
   // Through a symbolic link the file it points to is replaced, not the link.
-  std::string target = path;
-  char resolved[PATH_MAX];
-  struct stat linkStat {};
-  if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode) &&
-      ::realpath(path.c_str(), resolved) != nullptr)
-    target = resolved;
+  std::string target;
+  if (const int e = LinkTarget(path, target)) return SystemFailure(e);
 
   std::vector<uint8_t> old;
   struct stat st {};
@@ -442,7 +561,6 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return NotRegularFile(st.st_mode);
     if (const int e = WritableError(target, st)) return SystemFailure(e);
-    mode_ = st.st_mode & 07777;
     replacing_ = true;
     // A file of several names (hard links) stays one file: a new one would
     // leave the old contents under the other names.
@@ -450,21 +568,20 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
     if (start == Start::OldContents) {
       if (FileFailure f = ReadRegularFile(target, old)) return f;
     }
-  } else {
-    // mkstemp makes the file private; a new file gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_ = 0666 & ~mask;
   }
 
   const std::string folder = DirectoryOf(target);
   const std::string name = target.substr(folder.size());
   const std::string prefix = TemporaryPrefix(name, NameMaxOf(folder));
   RemoveLeftTemporaries(folder, prefix);
+  // Beside a file whose path is nearly as long as a path may be, a temporary
+  // name (longer than a short last name) would pass that length.
+  if (!TemporaryPathFits(folder, prefix)) inPlace = true;
   int fd = -1;
   std::string temp;
   if (!inPlace) {
-    const int e = MakeTemporary(folder + prefix, fd, temp);
+    const int e =
+        replacing_ ? MakeTemporary(folder + prefix, fd, temp) : MakeNewFileTemporary(folder + prefix, fd, temp);
     if (e == 0 && replacing_ && !TakeOverAccess(fd, target, st)) {
       // The new file cannot have the old one's owner, group, ACL or
       // attributes: the file itself is written, and keeps them all.
@@ -489,12 +606,12 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
     // The new content waits in a copy of the user's own, named for the file's
     // path, and then goes into the file itself.
     const std::string staging = StagingFolderPath();
-    if (FileFailure f = MakeStagingFolder(staging)) return f;
-    if (const int e = MakeTemporary(staging + StagedPrefix(target, name, NameMaxOf(staging)), fd, temp)) {
-      FileFailure f = SystemFailure(e);
-      f.Text += ": the copy kept while saving cannot be made in " + staging.substr(0, staging.size() - 1);
+    if (FileFailure f = MakeStagingFolder(staging)) {
+      f.Text += kFileUntouched;
       return f;
     }
+    if (const int e = MakeTemporary(staging + StagedPrefix(target, name, NameMaxOf(staging)), fd, temp))
+      return StagingFailure(e, "made", staging);
   }
   fd_ = fd;
   target_ = target;
@@ -525,8 +642,8 @@ FileFailure AtomicFile::Commit() {
 
 FileFailure AtomicFile::CommitByRename() {
   int e = pendingErrno_;
-  // A replaced file's owner, group, mode and attributes were given at Open.
-  if (e == 0 && !replacing_ && ::fchmod(fd_, mode_) != 0) e = errno;
+  // A replaced file's owner, group, mode and attributes were given at Open, a
+  // new one's when it was made.
   if (e == 0 && ::fsync(fd_) != 0) e = errno;
   const int fd = fd_;
   fd_ = -1;
@@ -543,13 +660,13 @@ FileFailure AtomicFile::CommitInPlace() {
   bool torn = false;
   FileFailure f;
   if (pendingErrno_ != 0) {
-    f = SystemFailure(pendingErrno_);
+    f = StagingFailure(pendingErrno_, "written", temp_);
   } else if (::fsync(fd_) != 0) {
     // The copy must be on the disk before the file's own bytes change.
-    f = SystemFailure(errno);
+    f = StagingFailure(errno, "written", temp_);
   } else {
     (void)SyncFolder(DirectoryOf(temp_));
-    f = WriteInPlace(fd_, target_, torn);
+    f = WriteNewOrInPlace(fd_, target_, !replacing_, torn);
   }
   // A file that may be incomplete keeps the only whole copy of its new content.
   if (torn) {

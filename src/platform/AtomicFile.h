@@ -38,24 +38,33 @@ FileFailure NotRegularFile(unsigned mode);
 // flushed to disk and renamed over the old file on Commit, and the folder is
 // flushed after the rename, so the old file stays as it was until then and
 // after any failure, and a save that was reported done stays done. Through a
-// symbolic link the file it points to is replaced, not the link. The new file
-// gets the old one's owner, group, mode, access ACL and extended attributes;
-// a new file gets the user's usual permissions (umask).
+// symbolic link the file it points to is replaced, not the link; a link to a
+// file not there yet stays a link too, and the file is made where it points
+// (as writing through the link would make it). The new file gets the old
+// one's owner, group, mode, access ACL and extended attributes; a new file
+// gets what a file made there gets (as cp makes it): the access of the
+// folder's default ACL where it has one, the user's usual permissions (umask)
+// otherwise. A volume that keeps no owners or modes at all (a FAT volume
+// through FUSE) has none to give, and is saved by the rename all the same.
 //
 // The file is written in place instead where a new file cannot stand for it:
 // in a folder the user may not write (no temporary file can be made beside
 // it), where the new file could not have all of the old one's owner, group,
 // ACL and attributes (another user's file, a group the user is not in, an
 // attribute only the superuser may set: it would grant other access than the
-// old), and where the file has more than one name (hard links, which would
-// keep the old contents). The new content then waits in a copy in the user's
-// own folder ($XDG_STATE_HOME/Trovalin/, by default ~/.local/state/Trovalin/),
-// named for the file's path; the file's space is reserved before any of its
-// bytes change, and a write that fails part-way puts the old bytes back. The
-// copy goes once the save has finished. Where the file may have been left
-// incomplete (the old bytes could not be put back, the program was killed),
-// the copy stays as the only whole one (a failure names it) until a later
-// save of the same file finishes.
+// old), where the file has more than one name (hard links, which would keep
+// the old contents), and where a temporary name beside it would make a path
+// longer than the system allows (a path nearly that long with a short name;
+// such a file is also made in place). The new content then waits in a copy in
+// the user's own folder ($XDG_STATE_HOME/Trovalin/, by default
+// ~/.local/state/Trovalin/), named for the file's path; the file's space is
+// reserved before any of its bytes change, and a write that fails part-way
+// puts the old bytes back. A failure to make or write the copy (a full disk
+// under that folder) names the folder and says that the file is untouched.
+// The copy goes once the save has finished. Where the file may have been left
+// incomplete (it holds neither its old bytes nor the new ones, the program
+// was killed), the copy stays as the only whole one (a failure names it)
+// until a later save of the same file finishes.
 //
 // Refused before anything is written: a file that may not be written (as
 // writing it directly would be refused, though its folder would allow the
@@ -100,7 +109,6 @@ class AtomicFile {
   std::string target_;
   std::string temp_;
   int fd_ = -1;
-  mode_t mode_ = 0;
   bool replacing_ = false;  // an old file stands there; the new one has its access
   bool inPlace_ = false;
   int pendingErrno_ = 0;

@@ -126,4 +126,15 @@ std::size_t Utf8Length(std::string_view utf8) {
   return n;
 }
 
+std::vector<std::size_t> Utf8CharacterStarts(std::string_view utf8) {
+  std::vector<std::size_t> starts;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    starts.push_back(i);
+    char32_t c = 0;
+    NextCodePoint(utf8, i, c);
+  }
+  return starts;
+}
+
 }  // namespace trovalin

@@ -2,6 +2,7 @@
 // Texts in files are Windows-1252 bytes; in memory they are UTF-8.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trovalin {
 
@@ -11,5 +12,7 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 
 // Number of characters in a UTF-8 text (malformed bytes count one each).
 std::size_t Utf8Length(std::string_view utf8);
+// The byte offset at which each of those characters starts.
+std::vector<std::size_t> Utf8CharacterStarts(std::string_view utf8);
 
 }  // namespace trovalin

@@ -8,6 +8,7 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
+#include "platform/Cp1252.h"
 #include "platform/UserInterface.h"
 #include "printing/ReportText.h"
 #include "rating/GraphConventions.h"
@@ -347,28 +348,35 @@ std::string BuildEquationResultsText(const EquationView& view) {
 }
 
 std::string WrapEquationResults(const std::string& T) {
+  // The limit counts characters: an accented letter of a comment is one
+  // column of the report, however many bytes it takes.
+  std::vector<std::size_t> at = Utf8CharacterStarts(T);  // byte offset of each character, then the end
+  at.push_back(T.size());
+  const auto piece = [&](std::size_t from, std::size_t to) {
+    return std::string_view(T).substr(at[from], at[to] - at[from]);
+  };
   std::string result;
-  const std::size_t len = T.size();
+  const std::size_t len = at.size() - 1;
   std::size_t start = 0;  // 0-based position of the piece's first character
   std::size_t n = 0;
   for (std::size_t i = 0; i < len; ++i) {
-    const char ch = T[i];
+    const char ch = T[at[i]];
     ++n;
     if (n < 79) {
       if (ch == '\n') n = 0;
       if (ch == '\n' || ch == ' ') {
-        result.append(T, start, i - start);
+        result += piece(start, i);
         start = i;
       }
     } else if (ch == ' ') {
       // The break before the word that crossed the limit becomes a line end.
-      result += T[start] == '\n' ? "\n" : "\r\n";
-      if (i > start + 1) result.append(T, start + 1, i - start - 1);
+      result += T[at[start]] == '\n' ? "\n" : "\r\n";
+      if (i > start + 1) result += piece(start + 1, i);
       n = i - start - 1;
-      start = (i + 1 < len && T[i + 1] == ' ') ? i + 1 : i;
+      start = (i + 1 < len && T[at[i + 1]] == ' ') ? i + 1 : i;
     }
   }
-  if (start < len) result.append(T, start, std::string::npos);
+  if (start < len) result += piece(start, len);
   return result;
 }
 
@@ -377,7 +385,7 @@ namespace {
 std::vector<std::string> EquationTableLines() {
   std::string l1, l2, l3, l4, l5;
   BuildEquationReportHeader(l1, l2, l3, l4, l5);
-  const std::string rule(l1.size(), '-');
+  const std::string rule(Utf8Length(l1), '-');
   return {rule, l1, l2, l3, l4, l5, rule};
 }
 

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QDir>
 #include <QLocale>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +19,14 @@
 #include "model/AppState.h"
 #include "model/CommandLine.h"
 #include "model/Document.h"
+#include "model/DocumentRules.h"
 #include "model/FlumeFileIO.h"
 #include "model/GlobalTables.h"
 #include "model/UndoStack.h"
 #include "model/Units.h"
 #include "model/AppSettings.h"
 #include "platform/AtomicFile.h"
+#include "platform/EndRequests.h"
 #include "platform/HelpFile.h"
 #include "model/Installation.h"
 #include "platform/Settings.h"
@@ -54,10 +58,18 @@ struct Program {
   std::string programFolder;
 };
 
+// Never destroyed by the exit handlers: a library that calls exit() (Qt's
+// window system plugins do when the display goes) must not have the windows
+// destroyed after their display, and no window outlives the application
+// object otherwise (EndProgram releases them before it goes).
 Program& TheProgram() {
-  static Program p;
-  return p;
+  static Program* p = new Program;
+  return *p;
 }
+
+// The settings of the session are held from the moment they are loaded until
+// EndProgram: an end that does not pass through the main window writes them.
+bool settingsHeld = false;
 
 std::string CurrentFolder() { return WithTrailingSlash(QDir::currentPath().toStdString()); }
 
@@ -96,6 +108,83 @@ bool EndedInTheErrorBox() {
   if (p.main && p.main->isVisible()) p.main->close();
   UnloadOtherWindows(nullptr);
   return true;
+}
+
+// The first step of every ordinary end: the settings are written (a wizard
+// still open gives back the display choices its first step hid). A failure is
+// told in a box, or on stderr where nobody is there to answer one.
+void WriteSettingsAtTheEnd(bool inABox) {
+  CallHook(DocWindows().GiveBackWizardDisplayChoices);
+  const SettingsStore store = UserSettingsStore();
+  if (const FileFailure f = WriteAppSettings(Settings().SaveSettingsOnExit, store)) {
+    const std::string told = SettingsNotSavedMessage(store.Path(), f, true);
+    if (inABox) {
+      ReportFileError(FileAction::Save, told);
+    } else {
+      std::fprintf(stderr, "%s\n", told.c_str());
+    }
+  }
+}
+
+// Qt's window system plugins end the program with exit() when the connection
+// to the display breaks ("The X11 connection broke"), from inside the event
+// loop, with no event or signal before. This exit handler is the one place
+// that runs then: no window can be asked any more, so the settings are
+// written as at Exit and a changed flume is left as it is on disk. It runs
+// before the destructors of the statics the settings use, which were all made
+// before it was registered.
+void EndedWithoutTheMainWindow() {
+  if (!settingsHeld) return;
+  settingsHeld = false;
+  WriteSettingsAtTheEnd(false);
+  std::string told = "Trovalin ends: the connection to its display is lost. The settings are written.";
+  FlumeDocument& d = Document();
+  if (d.FlumeOpen && (d.FlumeModified || FlumeChangedSinceSaved(d)))
+    told += " The changes to " + d.CurrentFlumePath + " are not saved.";
+  std::fprintf(stderr, "%s\n", told.c_str());
+}
+
+// From the moment the settings are loaded, an exit() of a library writes them.
+void HoldTheSettings() {
+  static const bool registered = [] {
+    (void)Settings();
+    (void)Document();
+    (void)DocWindows();
+    (void)UserSettingsStore();
+    return std::atexit(EndedWithoutTheMainWindow) == 0;
+  }();
+  (void)registered;
+  settingsHeld = true;
+}
+
+void EndAsExitEnds() {
+  // A second signal while the save question of the first is up asks nothing more.
+  static bool ending = false;
+  if (ending) return;
+  ending = true;
+  if (MDIForm1* m = MainForm()) m->close();
+  ending = false;
+}
+
+// From the end of start-up SIGTERM and SIGHUP end the program as Exit does,
+// and the session manager's end of the session asks as Exit asks. (Until
+// then the main window would refuse to close, and a signal ends the program
+// at once, before anything of the session exists to be kept.)
+void WatchTheDesktopsEnds(MDIForm1* main) {
+  if (const int fd = CatchEndRequests(); fd >= 0) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, main);
+    QObject::connect(notifier, &QSocketNotifier::activated, main, [] {
+      if (TakeEndRequests().empty()) return;
+      // Once the handler running now has returned, in the loop that runs
+      // now: a dialog that is up goes with the other windows.
+      RunAfterHandlerReturns(EndAsExitEnds);
+    });
+  }
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, main, [](QSessionManager& manager) {
+    const bool mayAsk = manager.allowsInteraction();
+    if (!EndOfSession(mayAsk)) manager.cancel();
+    if (mayAsk) manager.release();
+  });
 }
 
 }  // namespace
@@ -180,6 +269,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   p.main->MDIForm_Load();
   // 9, 10: settings and recent files.
   p.main->LoadAppSettings();
+  HoldTheSettings();
   p.main->ListRecentFiles(Settings().RecentFiles);
   // 11: the command line.
   const std::string line = CommandLineFromArguments(arguments);
@@ -204,6 +294,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   if (EndedInTheErrorBox()) return 0;
   // 16.
   s.StartupDone = true;
+  WatchTheDesktopsEnds(p.main.get());
 
   if (const char* quit = std::getenv(kQuitAfterStartupVariable); quit != nullptr && *quit != '\0') {
     QTimer::singleShot(0, p.main.get(), [] {
@@ -219,17 +310,8 @@ bool QueryUnloadMainForm() {
   if (!Startup().StartupDone && !ProgramExitRequested()) return false;
   // The settings are written before any window is asked, so a wizard still
   // open would store the profiles its first step hid as the user's choice.
-  CallHook(DocWindows().GiveBackWizardDisplayChoices);
-  const SettingsStore store = UserSettingsStore();
-  if (const FileFailure f = WriteAppSettings(Settings().SaveSettingsOnExit, store)) {
-    const std::string told = SettingsNotSavedMessage(store.Path(), f, true);
-    // A run that ends by itself has nobody to answer a box.
-    if (Startup().ScriptedQuit) {
-      std::fprintf(stderr, "%s\n", told.c_str());
-    } else {
-      ReportFileError(FileAction::Save, told);
-    }
-  }
+  // A run that ends by itself has nobody to answer a box.
+  WriteSettingsAtTheEnd(!Startup().ScriptedQuit);
   // The dimensions window's closing runs Close with its save question; a
   // flume that could not be saved after Yes keeps the program running.
   if (!mnuClose_Click()) return false;
@@ -242,12 +324,26 @@ void LinkDocumentCommands() {
   Commands().QueryUnload = [] { return QueryUnloadMainForm(); };
 }
 
+bool EndOfSession(bool mayAsk) {
+  MDIForm1* main = MainForm();
+  if (main == nullptr || !Startup().StartupDone) return true;
+  if (!mayAsk) {
+    // Nobody may be asked: the settings are written and the flume stays as
+    // it is, until the end that the manager sends next.
+    WriteSettingsAtTheEnd(false);
+    return true;
+  }
+  return main->close();
+}
+
 void EndProgram() {
   Program& p = TheProgram();
+  settingsHeld = false;
   Commands().QueryUnload = nullptr;
   MainWindow() = MainWindowLink{};
   Undo().MenuChanged = nullptr;
-  p.main.reset();
+  p.main.reset();  // and with it the watch on the signals' pipe
+  ReleaseEndRequests();
   SetHost(nullptr);
   p.host.reset();
   Startup().StartupDone = false;

@@ -7,6 +7,9 @@
 // command line, the splash window, and last the flume named on the command
 // line or the no-flume state. Shut-down writes the settings, closes the flume
 // (asking to save it), tells the help viewer to quit and unloads the windows.
+// SIGTERM, SIGHUP and the session manager's end of the session take that same
+// way; a display that goes (the window system ends the program with exit())
+// has the settings written, and nothing else.
 #include <string>
 #include <vector>
 
@@ -65,6 +68,13 @@ int Main(const std::vector<std::string>& arguments);
 // save failed or was cancelled). Otherwise writes the settings first, closes
 // the flume, the help viewer and every other window.
 bool QueryUnloadMainForm();
+
+// The session manager's end of the session. With leave to ask (`mayAsk`) the
+// program ends as Exit ends it; false when it is still running, a flume the
+// user wanted saved not saved: the end of the session is to be cancelled.
+// Without leave only the settings are written, and the flume waits for the
+// end that the manager sends next.
+bool EndOfSession(bool mayAsk);
 
 // The main window's request to close goes to QueryUnloadMainForm. (The window
 // links its own parts to the document commands when it is made, and the

@@ -1,59 +1,183 @@
 #include "ui/AccessKeys.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QShortcutEvent>
 #include <QWidget>
+#include <optional>
 #include <utility>
 
 namespace trovalin {
 
 namespace {
 
-class AccessKeyFocus final : public QObject {
+// `w` is `outer` or lies inside it, in a window of its own too (a dialog or
+// tool window over the main window).
+bool Holds(const QWidget* outer, const QWidget* w) {
+  for (; w != nullptr; w = w->parentWidget()) {
+    if (w == outer) return true;
+  }
+  return false;
+}
+
+bool HoldsNothingToCommit(const QWidget* w) {
+  return qobject_cast<const QMenuBar*>(w) != nullptr || qobject_cast<const QMenu*>(w) != nullptr ||
+         qobject_cast<const QAbstractButton*>(w) != nullptr;
+}
+
+// Where a box whose commit hid it gives the focus back: the nearest control
+// around it that takes the focus.
+QWidget* FocusTaker(QWidget* w) {
+  for (; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) return w;
+  }
+  return nullptr;
+}
+
+class CommandFocus final : public QObject {
  public:
   using QObject::QObject;
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      if (modalShown_ != nullptr) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w != nullptr && w->isWindow() && w->isModal()) *modalShown_ = true;
-      }
-      return false;
+  bool CommitFocused() {
+    QPointer<QWidget> box = QApplication::focusWidget();
+    if (box == nullptr || HoldsNothingToCommit(box)) return true;
+    const QPointer<QWidget> window = box->window();
+    const int shown = modalShows_;
+    box->clearFocus();
+    // A commit showed its message (the focus went to the message box and
+    // back), kept the focus in the box or took the box away: it refused.
+    const bool refused =
+        modalShows_ != shown || box == nullptr || window == nullptr || window->focusWidget() == box;
+    // The focus comes back to the box, as after the command the user stays
+    // in it; a commit that moved it on keeps it where it went.
+    if (box != nullptr && window != nullptr && window->focusWidget() == nullptr) {
+      if (QWidget* back = FocusTaker(box)) back->setFocus(Qt::OtherFocusReason);
     }
-    if (event->type() != QEvent::Shortcut) return false;
+    return !refused;
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w != nullptr && w->isWindow() && w->isModal()) ++modalShows_;
+        return false;
+      }
+      case QEvent::FocusOut:
+        // The press of the mouse gives the focus before the control gets the
+        // press: the box has committed (or refused) by then.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && !clickLeft_) {
+          clickLeft_ = modalShows_;
+        }
+        return false;
+      case QEvent::Shortcut: return Shortcut(watched, static_cast<QShortcutEvent*>(event));
+      case QEvent::MouseButtonPress: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w == nullptr || !event->spontaneous()) return false;
+        return Press(w, static_cast<QMouseEvent*>(event));
+      }
+      case QEvent::ContextMenu: return std::exchange(eatContextMenu_, false);
+      case QEvent::MouseButtonRelease:
+      case QEvent::KeyPress:
+        // What a press noted is for that press alone.
+        clickLeft_.reset();
+        eatContextMenu_ = false;
+        return false;
+      case QEvent::Close: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        // A close from the program's own code goes ahead: its command (Exit,
+        // Close) committed before it ran, and an unload commits nothing.
+        if (w == nullptr || !(event->spontaneous() || qobject_cast<QMdiSubWindow*>(w) != nullptr)) return false;
+        const QWidget* box = QApplication::focusWidget();
+        if (box == nullptr || !Holds(w, box) || CommitFocused()) return false;
+        event->ignore();
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  bool Shortcut(QObject* watched, QShortcutEvent* event) {
     auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (button == nullptr || !button->isEnabled() || button->focusPolicy() == Qt::NoFocus) return false;
-    if (static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;
-    // A commit's message box may bring up another box whose access keys come
-    // here too: each move of the focus watches for the boxes of its own.
-    bool modalShown = false;
-    bool* outer = std::exchange(modalShown_, &modalShown);
+    if (event->isAmbiguous()) return false;
+    if (button != nullptr && button->isEnabled() && button->focusPolicy() != Qt::NoFocus) {
+      return AccessKey(button);
+    }
+    // Keys typed inside an open menu: the box committed before it opened.
+    if (QApplication::activePopupWidget() != nullptr) return false;
+    const bool command = button != nullptr || qobject_cast<QAction*>(watched) != nullptr ||
+                         qobject_cast<QMenuBar*>(watched) != nullptr;
+    return command && !CommitFocused();
+  }
+
+  bool AccessKey(QAbstractButton* button) {
     QPointer<QAbstractButton> target(button);
+    const int shown = modalShows_;
     button->setFocus(Qt::ShortcutFocusReason);
-    modalShown_ = outer;
     // The click comes at once, as the mouse's does on release: a click put
     // off to a timer could still come after the window had closed.
-    if (target && !modalShown && target->hasFocus() && target->isVisible() && target->isEnabled()) {
+    if (target && modalShows_ == shown && target->hasFocus() && target->isVisible() && target->isEnabled()) {
       target->click();
     }
     return true;
   }
 
- private:
-  bool* modalShown_ = nullptr;
+  bool Press(QWidget* w, QMouseEvent* event) {
+    const std::optional<int> left = std::exchange(clickLeft_, std::nullopt);
+    eatContextMenu_ = false;
+    if (QApplication::activePopupWidget() != nullptr) return false;
+    bool command = false;
+    if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+      const QAction* a = bar->actionAt(event->position().toPoint());
+      command = a != nullptr && a->isEnabled();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      command = event->button() == Qt::LeftButton && button->isEnabled() && !(button->focusPolicy() & Qt::ClickFocus);
+    } else if (event->button() == Qt::RightButton) {
+      // A box's own editing menu is no command.
+      const QWidget* box = QApplication::focusWidget();
+      command = box != nullptr && !Holds(box, w);
+    }
+    if (!command) return false;
+    // A press that moved the focus has had the box commit already.
+    const bool go = left ? *left == modalShows_ : CommitFocused();
+    if (go) return false;
+    eatContextMenu_ = event->button() == Qt::RightButton;
+    return true;
+  }
+
+  // Modal windows shown so far: a commit that shows one has refused.
+  int modalShows_ = 0;
+  // Modal windows shown when a press of the mouse took the focus from a box.
+  std::optional<int> clickLeft_;
+  // The press of the right button was eaten: so is the pop-up menu it asks for.
+  bool eatContextMenu_ = false;
 };
+
+QPointer<CommandFocus>& Installed() {
+  static QPointer<CommandFocus> installed;
+  return installed;
+}
 
 }  // namespace
 
-void InstallAccessKeyFocus() {
-  static QPointer<AccessKeyFocus> installed;
-  if (installed || qApp == nullptr) return;
-  installed = new AccessKeyFocus(qApp);
-  qApp->installEventFilter(installed);
+void InstallCommandFocus() {
+  if (Installed() || qApp == nullptr) return;
+  Installed() = new CommandFocus(qApp);
+  qApp->installEventFilter(Installed());
+}
+
+bool CommitFocusedBox() {
+  InstallCommandFocus();
+  return Installed() ? Installed()->CommitFocused() : true;
 }
 
 }  // namespace trovalin

@@ -573,7 +573,9 @@ bool FocusEntersBox(const QEvent* event) {
 
 bool FilterNumberBoxKey(QLineEdit* box, const QKeyEvent* key, bool minus) {
   if (box == nullptr || key == nullptr || box->isReadOnly()) return false;
-  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  // Alt with a letter that no access key took comes here as typing: it is
+  // filtered as the letter alone is.
+  if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
   const QString text = key->text();
   QString typed;
   bool refused = false;

@@ -176,8 +176,8 @@ bool FocusEntersBox(const QEvent* event);
 
 // The key filter of every number box, to be called with each key press the
 // box receives. Digits, "+", "-" and the editing and moving keys pass as they
-// are, and so does every key held with Ctrl, Alt or Meta (commands, not
-// typing). Both separator keys, "," and ".", type the decimal separator, in
+// are, and so does every key held with Ctrl or Meta (commands, not typing);
+// a key held with Alt that comes here is typing (no access key took it). Both separator keys, "," and ".", type the decimal separator, in
 // whichever locale. Any other character is refused with a beep, as Qt's
 // validators refuse, so that a stray key never turns into another number in
 // silence. True when the key was dealt with here (refused, or typed as the

@@ -240,9 +240,14 @@ TEST_F(AlternativeDesignsTest, DefaultFlumeSearch) {
   const std::size_t of = lastStep.find(" of ");
   ASSERT_NE(of, std::string::npos);
   EXPECT_EQ(lastStep.substr(30, of - 30), lastStep.substr(of + 4)) << lastStep;
-  // Only the per-candidate captions are steps a window may leave unpainted.
-  for (std::size_t i = 0; i < host.progress.size(); ++i)
-    EXPECT_EQ(host.steps[i], host.progress[i].rfind("Evaluating Design Alternative ", 0) == 0) << host.progress[i];
+  // Only the per-candidate captions are steps a window may leave unpainted,
+  // and the last of a run ("7 of 7") is none: it stands over what follows.
+  for (std::size_t i = 0; i < host.progress.size(); ++i) {
+    const std::string& caption = host.progress[i];
+    const std::size_t at = caption.find(" of ");
+    const bool last = at != std::string::npos && caption.substr(30, at - 30) == caption.substr(at + 4);
+    EXPECT_EQ(host.steps[i], caption.rfind("Evaluating Design Alternative ", 0) == 0 && !last) << caption;
+  }
   // No tailwater: the engine's warning about zero levels reaches the host,
   // with its exclamation icon, before anything is listed.
   ASSERT_EQ(host.messages.size(), 1u);

@@ -29,21 +29,7 @@ class SectionSketch : public DimsSketchTest {
     editor.CurrentFlume = &flume;
   }
 
-  // Draws the section as the Flume Dimensions window draws a section tab.
-  void DrawTab(const CrossSection& s, int k, SketchWindow& w, SketchMode mode = SketchMode::Dimensioned) {
-    flume.Sections[k] = s;
-    float width = 0, height = 0;
-    FitSectionPictures(flume, w.Scene(PicChannel0), 1.3f, 1.3f, width, height);
-    DrawSectionView(s, w, k, k, w.Scene(k), width, height, true, mode, flume);
-  }
   void DrawEditor(const CrossSection& s, int k) { DrawEditorOn(editor, s, k); }
-  void DrawEditorOn(SketchWindow& w, const CrossSection& s, int k) {
-    flume.Sections[k] = s;
-    w.EditorSectionNumber = static_cast<int16_t>(k);
-    float width = 0, height = 0;
-    FitSectionPicture(flume, s, 0, w.Scene(PicChannel0), 1.3f, 1.3f, width, height);
-    DrawSectionView(s, w, k, 0, w.Scene(PicChannel0), width, height, true, SketchMode::Editor, flume);
-  }
 
   SketchWindow editor;
 };
@@ -158,14 +144,25 @@ TEST_F(SectionSketch, ThreeTabsShareTheLargestFrameAndOneWallTop) {
 
 TEST_F(SectionSketch, EditorFrameLeavesRoomToTheRight) {
   SketchScene& sc = editor.Scene(PicChannel0);
-  const CrossSection s = Section(2, 8, 0, 0);
   const float T = 1, Y0 = 0;
-  DrawCrossSection(s, T, 1, Y0, editor, 0, sc, 10, 5, true, SketchMode::Editor, flume);
+  DrawCrossSection(Section(2, 4, 0, 0), T, 1, Y0, editor, 0, sc, 10, 5, true, SketchMode::Editor, flume);
   EXPECT_NEAR(sc.Frame().Left, -5, 1e-5);
   EXPECT_NEAR(sc.Frame().Width, 12.987, 1e-3);
   EXPECT_NEAR(sc.FrameRight(), 7.987, 1e-3);
   EXPECT_NEAR(sc.Frame().Height, 5 / 0.77, 1e-4);
   // The band from the tailwater bed to the wall tops is centred vertically.
+  EXPECT_NEAR(sc.Frame().Top - T, -Y0 - sc.FrameBottom(), 1e-4);
+  // A section whose right wall would stand in the entry column is drawn
+  // smaller: the wall just left of the column's first caption, the
+  // centreline where it was, the band still centred.
+  DrawCrossSection(Section(2, 8, 0, 0), T, 1, Y0, editor, 0, sc, 10, 5, true, SketchMode::Editor, flume);
+  float column = sc.SurfaceWidth();
+  for (int i = 0; i < 8; ++i)
+    if (sc.Visible({Part::SecDimLbl, i})) column = std::min(column, sc.Get({Part::SecDimLbl, i}).Left);
+  EXPECT_NEAR(sc.ToSurfaceX(4), column - 4, 0.01f);
+  EXPECT_NEAR(sc.ToSurfaceX(0), 0.385f * sc.SurfaceWidth(), 0.01f);
+  EXPECT_GT(sc.Frame().Width, 12.987f);
+  EXPECT_NEAR(sc.Frame().Height / sc.Frame().Width, 5 / 10.0, 1e-4);
   EXPECT_NEAR(sc.Frame().Top - T, -Y0 - sc.FrameBottom(), 1e-4);
 }
 
@@ -609,7 +606,7 @@ TEST_F(SectionSketch, EditorPlacesIndicatorsAndParksBoxes) {
 TEST_F(SectionSketch, EditorFocalBoxIsParkedWhenTheSceneIsTooLow) {
   SketchScene& sc = editor.Scene(0);
   // The scene stops just above the focus, so the box cannot stand above it.
-  DrawCrossSection(Section(6, 0, 0, 0.5f), 0.25f, 0.25f, 0, editor, 0, sc, 1.3f, 0.2f, true, SketchMode::Editor,
+  DrawCrossSection(Section(6, 0, 0, 0.5f), 0.25f, 0.25f, 0, editor, 0, sc, 2.6f, 0.2f, true, SketchMode::Editor,
                    flume);
   const PrimitiveKey box{Part::SecDimTxt, 2}, label{Part::DimValLbl, 2};
   EXPECT_LT(sc.Frame().Top, 0.25f + sc.Height(box));
@@ -618,7 +615,7 @@ TEST_F(SectionSketch, EditorFocalBoxIsParkedWhenTheSceneIsTooLow) {
   ExpectLine(sc, {Part::FocusLineH, 0}, -G, 0.25f, G, 0.25f);
   ExpectLine(sc, {Part::FocusLineV, 0}, 0, 0.25f + G, 0, 0.25f - G);
   // With room above the focus the box stands just above it.
-  DrawCrossSection(Section(6, 0, 0, 0.5f), 1, 1, 0, editor, 0, sc, 1.3f, 1, true, SketchMode::Editor, flume);
+  DrawCrossSection(Section(6, 0, 0, 0.5f), 1, 1, 0, editor, 0, sc, 2.6f, 1, true, SketchMode::Editor, flume);
   EXPECT_NEAR(sc.Top(box), 0.25f + sc.Height(box) + 0.1f * sc.Width({Part::SecDimTxt, 0}), kTol);
 }
 

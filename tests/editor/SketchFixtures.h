@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/SectionSketch.h"
 #include "editor/SketchWindow.h"
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
@@ -80,6 +81,21 @@ class DimsSketchTest : public ::testing::Test {
     flume = DefaultFlume();
     dims = DimsSketch();
     dims.CurrentFlume = &flume;
+  }
+  // Draws the section as the Flume Dimensions window draws a section tab.
+  void DrawTab(const CrossSection& s, int k, SketchWindow& w, SketchMode mode = SketchMode::Dimensioned) {
+    flume.Sections[k] = s;
+    float width = 0, height = 0;
+    FitSectionPictures(flume, w.Scene(PicChannel0), 1.3f, 1.3f, width, height);
+    DrawSectionView(s, w, k, k, w.Scene(k), width, height, true, mode, flume);
+  }
+  // Draws it as the section editor draws section k.
+  void DrawEditorOn(SketchWindow& w, const CrossSection& s, int k) {
+    flume.Sections[k] = s;
+    w.EditorSectionNumber = static_cast<int16_t>(k);
+    float width = 0, height = 0;
+    FitSectionPicture(flume, s, 0, w.Scene(PicChannel0), 1.3f, 1.3f, width, height);
+    DrawSectionView(s, w, k, 0, w.Scene(PicChannel0), width, height, true, SketchMode::Editor, flume);
   }
 
   FlumeRecord flume;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -139,12 +140,59 @@ TEST_P(GageTablesTest, OnlyTheChangedTableIsComputedAndTheWarningsMerge) {
   EXPECT_EQ(s.HeadGridFilled, kFalse);
   EXPECT_EQ(s.HeadGageWarnings, headFlags);
   for (int i = 1; i <= 24; ++i) {
-    EXPECT_EQ(s.GageTableWarnings[i] != 0, headFlags[i] != 0 || s.DischargeGageWarnings[i] != 0) << i;
+    EXPECT_EQ(s.GageTableWarnings()[i] != 0, headFlags[i] != 0 || s.DischargeGageWarnings[i] != 0) << i;
   }
   s.GageTicked[1] = false;
   s.DischargeTableValid = kFalse;
   ASSERT_TRUE(Compute());
-  for (int i = 1; i <= 24; ++i) EXPECT_EQ(s.GageTableWarnings[i] != 0, headFlags[i] != 0) << i;
+  for (int i = 1; i <= 24; ++i) EXPECT_EQ(s.GageTableWarnings()[i] != 0, headFlags[i] != 0) << i;
+}
+
+// The summary of every output lists the conditions of the tables it prints:
+// a gage unticked once both tables were valid takes its share with it, and
+// ticked again brings it back, though neither table is computed again.
+TEST_P(GageTablesTest, TheWarningsSummaryListsTheConditionsOfThePrintedTablesOnly) {
+  Ranges(0.05f, 0.5f, 0.05f, 0.1f, 0.5f, 0.1f);
+  ASSERT_TRUE(Compute());
+  const ConditionFlags head = s.HeadGageWarnings, discharge = s.DischargeGageWarnings;
+  bool headAlone = false;
+  for (int i = 1; i <= 24; ++i) headAlone = headAlone || (head[i] != 0 && discharge[i] == 0);
+  ASSERT_TRUE(headAlone) << "the head table must raise a condition the discharge table does not";
+  // One line per raised condition, its number, " - " and its text.
+  const auto summaryOf = [](const ConditionFlags& flags) {
+    std::string text;
+    for (int i = 1; i <= 24; ++i) {
+      if (flags[i] == 0) continue;
+      text += (text.empty() ? "" : "\r\n") + std::to_string(i) + " - " + Tables().HydraulicMessages[i];
+    }
+    return text.empty() ? std::string("No warnings.") : text;
+  };
+  const auto expectSummary = [&](const ConditionFlags& flags, const char* what) {
+    SCOPED_TRACE(what);
+    const std::string summary = summaryOf(flags);
+    const std::string text = BuildGageTablesText(s, flume, 0);
+    EXPECT_EQ(text.substr(text.rfind(std::string(72, '-')) + 74), summary);
+    const ReportPages pages = BuildGageReportPages(s, flume, 200, 0);
+    const std::vector<std::string>& page = pages.back();
+    const auto rule = std::find(page.begin(), page.end(), std::string(72, '-'));
+    ASSERT_NE(rule, page.end());
+    std::string printed;
+    for (auto line = rule + 1; line != page.end(); ++line) printed += (printed.empty() ? "" : "\r\n") + *line;
+    EXPECT_EQ(printed, summary);
+  };
+  ConditionFlags both{};
+  for (int i = 1; i <= 24; ++i) both[i] = head[i] != 0 || discharge[i] != 0 ? kTrue : kFalse;
+  expectSummary(both, "both ticked");
+  s.GageTicked[0] = false;
+  ASSERT_TRUE(Compute());
+  ASSERT_EQ(s.HeadTableValid, kTrue);
+  expectSummary(discharge, "head gage unticked");
+  s.GageTicked = {true, false};
+  ASSERT_TRUE(Compute());
+  expectSummary(head, "discharge gage unticked");
+  s.GageTicked = {false, false};
+  ASSERT_TRUE(Compute());
+  expectSummary(ConditionFlags{}, "neither ticked");
 }
 
 TEST_P(GageTablesTest, MoreThanThreeHundredRowsAskFirst) {
@@ -188,7 +236,7 @@ TEST_P(GageTablesTest, TheTextHoldsHeaderSlopeTablesAndWarnings) {
 TEST_P(GageTablesTest, TheReportBreaksPagesAtOrPastTheLastLineAndRepeatsTheHeadings) {
   s.HeadGageRows = gagetest::HeadRows(59, 0.01f);
   s.DischargeGageRows = gagetest::HeadRows(24, 0.02f);
-  s.GageTableWarnings[5] = kTrue;
+  s.DischargeGageWarnings[5] = kTrue;
   for (int L : {18, 25, 40, 61, 200}) {
     const ReportPages pages = BuildGageReportPages(s, flume, L, 0);
     std::vector<std::string> rows;

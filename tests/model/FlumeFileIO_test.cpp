@@ -497,6 +497,60 @@ TEST_F(FlumeFileIOTest, RevisionRisesOnlyWithDesignChanges) {
   }
 }
 
+// A box that commits while "Flume Saved" stands (its window lets events
+// run) changes the flume after the file was written: the saved copies hold
+// what the file holds, so the flume counts as changed and the next save
+// writes the new value under the next revision.
+TEST_F(FlumeFileIOTest, SavedCopiesAreWhatWasWrittenWhateverCommitsDuringTheStatusWindow) {
+  const std::string path = PathOf("late commit.flm");
+  StartNewFlume(path);
+  FlumeDocument& doc = Document();
+  std::string error;
+  RecordingUi quiet;
+
+  class CommittingUi : public RecordingUi {
+   public:
+    std::function<void()> commit;
+    void StatusModal(std::string_view text, double seconds) override {
+      RecordingUi::StatusModal(text, seconds);
+      if (commit) commit();
+    }
+  };
+  const float sill = doc.CurrentFlume.SillHeight;
+  struct Case {
+    const char* what;
+    std::function<void()> commit;
+    int raise;  // of the revision, once the change is checked
+  };
+  const std::vector<Case> cases = {
+      {"a design value", [&] { doc.CurrentFlume.SillHeight = sill + 0.15f; }, 1},
+      {"a measured point", [&] { doc.MeasuredData = SomePoints(2); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.CurrentFlume.SillHeight = sill;
+    doc.MeasuredData = EmptyMeasuredData();
+    ASSERT_TRUE(WriteFlumeFile(error, quiet)) << error;
+    const int revisionAfter = doc.CurrentFlume.Revision + c.raise;
+
+    CommittingUi ui;
+    ui.commit = c.commit;
+    ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+    ASSERT_EQ(ui.modalStatus, std::vector<std::string>{"Flume Saved"});
+    EXPECT_EQ(EncodeFlumeFile(doc.SavedFlume, doc.SavedMeasuredData), ReadBytes(path));
+    EXPECT_FALSE(doc.FlumeModified);
+    EXPECT_TRUE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData))
+        << "Close must ask";
+    EXPECT_EQ(doc.CurrentFlume.Revision, revisionAfter);
+
+    // Saved again, the file holds the late value, under its own revision.
+    ASSERT_TRUE(WriteFlumeFile(error, quiet)) << error;
+    EXPECT_EQ(EncodeFlumeFile(doc.CurrentFlume, doc.MeasuredData), ReadBytes(path));
+    EXPECT_EQ(I16At(ReadBytes(path), 2 + 60), revisionAfter);
+    EXPECT_FALSE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
+  }
+}
+
 std::vector<std::string> FolderListing(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());

@@ -58,6 +58,47 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
   return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, data, size, at));
 }
 
+// So do plain writes (a staged copy is written so).
+namespace {
+std::function<int(int fd)>& PlainWriteFault() {
+  static std::function<int(int fd)> fault;
+  return fault;
+}
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+  if (const int fault = PlainWriteFault() ? PlainWriteFault()(fd) : 0) {
+    errno = fault;
+    return -1;
+  }
+  return static_cast<ssize_t>(::syscall(SYS_write, fd, data, size));
+}
+
+// And changes of mode and owner, which a test may answer as a volume that
+// keeps neither does (a FAT volume through FUSE: ENOSYS).
+namespace {
+int& AccessFault() {
+  static int fault = 0;
+  return fault;
+}
+}  // namespace
+
+extern "C" int fchmod(int fd, mode_t mode) {
+  if (AccessFault() != 0) {
+    errno = AccessFault();
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_fchmod, fd, mode));
+}
+
+extern "C" int fchown(int fd, uid_t uid, gid_t gid) {
+  if (AccessFault() != 0) {
+    errno = AccessFault();
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_fchown, fd, uid, gid));
+}
+
 namespace trovalin {
 namespace {
 
@@ -123,7 +164,8 @@ class StateHome {
 // An access ACL as the kernel keeps it (system.posix_acl_access, and the
 // folder's default in system.posix_acl_default): a version, then per entry a
 // tag, the permissions and the user or group it names.
-constexpr uint16_t kAclUserObj = 0x01, kAclUser = 0x02, kAclGroupObj = 0x04, kAclMask = 0x10, kAclOther = 0x20;
+constexpr uint16_t kAclUserObj = 0x01, kAclUser = 0x02, kAclGroupObj = 0x04, kAclGroup = 0x08, kAclMask = 0x10,
+                   kAclOther = 0x20;
 struct AclEntry {
   uint16_t tag;
   uint16_t perm;  // 4 read, 2 write, 1 execute
@@ -410,6 +452,37 @@ TEST(ReplaceFileContents, TheAclAndTheAttributesStayAndNoAccessWidens) {
   }
 }
 
+// A new file in a folder with a default ACL gets the access that ACL gives a
+// file made there (as a file that cp or the shell makes gets it), whatever
+// the umask: the group that the ACL lets write keeps the right to write.
+TEST(ReplaceFileContents, ANewFileGetsTheAccessOfTheFoldersDefaultAcl) {
+  TempFolder dir;
+  const std::string folder = dir.Path() + "/shared";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0770), 0);
+  constexpr gid_t kColleagues = 4102;
+  if (!SetAttribute(folder, "system.posix_acl_default",
+                    AclBytes({{kAclUserObj, 7}, {kAclGroupObj, 5}, {kAclGroup, 7, kColleagues}, {kAclMask, 7},
+                              {kAclOther, 5}})))
+    GTEST_SKIP() << "the file system of " << folder << " keeps no ACLs: " << std::strerror(errno);
+  const std::string path = folder + "/canal.flm";
+  const std::string made = folder + "/made by open.flm";
+  const int result = RunInChild([&] {
+    ::umask(022);  // which alone would leave the group only reading
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return 100;
+    ::close(fd);
+    return ReplaceFileContents(path, Bytes("new")).Errno;
+  });
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(ReadText(path), "new");
+  // The mode's group bits are the mask: read and write.
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0664u);
+  const std::string access = AclBytes({{kAclUserObj, 6}, {kAclGroupObj, 5}, {kAclGroup, 7, kColleagues},
+                                       {kAclMask, 6}, {kAclOther, 4}});
+  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), access);
+  EXPECT_EQ(Attribute(made, "system.posix_acl_access"), access);
+}
+
 // Attributes that the writer may not give a new file (a security.* one, which
 // the superuser set) are kept by writing the file itself.
 TEST(ReplaceFileContents, AttributesThatCannotBeCopiedAreKeptByWritingInPlace) {
@@ -449,6 +522,50 @@ TEST(ReplaceFileContents, AHardLinkStaysALink) {
   EXPECT_EQ(StatOf(path).st_ino, inode);
   EXPECT_EQ(StatOf(other).st_nlink, 2u);
   EXPECT_TRUE(StagedCopies(state).empty());
+}
+
+// A link to a file not there yet stays a link, as writing through it would
+// leave it: the file is made where it points, also through a chain of links
+// and a relative one. Where the link leads to no folder, or in a circle, the
+// save fails as an open through it would, and the link stays.
+TEST(ReplaceFileContents, ALinkToAFileNotThereYetStaysALink) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir.File("real"));
+  const struct {
+    const char* link;
+    std::string pointsTo;  // where the link (the first of a chain) points
+    std::string made;      // the file made through it; none where the save fails
+    int errnoValue;
+  } cases[] = {
+      {"canal.flm", "real/canal.flm", "real/canal.flm", 0},
+      {"Trovalin.ini", dir.File("real/Trovalin.ini"), "real/Trovalin.ini", 0},
+      {"chain.flm", "real/middle.flm", "real/last.flm", 0},  // real/middle.flm -> last.flm
+      {"nowhere.flm", "missing/canal.flm", "", ENOENT},
+      {"circle.flm", "circle.flm", "", ELOOP},
+  };
+  ASSERT_EQ(::symlink("last.flm", dir.File("real/middle.flm").c_str()), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::string link = dir.File(c.link);
+    ASSERT_EQ(::symlink(c.pointsTo.c_str(), link.c_str()), 0);
+    EXPECT_EQ(ReplaceFileContents(link, Bytes("new")).Errno, c.errnoValue);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    char text[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), text, sizeof text);
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), c.pointsTo);
+    if (c.errnoValue == 0) {
+      EXPECT_EQ(ReadText(dir.File(c.made)), "new");
+      EXPECT_FALSE(std::filesystem::is_symlink(dir.File(c.made)));
+      // A second save replaces the file made by the first, through the same links.
+      EXPECT_FALSE(ReplaceFileContents(link, Bytes("newer")));
+      EXPECT_EQ(ReadText(dir.File(c.made)), "newer");
+    }
+  }
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(dir.File("real"))) made.push_back(e.path().filename());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"Trovalin.ini", "canal.flm", "last.flm", "middle.flm"}));
+  ExpectOnlyFile(dir, "canal.flm", {"Trovalin.ini", "chain.flm", "circle.flm", "nowhere.flm", "real"});
 }
 
 // A save in place that is killed leaves the staged new contents, the only
@@ -657,6 +774,126 @@ TEST(ReplaceFileContents, TheLongestNamesCanBeSaved) {
   EXPECT_FALSE(ReplaceFileContents(b, Bytes("b")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);  // a and b
   EXPECT_EQ(ReadText(b), "b");
+}
+
+// A folder made of parts under `base`, whose path has `length` bytes.
+std::string FolderOfLength(const std::string& base, std::size_t length) {
+  std::string folder = base;
+  while (folder.size() < length) {
+    const std::size_t rest = length - folder.size();  // a separator and a name, at least 2
+    std::size_t part = std::min<std::size_t>(rest - 1, 200);
+    if (rest - 1 - part == 1) --part;  // leaves room for a last part of its own
+    folder += "/" + std::string(part, 'd');
+  }
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// A file whose path is nearly as long as a path may be, with a short name:
+// a temporary name beside it would pass that length, so the file is made and
+// replaced in place, through a copy in the user's folder that goes after.
+// One byte shorter, and the temporary name still fits.
+TEST(ReplaceFileContents, PathsNearlyAsLongAsAPathMayBeCanBeSaved) {
+  TempFolder dir;
+  const std::string state = dir.Path() + "/state";
+  const StateHome home(state);
+  for (const std::size_t length : {4086u, 4087u, 4091u, 4095u}) {
+    SCOPED_TRACE(length);
+    const std::string folder = FolderOfLength(dir.Path() + "/" + std::to_string(length), length - 6);
+    const std::string path = folder + "/a.flm";
+    ASSERT_EQ(path.size(), length);
+    FileFailure f = ReplaceFileContents(path, Bytes("first"));
+    EXPECT_FALSE(f) << f.Text;
+    const ino_t inode = StatOf(path).st_ino;
+    f = ReplaceFileContents(path, Bytes("second"));
+    EXPECT_FALSE(f) << f.Text;
+    EXPECT_EQ(ReadText(path), "second");
+    EXPECT_EQ(StatOf(path).st_ino == inode, length > 4086u);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"a.flm"});
+    EXPECT_TRUE(StagedCopies(state).empty());
+  }
+}
+
+// A volume that keeps no modes and no owners (a FAT volume through FUSE,
+// whose changes of them answer ENOSYS) has none to give a file, old or new:
+// the save goes on by renaming, as any other does, and needs no copy.
+TEST(ReplaceFileContents, AVolumeWithoutModesOrOwnersIsSavedAsAnyOther) {
+  TempFolder dir;
+  const StateHome home(dir.Path() + "/state");
+  const std::string old = dir.Write("canal.flm", "old");
+  const ino_t inode = StatOf(old).st_ino;
+  for (const std::string& path : {old, dir.File("new.flm")}) {
+    SCOPED_TRACE(path);
+    AccessFault() = ENOSYS;
+    AtomicFile file;
+    FileFailure f = file.Open(path);
+    const bool inPlace = file.WritesInPlace();
+    file.Write("new");
+    if (!f) f = file.Commit();
+    AccessFault() = 0;
+    EXPECT_FALSE(f) << f.Text;
+    EXPECT_FALSE(inPlace);
+    EXPECT_EQ(ReadText(path), "new");
+  }
+  EXPECT_NE(StatOf(old).st_ino, inode);
+  ExpectOnlyFile(dir, "canal.flm", {"new.flm"});  // no temporary file, no staging folder
+}
+
+// Written in place, a save that fails before it has changed the file says so
+// and keeps no copy of the new contents for a file that is whole: where the
+// staging folder is full (on a disk of its own, while the file's disk has
+// room) or cannot be made, the failure names it; where the volume refuses
+// every write, also those that would put the old bytes back, the file is not
+// called incomplete.
+TEST(ReplaceFileContents, WrittenInPlaceAFailureThatChangedNothingSaysSo) {
+  const auto inFolder = [](int fd, const std::string& folder) {
+    char where[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), where, sizeof where);
+    return n > 0 && std::string(where, static_cast<std::size_t>(n)).rfind(folder + "/", 0) == 0;
+  };
+  enum Fault { kCopyWrites, kFileWrites, kStateIsAFile };
+  const std::string untouched = "; the file itself has not been changed";
+  const struct {
+    const char* failure;
+    Fault fault;
+    int errnoValue;
+    std::string text;  // the staging folder follows where it is named
+  } cases[] = {
+      {"full staging folder", kCopyWrites, ENOSPC,
+       std::string(std::strerror(ENOSPC)) + ": the copy kept while saving cannot be written in "},
+      {"no staging folder", kStateIsAFile, ENOTDIR, std::string(std::strerror(ENOTDIR)) + ": the folder "},
+      {"every write refused", kFileWrites, EPERM, std::strerror(EPERM)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    TempFolder dir;
+    const std::string state = dir.Path() + "/state";
+    const std::string staging = state + "/Trovalin";
+    const StateHome home(state);
+    if (c.fault == kStateIsAFile) dir.Write("state", "a file, not a folder");
+    const std::string path = dir.Write("canal.flm", "the old flume");
+    ASSERT_EQ(::link(path.c_str(), dir.File("other name.flm").c_str()), 0);  // written in place
+    const ino_t inode = StatOf(path).st_ino;
+    const auto intoFile = [&](int fd) {
+      struct stat st {};
+      return ::fstat(fd, &st) == 0 && st.st_ino == inode;
+    };
+    PlainWriteFault() = [&](int fd) { return c.fault == kCopyWrites && inFolder(fd, staging) ? c.errnoValue : 0; };
+    WriteFault() = [&](int fd) { return c.fault == kFileWrites && intoFile(fd) ? c.errnoValue : 0; };
+    const FileFailure f = ReplaceFileContents(path, Bytes("the new flume, longer"));
+    PlainWriteFault() = nullptr;
+    WriteFault() = nullptr;
+    EXPECT_EQ(f.Errno, c.errnoValue);
+    const std::string named = c.fault == kCopyWrites     ? staging + untouched
+                              : c.fault == kStateIsAFile ? staging + " for the copy kept while saving cannot be made" +
+                                                               untouched
+                                                         : "";
+    EXPECT_EQ(f.Text, c.text + named);
+    EXPECT_EQ(ReadText(path), "the old flume");
+    EXPECT_TRUE(StagedCopies(state).empty());
+  }
 }
 
 // A save is flushed to disk with its folder after the rename, so that a power

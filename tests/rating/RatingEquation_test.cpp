@@ -256,16 +256,53 @@ TEST_F(EquationFitTest, DefaultFlumeFitLiesWithinOnePercentOfItsTable) {
 
 class EquationTextTest : public ::testing::TestWithParam<char> {
  protected:
-  void SetUp() override { ratingtest::UseTables(GetParam()); }
-};
-
-TEST_P(EquationTextTest, ResultsTextTableHeaderAndWrappedLines) {
+  void SetUp() override {
+    ratingtest::UseTables(GetParam());
+    v.Rows = &rows;
+    v.Conditions = &cond;
+    v.Fit = {1.23456789f, -0.0123456f, 1.5f, 0.999876543};
+  }
+  // A fit with a negative K2 over exact rows of Q = 1.5 (h1 - 0.01)^1.6.
   RatingRowList rows = ExactRows(1.5, -0.01, 1.6);
   ConditionFlags cond{};
   EquationView v;
-  v.Rows = &rows;
-  v.Conditions = &cond;
-  v.Fit = {1.23456789f, -0.0123456f, 1.5f, 0.999876543};
+};
+
+// The report's lines are counted in characters: a comment with accented
+// letters (two or three bytes each) breaks where the same comment without
+// accents breaks.
+TEST_P(EquationTextTest, ResultsWrapByCharactersNotBytes) {
+  // Each character outside ASCII as one letter "e".
+  const auto unaccented = [](const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      if (b < 0x80) {
+        out += text[i];
+      } else if ((b & 0xC0) == 0xC0) {
+        out += 'e';
+      }
+    }
+    return out;
+  };
+  const char* comments[] = {
+      "Jaugé à la station de Sainte-Hélène après la crue, vérifié au moulinet électromagnétique par l'équipe "
+      "régionale d'hydrométrie; débit élevé, écoulement dénoyé à l'aval du déversoir.",
+      "Überprüft mit dem Flügelmessgerät an der Brücke, Abflüsse größer als erwartet; Rückstau vom Wehr "
+      "unterhalb bei höchstem Wasserstand überprüfen.",
+      "Calibração conferida com molinete – vazões médias € 1 2 3 “Tomada d’água” ok; próxima visita em março, "
+      "após as chuvas de verão no açude.",
+  };
+  for (const char* comment : comments) {
+    SCOPED_TRACE(comment);
+    v.Comment = comment;
+    const std::string text = BuildEquationResultsText(v);
+    ASSERT_NE(text, unaccented(text));
+    EXPECT_EQ(unaccented(WrapEquationResults(text)), WrapEquationResults(unaccented(text)));
+  }
+}
+
+TEST_P(EquationTextTest, ResultsTextTableHeaderAndWrappedLines) {
   v.Comment = "Checked against the current meter at the site.";
   const std::string text = BuildEquationResultsText(v);
   const std::string expected =

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,32 +47,16 @@
 #include "platform/CheckedMath.h"
 #include "shell/SplashForm.h"
 #include "ui/ErrorReporter.h"
+#include "support/ChildProcess.h"
+#include "support/FlumeFile.h"
 #include "support/SmallFileSystem.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
 using trovalin::test::ModalAnswerer;
+using trovalin::test::WriteFlume;
 
 namespace {
-
-// A new flume's file. Unless `changedOnOpening`, its stored tailwater depths
-// are those a load recomputes, so that it opens unchanged.
-void WriteFlume(const std::string& path, bool changedOnOpening = false, const std::string& description = "") {
-  SilentUserInterface silent;
-  FlumeDocument& d = Document();
-  d = FlumeDocument{};
-  SetNewFlumeDefaults(d.CurrentFlume, silent);
-  if (!description.empty()) d.CurrentFlume.Description = description;
-  d.SavedFlume = d.CurrentFlume;
-  d.MeasuredData = d.SavedMeasuredData = EmptyMeasuredData();
-  d.CurrentFlumePath = path;
-  std::string error;
-  ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
-  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, silent), FlumeLoadResult::Loaded);
-  if (changedOnOpening) d.CurrentFlume.TailwaterAtQmax += 0.25f;
-  ASSERT_TRUE(WriteFlumeFile(error, silent)) << error;
-  d = FlumeDocument{};
-}
 
 QByteArray FileBytes(const QString& path) {
   QFile f(path);
@@ -156,7 +141,58 @@ TEST(StartupProgram, AScriptedRunEndsWithoutSavingAFlumeThatChangedOnOpening) {
   EXPECT_EQ(FileBytes(flume), before);
   EXPECT_EQ(QDir(base.path()).entryList(QDir::Files), QStringList{"changed.Flm"});
 }
+
+// A system shut-down, kill or a service stop (SIGTERM), or the terminal that
+// goes (SIGHUP), end the program as Exit does: the settings of the session are
+// written (the flume opened heads the recent files) and the status is 0.
+TEST(StartupProgram, SigtermAndSighupEndTheProgramAsExitDoes) {
+  QTemporaryDir base;
+  const QString flume = base.filePath("kept.flm");
+  WriteFlume(flume.toStdString());
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    QTemporaryDir config;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    program.setProcessEnvironment(env);
+    program.start(TROVALIN_PROGRAM_PATH, {flume});
+    ASSERT_TRUE(program.waitForStarted());
+    // The program catches the signals from the end of its start-up.
+    const bool caught = QTest::qWaitFor([&] { return test::CatchesSignal(program.processId(), SIGTERM); }, 60000);
+    if (caught) ::kill(static_cast<pid_t>(program.processId()), signal);
+    if (!caught || !program.waitForFinished(60000)) {
+      program.kill();
+      program.waitForFinished();
+      FAIL() << "the program did not end by the signal";
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const std::vector<SettingPair> pairs =
+        SettingsStore(config.filePath("Trovalin/Trovalin.ini").toStdString()).GetAllSettings("Startup");
+    std::string recent = "(none)";
+    for (const SettingPair& p : pairs)
+      if (p.Key == "RecentFile1") recent = p.Value;
+    EXPECT_EQ(recent, flume.toStdString());
+  }
+}
 #endif
+
+// Yes to the save question, noting whether the settings file was there when
+// it came; Ok to the message of the save that fails (the file is titled: Yes
+// saves to it).
+void AnswerYesAndOkToTheFailedSave(ModalAnswerer& answerer, const QString& ini, bool& settingsWrittenFirst) {
+  answerer.Act([&settingsWrittenFirst, ini](QWidget* w) {
+    settingsWrittenFirst = QFile::exists(ini);
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::Yes)->click();
+  });
+  answerer.Act([](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Ok)->click();
+  });
+}
 
 class StartupInProcess : public ::testing::Test {
  protected:
@@ -243,15 +279,7 @@ TEST_F(StartupInProcess, ShutDownWritesSettingsBeforeAskingAndAFailedSaveKeepsTh
   bool settingsWrittenFirst = false;
   {
     ModalAnswerer answerer;
-    answerer.Act([&](QWidget* w) {
-      settingsWrittenFirst = QFile::exists(config.IniPath());
-      auto* box = qobject_cast<QMessageBox*>(w);
-      ASSERT_NE(box, nullptr);
-      box->button(QMessageBox::Yes)->click();
-    });
-    answerer.Act([](QWidget* w) {  // the file is titled: Yes saves to it
-      if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Ok)->click();
-    });
+    AnswerYesAndOkToTheFailedSave(answerer, config.IniPath(), settingsWrittenFirst);
     QFile::remove(QString::fromStdString(flume));
     QDir().mkpath(QString::fromStdString(flume));  // a folder in place of the file: the save fails
     EXPECT_FALSE(MainForm()->close());
@@ -363,6 +391,84 @@ TEST_F(StartupInProcess, SettingsThatCannotBeWrittenAtExitAreToldAndTheProgramEn
     }
     EndProgram();
   }
+}
+
+// SIGTERM, SIGHUP and the session manager's end of the session take the way
+// of Exit: the settings are written first, a changed flume brings the save
+// question, a save that fails after Yes keeps the program running (and the
+// session manager is told to cancel the logout), No ends it with the flume
+// not saved.
+TEST_F(StartupInProcess, TheDesktopsEndsAskAsExitAsks) {
+  const std::string folder = ProgramFolder("1.6.0.6").toStdString();
+  const auto bySignal = [](int signal) {
+    return [signal] {
+      ::kill(::getpid(), signal);
+      return true;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> end;  // false: the end is to be cancelled
+    bool answerWhenRefused;     // a signal cannot be answered
+  } cases[] = {
+      {"SIGTERM", bySignal(SIGTERM), true},
+      {"SIGHUP", bySignal(SIGHUP), true},
+      {"the end of the session", [] { return EndOfSession(true); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(config.IniPath());
+    QTemporaryDir flumes;
+    const std::string flume = flumes.filePath("c.flm").toStdString();
+    WriteFlume(flume);
+    ASSERT_EQ(StartProgram({flume}, folder), 0);
+    ASSERT_NE(MainForm(), nullptr);
+    Document().CurrentFlume.SillHeight += 0.05f;
+    QFile::remove(QString::fromStdString(flume));
+    QDir().mkpath(QString::fromStdString(flume));  // a folder in place of the file: the save fails
+    {
+      bool settingsWrittenFirst = false;
+      ModalAnswerer answerer;
+      AnswerYesAndOkToTheFailedSave(answerer, config.IniPath(), settingsWrittenFirst);
+      EXPECT_EQ(c.end(), c.answerWhenRefused);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.Pending() == 0 && answerer.texts.size() == 2; }, 20000));
+      EXPECT_EQ(answerer.texts.value(0).toStdString(), "Save " + flume + "?");
+      EXPECT_TRUE(settingsWrittenFirst);
+      ASSERT_NE(MainForm(), nullptr);
+      EXPECT_TRUE(MainForm()->isVisible());
+      EXPECT_TRUE(Document().FlumeOpen);
+    }
+    QDir().rmdir(QString::fromStdString(flume));
+    ModalAnswerer answerer;
+    answerer.AnswerMessage(QMessageBox::No);
+    EXPECT_TRUE(c.end());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm()->isVisible(); }, 20000));
+    EXPECT_EQ(answerer.texts.size(), 1);
+    EXPECT_FALSE(Document().FlumeOpen);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(flume)));
+    std::string recent = "(none)";
+    for (const SettingPair& p : SettingsStore(config.IniPath().toStdString()).GetAllSettings("Startup"))
+      if (p.Key == "RecentFile1") recent = p.Value;
+    EXPECT_EQ(recent, flume);
+    EndProgram();
+  }
+
+  // A session manager that lets nobody be asked: the settings are written,
+  // the changed flume stays open and unsaved, and the program runs on.
+  QFile::remove(config.IniPath());
+  QTemporaryDir flumes;
+  const std::string flume = flumes.filePath("d.flm").toStdString();
+  WriteFlume(flume);
+  const QByteArray before = FileBytes(QString::fromStdString(flume));
+  ASSERT_EQ(StartProgram({flume}, folder), 0);
+  Document().CurrentFlume.SillHeight += 0.05f;
+  ModalAnswerer answerer;
+  EXPECT_TRUE(EndOfSession(false));
+  EXPECT_TRUE(answerer.texts.isEmpty());
+  EXPECT_TRUE(QFile::exists(config.IniPath()));
+  EXPECT_TRUE(Document().FlumeOpen);
+  EXPECT_TRUE(MainForm()->isVisible());
+  EXPECT_EQ(FileBytes(QString::fromStdString(flume)), before);
 }
 
 TEST_F(StartupInProcess, TheMainWindowRefusesToCloseBeforeStartupIsDone) {

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace trovalin::test {
@@ -46,6 +48,17 @@ inline bool BecomeUser(uid_t uid, gid_t gid, std::initializer_list<gid_t> groups
 inline bool BecomeOrdinaryUser() {
   if (::geteuid() != 0) return true;
   return BecomeUser(kNobody, kNoGroup);
+}
+
+// True when the process `pid` has a handler of its own for `signal` (its
+// status in /proc says so): a program that catches a signal from a certain
+// point of its start can be sent it from then on.
+inline bool CatchesSignal(long long pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+  }
+  return false;
 }
 
 }  // namespace trovalin::test

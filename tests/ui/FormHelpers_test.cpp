@@ -342,6 +342,24 @@ TEST(FilterNumberBoxKey, EitherSeparatorTypesTheDecimalSeparatorAndStrayKeysBeep
   QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(box.selectedText(), "1");
   EXPECT_EQ(beeps, 0);
+  // A key held with Alt that no access key took is typing, filtered as the
+  // key alone: a letter is refused, never typed into the number.
+  struct AltCase {
+    char typed;
+    const char* shown;
+    int beeps;
+  };
+  const AltCase altCases[] = {{'k', "1", 1}, {'x', "1", 1}, {',', "1.", 0}};
+  for (const AltCase& c : altCases) {
+    SCOPED_TRACE(testing::Message() << "Alt+" << c.typed);
+    box.setText("1");
+    beeps = 0;
+    QTest::keyClick(&box, c.typed, Qt::AltModifier);
+    EXPECT_EQ(box.text(), c.shown);
+    EXPECT_EQ(beeps, c.beeps);
+  }
+  box.setText("1");
+  beeps = 0;
   // A locked box is left to itself.
   box.setReadOnly(true);
   QTest::keyClicks(&box, "x,");

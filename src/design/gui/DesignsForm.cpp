@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -23,6 +25,7 @@
 #include <utility>
 
 #include "design/DesignAlternativesReport.h"
+#include "model/AppState.h"
 #include "model/ChangeDetection.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
@@ -257,7 +260,17 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
   SSTab1_Click(0);
 }
 
-DesignsForm::~DesignsForm() = default;
+DesignsForm::~DesignsForm() { App().DesignsWindowVisible = false; }
+
+void DesignsForm::showEvent(QShowEvent* event) {
+  App().DesignsWindowVisible = true;
+  QDialog::showEvent(event);
+}
+
+void DesignsForm::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  App().DesignsWindowVisible = isVisible();
+}
 
 void DesignsForm::ShowModal(QWidget* parent) {
   QPointer<DesignsForm>& form = WindowInstance<DesignsForm>();

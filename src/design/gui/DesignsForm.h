@@ -70,6 +70,10 @@ class DesignsForm : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Tell the engine whether this window is visible: while it is, failures
+  // trapped in the engine are shown to no one.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -46,9 +46,10 @@ const SheetRect& PlaceOf(const FlumeDrawingLayout& l, int scene) {
   return scene == PicProfile ? l.Profile : l.Channels[scene];
 }
 
-SketchWindow NewDrawingSketch(const TextMeasurer* measurer, const FlumeDrawingLayout& layout) {
+SketchWindow NewDrawingSketch(const TextMeasurer* measurer, const FlumeDrawingLayout& layout,
+                              const FlumeRecord& flume) {
   SketchWindow w = MakeFlumeDrawingSketch(measurer, SurfacesOf(layout), SketchControlSizes{});
-  w.CurrentFlume = &Document().CurrentFlume;
+  w.CurrentFlume = &flume;
   w.WaterSurfaceMenuChecked = [](int p) { return Settings().ShowWSP(p); };
   return w;
 }
@@ -108,7 +109,7 @@ PrintedFlumeDrawing DrawPrintedFlumeDrawing(const QRectF& printable, double dpiX
   // Laid out afresh at the printer's size, so the sheet uses the whole page.
   PrintedFlumeDrawing printed;
   printed.Layout = LayoutFlumeDrawingPage(printable.width() / dpiX * 1440, printable.height() / dpiY * 1440);
-  printed.Sketch = NewDrawingSketch(measurer, printed.Layout);
+  printed.Sketch = NewDrawingSketch(measurer, printed.Layout, flume);
   DrawFlumeDrawingPage(printed.Sketch, flume);
   return printed;
 }
@@ -139,6 +140,7 @@ FlumeDrawingForm::FlumeDrawingForm(QWidget* parent) : QDialog(parent) {
   container_ = new QWidget(this);
   container_->setObjectName("PicContainer");
   measurer_ = std::make_unique<QtTextMeasurer>(font());
+  flume_ = Document().CurrentFlume;
 
   // A first layout at the printer's page, cut to the screen's height.
   const QSizeF page = PrinterPageTwips();
@@ -147,7 +149,7 @@ FlumeDrawingForm::FlumeDrawingForm(QWidget* parent) : QDialog(parent) {
   const int frame = FrameMargins(this).top() + FrameMargins(this).bottom();
   if (inner.height() > screen.height() - frame) inner.setHeight(std::max(200, screen.height() - frame));
   layout_ = LayoutFlumeDrawingPage(inner.width() * kTwipsPerPixel, inner.height() * kTwipsPerPixel);
-  sketch_ = NewDrawingSketch(measurer_.get(), layout_);
+  sketch_ = NewDrawingSketch(measurer_.get(), layout_, flume_);
 
   static constexpr const char* kViewNames[kSceneCount] = {"PicChannel_0", "PicChannel_1", "PicChannel_2",
                                                           "PicChannel_3", "PicChannel_4", "PicProfile"};
@@ -167,7 +169,7 @@ FlumeDrawingForm::FlumeDrawingForm(QWidget* parent) : QDialog(parent) {
   date_->setObjectName("DateLabel");
   date_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  titles_ = BuildFlumeDrawingTitles(Document().CurrentFlume, Document().CurrentFlumePath, std::time(nullptr));
+  titles_ = BuildFlumeDrawingTitles(flume_, Document().CurrentFlumePath, std::time(nullptr));
   flumeTitle_->setText(Q(titles_.Title));
   fileName_->setText(Q(titles_.FileName));
   date_->setText(Q(titles_.Date));
@@ -228,7 +230,7 @@ void FlumeDrawingForm::DrawSheet() {
       sketch_.Scene(i).SetSurfaceSize(static_cast<float>(s.width()), static_cast<float>(s.height()));
     }
   }
-  DrawFlumeDrawingPage(sketch_, Document().CurrentFlume);
+  DrawFlumeDrawingPage(sketch_, flume_);
   drawing_ = false;
 }
 
@@ -270,7 +272,7 @@ void FlumeDrawingForm::PrintOnPrinter() {
   try {
     printer.KillDoc();
     QPainter& painter = printer.BeginGraphics();
-    PrintFlumeDrawingSheet(painter, printer.PrintableArea(), Document().CurrentFlume, titles_, font(),
+    PrintFlumeDrawingSheet(painter, printer.PrintableArea(), flume_, titles_, font(),
                            Settings().PrintBlueLines_In_BlackAndWhite);
     printer.EndDoc();
   } catch (const PrintoutNotDelivered& e) {

@@ -71,6 +71,10 @@ class FlumeDrawingForm : public QDialog {
   QLabel* fileName_ = nullptr;
   QLabel* date_ = nullptr;
   std::unique_ptr<QtTextMeasurer> measurer_;
+  // The flume as the window is made, just after the output's save: the sheet
+  // and its title block show and print this one, so what it prints is what
+  // the file and revision it names hold, whatever is committed meanwhile.
+  FlumeRecord flume_;
   SketchWindow sketch_;
   FlumeDrawingLayout layout_;
   FlumeDrawingTitles titles_;

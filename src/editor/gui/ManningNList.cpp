@@ -1,6 +1,8 @@
 #include "editor/gui/ManningNList.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <QStyle>
 #include <QPointer>
@@ -46,6 +48,26 @@ class WrappingDelegate : public QStyledItemDelegate {
   QTreeWidget* tree_;
 };
 
+// Enter on a head expands it and is taken, so the dialog's default button
+// does not see it; on a leaf (already picked when the highlight came to it)
+// it goes on as usual.
+class EnterExpandsHeads : public QObject {
+ public:
+  explicit EnterExpandsHeads(QTreeWidget* tree) : QObject(tree), tree_(tree) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != tree_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    QTreeWidgetItem* item = tree_->currentItem();
+    if (item == nullptr || item->childCount() == 0) return false;
+    item->setExpanded(true);
+    return true;
+  }
+
+ private:
+  QTreeWidget* tree_;
+};
+
 }  // namespace
 
 void WrapNValueList(QTreeWidget* list) {
@@ -84,7 +106,11 @@ int NValueListLeastWidth(const QTreeWidget* list) {
 }
 
 void FillNValueList(QTreeWidget* list) {
-  list->clear();
+  {
+    // Emptying moves the highlight, which is no pick.
+    const QSignalBlocker quiet(list);
+    list->clear();
+  }
   const std::vector<ManningListItem>& items = Items();
   QTreeWidgetItem* heads[4] = {};
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -108,6 +134,25 @@ const ManningListItem* PickedManningItem(const QTreeWidgetItem* item) {
   const std::vector<ManningListItem>& items = Items();
   if (!ok || i < 0 || i >= static_cast<int>(items.size())) return nullptr;
   return &items[i];
+}
+
+void PickNValueListItems(QTreeWidget* list, std::function<void(QTreeWidgetItem*)> pick) {
+  // A click whose press moved the highlight picks twice; a pick is the same
+  // each time.
+  QObject::connect(list, &QTreeWidget::itemClicked, list, [pick](QTreeWidgetItem* item) { pick(item); });
+  QObject::connect(list, &QTreeWidget::currentItemChanged, list, [pick](QTreeWidgetItem* item) {
+    if (item != nullptr) pick(item);
+  });
+  list->installEventFilter(new EnterExpandsHeads(list));
+}
+
+void KeepNValueHighlightOf(QTreeWidget* list, float n) {
+  if (list == nullptr) return;
+  const ManningListItem* current = PickedManningItem(list->currentItem());
+  if (current != nullptr && ManningItemStores(*current, n)) return;
+  const QSignalBlocker quiet(list);
+  list->setCurrentItem(nullptr);
+  list->clearSelection();
 }
 
 }  // namespace trovalin

@@ -1,5 +1,7 @@
 #pragma once
 // The Manning's n reference tree beside the n box of the property dialogs.
+#include <functional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -21,5 +23,16 @@ void FillNValueList(QTreeWidget* list);
 
 // The reference item behind a tree item of that list; null for anything else.
 const ManningListItem* PickedManningItem(const QTreeWidgetItem* item);
+
+// The keyboard picks as the mouse does: `pick` runs for an item clicked and
+// for each item the highlight moves to (arrows, Home/End, PgUp/PgDn, typed
+// letters). Enter on a head only expands it: it goes no further, so it does
+// not press the dialog's default button.
+void PickNValueListItems(QTreeWidget* list, std::function<void(QTreeWidgetItem*)> pick);
+
+// Leaves the highlight on the list's current item only when that is a leaf
+// whose pick stores `n`: a highlight never stands beside another n. Nothing
+// is picked.
+void KeepNValueHighlightOf(QTreeWidget* list, float n);
 
 }  // namespace trovalin

@@ -413,7 +413,7 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
       // Every item is read whole without scrolling sideways (its least
       // width is set as the dialog is shown, in the font it then has).
       WrapNValueList(nList_);
-      connect(nList_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ManningItemClicked(item); });
+      PickNValueListItems(nList_, [this](QTreeWidgetItem* item) { ManningItemClicked(item); });
       right->addWidget(nList_, 1);
       grid->addLayout(left, 0, 0);
       grid->addLayout(right, 0, 1);
@@ -710,6 +710,7 @@ void PropertiesForm::ShowModal() {
   methodRoomCurrentOnly_ = only == 1;  // the discharge and tailwater tab
   ClaimMethodRoom();
   FillFlumePropertiesForm();
+  KeepNValueHighlightOf(nList_, Document().EditFlume.ManningN);
   // The fill writes the unit names and the values, which may need more room
   // than the empty labels did: the dialog takes it now, before it is placed,
   // rather than widening when a page of its tabs is first shown. (The

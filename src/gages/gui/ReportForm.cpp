@@ -122,21 +122,32 @@ void ReportForm::showEvent(QShowEvent* e) {
 
 void ReportForm::ShowReport() {
   QApplication::processEvents();
-  FlumeDocument& d = Document();
-  CheckFlumeChanged(d.CurrentFlume, d.SavedFlume, d.MeasuredData, d.MeasuredData);
-  if (option_[1]->isChecked()) {
-    setWindowTitle("Flume Design Review");
-    text_ = BuildDesignReviewReport(d.CurrentFlume);
-  } else {
-    setWindowTitle("Flume Data Report");
-    text_ = BuildFlumeDataReport(d.CurrentFlume);
-  }
-  box_->setPlainText(QLines(text_));
+  setWindowTitle(option_[1]->isChecked() ? "Flume Design Review" : "Flume Data Report");
+  BuildReport();
   box_->setFocus();
 }
 
+void ReportForm::BuildReport() {
+  FlumeDocument& d = Document();
+  CheckFlumeChanged(d.CurrentFlume, d.SavedFlume, d.MeasuredData, d.MeasuredData);
+  text_ = option_[1]->isChecked() ? BuildDesignReviewReport(d.CurrentFlume) : BuildFlumeDataReport(d.CurrentFlume);
+  builtFrom_ = d.CurrentFlume;
+  box_->setPlainText(QLines(text_));
+}
+
+bool ReportForm::ReportSavedForOutput() {
+  if (!FlumeSavedForOutput()) return false;
+  // A save on the way (Save As may give a new name and revision) leaves a
+  // text that names another file or revision than the one holding what it
+  // shows: the text and the box are built again from the flume as saved.
+  FlumeDocument& d = Document();
+  CheckFlumeChanged(d.CurrentFlume, d.SavedFlume, d.MeasuredData, d.MeasuredData);
+  if (!(d.CurrentFlume == builtFrom_)) BuildReport();
+  return true;
+}
+
 void ReportForm::CmdPrint_Click() {
-  if (!FlumeSavedForOutput()) return;
+  if (!ReportSavedForOutput()) return;
   if (!PreparePrintout(windowTitle().toStdString())) return;
   ShowStatusButton(status_, QStringLiteral("Printing..."));
   try {
@@ -150,7 +161,7 @@ void ReportForm::CmdPrint_Click() {
 
 void ReportForm::CmdPrintToDisk_Click() {
   QApplication::processEvents();
-  if (!FlumeSavedForOutput()) return;
+  if (!ReportSavedForOutput()) return;
   try {
     TextReportFile file;
     if (!OpenTextReportFile(file)) return;
@@ -164,7 +175,7 @@ void ReportForm::CmdPrintToDisk_Click() {
 }
 
 void ReportForm::CmdClipboard_Click() {
-  if (!FlumeSavedForOutput()) return;
+  if (!ReportSavedForOutput()) return;
   QTextCursor cursor = box_->textCursor();
   const bool selected = cursor.hasSelection();
   const int anchor = cursor.anchor(), position = cursor.position();

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "model/FlumeRecord.h"
+
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -40,8 +42,14 @@ class ReportForm : public QDialog {
   void reject() override;
 
  private:
+  // Builds the text of the report selected and shows it in the box.
+  void BuildReport();
+  // The saved-revision rule before an output; the text follows a save.
+  bool ReportSavedForOutput();
+
   bool loaded_ = false;
   std::string text_;  // as built, with CR LF line ends
+  FlumeRecord builtFrom_;  // the flume text_ was built from
   std::array<QRadioButton*, 2> option_{};
   QPlainTextEdit* box_ = nullptr;
   QPushButton* status_ = nullptr;

@@ -149,7 +149,11 @@ void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
 void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton) {
   if (graph == nullptr || mode < kPrintGraph || mode > kCopyGraph) return;
   // Every output shows the revision of a stored file.
+  const FlumeRecord before = Document().CurrentFlume;
   if (!FlumeSavedForOutput()) return;
+  // A save on the way may have given the flume a new revision: the picture
+  // saved or copied is drawn again, so its title names the one stored.
+  if (mode != kPrintGraph && !(Document().CurrentFlume == before)) RedrawGraph(graph, false);
   switch (mode) {
     case kPrintGraph:
       if (!PreparePrintout(GraphPrintoutName(graph->objectName()))) return;

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -404,7 +405,8 @@ TEST_F(DesignsFormTest, PrintedReportHasEveryRow) {
 }
 
 // Painting the status caption for every candidate took longer than
-// reviewing them: the captions of a long search are painted every 40 ms. The
+// reviewing them: the captions of a long search are painted every 40 ms, and
+// the last one whenever it comes. The
 // window's clock is the test's own: each reading (one a candidate) is `step`
 // after the one before, so what is painted follows from the candidates alone,
 // however fast the machine runs.
@@ -453,8 +455,42 @@ TEST_F(DesignsFormTest, StatusCaptionIsPaintedEveryFortyMilliseconds) {
     for (int i = 1; i <= candidates; i += c.every == 0 ? candidates : c.every) {
       expected << QStringLiteral("Evaluating Design Alternative %1").arg(i) + of;
     }
+    // The last caption of the run is always painted.
+    const QString last = QStringLiteral("Evaluating Design Alternative %1").arg(candidates) + of;
+    if (expected.back() != last) expected << last;
     EXPECT_EQ(recorder.painted.join('|').toStdString(), expected.join('|').toStdString());
   }
+}
+
+// However fast the candidates come, the question to retry stands over the
+// caption of the last one evaluated, not over one from the run's start.
+TEST_F(DesignsFormTest, TheRetryQuestionStandsOverTheLastCaption) {
+  FlumeRecord& current = Document().CurrentFlume;
+  current.ContractionMethod = 2;
+  current.TailwaterAtQmax = 0.1f;
+  current.TailwaterAtQmin = 0.35f;
+  current.EvaluationIncrement = 0.5f;
+  current.EvaluationIncrementUnit = 3;
+  DesignsForm::SetClock([] { return 1000.0; });  // time stands still: only the first step is due
+  QString shownAtQuestion;
+  WhenShown([&](DesignsForm* form) {
+    auto* status = Child<QPushButton>(form, "StatusButton");
+    OnNextMessageBox(answerer_, [&, status](QMessageBox* box) {
+      shownAtQuestion = status->isVisible() ? status->text() : QString();
+      box->button(QMessageBox::Cancel)->click();
+    });
+    Child<QTabWidget>(form, "SSTab1")->setCurrentIndex(1);
+    QTest::mouseClick(Child<QPushButton>(form, "CmdCancel"), Qt::LeftButton);
+  });
+  mnuDesignsForm_Click();
+  DesignsForm::SetClock(nullptr);
+  ASSERT_EQ(answerer_.texts.size(), 1);
+  ASSERT_TRUE(answerer_.texts[0].startsWith(QStringLiteral("An acceptable design was not found, but a range")));
+  static const QRegularExpression caption(QStringLiteral("^Evaluating Design Alternative (\\d+) of (\\d+)$"));
+  const QRegularExpressionMatch m = caption.match(shownAtQuestion);
+  ASSERT_TRUE(m.hasMatch()) << shownAtQuestion.toStdString();
+  EXPECT_GT(m.captured(2).toInt(), 1);
+  EXPECT_EQ(m.captured(1), m.captured(2)) << shownAtQuestion.toStdString();
 }
 
 TEST_F(DesignsFormTest, OnlyTheStatusButtonReachesTheWindowDuringTheSearch) {

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
+#include "editor/CaptionPlaces.h"
 #include "editor/SceneClashes.h"
 #include "editor/SketchFixtures.h"
 #include "hydraulics/Tailwater.h"
@@ -89,6 +92,40 @@ TEST_F(FlumeDrawingFormTest, PrinterYesPrintsOnePageWithEveryViewAndTheTitleBloc
   }
 }
 
+// The sheet is the flume as the window was made, just after the output's
+// save: a value committed while the window stands (its showing takes the
+// focus from the box being typed in) is neither drawn nor printed under the
+// title of the revision that does not hold it.
+TEST_F(FlumeDrawingFormTest, PrintsTheFlumeAsItWasWhenTheWindowWasMade) {
+  // The printed words, without the date and time, which move on.
+  auto print = [this](const std::function<void()>& late) -> QStringList {
+    QFile::remove(pdf_);
+    test::ScriptedUserInterface ui;
+    ui.Answer(MessageAnswer::Yes);
+    QStringList words;
+    {
+      FlumeDrawingForm form;
+      if (late) late();
+      ShowFor(form, "printer");
+      EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isVisible(); }));
+    }
+    for (const test::PdfWord& w : test::PdfWords(pdf_))
+      if (!w.text.contains(':') && !w.text.contains('/')) words << w.text;
+    return words;
+  };
+  const FlumeRecord made = Document().CurrentFlume;
+  const QStringList asMade = print(nullptr);
+  ASSERT_FALSE(asMade.isEmpty());
+  auto commit = [] {
+    Document().CurrentFlume.SillHeight += 0.15f;
+    Document().CurrentFlume.ControlLength += 0.5f;
+  };
+  EXPECT_EQ(print(commit), asMade);
+  EXPECT_EQ(Document().CurrentFlume.SillHeight, made.SillHeight + 0.15f) << "the commit stands";
+  // Made with those values, the sheet shows them.
+  EXPECT_NE(print(nullptr), asMade);
+}
+
 TEST_F(FlumeDrawingFormTest, PrinterNoPrintsNothingAndCloses) {
   test::ScriptedUserInterface ui;
   ui.Answer(MessageAnswer::No);
@@ -152,7 +189,8 @@ TEST_F(FlumeDrawingFormTest, EveryCaptionOfTheSheetStandsClearOnScreenAndOnPaper
     const char* name;
     const char* fixture;  // a sample file, or none
   };
-  for (const Flume& f : {Flume{"default", nullptr}, Flume{"truncated", nullptr}, Flume{"movable", "v8_all_fields"}}) {
+  for (const Flume& f : {Flume{"default", nullptr}, Flume{"truncated", nullptr}, Flume{"movable", "v8_all_fields"},
+                         Flume{"walls in parabola", nullptr}}) {
     SCOPED_TRACE(f.name);
     Document().CurrentFlume = DefaultFlume();
     if (f.fixture != nullptr) {
@@ -162,6 +200,9 @@ TEST_F(FlumeDrawingFormTest, EveryCaptionOfTheSheetStandsClearOnScreenAndOnPaper
     } else if (std::string(f.name) == "truncated") {
       Document().CurrentFlume.ExpansionStyle = 2;
       Document().CurrentFlume.Sections[0] = test::Section(7, 1, 1, 1, 2, 3, 1, 0.2f, 0.2f);
+    } else if (std::string(f.name) == "walls in parabola") {
+      // Its focal length finds no room between the inner walls.
+      Document().CurrentFlume.Sections[ControlSection] = test::Section(10, 0.3f, 0, 0.5f, 0, 0, 0, 0.2f);
     }
     test::ScriptedUserInterface ui;
     FlumeDrawingForm form;
@@ -175,6 +216,12 @@ TEST_F(FlumeDrawingFormTest, EveryCaptionOfTheSheetStandsClearOnScreenAndOnPaper
       SCOPED_TRACE(i == PicProfile ? std::string("profile") : "picture " + std::to_string(i));
       EXPECT_EQ(test::Lines(test::SceneClashes(form.Sketch().Scene(i))), "") << "on the screen";
       EXPECT_EQ(test::Lines(test::SceneClashes(printed.Sketch.Scene(i))), "") << "on paper";
+      if (i > 2) continue;
+      // The section pictures' captions beside what they name.
+      const CrossSection& s = Document().CurrentFlume.Sections[i];
+      const float wall = GetSectionWallHeight(i, s, Document().CurrentFlume);
+      EXPECT_EQ(test::CaptionsAwayFromWhatTheyName(form.Sketch().Scene(i), i, s, wall), "") << "on the screen";
+      EXPECT_EQ(test::CaptionsAwayFromWhatTheyName(printed.Sketch.Scene(i), i, s, wall), "") << "on paper";
     }
     form.close();
   }

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PropertiesFixtures.h"
+#include "editor/gui/ManningNList.h"
 #include "editor/gui/PropertyWindows.h"
 #include "hydraulics/Tailwater.h"
 #include "model/AppState.h"
@@ -32,11 +33,13 @@
 #include "model/FlmFixtures.h"
 #include "model/FlumeFileIO.h"
 #include "model/GlobalTables.h"
+#include "model/NumberFormat.h"
 #include "model/UndoStack.h"
 #include "model/Units.h"
 #include "shell/DocumentCommands.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "ui/QtText.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 
@@ -333,6 +336,111 @@ TEST_F(PropertiesFormTest, ManningTreePickWritesN) {
     ClickOk(form);
   });
   EXPECT_EQ(Document().CurrentFlume.ManningN, 0.11f);
+}
+
+// The keyboard picks from the Manning's n tree as the mouse does: each move
+// of the highlight to a leaf writes and commits its n and shows its text,
+// to a head it blanks the text; Enter on a head expands it and leaves the
+// dialog up. The next opening shows a highlight only beside the n kept.
+TEST_F(PropertiesFormTest, ManningTreePicksFromTheKeyboardAsFromTheMouse) {
+  const QString unpainted = "smooth, steel surface, unpainted   n=0.014";
+  for (PropertiesVariant v : {PropertiesVariant::Properties, PropertiesVariant::FlumeData}) {
+    SCOPED_TRACE(v == PropertiesVariant::Properties ? "Properties" : "FlumeData");
+    FlumeRecord f = MetricFlume();
+    f.TailwaterMethod = 0;
+    f.ManningN = 0.02f;
+    Open(f);
+    auto tree = [](PropertiesForm* form) {
+      Tabs(form)->setCurrentIndex(1);
+      QApplication::processEvents();
+      auto* t = form->findChild<QTreeWidget*>("NList");
+      t->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      return t;
+    };
+    auto n = [](PropertiesForm* form) { return form->findChild<QLineEdit*>("NValueTxt")->text(); };
+    auto detail = [](PropertiesForm* form) { return form->findChild<QLabel*>("DetailLabel")->text(); };
+
+    Run(v, [&](PropertiesForm* form) {
+      QTreeWidget* t = tree(form);
+      const struct {
+        std::function<void()> keys;
+        QString current;  // empty: wherever a page takes it
+        bool expanded;    // the current item, once the keys are done
+      } steps[] = {
+          {[t] { QTest::keyClick(t, Qt::Key_Home); }, "LINED OR BUILT-UP CHANNELS", false},
+          {[t] { QTest::keyClick(t, Qt::Key_Return); }, "LINED OR BUILT-UP CHANNELS", true},
+          {[t] { QTest::keyClick(t, Qt::Key_Down); }, "Metal", false},
+          {[t] { QTest::keyClick(t, Qt::Key_Enter, Qt::KeypadModifier); }, "Metal", true},
+          {[t] { QTest::keyClick(t, Qt::Key_Down); }, unpainted, false},
+          {[t] { QTest::keyClick(t, Qt::Key_Down); }, "smooth, steel surface, painted     n=0.017", false},
+          {[t] { QTest::keyClick(t, Qt::Key_End); }, "CLOSED CONDUITS FLOWING PARTLY FULL, NON-METALLIC", false},
+          {[t] { QTest::keyClick(t, Qt::Key_PageUp); }, "", false},
+          {[t] { QTest::keyClick(t, Qt::Key_Home); }, "LINED OR BUILT-UP CHANNELS", true},
+          {[t] { QTest::keyClick(t, Qt::Key_PageDown); }, "", false},
+          {[t] { QTest::keyClick(t, Qt::Key_Home); }, "LINED OR BUILT-UP CHANNELS", true},
+          {[t] { QTest::keyClicks(t, "cor"); }, "corrugated   n=0.030", false},
+          {[t] { QTest::keyClick(t, Qt::Key_Up); }, "smooth, steel surface, painted     n=0.017", false},
+          {[t] { QTest::keyClick(t, Qt::Key_Up); }, unpainted, false},
+      };
+      bool leafSeen = false, headSeen = false;
+      for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const float nBefore = Document().EditFlume.ManningN;
+        const QString boxBefore = n(form);
+        steps[i].keys();
+        ASSERT_TRUE(form->isVisible()) << "a key of the list pressed a button of the dialog";
+        QTreeWidgetItem* current = t->currentItem();
+        ASSERT_NE(current, nullptr);
+        if (!steps[i].current.isEmpty()) {
+          EXPECT_EQ(current->text(0), steps[i].current);
+          EXPECT_EQ(current->isExpanded(), steps[i].expanded);
+        }
+        // What a click on the item would have done.
+        const ManningListItem* item = PickedManningItem(current);
+        ASSERT_NE(item, nullptr);
+        if (item->ItemData > 0) {
+          leafSeen = true;
+          const QString picked = Q(FormatNumberTrimmed(item->ItemData / 1000.0, "##0.0000"));
+          EXPECT_EQ(n(form), picked);
+          EXPECT_EQ(Document().EditFlume.ManningN, ParseSingle(picked.toStdString()));
+          EXPECT_EQ(detail(form), current->text(0));
+        } else {
+          headSeen = true;
+          EXPECT_EQ(n(form), boxBefore);
+          EXPECT_EQ(Document().EditFlume.ManningN, nBefore);
+          EXPECT_EQ(detail(form), "");
+        }
+      }
+      EXPECT_TRUE(leafSeen && headSeen);
+      EXPECT_EQ(Document().EditFlume.ManningN, 0.014f);
+      // On a leaf, already picked, Enter is the dialog's OK as anywhere else.
+      QTest::keyClick(t, Qt::Key_Return);
+      EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(Document().CurrentFlume.ManningN, 0.014f);
+
+    // Opened again, the leaf of the n kept is highlighted; a move to another
+    // leaf, then Cancel, keeps that n.
+    Run(v, [&](PropertiesForm* form) {
+      QTreeWidget* t = tree(form);
+      ASSERT_NE(t->currentItem(), nullptr);
+      EXPECT_EQ(t->currentItem()->text(0), unpainted);
+      EXPECT_EQ(n(form), "0.014");
+      QTest::keyClick(t, Qt::Key_Down);
+      EXPECT_EQ(n(form), "0.017");
+      form->findChild<QPushButton*>("CmdCancel")->click();
+    });
+    EXPECT_EQ(Document().CurrentFlume.ManningN, 0.014f);
+    // No highlight stands beside another n than the one kept.
+    Run(v, [&](PropertiesForm* form) {
+      QTreeWidget* t = tree(form);
+      EXPECT_EQ(t->currentItem(), nullptr);
+      EXPECT_TRUE(t->selectedItems().isEmpty());
+      EXPECT_EQ(n(form), "0.014");
+    });
+    EXPECT_EQ(Document().CurrentFlume.ManningN, 0.014f);
+  }
 }
 
 TEST_F(PropertiesFormTest, MethodPagesKeepTheDialogsWidthAndTheNListNeedsNoSideScrolling) {

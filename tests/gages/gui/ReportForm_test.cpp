@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPlainTextEdit>
@@ -16,6 +18,10 @@
 #include "gages/FlumeDataReport.h"
 #include "gages/GageFixtures.h"
 #include "gages/gui/ReportForm.h"
+#include "hydraulics/Tailwater.h"
+#include "model/DocumentRules.h"
+#include "model/FlmFixtures.h"
+#include "model/FlumeFileIO.h"
 #include "model/Document.h"
 #include "model/AppSettings.h"
 #include "model/AppState.h"
@@ -174,6 +180,96 @@ TEST_F(ReportFormTest, CopyAsksFirstWhenTextIsSelectedAndKeepsTheSelection) {
   EXPECT_EQ(QApplication::clipboard()->text(), box->toPlainText());
   EXPECT_FALSE(box->textCursor().hasSelection());
   EXPECT_EQ(box->textCursor().position(), 40);
+}
+
+// The header line that names the file and its revision, as a flume file holds them.
+QString StoredNameAndRevision(const QString& path) {
+  const std::vector<uint8_t> bytes = test::ReadBytes(path.toStdString());
+  const std::string name(reinterpret_cast<const char*>(bytes.data()) + 2, 60);
+  return Q(TrimBlanks(name) + " - Revision " + std::to_string(test::I16At(bytes, 2 + 60)));
+}
+
+// An output that must save first and is saved under a new name prints,
+// writes or copies the header of the file it saved to, with the revision
+// that file holds; the window shows that text too. (Built before the save,
+// the text named the file opened, which still holds the older revision.)
+TEST_F(ReportFormTest, AnOutputThatSavesFirstNamesTheFileAndTheRevisionThatHoldWhatItPrints) {
+  enum class Output { Print, Disk, Copy };
+  const struct {
+    int report;
+    Output output;
+    const char* button;
+  } cases[] = {
+      {0, Output::Disk, "CmdPrintToDisk"},
+      {1, Output::Disk, "CmdPrintToDisk"},
+      {0, Output::Print, "CmdPrint"},
+      {1, Output::Copy, "CmdClipboard"},
+  };
+  const auto saveAs = Commands().DoMenuSaveAs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " of report " + std::to_string(c.report));
+    const QString opened = dir_.filePath(QStringLiteral("v1_stationary.flm"));
+    const QString renamed = dir_.filePath(QStringLiteral("renamed.flm"));
+    const QString text = dir_.filePath(QStringLiteral("report.txt"));
+    for (const QString& f : {opened, renamed, text, pdf_}) QFile::remove(f);
+    ASSERT_TRUE(QFile::copy(Q(test::FlmFixturePath("v1_stationary")), opened));
+    test::ScriptedUserInterface ui;
+    ASSERT_EQ(LoadFlumeFile(opened.toStdString(), ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
+    Document().FlumeOpen = true;
+    // Save As to the name the user types.
+    Commands().DoMenuSaveAs = [&] {
+      std::string error;
+      return SaveFlumeAs(Document(), renamed.toStdString(), [&ui](std::string& e) { return WriteFlumeFile(e, ui); },
+                         error);
+    };
+
+    ReportForm form;
+    form.SelectReport(c.report);
+    // Not modal here, so the only modal window the answerer can meet is the file dialog.
+    form.setWindowModality(Qt::NonModal);
+    form.show();
+    QApplication::processEvents();
+    auto* box = form.findChild<QPlainTextEdit*>("ReportTxt");
+    const QString before = box->toPlainText().split('\n').value(1);
+    ASSERT_TRUE(before.endsWith(QStringLiteral("v1_stationary.flm - Revision 18"))) << before.toStdString();
+
+    test::ModalAnswerer answerer;
+    ui.Answer(MessageAnswer::Yes);  // to the question to save first
+    if (c.output == Output::Disk) {
+      answerer.Act([text](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        d->setDirectory(QFileInfo(text).absolutePath());
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(text).fileName());
+        static_cast<QDialog*>(d)->accept();
+      });
+    }
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(form.findChild<QPushButton*>(c.button), Qt::LeftButton);
+    EXPECT_EQ(answerer.Pending(), 0);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0], kEnsureSavedQuestion);
+
+    const QString header = StoredNameAndRevision(renamed);
+    EXPECT_TRUE(header.endsWith(QStringLiteral("renamed.flm - Revision 18"))) << header.toStdString();
+    EXPECT_EQ(test::I16At(test::ReadBytes(opened.toStdString()), 2 + 60), 17) << "the opened file is as it was";
+    EXPECT_EQ(box->toPlainText().split('\n').value(1), header) << "the window's own text";
+    EXPECT_EQ(form.ReportText(), box->toPlainText().replace('\n', QStringLiteral("\r\n")).toStdString());
+    QString output;
+    if (c.output == Output::Disk) {
+      QFile f(text);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      output = QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    } else if (c.output == Output::Print) {
+      output = test::PdfPages(pdf_).join('\n');
+    } else {
+      output = QApplication::clipboard()->text();
+    }
+    EXPECT_TRUE(output.contains(header + '\n')) << output.left(300).toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("v1_stationary"))) << output.left(300).toStdString();
+    form.done(0);
+  }
+  Commands().DoMenuSaveAs = saveAs;
 }
 
 TEST_F(ReportFormTest, AppendingToAFileAddsThreeEmptyLinesBeforeTheReport) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -547,6 +548,36 @@ TEST_F(WallGageFormTest, TheTablePrintoutKeepsEveryRowOnShortPages) {
     expected << QString::fromStdString(FormatDischargeGageRow(s, f, 1, i)).simplified();
   EXPECT_EQ(rows.join('|').toStdString(), expected.join('|').toStdString());
   EXPECT_TRUE(pages.back().contains(QStringLiteral("Summary of Warning Messages")));
+}
+
+// Both tables shown once, then the head gage unticked: the copied text and
+// the printout summarise the discharge table alone, whose rows are all that
+// they print.
+TEST_F(WallGageFormTest, AnUntickedGageTakesItsWarningsOutOfTheOutputs) {
+  test::ScriptedUserInterface ui;
+  form_->Controller().CommitHeadBox(0, "0.05");
+  Tab(1);
+  const WallGageState& s = form_->Controller().State;
+  ASSERT_NE(s.HeadGageWarnings[5], 0) << "the head table must raise condition 5";
+  ASSERT_EQ(s.DischargeGageWarnings[5], 0) << "and the discharge table not";
+  Tab(0);
+  QTest::mouseClick(Child<QCheckBox>("FixedHCheck"), Qt::LeftButton);
+  ASSERT_FALSE(s.GageTicked[0]);
+  Tab(1);
+  QTest::mouseClick(Child<QPushButton>("CmdClipboard"), Qt::LeftButton);
+  const QString copied = QApplication::clipboard()->text();
+  ASSERT_TRUE(copied.contains(QStringLiteral("Wall gage data, fixed-discharge intervals.")));
+  EXPECT_FALSE(copied.contains(QStringLiteral("fixed-head intervals")));
+  const QString summary = copied.mid(copied.indexOf(QStringLiteral("Summary of Warning Messages")));
+  EXPECT_FALSE(summary.contains(QStringLiteral("\n5 - "))) << summary.toStdString();
+  for (int i = 1; i <= 24; ++i) {
+    EXPECT_EQ(summary.contains(QStringLiteral("\n%1 - ").arg(i)), s.DischargeGageWarnings[i] != 0) << i;
+  }
+  QTest::mouseClick(Child<QPushButton>("CmdPrint"), Qt::LeftButton);
+  const QStringList pages = test::PdfPages(pdf_);
+  ASSERT_FALSE(pages.isEmpty());
+  const QString printed = pages.back().mid(pages.back().indexOf(QStringLiteral("Summary of Warning Messages")));
+  EXPECT_FALSE(printed.contains(QRegularExpression(QStringLiteral("\\n\\s*5 - ")))) << printed.toStdString();
 }
 
 TEST_F(WallGageFormTest, CloseKeepsTheSettingsAndMakesTheTablesComputeAgain) {

@@ -26,6 +26,10 @@
 #include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "model/AppSettings.h"
+#include "model/DocumentRules.h"
+#include "model/FlumeFileIO.h"
+#include "model/FlmFixtures.h"
+#include "ui/WindowHooks.h"
 #include "ui/GraphWidget.h"
 #include "platform/TestGraph.h"
 #include "platform/gui/WmfDevice.h"
@@ -485,6 +489,49 @@ TEST_F(GraphOutputTest, RedrawGraphCallsTheOwnerOfAKnownControlOnly) {
       EXPECT_TRUE(w.calls[1].forced && !w.calls[1].printing);
     }
   }
+}
+
+// A graph saved or copied after the save that the output asked for is
+// drawn again first: that save may give the flume another revision (Save As
+// under a new name raises it), and the graph's title names the revision.
+TEST_F(GraphOutputTest, ASaveOnTheWayHasTheGraphDrawnAgainBeforeItIsSavedOrCopied) {
+  const auto saveAs = Commands().DoMenuSaveAs;
+  for (int16_t mode : {kSaveGraph, kCopyGraph}) {
+    SCOPED_TRACE(mode);
+    test::ScriptedUserInterface ui;
+    FlumeDocument& d = Document();
+    d.CurrentFlume.Revision = 5;
+    d.CurrentFlume.FlumeName = "Imported canal";
+    d.SavedFlume = d.CurrentFlume;
+    d.FlumeModified = true;  // as an imported flume that was never saved
+    const QString flume = dir_.filePath(QStringLiteral("saved %1.flm").arg(mode));
+    Commands().DoMenuSaveAs = [&] {
+      std::string error;
+      return SaveFlumeAs(d, flume.toStdString(), [&ui](std::string& e) { return WriteFlumeFile(e, ui); }, error);
+    };
+    GraphWindow w(QStringLiteral("RatingGraph"));
+    std::vector<int> drawnRevisions;
+    w.graph->SetDrawingMember([&](bool, bool printing) {
+      if (!printing) drawnRevisions.push_back(d.CurrentFlume.Revision);
+      test::BuildTestRatingGraph(w.graph->View(), 3, printing);
+    });
+    w.show();
+    ui.Answer(MessageAnswer::Yes);
+    if (mode == kSaveGraph) ChooseInSaveDialog(dir_.filePath(QStringLiteral("graph.Wmf")));
+    OutputGraph(mode, w.graph, w.status);
+    EXPECT_EQ(answerer_.Pending(), 0);
+    const int16_t stored = test::I16At(test::ReadBytes(flume.toStdString()), 2 + 60);
+    EXPECT_EQ(stored, 6);
+    EXPECT_EQ(drawnRevisions, std::vector<int>{stored});
+    // Saved already, the next output draws nothing again.
+    if (mode == kSaveGraph) ChooseInSaveDialog(dir_.filePath(QStringLiteral("graph again.Wmf")));
+    OutputGraph(mode, w.graph, w.status);
+    EXPECT_EQ(answerer_.Pending(), 0);
+    EXPECT_EQ(drawnRevisions.size(), 1u);
+    EXPECT_EQ(ui.Messages().size(), 1u) << "one question, before the first output";
+  }
+  Commands().DoMenuSaveAs = saveAs;
+  Document().FlumeModified = false;
 }
 
 TEST_F(GraphOutputTest, NothingIsOutputWhenTheChangedFlumeIsNotSaved) {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -116,6 +117,17 @@ class XServerFacts {
     return true;
   }
 
+  // Moves the pointer to `global` (screen pixels) and clicks the button
+  // there (1 the left, 3 the right), as the hand on the mouse does.
+  bool Click(QPoint global, uint8_t button = 1) {
+    if (!Connected()) return false;
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(global.x()),
+                        static_cast<int16_t>(global.y()), 0);
+    xcb_test_fake_input(c_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+    return true;
+  }
   // Waits, at most `ms` milliseconds, until the window manager has dealt with
   // all that the program asked of the window system so far (a request sent on
   // the program's own connection, after the others, that the manager answers

@@ -9,3 +9,8 @@ if(TARGET test_shell_xcb)
   pkg_check_modules(XCB_TEST REQUIRED IMPORTED_TARGET xcb xcb-xtest)
   target_link_libraries(test_shell_xcb PRIVATE PkgConfig::XCB_TEST)
 endif()
+# A case kills the X server under the built program itself.
+if(TARGET test_shell_xcb AND TARGET trovalin)
+  target_compile_definitions(test_shell_xcb PRIVATE TROVALIN_PROGRAM_PATH="$<TARGET_FILE:trovalin>")
+  add_dependencies(test_shell_xcb trovalin)
+endif()

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   trovalin::test::QtHandler() = qInstallMessageHandler(trovalin::test::DropPlatformNotices);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trovalin");
-  trovalin::InstallAccessKeyFocus();
+  trovalin::InstallCommandFocus();
   trovalin::KeepWindowsOnScreen();
   trovalin::InitGlobalTables('.');
   trovalin::SetUnitFactors(0, 0, 0);

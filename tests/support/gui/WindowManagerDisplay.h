@@ -131,6 +131,14 @@ class DisplayWithWindowManager {
   DisplayWithWindowManager(const DisplayWithWindowManager&) = delete;
   DisplayWithWindowManager& operator=(const DisplayWithWindowManager&) = delete;
   QString Display() const { return display_; }
+  // Kills the X server under its clients, as a crash of the server does.
+  void KillServer() {
+    if (xvfb_ <= 0) return;
+    ::kill(xvfb_, SIGKILL);
+    int status = 0;
+    ::waitpid(xvfb_, &status, 0);
+    xvfb_ = -1;
+  }
   // Why there is no display; empty when there is one.
   std::string Why() const { return why_; }
   bool Failed() const { return failed_; }

@@ -1,0 +1,184 @@
+// The commands that take no focus, given on a real X display under openbox
+// with the real keyboard and mouse (XTEST): the box being typed in commits
+// before the command runs, as after Tab. (Under openbox the box has left
+// already when Alt+F4 or the close box asks the window to close; the close
+// box is tested offscreen, where nothing else commits it.) A box that
+// refuses its value stops the command before any menu opens, so that no menu
+// ever stands open under its message (a message box shown while Qt opens a
+// menu closes that menu under Qt's feet).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "model/Document.h"
+#include "shell/MDIForm1.h"
+#include "shell/xcb/XServerFacts.h"
+#include "support/gui/ModalAnswerer.h"
+#include "support/gui/SavedFlumeInProgram.h"
+#include "support/gui/WindowManagerDisplay.h"
+#include "ui/FormHelpers.h"
+
+namespace trovalin {
+namespace {
+
+using test::ModalAnswerer;
+using test::SavedFlumeInProgram;
+using test::XServerFacts;
+
+// Key syms of the keys typed.
+constexpr uint32_t kAlt = 0xffe9, kControl = 0xffe3;
+
+QPoint CenterOf(QWidget* w, const QRect& r) { return w->mapToGlobal(r.center()); }
+
+// Clicks the menu bar's menu and then its item with the real mouse; the item
+// only when the menu came up.
+void ClickMenuItem(XServerFacts& x, QMainWindow& window, QMenu* menu, QAction* item) {
+  QMenuBar* bar = window.menuBar();
+  x.Click(CenterOf(bar, bar->actionGeometry(menu->menuAction())));
+  if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 3000)) return;
+  if (!x.WindowManagerCaughtUp()) return;
+  x.Click(CenterOf(menu, menu->actionGeometry(item)));
+}
+
+enum class Outcome { Saved, Asked, Typed };
+
+struct Case {
+  const char* name;
+  Outcome outcome;
+  std::function<void(XServerFacts&, SavedFlumeInProgram&)> run;
+};
+
+TEST(CommandsUnderAWindowManager, KeysMouseAndTheWindowManagerCommitTheBoxFirst) {
+  if (!test::OnWindowManagerDisplay()) {
+    test::RunCaseUnderWindowManager();
+    return;
+  }
+  const Case cases[] = {
+      {"Ctrl+S", Outcome::Saved, [](XServerFacts& x, SavedFlumeInProgram&) { x.Type({kControl, 's'}); }},
+      {"File, Save Flume clicked", Outcome::Saved,
+       [](XServerFacts& x, SavedFlumeInProgram& p) {
+         ClickMenuItem(x, p.Main(), p.Main().findChild<QMenu*>("mnuFile"), p.Main().Item("mnuSave"));
+       }},
+      {"File, Exit clicked", Outcome::Asked,
+       [](XServerFacts& x, SavedFlumeInProgram& p) {
+         ClickMenuItem(x, p.Main(), p.Main().findChild<QMenu*>("mnuFile"), p.Main().Item("mnuExit"));
+       }},
+      {"Alt+K", Outcome::Typed, [](XServerFacts& x, SavedFlumeInProgram&) { x.Type({kAlt, 'k'}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    XServerFacts x;
+    ASSERT_TRUE(x.Connected());
+    ModalAnswerer answer;
+    SavedFlumeInProgram program(dir.path());
+    ASSERT_TRUE(program.Ready());
+    // The keyboard and the pointer go where the window manager has put the
+    // window and its focus.
+    ASSERT_TRUE(x.WindowManagerCaughtUp());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.InputFocus() == program.Main().winId(); }, 5000));
+    QApplication::processEvents();
+    program.TypeSillHeight("0.4");
+    if (c.outcome == Outcome::Asked) answer.AnswerMessage(QMessageBox::No);
+    c.run(x, program);
+    switch (c.outcome) {
+      case Outcome::Saved:
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program.OnDisk().SillHeight == 0.4f; }, 5000))
+            << "the file holds " << program.OnDisk().SillHeight;
+        break;
+      case Outcome::Asked:
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, 5000)) << "no save question";
+        break;
+      case Outcome::Typed:
+        // A digit typed after it shows once the keys have come.
+        x.Type({'5'});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program.SillHeightBox()->text().endsWith('5'); }, 5000));
+        EXPECT_EQ(program.SillHeightBox()->text(), "0.45");
+        break;
+    }
+    EXPECT_EQ(answer.Pending(), 0);
+  }
+}
+
+// A window whose box refuses "bad" with a message, and a menu bar.
+class RefusingWindow : public QMainWindow {
+ public:
+  RefusingWindow() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    box = new QLineEdit("1", central);
+    layout->addWidget(box);
+    setCentralWidget(central);
+    file = menuBar()->addMenu("&File");
+    item = file->addAction("&Save", this, [this] { ++runs; });
+    box->installEventFilter(this);
+    resize(400, 200);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box && FocusLeavesBox(event) && box->text() == "bad") {
+      box->setText("1");
+      if (QApplication::activePopupWidget() != nullptr) menuUnderMessage = true;
+      QMessageBox::information(this, "Trovalin", "Value refused.");
+      box->setFocus();
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
+  QLineEdit* box;
+  QMenu* file;
+  QAction* item;
+  int runs = 0;
+  bool menuUnderMessage = false;
+};
+
+TEST(CommandsUnderAWindowManager, AMenuClickedOverARefusingBoxStaysShutUnderItsMessage) {
+  if (!test::OnWindowManagerDisplay()) {
+    test::RunCaseUnderWindowManager();
+    return;
+  }
+  XServerFacts x;
+  ASSERT_TRUE(x.Connected());
+  // The mouse on the menu, then the keys of the menu.
+  for (const bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "clicked" : "Alt+F");
+    ModalAnswerer answer;
+    RefusingWindow w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(x.WindowManagerCaughtUp());
+    w.box->setFocus();
+    w.box->selectAll();
+    QTest::keyClicks(w.box, "bad");
+    answer.AnswerMessage(QMessageBox::Ok);
+    if (mouse) {
+      x.Click(CenterOf(w.menuBar(), w.menuBar()->actionGeometry(w.file->menuAction())));
+    } else {
+      x.Type({kAlt, 'f'});
+    }
+    // The menu would open as the press or the key is done with, once the
+    // message has been answered.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, 5000)) << "no message";
+    ASSERT_TRUE(x.WindowManagerCaughtUp());
+    QApplication::processEvents();
+    EXPECT_FALSE(w.menuUnderMessage);
+    EXPECT_FALSE(w.file->isVisible()) << "the menu opened after the refused value";
+    EXPECT_EQ(answer.texts.size(), 1);
+    EXPECT_EQ(w.runs, 0);
+    EXPECT_EQ(w.box->text(), "1");
+    if (w.file->isVisible()) w.file->close();
+  }
+}
+
+}  // namespace
+}  // namespace trovalin

@@ -32,6 +32,7 @@
 #include "model/GlobalTables.h"
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
+#include "printing/gui/OverWriteForm.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/NewFlumeFrm.h"
@@ -152,6 +153,13 @@ class WindowsWatched {
     }
   }
 
+  // A button captioned Cancel, of a dialog that names its buttons otherwise.
+  static QPushButton* CancelButton(QWidget* d) {
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->isVisible() && b->text().remove('&') == "Cancel") return b;
+    return nullptr;
+  }
+
   static void Close(QWidget* d) {
     if (auto* box = qobject_cast<QMessageBox*>(d)) {
       QAbstractButton* b = box->button(QMessageBox::No);
@@ -170,6 +178,8 @@ class WindowsWatched {
       cancel->click();
     } else if (auto* close = d->findChild<QPushButton*>("CmdClose"); close != nullptr && close->isVisible()) {
       close->click();
+    } else if (QPushButton* cancel = CancelButton(d)) {
+      cancel->click();
     } else {
       QMetaObject::invokeMethod(d, "reject", Qt::DirectConnection);
     }
@@ -229,6 +239,13 @@ void OpenEveryWindow() {
       run(item, [&] { main.Item(item)->trigger(); });
     }
     run("the section editor", [] { CallHook(Openers().CmdEditSection_Click, 1); });
+    // The drawing printout once the flume counts as saved, and the question
+    // before a report file is written over.
+    run("the drawing printout", [] { CallHook(DocWindows().FlumeDrawingForm, std::string("printer")); });
+    run("the replace question", [&] {
+      OverWriteForm form(&main);
+      form.Ask(dir.filePath("Lateral 4.Txt"));
+    });
     run("the status window", [] {
       StatusForm::Instance()->ShowMessage("The flume was saved.", 0.5, false);
     });

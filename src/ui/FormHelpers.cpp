@@ -359,7 +359,13 @@ class ScreenKeeper : public QObject {
         break;
       case QEvent::Move:
       case QEvent::Resize:
-        if (auto* w = qobject_cast<QWidget*>(o); w != nullptr && watched_.contains(w)) Check(w);
+        if (auto* w = qobject_cast<QWidget*>(o); w != nullptr && watched_.contains(w)) {
+          Check(w);
+        } else if (w != nullptr && settling_.contains(w) && !checking_) {
+          checking_ = true;
+          KeepInsideScreen(w);
+          checking_ = false;
+        }
         break;
       case QEvent::Expose:
         if (auto* window = qobject_cast<QWindow*>(o)) {
@@ -372,7 +378,10 @@ class ScreenKeeper : public QObject {
         }
         break;
       case QEvent::Hide:
-        if (auto* w = qobject_cast<QWidget*>(o)) watched_.remove(w);
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+          watched_.remove(w);
+          settling_.remove(w);
+        }
         break;
       default:
         break;
@@ -395,6 +404,7 @@ class ScreenKeeper : public QObject {
       tracked_.remove(w);
       placements_.remove(w);
       watched_.remove(w);
+      settling_.remove(w);
     });
   }
 
@@ -403,7 +413,9 @@ class ScreenKeeper : public QObject {
   }
 
   // Once the window manager has framed the window: placed again with its
-  // frame where that was asked, then kept whole on the screen.
+  // frame where that was asked, then kept whole on the screen, also through
+  // what the window manager does with it in the moments after (it may carry
+  // out a request of the program's that it had before the frame was known).
   void Check(QWidget* w) {
     if (!FrameKnown(w) || checking_) return;
     checking_ = true;
@@ -415,11 +427,17 @@ class ScreenKeeper : public QObject {
       if (FrameMargins(w) != placement.assumed) placement.place();
     }
     KeepInsideScreen(w);
+    settling_.insert(w);
+    QTimer::singleShot(kSettlingMs, w, [this, w] {
+      if (settling_.remove(w) && w->isVisible()) KeepInsideScreen(w);
+    });
     checking_ = false;
   }
+  static constexpr int kSettlingMs = 750;
 
   QHash<QWidget*, Placement> placements_;
-  QSet<QWidget*> watched_;
+  QSet<QWidget*> watched_;   // shown, frame not yet known
+  QSet<QWidget*> settling_;  // just framed
   QSet<QWidget*> tracked_;
   bool checking_ = false;
 };

@@ -119,8 +119,13 @@ class WindowsWatched {
     if (x_ != nullptr) (void)x_->WindowManagerCaughtUp();
     QApplication::processEvents();
     if (w.isNull()) return;
-    const QRect framed = x_ != nullptr ? x_->FramedGeometry(w->winId()) : w->frameGeometry();
+    const auto framedNow = [&] { return x_ != nullptr ? x_->FramedGeometry(w->winId()) : w->frameGeometry(); };
     const QRect area = x_ != nullptr ? x_->WorkArea() : w->screen()->availableGeometry();
+    // (What the window manager does with the window in the moments after it
+    // framed it, the program answers as well.)
+    (void)QTest::qWaitFor([&] { return w.isNull() || area.contains(framedNow()); }, 3000);
+    if (w.isNull()) return;
+    const QRect framed = framedNow();
     seen << name;
     if (!area.contains(framed)) {
       faults << QString("%1: framed at %2,%3 %4x%5 (inside %6x%7), not within the %8x%9 at %10,%11 left to windows")

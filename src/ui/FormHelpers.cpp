@@ -357,16 +357,6 @@ class ScreenKeeper : public QObject {
           Check(w);
         }
         break;
-      case QEvent::Move:
-      case QEvent::Resize:
-        if (auto* w = qobject_cast<QWidget*>(o); w != nullptr && watched_.contains(w)) {
-          Check(w);
-        } else if (w != nullptr && settling_.contains(w) && !checking_) {
-          checking_ = true;
-          KeepInsideScreen(w);
-          checking_ = false;
-        }
-        break;
       case QEvent::Expose:
         if (auto* window = qobject_cast<QWindow*>(o)) {
           for (QWidget* w : watched_) {
@@ -378,10 +368,7 @@ class ScreenKeeper : public QObject {
         }
         break;
       case QEvent::Hide:
-        if (auto* w = qobject_cast<QWidget*>(o)) {
-          watched_.remove(w);
-          settling_.remove(w);
-        }
+        if (auto* w = qobject_cast<QWidget*>(o)) watched_.remove(w);
         break;
       default:
         break;
@@ -404,7 +391,6 @@ class ScreenKeeper : public QObject {
       tracked_.remove(w);
       placements_.remove(w);
       watched_.remove(w);
-      settling_.remove(w);
     });
   }
 
@@ -412,12 +398,17 @@ class ScreenKeeper : public QObject {
     return w->isWindow() && !Frameless(w) && w->windowType() != Qt::Drawer && !w->inherits("QMenu");
   }
 
-  // Once the window manager has framed the window: placed again with its
-  // frame where that was asked, then kept whole on the screen, also through
-  // what the window manager does with it in the moments after (it may carry
-  // out a request of the program's that it had before the frame was known).
+  // Once the window manager has framed the window and it is on the screen
+  // (not before: while it frames it, the window system tells of places and
+  // sizes that the window passes through only): placed again with its frame
+  // where that was asked, then kept whole on the screen.
   void Check(QWidget* w) {
     if (!FrameKnown(w) || checking_) return;
+    if (const QWindow* handle = w->windowHandle(); handle == nullptr || !handle->isExposed()) {
+      // Known from an earlier showing, or drawn by the platform itself: the
+      // window is placed before it is mapped.
+      if (!w->isVisible() || handle == nullptr || handle->frameMargins().isNull()) return;
+    }
     checking_ = true;
     watched_.remove(w);
     const auto it = placements_.find(w);
@@ -427,17 +418,11 @@ class ScreenKeeper : public QObject {
       if (FrameMargins(w) != placement.assumed) placement.place();
     }
     KeepInsideScreen(w);
-    settling_.insert(w);
-    QTimer::singleShot(kSettlingMs, w, [this, w] {
-      if (settling_.remove(w) && w->isVisible()) KeepInsideScreen(w);
-    });
     checking_ = false;
   }
-  static constexpr int kSettlingMs = 750;
 
   QHash<QWidget*, Placement> placements_;
-  QSet<QWidget*> watched_;   // shown, frame not yet known
-  QSet<QWidget*> settling_;  // just framed
+  QSet<QWidget*> watched_;  // shown, not yet framed on the screen
   QSet<QWidget*> tracked_;
   bool checking_ = false;
 };

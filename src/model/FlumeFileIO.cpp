@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "model/AppState.h"
@@ -119,7 +120,31 @@ std::string FlumeWindowCaption(const FlumeRecord& flume) {
   return std::string("Trovalin") + "32" + " - " + flume.FlumeName.Trimmed();
 }
 
-FlumeLoadResult LoadFlumeFile(const std::string& named, TailwaterDepthFunction depth, UserInterface& ui) {
+std::string StagedCopyQuestion(const std::string& path, const StagedCopy& copy, bool afterSave) {
+  std::tm local{};
+  localtime_r(&copy.Time, &local);
+  char written[128];
+  const std::size_t n = std::strftime(written, sizeof written, "%x %X", &local);
+  const std::string where = copy.Path + ", written " + std::string(written, n);
+  if (afterSave)
+    return "An earlier save of " + path + " was cut short, and the whole flume it was saving is still kept in " +
+           where + ".  Do you want to open that copy?";
+  return "A save of " + path + " was cut short, so the file may be incomplete.  The whole flume it was saving is kept in " +
+         where + ".  Do you want to open that copy?";
+}
+
+std::optional<std::string> OfferStagedCopy(const std::string& path, bool afterSave, UserInterface& ui) {
+  const std::vector<StagedCopy> copies = StagedCopiesOf(path);
+  if (copies.empty()) return std::nullopt;
+  ui.HideStatus();
+  if (ui.Message(StagedCopyQuestion(path, copies.front(), afterSave), "", MessageIcon::Exclamation,
+                 MessageButtons::YesNo) != MessageAnswer::Yes)
+    return std::nullopt;
+  return copies.front().Path;
+}
+
+FlumeLoadResult LoadFlumeFile(const std::string& named, TailwaterDepthFunction depth, UserInterface& ui,
+                              const std::string& contentsFrom) {
   if (named.empty()) return FlumeLoadResult::Cancelled;
   // Every way to open a flume comes here: its path is held, shown, stored
   // among the recent files and written into the file in full, so it names
@@ -139,18 +164,25 @@ FlumeLoadResult LoadFlumeFile(const std::string& named, TailwaterDepthFunction d
     return FlumeLoadResult::Refused;
   }
 
+  // The file may be torn where a save in place of it was cut short.
+  std::string source = contentsFrom;
+  if (source.empty()) source = OfferStagedCopy(path, false, ui).value_or(path);
+  const bool fromCopy = source != path;
+
   FlumeRecord current;
   FlumeRecord saved;
   MeasuredPointList points;
   FileIdentity identity;
   try {
-    const std::vector<uint8_t> file = ReadFileBytes(path, &identity);
+    const std::vector<uint8_t> file = ReadFileBytes(source, &identity);
+    // What a save writes over is the file itself, as it stands.
+    if (fromCopy) identity = IdentityOf(path).value_or(FileIdentity{});
     int32_t recordLength = 0;
     int16_t version = 0;
     const int16_t result = ReadFlumeRecord(file, current, recordLength, version, depth, ui);
     if (result == kNotAFlumeFile) {
       ui.HideStatus();
-      ui.Message(NotAFlumeFileMessage(path), "", MessageIcon::Information, MessageButtons::Ok);
+      ui.Message(NotAFlumeFileMessage(source), "", MessageIcon::Information, MessageButtons::Ok);
       return FlumeLoadResult::Refused;
     }
     current.FlumeName = AbbreviatePath(path, 60);
@@ -159,7 +191,7 @@ FlumeLoadResult LoadFlumeFile(const std::string& named, TailwaterDepthFunction d
     points = ReadMeasuredPoints(file, version, recordLength, current);
     // Only a file read to its end was loaded: a damaged one is told as damaged alone.
     if (result == kNewerFlumeFile) {
-      ui.Message(path +
+      ui.Message(source +
                      " was created by a newer version of Trovalin.  The file was successfully loaded, but data "
                      "pertaining to new features are ignored.  The newest version of Trovalin is available at " +
                      App().ProductWebAddress,
@@ -168,10 +200,10 @@ FlumeLoadResult LoadFlumeFile(const std::string& named, TailwaterDepthFunction d
     current.TailwaterAtQmin = depth(current, current.Qmin, ui);
     current.TailwaterAtQmax = depth(current, current.Qmax, ui);
   } catch (const std::bad_alloc&) {
-    ShowLoadError(ui, path, FileErrOutOfMemory, "Out of memory");
+    ShowLoadError(ui, source, FileErrOutOfMemory, "Out of memory");
     return FlumeLoadResult::Refused;
   } catch (const std::exception& e) {
-    ShowLoadError(ui, path, ErrorNumberOf(e), e.what());
+    ShowLoadError(ui, source, ErrorNumberOf(e), e.what());
     return FlumeLoadResult::Refused;
   }
 
@@ -181,7 +213,8 @@ FlumeLoadResult LoadFlumeFile(const std::string& named, TailwaterDepthFunction d
   doc.MeasuredData = points;
   doc.SavedMeasuredData = points;
   doc.FlumeUntitled = false;
-  doc.FlumeModified = false;
+  // A flume read from a staged copy is not yet what its file holds.
+  doc.FlumeModified = fromCopy;
   DisplayUnits& units = Units();
   units.LengthUnit = current.LengthUnitCode;
   units.VelocityUnit = current.VelocityUnitCode;

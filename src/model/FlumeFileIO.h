@@ -3,6 +3,7 @@
 // and the open flume back to its file, with the messages, status texts and
 // busy indicator on the host. The byte layout itself is FlumeFile.h's.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/UserInterface.h"
 
 namespace trovalin {
+
+struct StagedCopy;  // platform/AtomicFile.h
 
 enum class FlumeLoadResult {
   Loaded,     // the file is the open flume now
@@ -46,7 +49,24 @@ enum class FlumeLoadResult {
 // enables the flume menus and lists the file among the recent files; after
 // Refused it keeps the program in its no-flume state. FlumeOpen is the
 // caller's to set.
-FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction depth, UserInterface& ui = Host());
+//
+// A save of the file in place that was cut short may have left it
+// incomplete, and the whole flume it was saving in a staged copy
+// (StagedCopiesOf). Before the file is read the user is then asked
+// StagedCopyQuestion for the newest such copy; on Yes the flume is read from
+// the copy instead, as the open flume of `path` (the file itself as it is
+// stands as FileOnDisk), and counts as changed until it is saved. Given a
+// copy in `contentsFrom` it is read from there without asking.
+FlumeLoadResult LoadFlumeFile(const std::string& path, TailwaterDepthFunction depth, UserInterface& ui = Host(),
+                              const std::string& contentsFrom = {});
+
+// The question about a staged copy of the flume file at `path` that a save
+// cut short left, when the file is opened or (`afterSave`) once it has been
+// saved: the copy's place and the time it was written, and whether to open it.
+std::string StagedCopyQuestion(const std::string& path, const StagedCopy& copy, bool afterSave);
+// Asks it for the newest staged copy of `path`, where there is one: the
+// copy the user chose to open, or nothing.
+std::optional<std::string> OfferStagedCopy(const std::string& path, bool afterSave, UserInterface& ui = Host());
 
 // Writes CurrentFlume and MeasuredData to CurrentFlumePath as a version-8
 // file. First brings the revision up to date against SavedFlume

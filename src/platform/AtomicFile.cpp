@@ -218,35 +218,139 @@ int LinkTarget(const std::string& path, std::string& target) {
   return 0;
 }
 
-// Every save holds a lock on its temporary file until it is renamed or
-// removed; a temporary file of the target that nobody holds was left by a
-// save that was killed, and goes.
-void RemoveLeftTemporaries(const std::string& folder, const std::string& prefix) {
+// Whether the name still stands for the open file: a file that another save
+// removed (or renamed) meanwhile has lost it.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+// The user's own regular file at `path`, opened and locked, when no live
+// process holds it: a file left by a save that was killed. -1 otherwise.
+int OpenUnheld(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return -1;
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return -1;
+  // Its save may have renamed it into place between the open and the lock.
+  if (!StillNamed(fd.Get(), path)) return -1;
+  return fd.Release();
+}
+
+// The names in the folder that are a prefix and the random end of mkstemp.
+std::vector<std::string> NamesWithPrefix(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
   DIR* dir = ::opendir(FolderName(folder));
-  if (dir == nullptr) return;
+  if (dir == nullptr) return names;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    if (name.size() != prefix.size() + kRandomPart || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string path = folder + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-    if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-    ::unlink(path.c_str());
+    if (name.size() == prefix.size() + kRandomPart && name.compare(0, prefix.size(), prefix) == 0)
+      names.push_back(name);
   }
   ::closedir(dir);
+  return names;
+}
+
+// Every save holds a lock on its temporary file until it is renamed or
+// removed; a temporary file of the target that nobody holds was left by a
+// save that was killed, and goes. It is removed while its lock is held, so a
+// save that is making it meanwhile finds it gone once it has the lock.
+void RemoveLeftTemporaries(const std::string& folder, const std::string& prefix) {
+  for (const std::string& name : NamesWithPrefix(folder, prefix)) {
+    const std::string path = folder + name;
+    FileDescriptor fd(OpenUnheld(path));
+    if (fd.Get() >= 0) ::unlink(path.c_str());
+  }
 }
 
 // A new temporary file whose name starts with `start` (a folder and a
 // prefix), locked until it is renamed or removed: a lock nobody holds marks a
-// file left by a killed save. 0 or the errno.
+// file left by a killed save. Another save may take the new file for such a
+// one before the lock is had; a file that has lost its name by then is given
+// up for a new one. 0 or the errno.
 int MakeTemporary(const std::string& start, int& fd, std::string& path) {
-  std::string pattern = start + std::string(kRandomPart, 'X');
-  fd = ::mkstemp(pattern.data());
-  if (fd < 0) return errno;
-  (void)::flock(fd, LOCK_EX);
-  path = pattern;
-  return 0;
+  for (int tries = 0;; ++tries) {
+    std::string pattern = start + std::string(kRandomPart, 'X');
+    fd = ::mkstemp(pattern.data());
+    if (fd < 0) return errno;
+    (void)::flock(fd, LOCK_EX);
+    if (StillNamed(fd, pattern)) {
+      path = pattern;
+      return 0;
+    }
+    ::close(fd);
+    if (tries == 100) return EAGAIN;
+  }
+}
+
+// A staged copy is written under a name that starts with this and renamed
+// to its own name only once it is whole and flushed: a copy under its own
+// name is never a partial one.
+constexpr std::string_view kUnfinishedCopy = ".~";
+
+// The start of the names of the staged copies of the file at `target` in the
+// staging folder (room left for kUnfinishedCopy before it).
+std::string StagedCopyPrefix(const std::string& staging, const std::string& target) {
+  const std::string name = target.substr(DirectoryOf(target).size());
+  return StagedPrefix(target, name, NameMaxOf(staging) - kUnfinishedCopy.size());
+}
+
+// Whether the two open files hold the same bytes.
+bool SameContents(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size) return false;
+  uint8_t ba[65536];
+  uint8_t bb[sizeof ba];
+  for (off_t at = 0; at < sa.st_size;) {
+    const ssize_t n = ::pread(a, ba, sizeof ba, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    for (ssize_t got = 0; got < n;) {
+      const ssize_t m = ::pread(b, bb + got, static_cast<std::size_t>(n - got), at + got);
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) return false;
+      got += m;
+    }
+    if (std::memcmp(ba, bb, static_cast<std::size_t>(n)) != 0) return false;
+    at += n;
+  }
+  return true;
+}
+
+// The staging folder, when it is there and the user's own.
+bool StagingFolderIsThere(const std::string& staging) {
+  struct stat st {};
+  return ::lstat(staging.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Goes through the staged copies of the file at `target` that no save in
+// progress holds: unfinished ones go; a whole one goes only where the file
+// holds exactly its bytes (its save got that far), as otherwise it may be the
+// only whole copy of what a save that was cut short meant to write. The rest
+// are passed to `left`.
+template <typename Left>
+void SortOutStagedCopies(const std::string& target, Left left) {
+  const std::string staging = StagingFolderPath();
+  if (!StagingFolderIsThere(staging)) return;
+  const std::string prefix = StagedCopyPrefix(staging, target);
+  RemoveLeftTemporaries(staging, std::string(kUnfinishedCopy) + prefix);
+  std::vector<std::string> names = NamesWithPrefix(staging, prefix);
+  if (names.empty()) return;
+  FileDescriptor file(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  for (const std::string& name : names) {
+    const std::string path = staging + name;
+    FileDescriptor copy(OpenUnheld(path));
+    if (copy.Get() < 0) continue;
+    if (file.Get() >= 0 && SameContents(copy.Get(), file.Get())) {
+      ::unlink(path.c_str());
+    } else {
+      struct stat st {};
+      if (::fstat(copy.Get(), &st) == 0) left(path, st);
+    }
+  }
 }
 
 // A temporary file for a file that is not there yet, made as the file itself
@@ -265,6 +369,11 @@ int MakeNewFileTemporary(const std::string& start, int& fd, std::string& path) {
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return errno;
     (void)::flock(fd, LOCK_EX);
+    // As in MakeTemporary: another save may have taken it for a leftover.
+    if (!StillNamed(fd, name)) {
+      ::close(fd);
+      continue;
+    }
     path = name;
     return 0;
   }
@@ -278,13 +387,44 @@ bool TemporaryPathFits(const std::string& folder, const std::string& prefix) {
 }
 
 // Once a save of the file at `target` has finished, the copies that killed
-// saves of it in place left behind have no more use.
+// saves of it in place left behind have no more use, unless they hold other
+// bytes than the file now does.
 void RemoveStagedCopies(const std::string& target) {
-  const std::string staging = StagingFolderPath();
-  struct stat st {};
-  if (::lstat(staging.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
-  const std::string folder = DirectoryOf(target);
-  RemoveLeftTemporaries(staging, StagedPrefix(target, target.substr(folder.size()), NameMaxOf(staging)));
+  SortOutStagedCopies(target, [](const std::string&, const struct stat&) {});
+}
+
+int SyncFolder(const std::string& folder);
+
+// Gives the whole, flushed staged copy at `temp` (an unfinished copy's name)
+// its own name, which it gets only now, without taking the name of another
+// copy, and flushes the staging folder: before the file's first byte changes,
+// the copy must be whole under its own name on the disk. 0 or the errno;
+// `temp` is the copy's name then.
+int FinishStagedCopy(std::string& temp) {
+  const std::string folder = DirectoryOf(temp);
+  const std::string unfinished = temp.substr(folder.size());
+  std::string name = unfinished.substr(kUnfinishedCopy.size());
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (unsigned tries = 0;; ++tries) {
+    const std::string path = folder + name;
+    int e = 0;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) e = errno;
+    if (e == EINVAL || e == ENOSYS) {
+      // A file system without the exclusive rename: a new name cannot take an old one either.
+      e = ::link(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+      if (e == 0) ::unlink(temp.c_str());
+    }
+    if (e == 0) {
+      temp = path;
+      return SyncFolder(folder);
+    }
+    if (e != EEXIST || tries == 100) return e;
+    // Another copy of the same file has that name: another random end.
+    unsigned char random[kRandomPart];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return errno != 0 ? errno : EIO;
+    const std::size_t end = name.size() - kRandomPart;
+    for (std::size_t i = 0; i < kRandomPart; ++i) name[end + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+  }
 }
 
 // The names of a file's extended attributes (the access ACL among them, as
@@ -407,6 +547,9 @@ FileFailure WriteInPlace(int staged, const std::string& target, bool& torn) {
   const off_t newSize = st.st_size;
   FileDescriptor out(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (out.Get() < 0) return SystemFailure(errno);
+  // Two saves in place of one file take turns: at once, their writes would
+  // mix the two contents. The lock goes with `out`.
+  (void)::flock(out.Get(), LOCK_EX);
   if (::fstat(out.Get(), &st) != 0) return SystemFailure(errno);
   if (!S_ISREG(st.st_mode)) return NotRegularFile(st.st_mode);
   const off_t oldSize = st.st_size;
@@ -610,8 +753,9 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
       f.Text += kFileUntouched;
       return f;
     }
-    if (const int e = MakeTemporary(staging + StagedPrefix(target, name, NameMaxOf(staging)), fd, temp))
-      return StagingFailure(e, "made", staging);
+    const std::string unfinished = std::string(kUnfinishedCopy) + StagedCopyPrefix(staging, target);
+    RemoveLeftTemporaries(staging, unfinished);
+    if (const int e = MakeTemporary(staging + unfinished, fd, temp)) return StagingFailure(e, "made", staging);
   }
   fd_ = fd;
   target_ = target;
@@ -645,11 +789,18 @@ FileFailure AtomicFile::CommitByRename() {
   // A replaced file's owner, group, mode and attributes were given at Open, a
   // new one's when it was made.
   if (e == 0 && ::fsync(fd_) != 0) e = errno;
+  // The temporary file stays locked until it has been renamed (or removed):
+  // another save of the same file would take an unlocked one for a leftover.
+  // The lock is the open file's, so a second descriptor of it keeps it while
+  // the first is closed, whose failure must still keep the old file.
+  FileDescriptor lock(::dup(fd_));
+  if (e == 0 && lock.Get() < 0) e = errno;
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && e == 0) e = errno;
   if (e == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) e = errno;
   if (e != 0) ::unlink(temp_.c_str());
+  if (lock.Get() >= 0) ::close(lock.Release());
   temp_.clear();
   if (e == 0) e = SyncFolder(DirectoryOf(target_));
   if (e == 0) RemoveStagedCopies(target_);
@@ -664,8 +815,9 @@ FileFailure AtomicFile::CommitInPlace() {
   } else if (::fsync(fd_) != 0) {
     // The copy must be on the disk before the file's own bytes change.
     f = StagingFailure(errno, "written", temp_);
+  } else if (const int e = FinishStagedCopy(temp_)) {
+    f = StagingFailure(e, "written", temp_);
   } else {
-    (void)SyncFolder(DirectoryOf(temp_));
     f = WriteNewOrInPlace(fd_, target_, !replacing_, torn);
   }
   // A file that may be incomplete keeps the only whole copy of its new content.
@@ -689,6 +841,19 @@ void AtomicFile::Discard() {
   fd_ = -1;
   temp_.clear();
   inPlace_ = false;
+}
+
+std::vector<StagedCopy> StagedCopiesOf(const std::string& path) {
+  std::string target;
+  std::vector<StagedCopy> copies;
+  if (path.empty() || LinkTarget(path, target) != 0) return copies;
+  SortOutStagedCopies(target, [&copies](const std::string& copy, const struct stat& st) {
+    copies.push_back({copy, st.st_mtime});
+  });
+  std::sort(copies.begin(), copies.end(), [](const StagedCopy& a, const StagedCopy& b) {
+    return a.Time != b.Time ? a.Time > b.Time : a.Path < b.Path;
+  });
+  return copies;
 }
 
 FileFailure ReplaceFileContents(const std::string& path, std::span<const uint8_t> bytes) {

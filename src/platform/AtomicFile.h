@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,21 +58,28 @@ FileFailure NotRegularFile(unsigned mode);
 // longer than the system allows (a path nearly that long with a short name;
 // such a file is also made in place). The new content then waits in a copy in
 // the user's own folder ($XDG_STATE_HOME/Trovalin/, by default
-// ~/.local/state/Trovalin/), named for the file's path; the file's space is
-// reserved before any of its bytes change, and a write that fails part-way
-// puts the old bytes back. A failure to make or write the copy (a full disk
-// under that folder) names the folder and says that the file is untouched.
-// The copy goes once the save has finished. Where the file may have been left
-// incomplete (it holds neither its old bytes nor the new ones, the program
-// was killed), the copy stays as the only whole one (a failure names it)
-// until a later save of the same file finishes.
+// ~/.local/state/Trovalin/), named for the file's path. The copy is written
+// under a temporary name, flushed and only then given its own name, before
+// the file's first byte changes: a copy under its own name is always whole.
+// The file's space is reserved before any of its bytes change, and a write
+// that fails part-way puts the old bytes back. Two saves in place of one file
+// take turns (a lock on the file), so their bytes never mix. A failure to
+// make or write the copy (a full disk under that folder) names the folder and
+// says that the file is untouched. The copy goes once the save has finished.
+// Where the file may have been left incomplete (it holds neither its old
+// bytes nor the new ones, the program was killed), the copy stays as the only
+// whole one (a failure names it; StagedCopiesOf finds it) until the file
+// holds exactly its bytes: no save of other content removes it.
 //
 // Refused before anything is written: a file that may not be written (as
 // writing it directly would be refused, though its folder would allow the
 // rename; a file without any write permission is refused to the superuser
 // too), and anything that is not a regular file (a folder, a named pipe, a
-// device). Temporary files that an earlier save of the same file left behind
-// when it was killed are removed.
+// device). A save holds a lock on its temporary file (and staged copy) until
+// it has been renamed into place or removed; temporary files and unfinished
+// copies that an earlier save of the same file left behind when it was
+// killed, which nobody holds, are removed, so two programs saving one file
+// at once both succeed (the later rename wins).
 class AtomicFile {
  public:
   enum class Start { Empty, OldContents };
@@ -117,6 +125,20 @@ class AtomicFile {
 // Replaces (or creates) the file with the bytes, as AtomicFile does. A
 // file-size limit gives EFBIG rather than ending the program.
 FileFailure ReplaceFileContents(const std::string& path, std::span<const uint8_t> bytes);
+
+// A copy that a save in place left in the staging folder: the whole new
+// content of a save that was cut short (killed, or failed where the old bytes
+// could not be put back), while the file itself may hold other bytes or be
+// incomplete.
+struct StagedCopy {
+  std::string Path;
+  std::time_t Time = 0;  // when it was written
+};
+// The copies left for the file at `path` (through a symbolic link, for the
+// file it points to), the newest first. A copy that holds exactly the file's
+// bytes is no longer needed and goes on the way; the copy of a save still in
+// progress is not one of them.
+std::vector<StagedCopy> StagedCopiesOf(const std::string& path);
 
 // The whole content of an open file, read from its start (at any offset it
 // stands at), appended to `bytes`. 0 or the errno of the failure.

@@ -60,14 +60,15 @@ void UnloadOtherWindows() {
 }
 
 // Loads `path` as the open flume after the current one was closed: steps 3
-// and 4 of Open, shared with the recent files.
-void ReplaceFlumeWith(const std::string& path) {
+// and 4 of Open, shared with the recent files (and with a staged copy of the
+// file that the user chose to open after a save, read from `contentsFrom`).
+void ReplaceFlumeWith(const std::string& path, const std::string& contentsFrom = {}) {
   if (!mnuClose_Click()) return;
   CallHook(DocWindows().UnloadFlumeDataForm);
   CallHook(DocWindows().UnloadFlumeDimsForm);
   ProcessPendingEvents();
   UnloadFlumeForms();
-  bool ok = LoadFlumeFile(path, ComputeTailwaterDepth, Host()) == FlumeLoadResult::Loaded;
+  bool ok = LoadFlumeFile(path, ComputeTailwaterDepth, Host(), contentsFrom) == FlumeLoadResult::Loaded;
   if (ok) ShowDimensionsWindow();
   SetFlumeOpenState(ok, true);
 }
@@ -247,11 +248,18 @@ bool mnuClose_Click() {
 void mnuSave_Click() {
   bool saved = false;
   DoMenuSave(saved);
+  if (saved) OfferStagedCopyAfterSave();
 }
 
 void mnuSaveAs_Click() {
   bool saved = false;
   DoMenuSaveAs(saved);
+  if (saved) OfferStagedCopyAfterSave();
+}
+
+void OfferStagedCopyAfterSave() {
+  const std::string path = Document().CurrentFlumePath;
+  if (const std::optional<std::string> copy = OfferStagedCopy(path, true, Host())) ReplaceFlumeWith(path, *copy);
 }
 
 void DoMenuSave(bool& saved) {

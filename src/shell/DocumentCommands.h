@@ -61,6 +61,9 @@ void mnuUndo_Click();
 
 void DoMenuSave(bool& saved);
 void DoMenuSaveAs(bool& saved);
+// After the user's own Save or Save As: a staged copy that an earlier save of
+// the file cut short left is offered (OfferStagedCopy), and opened on Yes.
+void OfferStagedCopyAfterSave();
 
 // The saved-revision rule, called before every printed, copied or written
 // output: true when the output may go on. A changed design must be saved

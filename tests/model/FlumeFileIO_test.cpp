@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,8 +25,11 @@
 #include "model/GlobalTables.h"
 #include "model/PathText.h"
 #include "model/Units.h"
+#include "platform/AtomicFile.h"
 #include "support/ChildProcess.h"
+#include "support/CutShortSave.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/StateHome.h"
 
 using namespace trovalin;
 using namespace trovalin::test;
@@ -675,6 +679,65 @@ TEST_F(FlumeFileIOTest, ReplacingKeepsPermissionsAndFollowsLinks) {
   ::umask(mask);
   ASSERT_EQ(::stat(PathOf("fresh.flm").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// A save in place of a flume file that was killed before it had written the
+// file to its end leaves the whole flume it was saving in a staged copy.
+// Opening the file then says so, with the copy's place and time. No opens the
+// file as it is and keeps the copy; Yes opens the copy as the flume of that
+// file, changed until it is saved. Saved unchanged, the file holds the copy's
+// very bytes, the copy goes, and the file opens without a question.
+TEST_F(FlumeFileIOTest, AFileWhoseSaveWasCutShortOffersTheFlumeOfThatSave) {
+  const std::string state = PathOf("state");
+  const StateHome home(state);
+  const std::string path = PathOf("canal.flm");
+  fs::copy_file(FlmFixturePath("v8_all_fields"), path);
+  ASSERT_EQ(::link(path.c_str(), PathOf("same canal.flm").c_str()), 0);  // saved in place
+  {
+    RecordingUi quiet;
+    ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, quiet), FlumeLoadResult::Loaded);
+  }
+  const std::string before = Document().CurrentFlume.Description.Trimmed();
+  FlumeRecord meant = Document().CurrentFlume;
+  meant.Description = "the flume that was being saved";
+  const std::vector<uint8_t> bytes = EncodeFlumeFile(meant, Document().MeasuredData);
+  const std::vector<uint8_t> old = ReadFileBytes(path);
+  ASSERT_TRUE(KillSaveAtWrite(path, 1, state, [&] { (void)ReplaceFileContents(path, bytes); }));
+  EXPECT_TRUE(ReadFileBytes(path) == old);
+  const std::vector<StagedCopy> copies = StagedCopiesOf(path);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(ReadFileBytes(copies[0].Path) == bytes);
+  std::tm local{};
+  localtime_r(&copies[0].Time, &local);
+  char written[128];
+  written[std::strftime(written, sizeof written, "%x %X", &local)] = 0;
+  const std::vector<std::string> question = {
+      "A save of " + path + " was cut short, so the file may be incomplete.  The whole flume it was saving is kept in " +
+      copies[0].Path + ", written " + written + ".  Do you want to open that copy?"};
+
+  for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+    RecordingUi ui;
+    ui.Answer(answer);
+    ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
+    EXPECT_EQ(ui.Messages(), question);
+    EXPECT_EQ(ui.Icons(), std::vector<MessageIcon>{MessageIcon::Exclamation});
+    const FlumeDocument& doc = Document();
+    EXPECT_EQ(doc.CurrentFlume.Description.Trimmed(),
+              answer == MessageAnswer::Yes ? "the flume that was being saved" : before);
+    EXPECT_EQ(doc.FlumeModified, answer == MessageAnswer::Yes);
+    EXPECT_EQ(doc.CurrentFlumePath, path);
+    EXPECT_FALSE(FlumeFileChangedOnDisk(doc));
+    EXPECT_EQ(StagedCopiesOf(path).size(), 1u);
+  }
+  std::string error;
+  RecordingUi ui;
+  ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+  EXPECT_TRUE(ReadFileBytes(path) == bytes);
+  EXPECT_TRUE(ReadFileBytes(PathOf("same canal.flm")) == bytes);  // still one file
+  EXPECT_TRUE(StagedCopiesOf(path).empty());
+  RecordingUi again;
+  ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, again), FlumeLoadResult::Loaded);
+  EXPECT_TRUE(again.Messages().empty());
 }
 
 TEST_F(FlumeFileIOTest, ReadFileBytesReportsTheSystemError) {

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 
 #include <cerrno>
@@ -18,11 +21,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/TempFolder.h"
 #include "support/ChildProcess.h"
 #include "support/SmallFileSystem.h"
+#include "support/StateHome.h"
 
 // Every flush of this test program passes here, so that a test can see which
 // files and folders a save flushed, and when.
@@ -56,6 +61,29 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
   }
   if (fault == kWriteHalf) size = (size + 1) / 2;
   return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, data, size, at));
+}
+
+// Renames and waiting locks pass here too: a test may stop a save (in a
+// child process) just before one, to run another save meanwhile.
+namespace {
+std::function<void(const char* from)>& BeforeRename() {
+  static std::function<void(const char* from)> hook;
+  return hook;
+}
+std::function<void(int fd)>& BeforeWaitingLock() {
+  static std::function<void(int fd)> hook;
+  return hook;
+}
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+  if (BeforeRename()) BeforeRename()(from);
+  return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+extern "C" int flock(int fd, int operation) {
+  if (BeforeWaitingLock() && (operation & LOCK_NB) == 0) BeforeWaitingLock()(fd);
+  return static_cast<int>(::syscall(SYS_flock, fd, operation));
 }
 
 // So do plain writes (a staged copy is written so).
@@ -106,6 +134,7 @@ using test::kNobody;
 using test::kNoGroup;
 using test::ReadText;
 using test::RunInChild;
+using test::StateHome;
 using test::TempFolder;
 
 struct stat StatOf(const std::string& path) {
@@ -136,30 +165,6 @@ std::vector<std::string> StagedCopies(const std::string& stateHome) {
   for (const auto& e : std::filesystem::directory_iterator(stateHome + "/Trovalin", ec)) names.push_back(e.path());
   return names;
 }
-
-// Points $XDG_STATE_HOME at a folder of the test's for the test's lifetime.
-class StateHome {
- public:
-  explicit StateHome(const std::string& folder) {
-    const char* old = std::getenv("XDG_STATE_HOME");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
-  }
-  ~StateHome() {
-    if (had_) {
-      ::setenv("XDG_STATE_HOME", old_.c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
-  }
-  StateHome(const StateHome&) = delete;
-  StateHome& operator=(const StateHome&) = delete;
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 // An access ACL as the kernel keeps it (system.posix_acl_access, and the
 // folder's default in system.posix_acl_default): a version, then per entry a
@@ -292,6 +297,124 @@ TEST(AtomicFile, TheNextSaveRemovesTemporaryFilesOfAKilledOne) {
   EXPECT_EQ(ReadText(path), "newer");
   ASSERT_TRUE(std::filesystem::remove(dir.File(".~a.Txt.keep-me")));
   ExpectOnlyFile(dir, "a.Txt");
+}
+
+// A second program: runs `body` in a child process, which may stop at a
+// chosen point (Pause) until the test lets it go on.
+class StoppableChild {
+ public:
+  explicit StoppableChild(const std::function<int(StoppableChild&)>& body) {
+    if (::pipe(stopped_) != 0 || ::pipe(go_) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) ::_exit(body(*this));
+  }
+  ~StoppableChild() {
+    Go();
+    if (pid_ > 0) Wait();
+    for (const int fd : {stopped_[0], stopped_[1], go_[0], go_[1]}) ::close(fd);
+  }
+  StoppableChild(const StoppableChild&) = delete;
+  StoppableChild& operator=(const StoppableChild&) = delete;
+
+  // In the child: the first call waits until the test says Go.
+  void Pause() {
+    if (paused_) return;
+    paused_ = true;
+    char c = 's';
+    if (::write(stopped_[1], &c, 1) != 1 || ::read(go_[0], &c, 1) != 1) ::_exit(3);
+  }
+  // In the test: whether the child came to its Pause (false: it ended first).
+  bool Stopped() {
+    char c = 0;
+    return pid_ > 0 && ::read(stopped_[0], &c, 1) == 1;
+  }
+  void Go() {
+    if (!gone_ && pid_ > 0 && ::write(go_[1], "g", 1) == 1) gone_ = true;
+  }
+  // The child's exit code.
+  int Wait() {
+    Go();
+    int status = 0;
+    const pid_t pid = std::exchange(pid_, -1);
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+
+ private:
+  int stopped_[2] = {-1, -1};
+  int go_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool paused_ = false;
+  bool gone_ = false;
+};
+
+// Two programs save one file at once: one stops just before it locks its new
+// temporary file, or just before it renames it into place, while the other
+// saves the same file from start to end. Neither takes the other's temporary
+// file for one that a killed save left: both saves succeed, the later rename
+// wins, and no temporary file stays.
+TEST(AtomicFile, TwoProgramsSavingOneFileBothSucceed) {
+  enum class Stop { BeforeTheLock, BeforeTheRename };
+  for (const Stop stop : {Stop::BeforeTheLock, Stop::BeforeTheRename}) {
+    const char* what = stop == Stop::BeforeTheLock ? "stopped before the lock" : "stopped before the rename";
+    TempFolder dir;
+    const std::string path = dir.Write("canal.flm", "old");
+    StoppableChild first([&](StoppableChild& self) {
+      if (stop == Stop::BeforeTheLock) {
+        BeforeWaitingLock() = [&](int) { self.Pause(); };
+      } else {
+        BeforeRename() = [&](const char*) { self.Pause(); };
+      }
+      return ReplaceFileContents(path, Bytes("first")) ? 1 : 0;
+    });
+    ASSERT_TRUE(first.Stopped()) << what;
+    const FileFailure f = ReplaceFileContents(path, Bytes("second"));
+    EXPECT_FALSE(f) << what << ": " << f.Text;
+    EXPECT_EQ(ReadText(path), "second") << what;
+    EXPECT_EQ(first.Wait(), 0) << what << ": the first save failed";
+    EXPECT_EQ(ReadText(path), "first") << what;
+    ExpectOnlyFile(dir, "canal.flm");
+  }
+}
+
+// Two programs save one file in place at once: one stops after the first
+// part of its bytes, while the other saves the same file. The other waits for
+// the first to finish instead of mixing the two contents: the file ends as
+// the later save's whole, and no staged copy stays.
+TEST(ReplaceFileContents, TwoSavesInPlaceOfOneFileTakeTurns) {
+  TempFolder dir;
+  const std::string state = dir.Path() + "/state";
+  const StateHome home(state);
+  const std::string path = dir.Write("canal.flm", std::string(300 * 1024, 'o'));
+  ASSERT_EQ(::link(path.c_str(), dir.File("canal.link").c_str()), 0);  // written in place
+  const ino_t inode = StatOf(path).st_ino;
+  const std::string first(300 * 1024, '1');
+  const std::string second(300 * 1024, '2');
+  const auto isTheFile = [inode](int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_ino == inode;
+  };
+  StoppableChild other([&](StoppableChild& self) {
+    int writes = 0;
+    WriteFault() = [&](int fd) {
+      if (isTheFile(fd) && ++writes == 2) self.Pause();
+      return 0;
+    };
+    return ReplaceFileContents(path, Bytes(first)) ? 1 : 0;
+  });
+  ASSERT_TRUE(other.Stopped());
+  // Waiting for the file, this save lets the other one go on.
+  BeforeWaitingLock() = [&](int fd) {
+    if (isTheFile(fd)) other.Go();
+  };
+  const FileFailure f = ReplaceFileContents(path, Bytes(second));
+  BeforeWaitingLock() = nullptr;
+  EXPECT_FALSE(f) << f.Text;
+  EXPECT_EQ(other.Wait(), 0);
+  const std::string now = ReadText(path);
+  EXPECT_TRUE(now == second) << "of 300 KB: " << std::count(now.begin(), now.end(), '1') << " bytes of the first";
+  EXPECT_TRUE(StagedCopies(state).empty());
 }
 
 TEST(AtomicFile, AppendingStartsFromTheOldBytesAndDiscardingKeepsThem) {
@@ -568,11 +691,13 @@ TEST(ReplaceFileContents, ALinkToAFileNotThereYetStaysALink) {
   ExpectOnlyFile(dir, "canal.flm", {"Trovalin.ini", "chain.flm", "circle.flm", "nowhere.flm", "real"});
 }
 
-// A save in place that is killed leaves the staged new contents, the only
-// whole copy, in the user's own private folder under a name of that file's
-// path. A save in place of a file of the same name in another folder leaves
-// it; only the next finished save of that file removes it.
-TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilThatFileIsSaved) {
+// A save in place that is killed part-way through the file leaves it torn
+// and the staged new contents, the only whole copy, in the user's own private
+// folder under a name of that file's path, with the time it was written. A
+// save in place of a file of the same name in another folder leaves it, and
+// so does a save of other contents of that file itself: the copy goes only
+// once the file holds exactly its bytes.
+TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilTheFileHoldsIt) {
   TempFolder dir;
   const std::string state = dir.Path() + "/state";
   const std::string large(800 * 1024, 'n');
@@ -583,6 +708,7 @@ TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilThatFileIsSaved) {
     paths.push_back(path);
   }
   const ino_t inode = StatOf(paths[0]).st_ino;
+  const std::time_t before = std::time(nullptr);
   const int killed = RunInChild([&] {
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     int writes = 0;
@@ -604,11 +730,88 @@ TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilThatFileIsSaved) {
   EXPECT_EQ(std::filesystem::path(copies[0]).filename().string().substr(0, 10), "canal.flm.");
 
   const StateHome home(state);
+  const std::vector<StagedCopy> left = StagedCopiesOf(paths[0]);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].Path, copies[0]);
+  EXPECT_GE(left[0].Time, before);
+  EXPECT_LE(left[0].Time, std::time(nullptr));
+  EXPECT_TRUE(StagedCopiesOf(paths[1]).empty());
   EXPECT_FALSE(ReplaceFileContents(paths[1], Bytes("other")));
   EXPECT_EQ(StagedCopies(state), copies);
   EXPECT_FALSE(ReplaceFileContents(paths[0], Bytes("saved")));
   EXPECT_EQ(ReadText(paths[0]), "saved");
+  EXPECT_EQ(StagedCopies(state), copies);
+  EXPECT_EQ(StagedCopiesOf(paths[0]).size(), 1u);
+  EXPECT_FALSE(ReplaceFileContents(paths[0], Bytes(large)));
   EXPECT_TRUE(StagedCopies(state).empty());
+}
+
+// A save in place killed at any step leaves no staged copy, or a whole one
+// under the copy's own name. A copy still being written, or not yet flushed,
+// has a name of its own kind: it is not offered, and it goes when the copies
+// of that file are next looked for. A whole copy that the file holds exactly,
+// as after a kill once the file was written, goes then too.
+TEST(ReplaceFileContents, AStagedCopyIsWholeOrNotThere) {
+  enum class Kill { WhileTheCopyIsWritten, AtTheCopysFlush, AtTheFilesFirstWrite, AtTheFilesThirdWrite, AtTheFilesFlush };
+  enum class File { Old, Torn, New };
+  struct Case {
+    Kill kill;
+    const char* what;
+    bool copyLeft;
+    File file;
+  };
+  const Case cases[] = {
+      {Kill::WhileTheCopyIsWritten, "killed while the copy is written", false, File::Old},
+      {Kill::AtTheCopysFlush, "killed at the copy's flush", false, File::Old},
+      {Kill::AtTheFilesFirstWrite, "killed at the file's first write", true, File::Old},
+      {Kill::AtTheFilesThirdWrite, "killed at the file's third write", true, File::Torn},
+      {Kill::AtTheFilesFlush, "killed at the file's flush", false, File::New},
+  };
+  const std::string old(800 * 1024, 'o');
+  const std::string large(800 * 1024, 'n');
+  for (const Case& c : cases) {
+    TempFolder dir;
+    const std::string state = dir.Path() + "/state";
+    const std::string path = dir.Write("canal.flm", old);
+    ASSERT_EQ(::link(path.c_str(), dir.File("canal.link").c_str()), 0);  // written in place
+    const ino_t inode = StatOf(path).st_ino;
+    const int killed = RunInChild([&] {
+      ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+      const auto dies = [](bool now) {
+        if (now) ::kill(::getpid(), SIGKILL);
+      };
+      const int killingWrite = c.kill == Kill::AtTheFilesFirstWrite ? 1 : c.kill == Kill::AtTheFilesThirdWrite ? 3 : 0;
+      int writes = 0;
+      WriteFault() = [&](int fd) {
+        struct stat st {};
+        dies(::fstat(fd, &st) == 0 && st.st_ino == inode && ++writes == killingWrite);
+        return 0;
+      };
+      FlushWatcher() = [&](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        dies(c.kill == (st.st_ino == inode ? Kill::AtTheFilesFlush : Kill::AtTheCopysFlush));
+      };
+      if (c.kill != Kill::WhileTheCopyIsWritten) return ReplaceFileContents(path, Bytes(large)).Errno;
+      AtomicFile file;
+      if (file.Open(path)) return 1;
+      file.Write(large.substr(0, large.size() / 2));
+      dies(true);
+      return 2;
+    });
+    ASSERT_EQ(killed, -SIGKILL) << c.what;
+    const std::string now = ReadText(path);
+    EXPECT_TRUE(c.file == File::Old ? now == old : c.file == File::New ? now == large : now != old && now != large)
+        << c.what;
+    const StateHome home(state);
+    const std::vector<StagedCopy> copies = StagedCopiesOf(path);
+    ASSERT_EQ(copies.size(), c.copyLeft ? 1u : 0u) << c.what;
+    if (c.copyLeft) {
+      EXPECT_TRUE(ReadText(copies[0].Path) == large) << c.what;
+    }
+    // Nothing else is left in the staging folder.
+    EXPECT_EQ(StagedCopies(state).size(), copies.size()) << c.what;
+  }
 }
 
 // The superuser could write any file; one without any write permission is

@@ -33,6 +33,7 @@
 #include "model/FlumeFileIO.h"
 #include "model/UndoStack.h"
 #include "model/AppSettings.h"
+#include "platform/AtomicFile.h"
 #include "shell/DocumentCommands.h"
 #include <QMainWindow>
 #include <map>
@@ -40,6 +41,8 @@
 #include "shell/NewFlumeFrm.h"
 #include "ui/LoadedWindows.h"
 #include "ui/StatusForm.h"
+#include "support/CutShortSave.h"
+#include "support/StateHome.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -572,6 +575,72 @@ TEST_F(DocumentCommandsTest, AFileChangedByAnotherProgramIsWrittenOverOnlyWhenTh
     EXPECT_EQ(Decode(pathA).Record.SillHeight, d.CurrentFlume.SillHeight);
     EXPECT_TRUE(mnuClose_Click());
   }
+}
+
+// A save in place of a flume was killed before it wrote the file: the whole
+// flume it was saving waits in a staged copy. Opening the file asks whether
+// to open the copy; after No, the user's Save writes the file and asks again,
+// as the copy holds other bytes still. Yes there opens the copy as the flume
+// of that file, changed; its Save then leaves the file with the copy's bytes,
+// and the copy goes without a question.
+TEST_F(DocumentCommandsTest, AStagedCopyOfASaveCutShortIsOfferedOnOpeningAndAfterASave) {
+  const std::string path = pathA.toStdString();
+  const std::string state = dir.filePath("state").toStdString();
+  const trovalin::test::StateHome home(state);
+  ASSERT_EQ(::link(path.c_str(), dir.filePath("same a.flm").toStdString().c_str()), 0);  // saved in place
+  ASSERT_TRUE(trovalin::test::KillSaveAtWrite(path, 1, state, [&] {
+    SilentUserInterface silent;
+    if (LoadFlumeFile(path, ComputeTailwaterDepth, silent) != FlumeLoadResult::Loaded) return;
+    Document().CurrentFlume.Description = "Flume A as it was being saved";
+    std::string error;
+    (void)WriteFlumeFile(error, silent);
+  }));
+  const QByteArray old = ReadAll(pathA);
+  const std::vector<StagedCopy> copies = StagedCopiesOf(path);
+  ASSERT_EQ(copies.size(), 1u);
+  const QByteArray copy = ReadAll(QString::fromStdString(copies[0].Path));
+  const std::string opening = StagedCopyQuestion(path, copies[0], false);
+  const std::string afterSave = StagedCopyQuestion(path, copies[0], true);
+  EXPECT_NE(opening.find(copies[0].Path), std::string::npos);
+
+  FlumeDocument& d = Document();
+  {
+    ModalAnswerer answerer;
+    ChooseInFileDialog(answerer, pathA);
+    answerer.AnswerMessage(QMessageBox::No, "StagedCopyOnOpening");
+    Trigger("mnuOpen");
+    EXPECT_EQ(answerer.Pending(), 0);
+    EXPECT_EQ(answerer.texts, QStringList{QString::fromStdString(opening)});
+  }
+  EXPECT_EQ(d.CurrentFlume.Description.Trimmed(), "Flume A");
+  EXPECT_FALSE(d.FlumeModified);
+  {
+    ModalAnswerer answerer;
+    // "Flume Saved" waits first; a click ends it.
+    answerer.Act([](QWidget* w) {
+      EXPECT_EQ(w, StatusForm::Instance());
+      StatusForm::Instance()->HideMessage();
+    });
+    answerer.AnswerMessage(QMessageBox::Yes, "StagedCopyAfterSave");
+    Trigger("mnuSave");
+    EXPECT_EQ(answerer.Pending(), 0);
+    EXPECT_EQ(answerer.texts, QStringList{QString::fromStdString(afterSave)});
+  }
+  EXPECT_EQ(ReadAll(pathA), old);
+  EXPECT_EQ(d.CurrentFlume.Description.Trimmed(), "Flume A as it was being saved");
+  EXPECT_EQ(d.CurrentFlumePath, path);
+  EXPECT_TRUE(d.FlumeOpen);
+  EXPECT_TRUE(d.FlumeModified);
+  EXPECT_EQ(main->Caption().toStdString(), "Trovalin32 - " + d.CurrentFlume.FlumeName.Trimmed());
+  {
+    ModalAnswerer answerer;
+    Trigger("mnuSave");
+    EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join("|").toStdString();
+  }
+  EXPECT_EQ(ReadAll(pathA), copy);
+  EXPECT_EQ(ReadAll(dir.filePath("same a.flm")), copy);
+  EXPECT_TRUE(StagedCopiesOf(path).empty());
+  EXPECT_FALSE(d.FlumeModified);
 }
 
 TEST_F(DocumentCommandsTest, CloseAsksOnlyForAChangedFlume) {

@@ -315,7 +315,7 @@ void BuildEquationReportHeader(std::string& line1, std::string& line2, std::stri
   }
 }
 
-std::string BuildEquationResultsText(const EquationView& view) {
+std::string BuildEquationParametersText(const EquationView& view) {
   const EquationFit& fit = view.Fit;
   if (fit.Failed()) return "Curve fitting failed.  Review errors in rating table above.";
   const int d1 = std::max(0, 5 - FloorLog10(fit.K1));
@@ -332,6 +332,12 @@ std::string BuildEquationResultsText(const EquationView& view) {
     t += "NOTE: This equation is only valid for h1 >= " + FormatNumber(std::fabs(fit.K2), DecimalsPattern(d2)) + " " +
          LengthAbbrev() + "\r\n\r\n";
   }
+  return t;
+}
+
+std::string BuildEquationResultsText(const EquationView& view) {
+  std::string t = BuildEquationParametersText(view);
+  if (view.Fit.Failed()) return t;
   t += "Theoretical discharge (Q) is determined by the Trovalin model, using hydraulic theory and empirical "
        "relationships determined from laboratory testing.  It is the most accurate estimate of discharge.  Curve "
        "fit discharge (Q_fit) is computed with the equation above, which was fitted to the theoretical discharge "

@@ -57,6 +57,10 @@ void BuildEquationReportHeader(std::string& line1, std::string& line2, std::stri
                                std::string& line5);
 // The results text of the window (CR LF line ends).
 std::string BuildEquationResultsText(const EquationView& view);
+// Its first part: the equation with its parameters and the coefficient of
+// determination (and the note on the heads it is valid for), each line
+// ended; the failure sentence of a failed fit.
+std::string BuildEquationParametersText(const EquationView& view);
 // The results re-wrapped at 79 characters for the report.
 std::string WrapEquationResults(const std::string& text);
 std::string BuildEquationReport(const EquationView& view, const FlumeRecord& flume, std::time_t printedAt);

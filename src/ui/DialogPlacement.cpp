@@ -18,11 +18,18 @@ void PlaceDialog(QWidget* dialog, int designWidthTwips, int designHeightTwips, b
     CenterForm(dialog);
     return;
   }
-  const QRect area = AvailableScreenArea(dialog);
-  const QSize size = dialog->frameGeometry().size();
-  const int freeW = std::max(0, area.width() - size.width());
-  const int freeH = std::max(0, area.height() - size.height());
-  dialog->move(area.left() + freeW / 10, area.top() + static_cast<int>(0.4 * freeH));
+  PlaceBesideWizard(dialog);
+}
+
+void PlaceBesideWizard(QWidget* dialog) {
+  PlaceByFrame(dialog, [dialog] {
+    dialog->resize(dialog->size().boundedTo(RoomInsideFrame(dialog)));
+    const QRect area = AvailableScreenArea(dialog);
+    const QSize size = OuterGeometry(dialog).size();
+    const int freeW = std::max(0, area.width() - size.width());
+    const int freeH = std::max(0, area.height() - size.height());
+    dialog->move(area.left() + freeW / 10, area.top() + static_cast<int>(0.4 * freeH));
+  });
 }
 
 }  // namespace trovalin

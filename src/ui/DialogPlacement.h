@@ -7,5 +7,8 @@ class QWidget;
 namespace trovalin {
 
 void PlaceDialog(QWidget* dialog, int designWidthTwips, int designHeightTwips, bool enlarge, bool besideWizard);
+// Beside the wizard: a tenth of the free width from the screen's left edge,
+// the top at 0.4 of the free height, by the dialog's frame.
+void PlaceBesideWizard(QWidget* dialog);
 
 }  // namespace trovalin

@@ -10,6 +10,9 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHash>
+#include <QSet>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -234,6 +237,10 @@ void KeepTabCaptionsWhole(QTabWidget* tabs) {
   tabs->setElideMode(Qt::ElideNone);
 }
 
+namespace {
+void CentreNow(QWidget* form);
+}  // namespace
+
 void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
   form->resize(TwipsToPixels(0, 0, designWidth, designHeight).size());
   FitFormToScreen(form, 0, 9600, 7200, designWidth, designHeight, true, true);
@@ -242,8 +249,10 @@ void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
   form->ensurePolished();
   if (form->layout() != nullptr) form->layout()->activate();
   const QSize needed = form->size().expandedTo(form->minimumSizeHint());
-  form->resize(needed.boundedTo(AvailableScreenArea(form).size()));
-  CenterForm(form);
+  PlaceByFrame(form, [form, needed] {
+    form->resize(needed.boundedTo(RoomInsideFrame(form)));
+    CentreNow(form);
+  });
 }
 
 QPushButton* CommandButton(const char* name, const char* caption, QWidget* parent) {
@@ -290,18 +299,206 @@ int RunModal(QDialog& dialog) {
   return result;
 }
 
+namespace {
+
+// The frame of a window that no window manager has framed yet, while no
+// window of the program has had one: more than window managers draw.
+constexpr QMargins kFrameGuess(10, 40, 10, 10);
+
+bool Frameless(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return (w->windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip ||
+         type == Qt::SplashScreen || type == Qt::Desktop;
+}
+
+// The largest frame, side by side, that a window of the program has had.
+QMargins& LargestFrameSeen() {
+  static QMargins seen;
+  return seen;
+}
+
+void CentreNow(QWidget* form) {
+  const QRect area = AvailableScreenArea(form);
+  const QSize room = RoomInsideFrame(form);
+  if (form->width() > room.width() || form->height() > room.height()) form->resize(form->size().boundedTo(room));
+  const QSize outer = OuterGeometry(form).size();
+  const TwipPoint p = CenterFormPosition(Tw(area.width()), Tw(area.height()), Tw(outer.width()), Tw(outer.height()));
+  // A window's place is that of its frame.
+  form->move(area.x() + std::max(0, Px(p.Left)), area.y() + std::max(0, Px(p.Top)));
+}
+
+// Watches the showing of the program's windows (see KeepWindowsOnScreen).
+class ScreenKeeper : public QObject {
+ public:
+  static ScreenKeeper& Instance() {
+    static auto* keeper = new ScreenKeeper(QCoreApplication::instance());
+    return *keeper;
+  }
+
+  void Place(QWidget* w, std::function<void()> place) {
+    place();
+    if (FrameKnown(w)) {
+      placements_.remove(w);
+      return;
+    }
+    Track(w);
+    placements_.insert(w, Placement{std::move(place), FrameMargins(w)});
+  }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Show:
+        if (auto* w = qobject_cast<QWidget*>(o); w != nullptr && Watches(w)) {
+          if (!watched_.contains(w)) {
+            watched_.insert(w);
+            Track(w);
+            if (QWindow* handle = w->windowHandle()) handle->installEventFilter(this);
+          }
+          Check(w);
+        }
+        break;
+      case QEvent::Expose:
+        if (auto* window = qobject_cast<QWindow*>(o)) {
+          for (QWidget* w : watched_) {
+            if (w->windowHandle() == window) {
+              Check(w);
+              break;
+            }
+          }
+        }
+        break;
+      case QEvent::Hide:
+        if (auto* w = qobject_cast<QWidget*>(o)) watched_.remove(w);
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  using QObject::QObject;
+  struct Placement {
+    std::function<void()> place;
+    QMargins assumed;
+  };
+
+  // Forgotten when it goes.
+  void Track(QWidget* w) {
+    if (tracked_.contains(w)) return;
+    tracked_.insert(w);
+    connect(w, &QObject::destroyed, this, [this, w] {
+      tracked_.remove(w);
+      placements_.remove(w);
+      watched_.remove(w);
+    });
+  }
+
+  static bool Watches(const QWidget* w) {
+    return w->isWindow() && !Frameless(w) && w->windowType() != Qt::Drawer && !w->inherits("QMenu");
+  }
+
+  // Once the window manager has framed the window and it is on the screen
+  // (not before: while it frames it, the window system tells of places and
+  // sizes that the window passes through only): placed again with its frame
+  // where that was asked, then kept whole on the screen.
+  void Check(QWidget* w) {
+    if (!FrameKnown(w) || checking_) return;
+    if (const QWindow* handle = w->windowHandle(); handle == nullptr || !handle->isExposed()) {
+      // Known from an earlier showing, or drawn by the platform itself: the
+      // window is placed before it is mapped.
+      if (!w->isVisible() || handle == nullptr || handle->frameMargins().isNull()) return;
+    }
+    checking_ = true;
+    watched_.remove(w);
+    const auto it = placements_.find(w);
+    if (it != placements_.end()) {
+      const Placement placement = it.value();
+      placements_.erase(it);
+      if (FrameMargins(w) != placement.assumed) placement.place();
+    }
+    KeepInsideScreen(w);
+    checking_ = false;
+  }
+
+  QHash<QWidget*, Placement> placements_;
+  QSet<QWidget*> watched_;  // shown, not yet framed on the screen
+  QSet<QWidget*> tracked_;
+  bool checking_ = false;
+};
+
+}  // namespace
+
+bool FrameKnown(const QWidget* w) {
+  if (w == nullptr || !w->isWindow() || Frameless(w)) return true;
+  const QWindow* handle = w->windowHandle();
+  if (handle == nullptr || handle->handle() == nullptr) return false;
+  return handle->isExposed() || !handle->frameMargins().isNull();
+}
+
+QMargins FrameMargins(const QWidget* w) {
+  if (w == nullptr || !w->isWindow() || Frameless(w)) return {};
+  if (FrameKnown(w)) {
+    const QMargins own = w->windowHandle()->frameMargins();
+    // A maximized window may lose its borders; a normal one tells what the
+    // next window will have.
+    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      QMargins& seen = LargestFrameSeen();
+      seen = QMargins(std::max(seen.left(), own.left()), std::max(seen.top(), own.top()),
+                      std::max(seen.right(), own.right()), std::max(seen.bottom(), own.bottom()));
+    }
+    return own;
+  }
+  return LargestFrameSeen().isNull() ? kFrameGuess : LargestFrameSeen();
+}
+
+QSize RoomInsideFrame(const QWidget* w) {
+  const QMargins m = FrameMargins(w);
+  const QSize area = AvailableScreenArea(w).size();
+  return QSize(std::max(1, area.width() - m.left() - m.right()), std::max(1, area.height() - m.top() - m.bottom()));
+}
+
+QRect OuterGeometry(const QWidget* w) {
+  if (w == nullptr) return {};
+  const QMargins m = FrameMargins(w);
+  // pos() is the frame's place once the frame is known, and the place asked
+  // for (which a window manager gives the frame) before.
+  return QRect(w->pos(), w->size().grownBy(m));
+}
+
+void KeepInsideScreen(QWidget* w) {
+  if (w == nullptr || !w->isWindow() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  const QSize room = RoomInsideFrame(w);
+  if (w->width() > room.width() || w->height() > room.height()) w->resize(w->size().boundedTo(room));
+  const QRect area = AvailableScreenArea(w);
+  const QRect outer = OuterGeometry(w);
+  // The title bar the last to leave the screen: left and top win.
+  const int dx = std::max(area.left() - outer.left(), std::min(0, area.right() - outer.right()));
+  const int dy = std::max(area.top() - outer.top(), std::min(0, area.bottom() - outer.bottom()));
+  if (dx != 0 || dy != 0) w->move(w->pos() + QPoint(dx, dy));
+}
+
+void PlaceByFrame(QWidget* window, std::function<void()> place) {
+  if (window == nullptr || !place) return;
+  ScreenKeeper::Instance().Place(window, std::move(place));
+}
+
+void KeepWindowsOnScreen() {
+  static bool installed = false;
+  if (installed || QCoreApplication::instance() == nullptr) return;
+  installed = true;
+  QCoreApplication::instance()->installEventFilter(&ScreenKeeper::Instance());
+}
+
 void CenterForm(QWidget* form) {
   if (form == nullptr) return;
-  QRect area;
   if (form->isWindow()) {
-    area = AvailableScreenArea(form);
-  } else if (form->parentWidget() != nullptr) {
-    area = form->parentWidget()->rect();
-  } else {
+    PlaceByFrame(form, [form] { CentreNow(form); });
     return;
   }
-  const QSize outer = form->isWindow() ? form->frameGeometry().size() : form->size();
-  const TwipPoint p = CenterFormPosition(Tw(area.width()), Tw(area.height()), Tw(outer.width()), Tw(outer.height()));
+  if (form->parentWidget() == nullptr) return;
+  const QRect area = form->parentWidget()->rect();
+  const TwipPoint p = CenterFormPosition(Tw(area.width()), Tw(area.height()), Tw(form->width()), Tw(form->height()));
   form->move(area.x() + Px(p.Left), area.y() + Px(p.Top));
 }
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -57,8 +58,41 @@ void FitFormToScreen(QWidget* form, int16_t state, int16_t designScreenWidth, in
                      int16_t formDesignWidth, int16_t formDesignHeight, bool enlarge, bool scaleText);
 
 // Centred across; the top at 0.4 of the free height when the window is lower
-// than 0.9 of the screen, else centred vertically. Size unchanged.
+// than 0.9 of the screen, else centred vertically. The window is placed by its
+// frame (FrameMargins), and one larger than the room its screen has for it
+// (RoomInsideFrame) is first made that large; its size is otherwise unchanged.
+// Placed again with its own frame once that is known (PlaceByFrame).
 void CenterForm(QWidget* form);
+
+// The frame the window system draws around a window (caption and borders).
+// A window manager frames a window only once it is mapped: till then, and for
+// a window not yet shown, it is the largest frame a window of the program has
+// had on the screen so far, or a generous guess while there has been none.
+// A frameless window (and a child widget) has none.
+QMargins FrameMargins(const QWidget* window);
+// True when FrameMargins gives the window's own frame, not a guess.
+bool FrameKnown(const QWidget* window);
+// The largest size the inside of a window may have so that the window, frame
+// included, stands whole in the available area of its screen.
+QSize RoomInsideFrame(const QWidget* window);
+// The window's place and size with its frame.
+QRect OuterGeometry(const QWidget* window);
+// Makes the window no larger than RoomInsideFrame and moves it, frame
+// included, wholly into its screen's available area (as little as it takes).
+// A maximized or full-screen window is the window system's to place.
+void KeepInsideScreen(QWidget* window);
+
+// Runs `place`, which sizes and places the window by FrameMargins, and runs
+// it once more when the window, first shown after, turns out to have another
+// frame than the one it was placed with. A later call for the same window
+// takes the place of an earlier one.
+void PlaceByFrame(QWidget* window, std::function<void()> place);
+
+// Installed once on the application: each time a window of the program is
+// shown, once the window manager has framed it, the window stands whole on
+// the screen (KeepInsideScreen), after it was placed again with its own frame
+// where PlaceByFrame asked for it.
+void KeepWindowsOnScreen();
 
 // A window with a fixed border keeps the size it was fitted to (at least the
 // room its layout needs), so it can be neither stretched into empty space nor

@@ -77,9 +77,9 @@ StatusForm::StatusForm(QWidget* parent)
 void StatusForm::FitText() {
   // The design size at least; a longer message makes the window taller (and
   // wider for a word longer than the line), never larger than the screen.
-  const QRect screen = AvailableScreenArea(this);
-  const int width = std::min(screen.width(), std::max(designSize_.width(), layout()->minimumSize().width()));
-  const int height = std::min(screen.height(), std::max(designSize_.height(), layout()->totalHeightForWidth(width)));
+  const QSize room = RoomInsideFrame(this);
+  const int width = std::min(room.width(), std::max(designSize_.width(), layout()->minimumSize().width()));
+  const int height = std::min(room.height(), std::max(designSize_.height(), layout()->totalHeightForWidth(width)));
   setFixedSize(width, height);
 }
 

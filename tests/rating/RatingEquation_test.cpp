@@ -319,6 +319,8 @@ TEST_P(EquationTextTest, ResultsTextTableHeaderAndWrappedLines) {
       "and those obtained from the theoretical Trovalin model.\r\n"
       "\r\nUSER COMMENT: Checked against the current meter at the site.";
   EXPECT_EQ(text, expected);
+  // The first part alone: the equation, its parameters and the note.
+  EXPECT_EQ(BuildEquationParametersText(v), expected.substr(0, expected.find("Theoretical")));
   const std::string wrapped = WrapEquationResults(text);
   EXPECT_EQ(wrapped.substr(0, expected.find("Theoretical")), expected.substr(0, expected.find("Theoretical")));
   const std::string explanation = wrapped.substr(wrapped.find("Theoretical"));

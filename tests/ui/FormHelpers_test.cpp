@@ -183,16 +183,50 @@ TEST(FitFormToScreen, AMaximizedChildFollowsTheMainWindowsClientArea) {
   EXPECT_NEAR(button->font().pointSizeF(), 9 * ((x - 1) / 3 + 1), 0.01);
 }
 
-TEST(CenterForm, PlacesTheWindowByItsHeight) {
+// Centred by its frame as the window system has it once the window is on
+// the screen, whatever frame was guessed before; a window higher than the
+// screen's room is made as high as that, frame included.
+TEST(CenterForm, PlacesTheWindowByItsHeightFrameIncluded) {
   const QRect s = Screen();
-  for (double share : {0.5, 0.95}) {
+  for (double share : {0.5, 0.95, 1.3}) {
     QWidget w;
     w.resize(s.width() / 2, static_cast<int>(s.height() * share));
     CenterForm(&w);
-    EXPECT_NEAR(w.x(), s.x() + (s.width() - w.width()) / 2.0, 1) << share;
-    const double free = s.height() - w.height();
-    EXPECT_NEAR(w.y(), s.y() + (share < 0.9 ? 0.4 * free : free / 2), 1) << share;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect frame = w.frameGeometry();
+    ASSERT_NE(frame, w.geometry()) << "the platform draws no frame";
+    EXPECT_TRUE(s.contains(frame)) << share;
+    EXPECT_NEAR(frame.x(), s.x() + (s.width() - frame.width()) / 2.0, 1) << share;
+    const double free = s.height() - frame.height();
+    EXPECT_NEAR(frame.y(), s.y() + (frame.height() < 0.9 * s.height() ? 0.4 * free : free / 2), 1) << share;
+    if (share > 1) {
+      EXPECT_EQ(frame.height(), s.height());
+    }
   }
+}
+
+// Before a window manager has framed a window its frame is guessed, never
+// smaller than the one it gets; and a window that reaches past the screen
+// when it is first shown is moved onto it, frame and all, however it was
+// placed.
+TEST(KeepWindowsOnScreen, AWindowShownPartlyOffTheScreenStandsWholeOnIt) {
+  const QRect s = Screen();
+  QWidget w;
+  w.resize(s.width() / 3, s.height() / 3);
+  const QMargins guess = FrameMargins(&w);
+  w.move(s.right() - w.width() / 2, s.bottom() - w.height() / 2);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(FrameKnown(&w));
+  const QMargins own = FrameMargins(&w);
+  EXPECT_GE(guess.left(), own.left());
+  EXPECT_GE(guess.top(), own.top());
+  EXPECT_GE(guess.right(), own.right());
+  EXPECT_GE(guess.bottom(), own.bottom());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.contains(w.frameGeometry()); })) << w.frameGeometry().x();
+  EXPECT_EQ(w.frameGeometry().bottomRight(), s.bottomRight());
+  EXPECT_EQ(w.size(), QSize(s.width() / 3, s.height() / 3));
 }
 
 // A window whose texts need more room than its design size grows before it is
@@ -201,14 +235,14 @@ TEST(SizeToDesign, AWindowThatNeedsMoreRoomIsCentredAtItsFinalSize) {
   const QRect s = Screen();
   QWidget w;
   auto* layout = new QVBoxLayout(&w);
-  auto* wide = new QLabel(QString(60, QChar('W')));
+  auto* wide = new QLabel(QString(40, QChar('W')));
   layout->addWidget(wide);
   // Designed 3000 x 1500 twips: 200 x 100 px before fitting, far too narrow for the label.
   SizeToDesign(&w, 3000, 1500);
   EXPECT_GE(w.width(), wide->sizeHint().width());
-  EXPECT_NEAR(w.x(), s.x() + (s.width() - w.frameGeometry().width()) / 2.0, 1);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_NEAR(w.x(), s.x() + (s.width() - w.frameGeometry().width()) / 2.0, 1);
   EXPECT_NEAR(w.frameGeometry().center().x(), s.center().x(), 2);
   const QSize fitted = w.size();
   FixFormSize(&w);

@@ -146,7 +146,7 @@ FlumeDrawingForm::FlumeDrawingForm(QWidget* parent) : QDialog(parent) {
   const QSizeF page = PrinterPageTwips();
   const QRect screen = AvailableScreenArea(parent != nullptr ? parent : this);
   QSize inner(static_cast<int>(page.width() / kTwipsPerPixel), static_cast<int>(page.height() / kTwipsPerPixel));
-  const int frame = 40;  // title bar and borders
+  const int frame = FrameMargins(this).top() + FrameMargins(this).bottom();
   if (inner.height() > screen.height() - frame) inner.setHeight(std::max(200, screen.height() - frame));
   layout_ = LayoutFlumeDrawingPage(inner.width() * kTwipsPerPixel, inner.height() * kTwipsPerPixel);
   sketch_ = NewDrawingSketch(measurer_.get(), layout_, flume_);

@@ -723,10 +723,7 @@ void PropertiesForm::ShowModal() {
   SetTab(PropertiesRules::TabFromText(rules_.ActiveTab()));
   TakeRoomNeeded();
   if (wizard) {
-    const QRect area = AvailableScreenArea(this);
-    const QSize size = frameGeometry().size();
-    move(area.left() + std::max(0, area.width() - size.width()) / 10,
-         area.top() + static_cast<int>(0.4 * std::max(0, area.height() - size.height())));
+    PlaceBesideWizard(this);
   } else {
     CenterForm(this);
   }

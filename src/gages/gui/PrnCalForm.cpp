@@ -199,8 +199,7 @@ void PrnCalForm::FitTextBoxes() {
   notes_->setFixedHeight(TextBoxHeightFor(notes_, notes_->toPlainText(), notes_->width(), false));
   instructions_->setFixedHeight(WholeLinesHeight(instructions_, instructionsHeight));
   layout()->activate();
-  const int frame = std::max(0, frameGeometry().height() - height());
-  const int over = minimumSizeHint().height() + frame - AvailableScreenArea(this).height();
+  const int over = minimumSizeHint().height() - RoomInsideFrame(this).height();
   if (over > 0) {
     instructions_->setFixedHeight(WholeLinesHeight(instructions_, instructionsHeight - over));
     layout()->activate();

@@ -585,14 +585,9 @@ void WallGageForm::KeepWholeOnScreen() {
   // that the window was sized without: it takes the room they need, and
   // stays inside the screen.
   if (layout() != nullptr) layout()->activate();
-  const QRect area = AvailableScreenArea(this);
-  const QSize frame = frameGeometry().size() - size();
-  const QSize needed = size().expandedTo(minimumSizeHint()).boundedTo(area.size() - frame);
+  const QSize needed = size().expandedTo(minimumSizeHint()).boundedTo(RoomInsideFrame(this));
   if (needed != size()) resize(needed);
-  const QRect outer = frameGeometry();
-  const int dx = std::max(area.left() - outer.left(), std::min(0, area.right() - outer.right()));
-  const int dy = std::max(area.top() - outer.top(), std::min(0, area.bottom() - outer.bottom()));
-  if (dx != 0 || dy != 0) move(pos() + QPoint(dx, dy));
+  KeepInsideScreen(this);
 }
 
 void WallGageForm::PlacePreviewWarning(int g) {
@@ -726,7 +721,7 @@ void WallGageForm::FillGageGrids() {
   const double share[2][3] = {{0.30, 0.40, 0.25}, {0.25, 0.30, 0.40}};
   // What the grids may take of the screen's width beside the window's other parts.
   const int screenWidth = screen() != nullptr
-                              ? screen()->availableGeometry().width() - (frameGeometry().width() - width())
+                              ? RoomInsideFrame(this).width()
                               : std::numeric_limits<int>::max() / 2;
   int shownGrids = 0, gridsWidth = 0;
   for (std::size_t g = 0; g < 2; ++g) {

@@ -155,10 +155,12 @@ void EquationForm::showEvent(QShowEvent* event) {
   // Once its pages are laid out, the window takes room for the results of a
   // fit whose note line shows too, before it is first seen.
   roomTaken_ = true;
-  EquationView sample;
-  sample.Fit = {1.23456f, -0.012345f, 1.5678f, 0.99999};
-  TakeRoomForReport(QLines(BuildEquationResultsText(sample)));
-  CenterForm(this);
+  PlaceByFrame(this, [this] {
+    EquationView sample;
+    sample.Fit = {1.23456f, -0.012345f, 1.5678f, 0.99999};
+    TakeRoomForReport(QLines(BuildEquationResultsText(sample)), QLines(BuildEquationParametersText(sample)).trimmed());
+    CenterForm(this);
+  });
 }
 
 int EquationForm::ResultsHeightFor(const QString& text) const {
@@ -167,14 +169,18 @@ int EquationForm::ResultsHeightFor(const QString& text) const {
   return TextBoxHeightFor(EqResultsTxt, text, SSTab1->currentWidget()->width() - page.left() - page.right());
 }
 
-void EquationForm::TakeRoomForReport(const QString& results) {
-  // The table shows eight rows at least, on every screen.
-  EquationGrid->setMinimumHeight(GridHeaderHeight(EquationGrid, Label1, 4, 5) + 8 * EquationGrid->RowHeight() +
-                                 2 * EquationGrid->frameWidth() +
-                                 EquationGrid->horizontalScrollBar()->sizeHint().height());
-  // The results show whole where the screen has the room, else in the whole
-  // lines it leaves them (three at the least); the table takes the rest.
-  const int fewest = WholeLinesHeight(EqResultsTxt, 3 * QFontMetrics(EqResultsTxt->font()).lineSpacing() + 8);
+void EquationForm::TakeRoomForReport(const QString& results, const QString& parameters) {
+  // The equation and its parameters always show whole; the rest of the
+  // results, the comment with it, as far as the screen has room, in whole
+  // lines. The table shows eight rows at least where the screen has room for
+  // them beside the parameters (three on the smallest), and takes the rest.
+  const int lines = QFontMetrics(EqResultsTxt->font()).lineSpacing();
+  const int fewest = WholeLinesHeight(EqResultsTxt, std::max(3 * lines + 8, ResultsHeightFor(parameters)));
+  const auto tableRows = [this](int rows) {
+    EquationGrid->setMinimumHeight(GridHeaderHeight(EquationGrid, Label1, 4, 5) + rows * EquationGrid->RowHeight() +
+                                   2 * EquationGrid->frameWidth() +
+                                   EquationGrid->horizontalScrollBar()->sizeHint().height());
+  };
   const auto leastHeightWith = [this](int resultsHeight) {
     EqResultsTxt->setFixedHeight(resultsHeight);
     // (The layouts above the page keep their old measures until asked afresh.)
@@ -183,17 +189,21 @@ void EquationForm::TakeRoomForReport(const QString& results) {
     layout()->activate();
     return minimumSizeHint().height();
   };
-  const QRect area = AvailableScreenArea(this);
-  const int frame = std::max(0, frameGeometry().height() - height());
-  const int spare = area.height() - frame - leastHeightWith(fewest);
-  const int least =
-      leastHeightWith(std::clamp(ResultsHeightFor(results), fewest, WholeLinesHeight(EqResultsTxt, fewest + spare)));
-  const int high = std::min(std::max(height(), least), area.height() - frame);
+  const int room = RoomInsideFrame(this).height();
+  tableRows(8);
+  int spare = room - leastHeightWith(fewest);
+  if (spare < 0) {
+    const int row = std::max(1, EquationGrid->RowHeight());
+    tableRows(std::max(3, 8 - (-spare + row - 1) / row));
+    spare = room - leastHeightWith(fewest);
+  }
+  const int most = std::max(fewest, WholeLinesHeight(EqResultsTxt, fewest + std::max(0, spare)));
+  const int least = leastHeightWith(std::clamp(ResultsHeightFor(results), fewest, most));
+  const int high = std::min(std::max(height(), least), room);
   if (high == height()) return;
   resize(width(), high);
   // Grown on the screen, not off its foot.
-  const int top = std::min(frameGeometry().top(), area.bottom() + 1 - frameGeometry().height());
-  if (top != frameGeometry().top()) move(x(), std::max(area.top(), top));
+  KeepInsideScreen(this);
 }
 
 EquationForm::~EquationForm() = default;
@@ -272,7 +282,7 @@ void EquationForm::ShowEquationResults() {
     EquationGrid->setVisible(true);
     const QString results = QLines(BuildEquationResultsText(view));
     EqResultsTxt->setPlainText(results);
-    TakeRoomForReport(results);
+    TakeRoomForReport(results, QLines(BuildEquationParametersText(view)).trimmed());
     r.EquationGridFilled = true;
   }
   EquationGrid->setFocus();

@@ -37,9 +37,10 @@ class EquationForm : public RatingWindow, public FlumeWindow<EquationForm> {
   bool PageStale(int tab) const override { return tab > 0 && !rules_->EquationTableComputed; }
   void ShowBoxes();
   void ShowEquationResults();
-  // Room on the report page for eight rows of the table and for `results`
-  // whole, as far as the screen has it: the window grows, never shrinks.
-  void TakeRoomForReport(const QString& results);
+  // Room on the report page for `parameters` (the first lines of `results`)
+  // whole, for eight rows of the table and for `results` whole, as far as the
+  // screen has it: the window grows, never shrinks.
+  void TakeRoomForReport(const QString& results, const QString& parameters);
   // The height the results box needs to show `text` whole.
   int ResultsHeightFor(const QString& text) const;
   void ShowRowWarnings();

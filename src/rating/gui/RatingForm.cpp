@@ -547,16 +547,12 @@ void RatingForm::WidenForDitchGrid() {
   for (int c = 0; c < DitchGrid->columnCount(); ++c) table += DitchGrid->columnWidth(c);
   const int missing = table - DitchGrid->viewport()->width();
   if (missing <= 0) return;
-  const QScreen* shown = screen();
-  if (shown == nullptr) return;
-  const QRect room = shown->availableGeometry();
-  const int frame = frameGeometry().width() - width();
-  const int wanted = std::min(width() + missing, room.width() - frame);
+  if (screen() == nullptr) return;
+  const int wanted = std::min(width() + missing, RoomInsideFrame(this).width());
   if (wanted <= width()) return;
   resize(wanted, height());
   // Kept on the screen: the window moves left as far as it grew past its right edge.
-  const int over = frameGeometry().right() - room.right();
-  if (over > 0) move(std::max(room.left(), x() - over), y());
+  KeepInsideScreen(this);
   ditchWidth_ = width();
 }
 

@@ -191,6 +191,9 @@ QGroupBox* RatingWindow::AddColumnFrame(QWidget* page, std::initializer_list<con
   captions.push_back("Errors");
   auto* params = new QGroupBox("Additional Rating Table Parameters", page);
   auto* pl = new QVBoxLayout(params);
+  // Thirteen boxes one under the other: close enough that the window, with
+  // its frame, keeps to the height of a small screen.
+  pl->setSpacing(3);
   for (std::size_t i = 0; i < captions.size(); ++i) {
     const int box = static_cast<int>(i);
     auto* c = new QCheckBox(captions[i], params);

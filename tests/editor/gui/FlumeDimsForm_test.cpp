@@ -96,8 +96,10 @@ class FlumeDimsFormTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
   static void Show(FlumeDimsForm& form) {
-    form.resize(1100, 720);
+    // As large as it stands in a main window on a large screen, whatever
+    // screen the run has (a window shown alone is first kept to the screen).
     form.show();
+    form.resize(1100, 720);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }

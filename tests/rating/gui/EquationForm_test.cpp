@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTest>
 #include <functional>
 #include <string_view>
@@ -30,6 +32,13 @@
 
 namespace trovalin {
 namespace {
+
+// Where the block's last line ends in the box's view, from its top.
+int TextBlockBottom(const QPlainTextEdit* box, const QTextBlock& block) {
+  QTextCursor end(block);
+  end.movePosition(QTextCursor::EndOfBlock);
+  return box->cursorRect(end).bottom();
+}
 
 class EquationFormTest : public ratingtest::RatingWindowTest<EquationForm> {
  protected:
@@ -122,11 +131,13 @@ TEST_F(EquationFormTest, ARefusedTableLeavesNoOldGridBehindItsMessage) {
   EXPECT_FALSE(gridShown);
 }
 
-// The report page on the screen the run has: eight rows of the table in
-// view at least, and the whole results text, the user's comment with it,
-// unless the window already takes the screen's whole height (less than a
-// line of the text short of it); the window stays on the screen, nothing cut.
-TEST_F(EquationFormTest, TheReportPageShowsEightRowsAndTheWholeResults) {
+// The report page on the screen the run has: the equation and all its
+// parameters in view without scrolling; eight rows of the table in view at
+// least, unless the window already takes the screen's whole height (three
+// then at least); and the whole results text, the user's comment with it,
+// unless the window takes the screen's whole height (less than a line of the
+// text short of it). The window stays on the screen, nothing cut.
+TEST_F(EquationFormTest, TheReportPageShowsTheParametersEightRowsAndTheWholeResults) {
   Find<QPlainTextEdit>("EquationComment")
       ->setPlainText("Fitted for the lateral's new gate; the heads were read at the stilling well.");
   Tab(1);
@@ -134,10 +145,17 @@ TEST_F(EquationFormTest, TheReportPageShowsEightRowsAndTheWholeResults) {
   auto* results = Find<QPlainTextEdit>("EqResultsTxt");
   ASSERT_GE(grid->rowCount(), 8);
   ASSERT_TRUE(results->toPlainText().contains("USER COMMENT: Fitted"));
-  EXPECT_GE(grid->viewport()->height(), 8 * grid->RowHeight()) << grid->viewport()->height();
   const QRect area = AvailableScreenArea(form);
   EXPECT_TRUE(area.contains(form->frameGeometry()));
-  if (form->frameGeometry().height() + results->fontMetrics().lineSpacing() <= area.height()) {
+  const bool wholeHeight = form->frameGeometry().height() + results->fontMetrics().lineSpacing() > area.height();
+  // The last line of the parameters ends inside the box's view, unscrolled.
+  EXPECT_EQ(results->verticalScrollBar()->value(), 0);
+  const QTextBlock last = results->document()->findBlock(
+      static_cast<int>(results->toPlainText().indexOf("Coefficient of determination")));
+  ASSERT_TRUE(last.isValid());
+  EXPECT_LT(TextBlockBottom(results, last), results->viewport()->height()) << results->viewport()->height() << " high";
+  EXPECT_GE(grid->viewport()->height(), (wholeHeight ? 3 : 8) * grid->RowHeight()) << grid->viewport()->height();
+  if (!wholeHeight) {
     EXPECT_EQ(results->verticalScrollBar()->maximum(), 0) << results->height() << " high in a window "
                                                            << form->frameGeometry().height() << " high";
   }
@@ -146,10 +164,10 @@ TEST_F(EquationFormTest, TheReportPageShowsEightRowsAndTheWholeResults) {
   test::SaveScreenshot(form, QString("EquationForm-%1x%2-report").arg(screen.width()).arg(screen.height()));
 }
 
-TEST(EquationFormScreens, TheReportPageShowsEightRowsAndTheWholeResultsOnEveryScreen) {
+TEST(EquationFormScreens, TheReportPageShowsTheParametersEightRowsAndTheWholeResultsOnEveryScreen) {
   if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on a screen of its own";
-  for (const QSize screen : {QSize(800, 600), QSize(1920, 1080), QSize(2560, 1440)}) {
-    test::RunOnScreen(screen, "EquationFormTest.TheReportPageShowsEightRowsAndTheWholeResults", 1);
+  for (const QSize screen : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080), QSize(2560, 1440)}) {
+    test::RunOnScreen(screen, "EquationFormTest.TheReportPageShowsTheParametersEightRowsAndTheWholeResults", 1);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -68,6 +69,36 @@ class XServerFacts {
     const QList<WId> ids = Stacking();
     const qsizetype u = ids.indexOf(upper), l = ids.indexOf(lower);
     return u >= 0 && l >= 0 && u > l;
+  }
+
+  // Where the window stands with the window manager's frame around it: the
+  // place and size of the frame window (the window's ancestor just below the
+  // root), border included, as the server has them; the window itself where
+  // nothing frames it.
+  QRect FramedGeometry(WId w) const {
+    xcb_window_t top = Id(w);
+    for (;;) {
+      Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, top), nullptr));
+      if (!tree || tree->parent == root_ || tree->parent == XCB_NONE) break;
+      top = tree->parent;
+    }
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, top), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> at(
+        xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, top, root_, 0, 0), nullptr));
+    if (!g || !at) return {};
+    const int border = g->border_width;
+    return QRect(at->dst_x - border, at->dst_y - border, g->width + 2 * border, g->height + 2 * border);
+  }
+  // The area the window manager leaves to windows (_NET_WORKAREA of the
+  // first desktop), else the whole screen.
+  QRect WorkArea() const {
+    const std::vector<uint32_t> area = Property(root_, Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    if (area.size() >= 4) {
+      return QRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                   static_cast<int>(area[3]));
+    }
+    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root_), nullptr));
+    return g ? QRect(0, 0, g->width, g->height) : QRect();
   }
 
   // Presses the keys (key syms, such as 0xff0d Return, 0xffe9 Alt_L, 'n') in

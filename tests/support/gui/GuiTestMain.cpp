@@ -12,6 +12,7 @@
 #include "model/Units.h"
 #include "support/gui/SkippedRun.h"
 #include "ui/AccessKeys.h"
+#include "ui/FormHelpers.h"
 
 namespace trovalin::test {
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trovalin");
   trovalin::InstallCommandFocus();
+  trovalin::KeepWindowsOnScreen();
   trovalin::InitGlobalTables('.');
   trovalin::SetUnitFactors(0, 0, 0);
   ::testing::InitGoogleTest(&argc, argv);

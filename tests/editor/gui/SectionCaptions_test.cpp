@@ -140,6 +140,84 @@ TEST_F(SectionCaptions, EditorOutlinesStayLeftOfTheEntryColumnAndBoxesBesideWhat
   }
 }
 
+// Sketches that fit their pictures whatever the dimensions: the section's
+// outline, its dimension lines, every text and box and the editor's title
+// and button lie inside the picture. The flume of a user's trial (channel
+// depth 1.25 m, sill 0.42 m, bed drop 0.05 m) with a trapezoid in a parabola
+// on its control section whose inner sill (1.9375 m) lies below the tailwater
+// bed, as it came over from a rectangle and with 2f = 0.5 ft, where the inner
+// bottom is wider than the parabola at the sill; every shape's sample there;
+// high inner sills of every compound shape; circles above low walls; an
+// approach bed above the tailwater bed.
+struct FitCase {
+  const char* name;
+  CrossSection s;
+  int k;
+  float depth, sill, drop;
+};
+std::vector<FitCase> FitCases() {
+  std::vector<FitCase> cases = {
+      {"trial: trapezoid in parabola", Section(10, 1.5625f, 1.625f, 1.6875f, 0, 0, 0, 1.9375f), 1, 1.25f, 0.42f, 0.05f},
+      {"trial: 2f = 0.5 ft", Section(10, 1.5625f, 1.625f, 0.1524f, 0, 0, 0, 1.9375f), 1, 1.25f, 0.42f, 0.05f},
+      {"sill in a narrow parabola", Section(13, 0, 0, 0.1524f, 0, 0, 0, 1.9375f), 1, 1.25f, 0.42f, 0.05f},
+      {"complex trapezoid, high sill", Section(7, 1, 1, 0, 2, 3, 1, 1.9f, 0.5f), 1, 1.25f, 0.42f, 0.05f},
+      {"complex trapezoid, D2 above the walls", Section(7, 1, 0.5f, 0, 2, 3, 1, 0.3f, 3), 1, 1.25f, 0.42f, 0.05f},
+      {"trapezoid in circle, high sill", Section(8, 0.5f, 0.5f, 3, 0, 0, 0, 1.9f), 1, 1.25f, 0.42f, 0.05f},
+      {"vertical walls in a circle", Section(8, 0.2f, 0, 1.2f, 0, 0, 0, 0.2f), 1, 0.5f, 0, 0},
+      {"trapezoid in U, high sill", Section(9, 0.4f, 0.5f, 3, 0, 0, 0, 1.9f), 1, 1.25f, 0.42f, 0.05f},
+      {"sill in circle, high sill", Section(11, 0, 0, 3, 0, 0, 0, 1.9f), 1, 1.25f, 0.42f, 0.05f},
+      {"sill in U, high sill", Section(12, 0, 0, 3, 0, 0, 0, 1.9f), 1, 1.25f, 0.42f, 0.05f},
+      {"circle above low walls", Section(4, 0, 0, 3), 0, 0.5f, 0, 0},
+      {"approach bed above the tailwater bed", Section(1, 1, 1.5f, 0), 0, 1, 0.2f, -0.3f},
+  };
+  for (int shape = 1; shape <= 14; ++shape)
+    cases.push_back({"sample on the trial flume", SampleSection(shape), 1, 1.25f, 0.42f, 0.05f});
+  return cases;
+}
+
+TEST_F(SectionCaptions, EverySketchLiesInsideItsPicture) {
+  const QtTextMeasurer measurer(QApplication::font());
+  for (const FitCase& c : FitCases()) {
+    flume.ChannelDepth = c.depth;
+    flume.SillHeight = c.sill;
+    flume.BedDrop = c.drop;
+    const std::string what = std::string(c.name) + ", shape " + std::to_string(c.s.ShapeCode);
+    for (const QSizeF size : {QSizeF(420, 170), QSizeF(1075, 410)}) {
+      SCOPED_TRACE(what + ", section tab " + std::to_string(size.width()));
+      SketchSurfaceSizes surfaces;
+      surfaces.SectionWidth = static_cast<float>(size.width());
+      surfaces.SectionHeight = static_cast<float>(size.height());
+      SketchWindow w = MakeFlumeDimsSketch(&measurer, surfaces, Sizes());
+      w.CurrentFlume = &flume;
+      DrawTab(c.s, c.k, w);
+      const std::string out = test::Lines(test::OutsideThePicture(w.Scene(c.k)));
+      EXPECT_EQ(out, "");
+      if (!out.empty()) {
+        SketchView view(&w.Scene(c.k));
+        view.resize(size.toSize());
+        test::SaveScreenshot(&view, QStringLiteral("SketchFit_tab_%1_shape%2_%3").arg(c.name).arg(c.s.ShapeCode).arg(size.width()).replace(' ', '_'));
+      }
+    }
+    for (const QSizeF size : {QSizeF(590, 335), QSizeF(1250, 760)}) {
+      SCOPED_TRACE(what + ", editor " + std::to_string(size.width()));
+      SketchWindow w = MakeSectionEditorSketch(&measurer, static_cast<float>(size.width()),
+                                               static_cast<float>(size.height()), Sizes());
+      w.CurrentFlume = &flume;
+      SketchScene& sc = w.Scene(0);
+      sc.SetCaption({Part::SectionLabel, 0}, c.k == 0 ? "Approach Section (at gaging station)" : "Control Section (throat)");
+      sc.SetVisible({Part::SectionLabel, 0}, true);
+      DrawEditorOn(w, c.s, c.k);
+      const std::string out = test::Lines(test::OutsideThePicture(sc));
+      EXPECT_EQ(out, "");
+      if (!out.empty()) {
+        SketchView view(&sc);
+        view.resize(size.toSize());
+        test::SaveScreenshot(&view, QStringLiteral("SketchFit_editor_%1_shape%2_%3").arg(c.name).arg(c.s.ShapeCode).arg(size.width()).replace(' ', '_'));
+      }
+    }
+  }
+}
+
 // The windows as the program shows them, each in a run of its own on an
 // offscreen screen of that size.
 class SectionCaptionsOnScreen : public ::testing::Test {

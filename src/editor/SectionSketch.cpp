@@ -796,8 +796,9 @@ void KeepSectionInFrame(SectionDrawing& d, const CrossSection& s, float Y0) {
   if (d.Editor() && shape == ShapeComplexTrapezoid && s.D1 <= Hw) hi = std::max(hi, s.D1 + s.D2);
   if (!std::isfinite(lo) || !std::isfinite(hi)) return;
   // What stands under the invert and the gap kept at both edges, in pixels.
+  // (A dimensioned frame may end at the walls themselves.)
   float belowPx = 0;
-  const float gapPx = 2;
+  const float gapPx = d.Editor() ? 2 : 0;
   if (d.Editor()) {
     const PrimitiveKey first = DimText(0, 0), label{Part::SectionLabel, 0}, button{Part::CmdMatchWidth, 0};
     const float textPx = sc.Has(first) ? sc.Get(first).Height : 0;

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRectF>
+#include <QFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <array>
@@ -22,7 +25,9 @@
 #include "editor/gui/SectionForm.h"
 #include "editor/gui/SketchView.h"
 #include "model/AppSettings.h"
+#include "hydraulics/Tailwater.h"
 #include "model/Document.h"
+#include "model/FlumeFileIO.h"
 #include "model/UndoStack.h"
 #include "platform/UserInterface.h"
 #include "shell/MDIForm1.h"
@@ -320,10 +325,79 @@ TEST_F(SectionCaptionsOnScreen, TheSectionTabsKeepTheirCaptionsBesideTheirLines)
   DocWindows() = DocumentWindows{};
 }
 
+// The user's trial: the stationary flume of file version 1 (in feet), its
+// control section turned into a trapezoid in a parabola with the dimensions
+// of the rectangle it was, then 2f = 0.5 typed and Tab: the sketch, its
+// boxes and the section's title stay inside the picture, and so does the
+// control section's tab of the Flume Dimensions window.
+TEST_F(SectionCaptionsOnScreen, TheTrialsTrapezoidInAParabolaFitsTheEditorAndItsTab) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString copy = folder.filePath("v1_stationary.flm");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TROVALIN_FIXTURES_DIR "/flm/v1_stationary.flm"), copy));
+  ASSERT_EQ(LoadFlumeFile(copy.toStdString(), ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
+  auto outside = [](const SketchScene& sc, const SketchView* view) {
+    std::string faults = test::Lines(test::OutsideThePicture(sc));
+    // The value boxes and buttons as the window shows them.
+    for (QWidget* w : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible() && !view->rect().contains(w->geometry()))
+        faults += w->objectName().toStdString() + " sticks out of the picture\n";
+    return faults;
+  };
+  {
+    SectionForm form;
+    form.SetSectionNumberTrigger("1");
+    form.show();
+    QCoreApplication::processEvents();
+    auto* list = form.findChild<QComboBox*>("ChannelList");
+    list->setCurrentIndex(ShapeTrapezoidInParabola - 1);
+    Q_EMIT list->activated(ShapeTrapezoidInParabola - 1);
+    QCoreApplication::processEvents();
+    auto* view = form.findChild<SketchView*>("PicChannel_0");
+    auto* focal = form.findChild<QLineEdit*>("SecDimTxt_2");
+    ASSERT_EQ(focal->text(), "5.5364");
+    view->Sync();
+    EXPECT_EQ(outside(form.Scene(), view), "") << "as the shape is chosen";
+    test::SaveScreenshot(&form, Name("trial_editor_chosen"));
+    focal->setFocus();
+    focal->selectAll();
+    QTest::keyClicks(focal, "0.5");
+    QTest::keyClick(focal, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    view->Sync();
+    ASSERT_TRUE(form.Scene().Visible({Part::Parabola, 0}));
+    EXPECT_EQ(outside(form.Scene(), view), "") << "with 2f = 0.5";
+    test::SaveScreenshot(&form, Name("trial_editor_2f"));
+  }
+  RegisterProgramWindows();
+  Document().CurrentFlume.Sections[ControlSection] =
+      Section(ShapeTrapezoidInParabola, 1.5625f, 1.625f, 0.5f * 0.3048f, 0, 0, 0, 1.9375f);
+  Document().FlumeOpen = true;
+  {
+    auto main = std::make_unique<MDIForm1>();
+    main->resize(test::RunScreen());
+    main->show();
+    QCoreApplication::processEvents();
+    main->mnuDims_Click();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    FlumeDimsForm* form = LoadedFlumeDims();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QTabWidget*>("ViewsTab")->setCurrentIndex(0);
+    form->findChild<QTabWidget*>("SectionsTab")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::Lines(test::OutsideThePicture(form->Sketch().Scene(ControlSection))), "");
+    test::SaveScreenshot(form, Name("trial_tab_2f"));
+    Document().FlumeOpen = false;
+    main.reset();
+  }
+  Openers() = WindowOpeners{};
+  DocWindows() = DocumentWindows{};
+}
+
 TEST(SectionCaptionsOnScreens, EditorAndSectionTabsOnSmallAndLargeScreens) {
   if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on one screen itself";
   for (const QSize size : {QSize(800, 600), QSize(1920, 1080)})
-    test::RunOnScreen(size, "SectionCaptionsOnScreen.*", 2);
+    test::RunOnScreen(size, "SectionCaptionsOnScreen.*", 3);
 }
 
 }  // namespace

@@ -769,6 +769,71 @@ void SectionDrawing::Shape14() {
   BottomText(Text(6), 1);
 }
 
+// The frame centres the band from the tailwater bed to the wall tops, which
+// holds the section itself as long as its invert lies no lower than that bed.
+// An inner sill higher than the control sill and the bed drop puts the outer
+// invert below it, and the band would cut the section's bottom (and in the
+// editor the section's title under it) off the picture. So the frame holds
+// the section from the lower of the two, every part drawn above the wall top
+// and, in the editor, the title and the button under the invert: it is moved
+// where that band would leave them, and enlarged, the centreline where it
+// was, where they do not fit. (Not in the end views, whose two sections share
+// one frame.)
+void KeepSectionInFrame(SectionDrawing& d, const CrossSection& s, float Y0) {
+  SketchScene& sc = d.sc;
+  // The end views draw two sections in one frame, which must stay common.
+  if (d.mode == SketchMode::EndView) return;
+  const float surface = sc.SurfaceHeight();
+  if (!(surface > 0) || !(d.h > 0) || !(d.w > 0)) return;
+  const int shape = s.ShapeCode;
+  const float Hw = d.Hw, D = s.DiameterOrFocus;
+  float lo = std::min(0.0f, -Y0), hi = std::max(Hw, 0.0f);
+  // A circle shows above its mask when the walls are low; vertical inner
+  // walls in a circle run up to it; the editor's D2 dimension may reach above
+  // the walls.
+  if ((shape == 4 || shape == 11) && Hw < 0.3f * D) hi = std::max(hi, D);
+  if (shape == 8 && s.Z1 == 0 && s.D1 > 0 && s.D1 < D) hi = std::max(hi, D);
+  if (d.Editor() && shape == ShapeComplexTrapezoid && s.D1 <= Hw) hi = std::max(hi, s.D1 + s.D2);
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return;
+  // What stands under the invert and the gap kept at both edges, in pixels.
+  // (A dimensioned frame may end at the walls themselves.)
+  float belowPx = 0;
+  const float gapPx = d.Editor() ? 2 : 0;
+  if (d.Editor()) {
+    const PrimitiveKey first = DimText(0, 0), label{Part::SectionLabel, 0}, button{Part::CmdMatchWidth, 0};
+    const float textPx = sc.Has(first) ? sc.Get(first).Height : 0;
+    const float labelPx = sc.Has(label) ? sc.Get(label).Height : 0;
+    belowPx = 1.5f * textPx + labelPx;
+    if (shape == ShapeSimpleTrapezoid && sc.Has(button))
+      belowPx = std::max(belowPx, 1.5f * textPx + 1.2f * labelPx + sc.Get(button).Height);
+  }
+  const float share = (belowPx + 2 * gapPx) / surface;
+  if (share >= 0.9f) return;  // a picture too small for anything
+  const float needed = (hi - lo) / (1 - share);
+  float left = sc.Frame().Left, top = sc.Frame().Top, w = d.w, h = d.h;
+  float f = needed / h;
+  // Across, the walls at their top stand right of the left edge (and, the
+  // frame being centred there, left of the right one; the editor keeps them
+  // left of its entry column itself). The editor fits every section at the
+  // approach's wall height, lower than a control section's over a high
+  // inner sill.
+  const float half = GetSectionSketchWidth(s, Hw) / 2;
+  const float edgePx = sc.SurfaceWidth() > 0 ? 2 * gapPx * w / sc.SurfaceWidth() : 0;
+  if (left < 0 && std::isfinite(half) && half + edgePx > -left) f = std::max(f, (half + edgePx) / -left);
+  if (f > 1) {
+    w *= f;
+    h *= f;
+    left *= f;
+  }
+  const float perPx = h / surface;
+  const float contentTop = hi + gapPx * perPx, contentBottom = lo - (belowPx + gapPx) * perPx;
+  if (contentTop > top || contentBottom < top - h) top = (contentTop + contentBottom + h) / 2;
+  if (h == d.h && top == sc.Frame().Top) return;
+  sc.SetFrame(left, top, w, h);
+  d.w = w;
+  d.h = h;
+}
+
 // Steps before the shape from the frame on; false when the frame is refused.
 void PrepareBlock(SectionDrawing& d, const CrossSection& section, float T, float Y0, float width, float height,
                   bool showDims) {
@@ -801,6 +866,7 @@ void PrepareBlock(SectionDrawing& d, const CrossSection& section, float T, float
       d.h = h;
     }
   }
+  KeepSectionInFrame(d, section, Y0);
   if (d.Editor()) HideAllSlopeIndicators(sc);
   if (d.Dimensioned()) {
     for (int j = 0; j < 3; ++j) sc.SetVisible({Part::SlopeLeader, 3 * d.b + j}, false);

@@ -100,6 +100,41 @@ inline std::vector<std::string> SceneClashes(const SketchScene& sc) {
   return faults;
 }
 
+// One line per shown line or outline that the scene draws (where no mask
+// hides it) outside the picture, and per caption or control's place that
+// sticks out of it: "<name> runs out of the picture", "<name> sticks out".
+inline std::vector<std::string> OutsideThePicture(const SketchScene& sc) {
+  std::vector<std::string> faults;
+  const QRectF picture = QRectF(0, 0, sc.SurfaceWidth(), sc.SurfaceHeight()).adjusted(-0.5, -0.5, 0.5, 0.5);
+  for (PrimitiveKey k : sc.DrawingOrder()) {
+    const Primitive& p = sc.Get(k);
+    if (!p.Visible) continue;
+    bool out = false;
+    if (p.Kind == PrimitiveKind::Line) {
+      out = !picture.contains(QPointF(p.X1, p.Y1)) || !picture.contains(QPointF(p.X2, p.Y2));
+    } else if (p.Kind == PrimitiveKind::Circle || p.Kind == PrimitiveKind::Ellipse) {
+      for (int a = 0; a < 1440 && !out; ++a) {
+        const double t = a * M_PI / 720;
+        const QPointF at(p.Left + p.Width / 2 * (1 + std::cos(t)), p.Top + p.Height / 2 * (1 + std::sin(t)));
+        if (picture.contains(at)) continue;
+        bool masked = false;
+        for (PrimitiveKey m : sc.DrawingOrder()) {
+          const Primitive& q = sc.Get(m);
+          masked = masked || (q.Visible && q.Kind == PrimitiveKind::Mask &&
+                              QRectF(q.Left, q.Top, q.Width, q.Height).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at));
+        }
+        out = !masked;
+      }
+    } else if (IsCaptionOrPlace(p)) {
+      if (!picture.contains(QRectF(p.Left, p.Top, p.Width, p.Height)))
+        faults.push_back(ObjectNameOf(k) + " \"" + p.Caption + "\" sticks out");
+      continue;
+    }
+    if (out) faults.push_back(ObjectNameOf(k) + " runs out of the picture");
+  }
+  return faults;
+}
+
 inline std::string Lines(const std::vector<std::string>& faults) {
   std::string all;
   for (const std::string& f : faults) all += f + "\n";

@@ -302,6 +302,8 @@ void SectionForm::CommitBox(int index) {
     editor_->ReadSectionDimension(index, S(boxes_[index]->text()));
     for (int i = 0; i < 8; ++i) captions_[i]->setText(Q(Scene().Caption({Part::SecDimLbl, i})));
     PlaceSchematic();
+    // The redraw may have moved the hint's box: the hint goes with it.
+    if (hint_->isVisible()) PlaceHint();
   } catch (const std::exception& e) {
     ReportTrappedError("SectionDims_LF_Error_Trap", e);
   }
@@ -464,6 +466,7 @@ bool SectionForm::eventFilter(QObject* watched, QEvent* event) {
         if (FilterNumberBoxKey(boxes_[i], key)) return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
           editor_->ReadSectionDimension(i, S(boxes_[i]->text()));
+          if (hint_->isVisible()) PlaceHint();
           return true;
         }
       } else if (event->type() == QEvent::FocusIn) {

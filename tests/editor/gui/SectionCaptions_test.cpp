@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRectF>
+#include <QFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <array>
@@ -22,7 +25,9 @@
 #include "editor/gui/SectionForm.h"
 #include "editor/gui/SketchView.h"
 #include "model/AppSettings.h"
+#include "hydraulics/Tailwater.h"
 #include "model/Document.h"
+#include "model/FlumeFileIO.h"
 #include "model/UndoStack.h"
 #include "platform/UserInterface.h"
 #include "shell/MDIForm1.h"
@@ -140,6 +145,84 @@ TEST_F(SectionCaptions, EditorOutlinesStayLeftOfTheEntryColumnAndBoxesBesideWhat
   }
 }
 
+// Sketches that fit their pictures whatever the dimensions: the section's
+// outline, its dimension lines, every text and box and the editor's title
+// and button lie inside the picture. The flume of a user's trial (channel
+// depth 1.25 m, sill 0.42 m, bed drop 0.05 m) with a trapezoid in a parabola
+// on its control section whose inner sill (1.9375 m) lies below the tailwater
+// bed, as it came over from a rectangle and with 2f = 0.5 ft, where the inner
+// bottom is wider than the parabola at the sill; every shape's sample there;
+// high inner sills of every compound shape; circles above low walls; an
+// approach bed above the tailwater bed.
+struct FitCase {
+  const char* name;
+  CrossSection s;
+  int k;
+  float depth, sill, drop;
+};
+std::vector<FitCase> FitCases() {
+  std::vector<FitCase> cases = {
+      {"trial: trapezoid in parabola", Section(10, 1.5625f, 1.625f, 1.6875f, 0, 0, 0, 1.9375f), 1, 1.25f, 0.42f, 0.05f},
+      {"trial: 2f = 0.5 ft", Section(10, 1.5625f, 1.625f, 0.1524f, 0, 0, 0, 1.9375f), 1, 1.25f, 0.42f, 0.05f},
+      {"sill in a narrow parabola", Section(13, 0, 0, 0.1524f, 0, 0, 0, 1.9375f), 1, 1.25f, 0.42f, 0.05f},
+      {"complex trapezoid, high sill", Section(7, 1, 1, 0, 2, 3, 1, 1.9f, 0.5f), 1, 1.25f, 0.42f, 0.05f},
+      {"complex trapezoid, D2 above the walls", Section(7, 1, 0.5f, 0, 2, 3, 1, 0.3f, 3), 1, 1.25f, 0.42f, 0.05f},
+      {"trapezoid in circle, high sill", Section(8, 0.5f, 0.5f, 3, 0, 0, 0, 1.9f), 1, 1.25f, 0.42f, 0.05f},
+      {"vertical walls in a circle", Section(8, 0.2f, 0, 1.2f, 0, 0, 0, 0.2f), 1, 0.5f, 0, 0},
+      {"trapezoid in U, high sill", Section(9, 0.4f, 0.5f, 3, 0, 0, 0, 1.9f), 1, 1.25f, 0.42f, 0.05f},
+      {"sill in circle, high sill", Section(11, 0, 0, 3, 0, 0, 0, 1.9f), 1, 1.25f, 0.42f, 0.05f},
+      {"sill in U, high sill", Section(12, 0, 0, 3, 0, 0, 0, 1.9f), 1, 1.25f, 0.42f, 0.05f},
+      {"circle above low walls", Section(4, 0, 0, 3), 0, 0.5f, 0, 0},
+      {"approach bed above the tailwater bed", Section(1, 1, 1.5f, 0), 0, 1, 0.2f, -0.3f},
+  };
+  for (int shape = 1; shape <= 14; ++shape)
+    cases.push_back({"sample on the trial flume", SampleSection(shape), 1, 1.25f, 0.42f, 0.05f});
+  return cases;
+}
+
+TEST_F(SectionCaptions, EverySketchLiesInsideItsPicture) {
+  const QtTextMeasurer measurer(QApplication::font());
+  for (const FitCase& c : FitCases()) {
+    flume.ChannelDepth = c.depth;
+    flume.SillHeight = c.sill;
+    flume.BedDrop = c.drop;
+    const std::string what = std::string(c.name) + ", shape " + std::to_string(c.s.ShapeCode);
+    for (const QSizeF size : {QSizeF(420, 170), QSizeF(1075, 410)}) {
+      SCOPED_TRACE(what + ", section tab " + std::to_string(size.width()));
+      SketchSurfaceSizes surfaces;
+      surfaces.SectionWidth = static_cast<float>(size.width());
+      surfaces.SectionHeight = static_cast<float>(size.height());
+      SketchWindow w = MakeFlumeDimsSketch(&measurer, surfaces, Sizes());
+      w.CurrentFlume = &flume;
+      DrawTab(c.s, c.k, w);
+      const std::string out = test::Lines(test::OutsideThePicture(w.Scene(c.k)));
+      EXPECT_EQ(out, "");
+      if (!out.empty()) {
+        SketchView view(&w.Scene(c.k));
+        view.resize(size.toSize());
+        test::SaveScreenshot(&view, QStringLiteral("SketchFit_tab_%1_shape%2_%3").arg(c.name).arg(c.s.ShapeCode).arg(size.width()).replace(' ', '_'));
+      }
+    }
+    for (const QSizeF size : {QSizeF(590, 335), QSizeF(1250, 760)}) {
+      SCOPED_TRACE(what + ", editor " + std::to_string(size.width()));
+      SketchWindow w = MakeSectionEditorSketch(&measurer, static_cast<float>(size.width()),
+                                               static_cast<float>(size.height()), Sizes());
+      w.CurrentFlume = &flume;
+      SketchScene& sc = w.Scene(0);
+      sc.SetCaption({Part::SectionLabel, 0}, c.k == 0 ? "Approach Section (at gaging station)" : "Control Section (throat)");
+      sc.SetVisible({Part::SectionLabel, 0}, true);
+      DrawEditorOn(w, c.s, c.k);
+      const std::string out = test::Lines(test::OutsideThePicture(sc));
+      EXPECT_EQ(out, "");
+      if (!out.empty()) {
+        SketchView view(&sc);
+        view.resize(size.toSize());
+        test::SaveScreenshot(&view, QStringLiteral("SketchFit_editor_%1_shape%2_%3").arg(c.name).arg(c.s.ShapeCode).arg(size.width()).replace(' ', '_'));
+      }
+    }
+  }
+}
+
 // The windows as the program shows them, each in a run of its own on an
 // offscreen screen of that size.
 class SectionCaptionsOnScreen : public ::testing::Test {
@@ -242,10 +325,79 @@ TEST_F(SectionCaptionsOnScreen, TheSectionTabsKeepTheirCaptionsBesideTheirLines)
   DocWindows() = DocumentWindows{};
 }
 
+// The user's trial: the stationary flume of file version 1 (in feet), its
+// control section turned into a trapezoid in a parabola with the dimensions
+// of the rectangle it was, then 2f = 0.5 typed and Tab: the sketch, its
+// boxes and the section's title stay inside the picture, and so does the
+// control section's tab of the Flume Dimensions window.
+TEST_F(SectionCaptionsOnScreen, TheTrialsTrapezoidInAParabolaFitsTheEditorAndItsTab) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString copy = folder.filePath("v1_stationary.flm");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TROVALIN_FIXTURES_DIR "/flm/v1_stationary.flm"), copy));
+  ASSERT_EQ(LoadFlumeFile(copy.toStdString(), ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
+  auto outside = [](const SketchScene& sc, const SketchView* view) {
+    std::string faults = test::Lines(test::OutsideThePicture(sc));
+    // The value boxes and buttons as the window shows them.
+    for (QWidget* w : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible() && !view->rect().contains(w->geometry()))
+        faults += w->objectName().toStdString() + " sticks out of the picture\n";
+    return faults;
+  };
+  {
+    SectionForm form;
+    form.SetSectionNumberTrigger("1");
+    form.show();
+    QCoreApplication::processEvents();
+    auto* list = form.findChild<QComboBox*>("ChannelList");
+    list->setCurrentIndex(ShapeTrapezoidInParabola - 1);
+    Q_EMIT list->activated(ShapeTrapezoidInParabola - 1);
+    QCoreApplication::processEvents();
+    auto* view = form.findChild<SketchView*>("PicChannel_0");
+    auto* focal = form.findChild<QLineEdit*>("SecDimTxt_2");
+    ASSERT_EQ(focal->text(), "5.5364");
+    view->Sync();
+    EXPECT_EQ(outside(form.Scene(), view), "") << "as the shape is chosen";
+    test::SaveScreenshot(&form, Name("trial_editor_chosen"));
+    focal->setFocus();
+    focal->selectAll();
+    QTest::keyClicks(focal, "0.5");
+    QTest::keyClick(focal, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    view->Sync();
+    ASSERT_TRUE(form.Scene().Visible({Part::Parabola, 0}));
+    EXPECT_EQ(outside(form.Scene(), view), "") << "with 2f = 0.5";
+    test::SaveScreenshot(&form, Name("trial_editor_2f"));
+  }
+  RegisterProgramWindows();
+  Document().CurrentFlume.Sections[ControlSection] =
+      Section(ShapeTrapezoidInParabola, 1.5625f, 1.625f, 0.5f * 0.3048f, 0, 0, 0, 1.9375f);
+  Document().FlumeOpen = true;
+  {
+    auto main = std::make_unique<MDIForm1>();
+    main->resize(test::RunScreen());
+    main->show();
+    QCoreApplication::processEvents();
+    main->mnuDims_Click();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    FlumeDimsForm* form = LoadedFlumeDims();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QTabWidget*>("ViewsTab")->setCurrentIndex(0);
+    form->findChild<QTabWidget*>("SectionsTab")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::Lines(test::OutsideThePicture(form->Sketch().Scene(ControlSection))), "");
+    test::SaveScreenshot(form, Name("trial_tab_2f"));
+    Document().FlumeOpen = false;
+    main.reset();
+  }
+  Openers() = WindowOpeners{};
+  DocWindows() = DocumentWindows{};
+}
+
 TEST(SectionCaptionsOnScreens, EditorAndSectionTabsOnSmallAndLargeScreens) {
   if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on one screen itself";
   for (const QSize size : {QSize(800, 600), QSize(1920, 1080)})
-    test::RunOnScreen(size, "SectionCaptionsOnScreen.*", 2);
+    test::RunOnScreen(size, "SectionCaptionsOnScreen.*", 3);
 }
 
 }  // namespace

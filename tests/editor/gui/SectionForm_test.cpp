@@ -255,6 +255,36 @@ TEST_F(SectionFormTest, AHintStandsAtItsBoxWhereTheRedrawOfTheBoxLeftHasMovedIt)
   EXPECT_EQ(hint->geometry().top(), box.top() + box.height() + box.height() / 10);
 }
 
+TEST_F(SectionFormTest, APinnedHintFollowsItsBoxWhenEnterRedrawsTheSketch) {
+  // A side slope of 3 committed by Enter draws the trapezoid at a smaller
+  // scale and moves the slope's box while it keeps the focus: its hint stands
+  // where it stands when the box takes the focus afresh.
+  SectionForm form;
+  form.SetSectionNumberTrigger("0");
+  form.show();
+  QCoreApplication::processEvents();
+  QLineEdit* slope = Box(&form, 1);
+  slope->setFocus();
+  QCoreApplication::processEvents();
+  auto* hint = form.findChild<QLabel*>("DimensionTipTxt2");
+  ASSERT_TRUE(hint->isVisible());
+  const QRect before = slope->geometry();
+  slope->selectAll();
+  QTest::keyClicks(slope, "3");
+  QTest::keyClick(slope, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(slope->hasFocus());
+  ASSERT_NE(slope->geometry().topLeft(), before.topLeft()) << "the redraw moves the box";
+  ASSERT_TRUE(hint->isVisible());
+  const QRect followed = hint->geometry();
+  Box(&form, 0)->setFocus();
+  QCoreApplication::processEvents();
+  slope->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(hint->text(), " Side slope Z factor   ");
+  EXPECT_EQ(followed, hint->geometry());
+}
+
 TEST_F(SectionFormTest, CancelAndTheCloseBoxLeaveTheFlumeAlone) {
   const FlumeRecord before = Document().CurrentFlume;
   {

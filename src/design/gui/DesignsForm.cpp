@@ -280,25 +280,30 @@ void DesignsForm::ShowModal(QWidget* parent) {
     delete form.data();
     form = nullptr;
   }
+  // Gone by a key, the window leaves the keyboard to no one (the window
+  // manager moves the focus on before the main window may take it): the
+  // window it was opened over takes it back.
+  if (parent != nullptr && parent->isVisible() && QApplication::activeModalWidget() == nullptr)
+    parent->activateWindow();
 }
 
 void DesignsForm::Activate() {
   askBeforeCancel_ = true;
-  FlumeRecord& current = Document().CurrentFlume;
+  const FlumeRecord& current = Document().CurrentFlume;
   const MethodChoice m = MethodsFor(current);
   for (int i = 1; i <= 4; ++i) SillAdjustOpt[i]->setEnabled(m.Enabled[i]);
   SillAdjustOpt[m.Selected]->setChecked(true);
 
-  TakeSearchIncrement(current, Units().LengthUnit, state_);
+  // The increment and the method the window starts from go into its own
+  // copy only: a flume without them, or with a method its shape does not
+  // offer, is not changed by being looked at.
+  state_.WorkingFlume = current;
+  TakeSearchIncrement(state_.WorkingFlume, Units().LengthUnit, state_);
   UnitsList->setCurrentIndex(state_.SearchIncrementUnit);
   lastIncrementText_ = Q(IncrementText(state_.SearchIncrement, state_.SearchIncrementUnit));
   DesignIncTxt->setText(lastIncrementText_);
-
-  state_.WorkingFlume = current;
-  if (state_.WorkingFlume.ContractionMethod != m.Selected) {
-    state_.WorkingFlume.ContractionMethod = m.Selected;
-    state_.AlternativesValid = false;
-  }
+  state_.WorkingFlume.ContractionMethod = m.Selected;
+  openedAs_ = state_.WorkingFlume;
   // Units and the crest can have changed since the last visit.
   WriteHeadings();
 }
@@ -407,14 +412,15 @@ void DesignsForm::ShowReviewOfRow(int row) {
   if (!ReviewGrid->isHidden()) CmdApply->setVisible(HighlightedAcceptable());
 }
 
-bool DesignsForm::ChangedFromCurrent() const {
-  // Only what the window changed counts, not that the flume was never saved.
+bool DesignsForm::ChangedInWindow() const {
+  // Only what was changed in the window counts: not what it started from,
+  // nor that the flume was never saved.
   FlumeRecord working = state_.WorkingFlume;
-  FlumeRecord current = Document().CurrentFlume;
+  FlumeRecord opened = openedAs_;
   working.Revision = 1;
-  current.Revision = 1;
+  opened.Revision = 1;
   const MeasuredPointList& points = Document().MeasuredData;
-  return CheckFlumeChanged(working, current, points, points);
+  return CheckFlumeChanged(working, opened, points, points);
 }
 
 void DesignsForm::HideAndReset(int result) {
@@ -434,16 +440,26 @@ void DesignsForm::CmdApply_Click() {
   chosen.EvaluationIncrement = state_.WorkingFlume.EvaluationIncrement;
   chosen.EvaluationIncrementUnit = state_.WorkingFlume.EvaluationIncrementUnit;
   state_.WorkingFlume = chosen;
-  CmdClose_Click();
+  Document().CurrentFlume = chosen;
+  HideAndReset(QDialog::Accepted);
 }
 
 void DesignsForm::CmdClose_Click() {
-  Document().CurrentFlume = state_.WorkingFlume;
+  // The current design stays as the flume has it now; only the settings
+  // changed in the window go into it, the increment with its unit.
+  FlumeRecord& current = Document().CurrentFlume;
+  const FlumeRecord& working = state_.WorkingFlume;
+  if (working.ContractionMethod != openedAs_.ContractionMethod) current.ContractionMethod = working.ContractionMethod;
+  if (working.EvaluationIncrement != openedAs_.EvaluationIncrement ||
+      working.EvaluationIncrementUnit != openedAs_.EvaluationIncrementUnit) {
+    current.EvaluationIncrement = working.EvaluationIncrement;
+    current.EvaluationIncrementUnit = working.EvaluationIncrementUnit;
+  }
   HideAndReset(QDialog::Accepted);
 }
 
 void DesignsForm::CmdCancel_Click() {
-  if (askBeforeCancel_ && ChangedFromCurrent()) {
+  if (askBeforeCancel_ && ChangedInWindow()) {
     const MessageAnswer a = Host().Message("Are you sure you wish to abandon the changes you made?", "",
                                            MessageIcon::Question, MessageButtons::YesNo, 2);
     if (a != MessageAnswer::Yes) return;
@@ -474,7 +490,7 @@ void DesignsForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (ChangedFromCurrent()) {
+  if (ChangedInWindow()) {
     const MessageAnswer a =
         Host().Message("Do you want to keep your changes?", "Trovalin", MessageIcon::Question, MessageButtons::YesNoCancel);
     if (a == MessageAnswer::Cancel) {

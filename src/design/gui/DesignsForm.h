@@ -89,9 +89,11 @@ class DesignsForm : public QDialog {
   void FillAlternativesGrid();
   void ShowReviewOfRow(int row);
   void HideAndReset(int result);
-  bool ChangedFromCurrent() const;
+  bool ChangedInWindow() const;
 
   DesignSearchState state_;
+  // The window's copy as the activation made it, before anything was changed.
+  FlumeRecord openedAs_;
   bool askBeforeCancel_ = true;
   bool searching_ = false;
   bool cancelRequested_ = false;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +15,8 @@
 
 #include "hydraulics/Tailwater.h"
 #include "model/Document.h"
+#include "model/DocumentRules.h"
+#include "model/UndoStack.h"
 #include "model/FlumeFileIO.h"
 #include "model/FlumeRecord.h"
 #include "model/GlobalTables.h"
@@ -116,6 +119,81 @@ TEST_F(DesignsInProgramTest, NoEngineErrorBoxStandsOverTheDesignsWindow) {
   EXPECT_TRUE(boxes.overDesigns.isEmpty()) << boxes.overDesigns.join(" | ").toStdString();
   // The dimensions window redrawn after the designs window has closed.
   EXPECT_FALSE(boxes.elsewhere.isEmpty());
+}
+
+// A flume as this program saved and read it again, whose file holds no
+// design increment (its unit -1) and, from the oldest version, a method of
+// adjustment its control shape does not offer, so that the window shows its
+// own choices. Looking at them is no change: however the window is closed
+// without anything changed in it, nothing asks and the flume stays as saved,
+// with nothing to undo.
+TEST_F(DesignsInProgramTest, LookingAtTheDesignsChangesNothing) {
+  struct Closing {
+    const char* name;
+    std::function<void(QWidget*)> close;
+  };
+  const Closing closings[] = {
+      {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+      {"Cancel clicked", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("CmdCancel"), Qt::LeftButton); }},
+      {"Keep clicked", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("CmdClose"), Qt::LeftButton); }},
+      {"close box", [](QWidget* w) { w->close(); }},
+  };
+  // The window is closed by the closing under test; every question it asks
+  // is answered Yes, so that it closes either way. One answer always waits
+  // for the next window.
+  const Closing* closing = nullptr;
+  QStringList asked;
+  bool shown = false;
+  std::function<void(QWidget*)> act = [&](QWidget* w) {
+    answer.Act(act);
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      asked << box->text();
+      QAbstractButton* yes = box->button(QMessageBox::Yes);
+      (yes != nullptr ? yes : box->button(QMessageBox::Ok))->click();
+      return;
+    }
+    if (w->objectName() != QStringLiteral("DesignsForm") || closing == nullptr) return;
+    shown = true;
+    QTimer::singleShot(0, w, [w, closing] { closing->close(w); });
+  };
+  answer.Act(act);
+  const char* fixtures[] = {"v1_stationary.flm", "v1_movable.flm"};
+  for (const char* fixture : fixtures) {
+    SCOPED_TRACE(fixture);
+    const QString copy = dir.filePath(QStringLiteral("old.flm"));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(QString(TROVALIN_FIXTURES_DIR) + "/flm/" + fixture, copy));
+    ASSERT_EQ(LoadFlumeFile(copy.toStdString(), ComputeTailwaterDepth, Host()), FlumeLoadResult::Loaded);
+    // Saved under a new name and opened again.
+    const std::string saved = dir.filePath(QStringLiteral("saved.flm")).toStdString();
+    Document().CurrentFlumePath = saved;
+    std::string error;
+    ASSERT_TRUE(WriteFlumeFile(error, Host())) << error;
+    ASSERT_EQ(LoadFlumeFile(saved, ComputeTailwaterDepth, Host()), FlumeLoadResult::Loaded);
+    ASSERT_EQ(Document().CurrentFlume.EvaluationIncrementUnit, -1);
+    main->mnuDims_Click();
+    SetFlumeOpenState(true, false);
+    ASSERT_FALSE(FlumeChangedSinceSaved(Document()));
+    const FlumeRecord opened = Document().CurrentFlume;
+    for (const Closing& c : closings) {
+      SCOPED_TRACE(c.name);
+      ResetUndoStack();
+      closing = &c;
+      asked.clear();
+      shown = false;
+      main->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+      QTest::keyClick(main.get(), Qt::Key_E, Qt::ControlModifier);
+      EXPECT_TRUE(shown);
+      EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+      EXPECT_FALSE(FlumeChangedSinceSaved(Document()));
+      EXPECT_EQ(Document().CurrentFlume.EvaluationIncrementUnit, opened.EvaluationIncrementUnit);
+      EXPECT_EQ(Document().CurrentFlume.ContractionMethod, opened.ContractionMethod);
+      EXPECT_EQ(TopUndoCaption(), "");
+    }
+    Document().FlumeOpen = false;
+    UnloadFlumeForms();
+  }
 }
 
 }  // namespace

@@ -290,11 +290,7 @@ TEST(WindowsUnderAWindowManager, EveryWindowStandsWholeOnTheScreenFrameIncluded)
     OpenEveryWindow();
     return;
   }
-  for (const QSize screen : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)}) {
-    SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
-    test::RunCaseUnderWindowManager(screen);
-    if (IsSkipped()) return;
-  }
+  test::RunCaseUnderWindowManagerOnEveryScreen();
 }
 
 }  // namespace

@@ -302,11 +302,7 @@ TEST(WizardUnderAWindowManager, StaysMappedAboveAndWithTheKeyboardThroughEverySt
     WalkTheWizard(ok && walks > 0 ? walks : kDefaultWalks);
     return;
   }
-  for (const QSize screen : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)}) {
-    SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
-    test::RunCaseUnderWindowManager(screen);
-    if (IsSkipped()) return;
-  }
+  test::RunCaseUnderWindowManagerOnEveryScreen();
 }
 
 }  // namespace

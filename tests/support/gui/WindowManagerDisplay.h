@@ -192,4 +192,14 @@ inline void RunCaseUnderWindowManager(QSize screen = QSize(1280, 1024)) {
   RunCaseOnDisplay(display);
 }
 
+// The same on a display of each of the small, middling and large screens
+// that windows must fit, until one skips.
+inline void RunCaseUnderWindowManagerOnEveryScreen() {
+  for (const QSize screen : {QSize(800, 600), QSize(1280, 800), QSize(1920, 1080)}) {
+    SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+    RunCaseUnderWindowManager(screen);
+    if (::testing::Test::IsSkipped()) return;
+  }
+}
+
 }  // namespace trovalin::test

@@ -90,7 +90,7 @@ void mnuConvert_Click(QWidget* parent) {
   }
 }
 
-LoadDBForm* LoadDBForm::Loaded() { return WindowInstance<LoadDBForm>().data(); }
+LoadDBForm* LoadDBForm::Loaded() { return ExistingInstance<LoadDBForm>(); }
 
 void LoadDBForm::Unload() {
   QPointer<LoadDBForm>& form = WindowInstance<LoadDBForm>();

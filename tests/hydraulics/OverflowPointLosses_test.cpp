@@ -163,12 +163,17 @@ FlumeRecord FlumeOf(const Case& c) {
   return f;
 }
 
+// 0.5 m deep channel, 0.15 m sill, 1 m turbulent throat of smooth concrete:
+// at 0.4026 m3/s the water would stand 0.74 m deep.
+Case RectanglesAtQmax() {
+  return {"rectangles at Qmax", Trap{1, 0}, Trap{0.5, 0}, Trap{1, 0}, 0.5, 0.15, 2, 0.9, 1, 0.00015, 6, 0,
+          false, 0.4, 0.1, 0.4026};
+}
+
 TEST(OverflowPointLossesTest, ThePassThatStopsAtTheBankOrCrestCountsItsFriction) {
   const Trap metre{1, 0}, halfMetre{0.5, 0};
   const std::vector<Case> cases = {
-      // 0.5 m deep channel, 0.15 m sill, 1 m turbulent throat of smooth concrete:
-      // at 0.4026 m3/s the water would stand 0.74 m deep.
-      {"rectangles at Qmax", metre, halfMetre, metre, 0.5, 0.15, 2, 0.9, 1, 0.00015, 6, 0, false, 0.4, 0.1, 0.4026},
+      RectanglesAtQmax(),
       {"rectangles, tailwater bed 0.1 m lower", metre, halfMetre, metre, 0.5, 0.15, 2, 0.9, 1, 0.00015, 6, 0.1,
        false, 0.4, 0.1, 0.3},
       {"trapezoids", Trap{0.4, 1}, Trap{0.3, 1}, Trap{0.4, 1}, 0.6, 0.2, 1.5, 0.6, 0.8, 0.00015, 6, 0, false, 0.48,
@@ -205,8 +210,7 @@ TEST(OverflowPointLossesTest, ThePassThatStopsAtTheBankOrCrestCountsItsFriction)
 // The example of the design review: the allowed tailwater at Qmax, 0.525 m
 // deep, is 0.141 m below the largest modular one (0.148 m without the loss).
 TEST(OverflowPointLossesTest, SubmergenceProtectionOfTheOverflowingPointCountsTheLoss) {
-  const Case c{"rectangles at Qmax", Trap{1, 0}, Trap{0.5, 0}, Trap{1, 0}, 0.5, 0.15, 2, 0.9, 1, 0.00015, 6, 0,
-               false, 0.4, 0.1, 0.4026};
+  const Case c = RectanglesAtQmax();
   const HydraulicPoint p = QtoH(FlumeOf(c), static_cast<float>(c.Q), Quiet());
   const Expected e = WorkOut(c);
   EXPECT_NEAR(e.y2max - 0.525, 0.141, 0.0005);

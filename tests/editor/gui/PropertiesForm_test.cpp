@@ -290,7 +290,7 @@ TEST_F(PropertiesFormTest, ReopensOnTheTabLastUsedAndTheWizardKeepsItsTab) {
   });
   Run(PropertiesVariant::FlumeData, [](PropertiesForm* form) {
     EXPECT_EQ(Tabs(form)->currentIndex(), 3);
-    form->findChild<QLabel*>("ActiveTab")->setText("1");
+    form->SetActiveTab("1");
     ClickOk(form);
   });
   // The wizard names the tab; the others stay closed to it.

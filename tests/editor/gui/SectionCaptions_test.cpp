@@ -271,7 +271,7 @@ TEST_F(SectionCaptionsOnScreen, TheEditorsParabolaPassesLeftOfItsCaptions) {
     SCOPED_TRACE(what);
     Document().CurrentFlume.Sections[ControlSection] = section;
     SectionForm form;
-    form.SetSectionNumberTrigger("1");
+    form.Editor().SetSectionToOpen("1");
     form.show();
     QCoreApplication::processEvents();
     auto* view = form.findChild<SketchView*>("PicChannel_0");
@@ -346,7 +346,7 @@ TEST_F(SectionCaptionsOnScreen, TheTrialsTrapezoidInAParabolaFitsTheEditorAndIts
   };
   {
     SectionForm form;
-    form.SetSectionNumberTrigger("1");
+    form.Editor().SetSectionToOpen("1");
     form.show();
     QCoreApplication::processEvents();
     auto* list = form.findChild<QComboBox*>("ChannelList");

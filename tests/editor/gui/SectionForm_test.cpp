@@ -23,6 +23,7 @@
 #include "model/Document.h"
 #include "model/UndoStack.h"
 #include "platform/UserInterface.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/FormHelpers.h"
@@ -39,13 +40,12 @@ namespace {
 class SectionFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseTables();
+    ResetProgramWindowsState('.');
     Document().CurrentFlume = DefaultFlume();
     Document().MeasuredData = EmptyMeasuredData();
-    ResetUndoStack();
     SetHost(&ui);  // the defaults' own scripted host put the silent one back
   }
-  void TearDown() override { UseTables(); }
+  void TearDown() override { ResetProgramWindowsState('.'); }
 
   static QLineEdit* Box(QWidget* form, int i) { return form->findChild<QLineEdit*>(QString("SecDimTxt_%1").arg(i)); }
   static void Enter(QWidget* form, int i, const QString& text) {

@@ -1,5 +1,7 @@
 #include "program/ProgramState.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "editor/SketchWindow.h"
@@ -85,12 +87,9 @@ TEST(ProgramStateReset, PutsEveryPieceBackAsAFreshStartLeavesIt) {
   EXPECT_EQ(Tables().RoughnessHeights.size(), 7u);
   // The default settings: metric units with their factors, the default user
   // and printer calibrations.
-  EXPECT_EQ(Units().LengthUnit, 0);
-  EXPECT_EQ(Units().DischargeUnit, 0);
-  EXPECT_EQ(Units().VelocityUnit, 0);
-  EXPECT_EQ(Units().LengthFactor, 1.0f);
-  EXPECT_EQ(Units().DischargeFactor, 1.0f);
-  EXPECT_EQ(Units().VelocityFactor, 1.0f);
+  const DisplayUnits& u = Units();
+  EXPECT_EQ(std::tie(u.LengthUnit, u.DischargeUnit, u.VelocityUnit), std::make_tuple(0, 0, 0));
+  EXPECT_EQ(std::tie(u.LengthFactor, u.DischargeFactor, u.VelocityFactor), std::make_tuple(1.0f, 1.0f, 1.0f));
   EXPECT_EQ(Tables().PrinterCalibrationRatios[3], 1.0f);
   EXPECT_EQ(Tables().PrinterCalibrationNames[3], "Default Printer Calibration 4");
   EXPECT_TRUE(Settings().RecentFiles[1].empty());

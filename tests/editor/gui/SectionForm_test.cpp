@@ -26,7 +26,7 @@
 #include "shell/ProgramWindowsState.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
-#include "ui/FormHelpers.h"
+#include "ui/EntryBoxes.h"
 #include "ui/QtText.h"
 
 using namespace trovalin;

@@ -11,7 +11,7 @@
 #include "shell/ProgramWindowsState.h"
 #include "support/gui/SkippedRun.h"
 #include "ui/AccessKeys.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
 namespace trovalin::test {
 namespace {

@@ -180,9 +180,6 @@ PropertiesForm::PropertiesForm(PropertiesVariant variant, QWidget* parent)
   detailLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(detailLabel_);
 
-  activeTab_ = Caption("0", this, "ActiveTab");
-  activeTab_->hide();
-
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   cmdCancel_ = new QPushButton("&Cancel", this);
@@ -688,7 +685,6 @@ void PropertiesForm::ManningItemClicked(QTreeWidgetItem* item) {
 // ---- Showing and refreshing ----------------------------------------------
 
 void PropertiesForm::ShowModal() {
-  rules_.SetActiveTab(S(activeTab_->text()));
   const bool wizard = App().WizardActive != 0;
   if (!loaded_) {
     loaded_ = true;
@@ -779,7 +775,7 @@ void PropertiesForm::showEvent(QShowEvent* event) {
   TakeRoomNeeded();
 }
 
-void PropertiesForm::SetActiveTab(const std::string& tab) { activeTab_->setText(Q(tab)); }
+void PropertiesForm::SetActiveTab(const std::string& tab) { rules_.SetActiveTab(tab); }
 
 void PropertiesForm::FillFlumePropertiesForm() {
   rules_.Fill();
@@ -958,7 +954,6 @@ void PropertiesForm::Finish(bool ok) {
     Document().CurrentFlume = Document().EditFlume;
   }
   rules_.RememberTab();
-  activeTab_->setText(Q(rules_.ActiveTab()));
   if (ok) accept();
   else reject();
   CallHook(DocWindows().UpdateAllViews);

@@ -39,6 +39,7 @@
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/SmallFileSystem.h"
 #include "support/gui/ModalAnswerer.h"
@@ -63,7 +64,7 @@ class WriteFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "a full disk can be mounted only by the superuser";
-    SetDefaultAppSettings();
+    ResetProgramWindowsState('.');
     gagetest::OpenSavedDefaultFlume("Write failure test");
     Document().CurrentFlumePath = dir_.filePath(QStringLiteral("Canal.Flm")).toStdString();
     disk_ = std::make_unique<test::SmallFileSystem>(dir_.filePath(QStringLiteral("disk")).toStdString(), 64);

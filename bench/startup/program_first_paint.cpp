@@ -1,13 +1,9 @@
 // The program itself, as its own main starts it, ending at the first paint of
-// its main window. Its includes come first, so that only its own main is
-// renamed.
+// its main window. Its main is compiled here under another name (renaming a
+// name throughout one source changes nothing else of it).
 #include <QApplication>
 #include <string>
 #include <vector>
-
-#include "shell/Startup.h"
-#include "ui/AccessKeys.h"
-#include "ui/FormHelpers.h"
 
 #include "FirstPaint.h"
 

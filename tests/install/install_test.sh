@@ -99,6 +99,8 @@ for prefix in "$plain" "$odd"; do
   [ "${#command[@]}" -eq 2 ] && [ "${command[0]}" = "$prefix/bin/trovalin" ] &&
     [ "${command[1]}" = "$work/my flumes/b.Flm" ] || fail "the entry's command is: ${command[*]}"
 done
+# The print system's library comes at the first printout, not at every start.
+if ldd "$plain/bin/trovalin" | grep -q 'libcups\.'; then fail "the program loads the print system's library as it starts"; fi
 # Quotes only where the path needs them: a launcher that splits at blanks
 # finds the program of a plain path.
 grep -qxF "Exec=$plain/bin/trovalin %f" "$plain/share/applications/trovalin.desktop" ||

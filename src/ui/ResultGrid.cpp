@@ -131,9 +131,14 @@ ResultGridView::ResultGridView(QWidget* parent)
             if (value != 0) frozenView_->horizontalScrollBar()->setValue(0);
           });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+    // A width given to the last column by its window holds no padding.
+    if (!padding_ && column == model_->columnCount() - 1) padded_ = 0;
     frozenView_->setColumnWidth(column, size);
     if (column < frozen_) PlaceFrozenView();
   });
+  // Sideways the grid stops only where a column starts at the frozen columns'
+  // edge: none stands half under them with its heading cut.
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { SnapAcross(value); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenView_->verticalScrollBar(), &QScrollBar::setValue);
   connect(frozenView_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
@@ -198,6 +203,47 @@ int ResultGridView::FrozenWidth() const {
   return width;
 }
 
+int ResultGridView::ColumnStop(int value, bool up) const {
+  const int edge = FrozenWidth();
+  int below = 0;
+  for (int c = frozen_; c < model_->columnCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    const int stop = horizontalHeader()->sectionPosition(c) - edge;
+    if (stop <= value) below = std::max(below, stop);
+    if (up && stop > value) return stop;
+  }
+  return up ? value : below;
+}
+
+void ResultGridView::SnapAcross(int value) {
+  if (frozen_ <= 0 || snapping_) return;
+  const int stop = ColumnStop(value, value > across_ && ColumnStop(value, false) != value);
+  across_ = stop;
+  if (stop == value) return;
+  snapping_ = true;
+  horizontalScrollBar()->setValue(stop);
+  snapping_ = false;
+  across_ = horizontalScrollBar()->value();
+}
+
+void ResultGridView::PadLastColumn() {
+  const int last = model_->columnCount() - 1;
+  if (padding_ || last < frozen_) return;
+  // Scrolled to its end, the grid stands at a column stop too: the last column
+  // takes the room that is left, rather than a column standing cut under the
+  // frozen ones. The scroll range stays what the viewport cannot hold.
+  const int table = horizontalHeader()->length() - padded_;
+  const int end = table - viewport()->width();
+  int pad = 0;
+  if (frozen_ > 0 && end > 0 && ColumnStop(end, false) != end) pad = ColumnStop(end, true) - end;
+  if (pad == padded_) return;
+  padding_ = true;
+  const int width = columnWidth(last) - padded_ + pad;
+  padded_ = pad;
+  setColumnWidth(last, width);
+  padding_ = false;
+}
+
 void ResultGridView::PlaceFrozenView() {
   if (frozen_ <= 0) return;
   const QRect port = viewport()->geometry();
@@ -249,6 +295,7 @@ void ResultGridView::resizeEvent(QResizeEvent* event) {
 
 void ResultGridView::updateGeometries() {
   QTableView::updateGeometries();
+  PadLastColumn();
   PlaceFrozenView();
 }
 

@@ -105,10 +105,22 @@ class ResultGridView : public QTableView {
   void FitRowHeight();
   void PlaceFrozenView();
   int FrozenWidth() const;
+  // The scroll value nearest `value` (the next one above it when `up`, else
+  // the one at or below it) at which a column starts at the frozen columns'
+  // edge; `value` itself where no column starts above it.
+  int ColumnStop(int value, bool up) const;
+  void SnapAcross(int value);
+  // Widens the last column by what makes the end of the scroll range a
+  // column stop, or takes back what it was widened by where none is needed.
+  void PadLastColumn();
 
   ResultGridModel* model_;
   QTableView* frozenView_;
   int frozen_ = 0;
+  int across_ = 0;  // the last scroll value sideways, a column stop
+  bool snapping_ = false;
+  int padded_ = 0;  // the pixels the last column is widened by
+  bool padding_ = false;
 };
 
 }  // namespace trovalin

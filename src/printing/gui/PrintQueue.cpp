@@ -1,6 +1,7 @@
 #include "printing/gui/PrintQueue.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -8,11 +9,58 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace trovalin {
 namespace {
+
+// The print system's library is loaded at the first printout, not with the
+// program: it brings a dozen libraries of its own (TLS, Kerberos, service
+// discovery) whose loading would lengthen every start.
+struct CupsLibrary {
+  decltype(&::cupsServer) server = nullptr;
+  decltype(&::ippPort) port = nullptr;
+  decltype(&::cupsEncryption) encryption = nullptr;
+  decltype(&::httpConnect2) connect = nullptr;
+  decltype(&::httpClose) close = nullptr;
+  decltype(&::cupsGetNamedDest) namedDest = nullptr;
+  decltype(&::cupsFreeDests) freeDests = nullptr;
+  decltype(&::cupsLastErrorString) lastError = nullptr;
+  decltype(&::cupsPrintFile) printFile = nullptr;
+  std::string missing;  // why it could not be loaded; empty when it was
+};
+
+constexpr const char* kCupsLibraryName = "libcups.so.2";
+
+const CupsLibrary& Cups() {
+  static const CupsLibrary library = [] {
+    CupsLibrary l;
+    void* handle = ::dlopen(kCupsLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* error = ::dlerror();
+      l.missing = error != nullptr ? error : kCupsLibraryName;
+      return l;
+    }
+    const auto find = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+      if (function == nullptr && l.missing.empty()) l.missing = std::string(kCupsLibraryName) + " has no " + name;
+    };
+    find(l.server, "cupsServer");
+    find(l.port, "ippPort");
+    find(l.encryption, "cupsEncryption");
+    find(l.connect, "httpConnect2");
+    find(l.close, "httpClose");
+    find(l.namedDest, "cupsGetNamedDest");
+    find(l.freeDests, "cupsFreeDests");
+    find(l.lastError, "cupsLastErrorString");
+    find(l.printFile, "cupsPrintFile");
+    return l;
+  }();
+  return library;
+}
 
 // The engine property that holds the options of the printer dialog's job and
 // device pages, as name/value pairs (Qt's CUPS support keeps them there).
@@ -20,17 +68,18 @@ constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // Whether the print server answers at all.
 bool ServerAnswers() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  const CupsLibrary& cups = Cups();
+  http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1, 5000, nullptr);
   if (http == nullptr) return false;
-  httpClose(http);
+  cups.close(http);
   return true;
 }
 
 // Whether the print server knows the queue.
 bool QueueExists(const QByteArray& queue) {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+  cups_dest_t* dest = Cups().namedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
   if (dest == nullptr) return false;
-  cupsFreeDests(1, dest);
+  Cups().freeDests(1, dest);
   return true;
 }
 
@@ -39,7 +88,7 @@ bool QueueExists(const QByteArray& queue) {
 // server that is not there, so both are asked after.
 std::string Refusal(const QString& printer, const QByteArray& queue) {
   const std::string name = "\"" + printer.toStdString() + "\"";
-  const char* text = cupsLastErrorString();
+  const char* text = Cups().lastError();
   const std::string reason = text != nullptr ? text : "";
   if (!ServerAnswers()) {
     return "the print system does not answer, so the printout could not be handed to the printer " + name + ".";
@@ -89,7 +138,12 @@ int SubmitPrintJob(QPrinter& printer, const QString& file, std::string& why) {
 
   // A printer's instance ("queue/instance") prints on its queue.
   const QByteArray queue = printer.printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
-  const int job = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(),
+  if (const std::string& missing = Cups().missing; !missing.empty()) {
+    why = "the print system's library could not be loaded (" + missing + "), so the printout could not be handed to the printer \"" +
+          printer.printerName().toStdString() + "\".";
+    return 0;
+  }
+  const int job = Cups().printFile(queue.constData(), QFile::encodeName(file).constData(),
                                 printer.docName().toLocal8Bit().constData(), static_cast<int>(list.size()),
                                 list.empty() ? nullptr : list.data());
   if (job <= 0) {

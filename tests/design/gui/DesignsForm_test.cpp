@@ -137,6 +137,7 @@ TEST_F(DesignsFormTest, SearchReadApplyAndUndo) {
     EXPECT_EQ(grid->FrozenView()->model()->headerData(0, Qt::Horizontal).toString(),
               QStringLiteral("\n\nControl-Section\nShape"));
     test::ExpectFixedColumnsStayInView(grid, 3);
+    test::ExpectHeadingsWhole(grid);
     EXPECT_EQ(grid->currentRow(), 2);
     chosenSill = form->State().Candidates[2].Flume.SillHeight;
     QTest::mouseClick(Child<QPushButton>(form, "CmdApply"), Qt::LeftButton);
@@ -523,6 +524,13 @@ TEST(DesignsFormScreens, FixedColumnsStayInLineOnLargeScreens) {
   for (const QSize screen : {QSize(1280, 800), QSize(1920, 1080)}) {
     test::RunOnScreen(screen, "DesignsFormTest.SearchReadApplyAndUndo", 1);
   }
+}
+
+// Fonts scaled 1.5 on a large screen: the grid's headings still show whole,
+// none cut under the fixed columns however far the grid is scrolled.
+TEST(DesignsFormScreens, HeadingsShowWholeWithTheFontsScaledUp) {
+  if (!test::RunScreen().isEmpty()) GTEST_SKIP() << "the run on a screen of its own";
+  test::RunOnScreen(QSize(1920, 1080), "DesignsFormTest.SearchReadApplyAndUndo", 1, 144);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "model/Document.h"
 #include "shell/MDIForm1.h"
 #include "shell/xcb/XServerFacts.h"
+#include "support/gui/Eventually.h"
 #include "support/gui/MessageWatch.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SavedFlumeInProgram.h"
@@ -48,7 +49,7 @@ QPoint CenterOf(QWidget* w, const QRect& r) { return w->mapToGlobal(r.center());
 void ClickMenuItem(XServerFacts& x, QMainWindow& window, QMenu* menu, QAction* item) {
   QMenuBar* bar = window.menuBar();
   x.Click(CenterOf(bar, bar->actionGeometry(menu->menuAction())));
-  if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 3000)) return;
+  if (!QTest::qWaitFor([&] { return menu->isVisible(); }, test::kEventuallyMs)) return;
   if (!x.WindowManagerCaughtUp()) return;
   x.Click(CenterOf(menu, menu->actionGeometry(item)));
 }
@@ -90,23 +91,23 @@ TEST(CommandsUnderAWindowManager, KeysMouseAndTheWindowManagerCommitTheBoxFirst)
     // The keyboard and the pointer go where the window manager has put the
     // window and its focus.
     ASSERT_TRUE(x.WindowManagerCaughtUp());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x.InputFocus() == program.Main().winId(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.InputFocus() == program.Main().winId(); }, test::kEventuallyMs));
     QApplication::processEvents();
     program.TypeSillHeight("0.4");
     if (c.outcome == Outcome::Asked) answer.AnswerMessage(QMessageBox::No);
     c.run(x, program);
     switch (c.outcome) {
       case Outcome::Saved:
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program.OnDisk().SillHeight == 0.4f; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program.OnDisk().SillHeight == 0.4f; }, test::kEventuallyMs))
             << "the file holds " << program.OnDisk().SillHeight;
         break;
       case Outcome::Asked:
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, 5000)) << "no save question";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, test::kEventuallyMs)) << "no save question";
         break;
       case Outcome::Typed:
         // A digit typed after it shows once the keys have come.
         x.Type({'5'});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program.SillHeightBox()->text().endsWith('5'); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program.SillHeightBox()->text().endsWith('5'); }, test::kEventuallyMs));
         EXPECT_EQ(program.SillHeightBox()->text(), "0.45");
         break;
     }
@@ -158,7 +159,7 @@ TEST(CommandsUnderAWindowManager, AMenuClickedOverARefusingBoxStaysShutUnderItsM
     RefusingWindow w;
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, test::kEventuallyMs));
     ASSERT_TRUE(x.WindowManagerCaughtUp());
     w.box->setFocus();
     w.box->selectAll();
@@ -171,7 +172,7 @@ TEST(CommandsUnderAWindowManager, AMenuClickedOverARefusingBoxStaysShutUnderItsM
     }
     // The menu would open as the press or the key is done with, once the
     // message has been answered.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, 5000)) << "no message";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, test::kEventuallyMs)) << "no message";
     ASSERT_TRUE(x.WindowManagerCaughtUp());
     QApplication::processEvents();
     EXPECT_FALSE(w.menuUnderMessage);
@@ -207,7 +208,7 @@ TEST(CommandsUnderAWindowManager, APopUpMenuOverARefusingBoxStaysShutUnderItsMes
       auto* grid = d->findChild<QWidget*>("ReviewGrid");
       auto* menu = d->findChild<QMenu*>("mnuPopupGrid");
       ASSERT_TRUE(box != nullptr && grid != nullptr && menu != nullptr);
-      ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(d, test::kEventuallyMs));
       ASSERT_TRUE(x.WindowManagerCaughtUp());
       box->setFocus();
       QApplication::processEvents();
@@ -216,7 +217,7 @@ TEST(CommandsUnderAWindowManager, APopUpMenuOverARefusingBoxStaysShutUnderItsMes
       {
         MessageWatch watch(d);
         x.Click(CenterOf(grid, grid->rect()), 3);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.texts.isEmpty(); }, 5000)) << "no message";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.texts.isEmpty(); }, test::kEventuallyMs)) << "no message";
         // Whatever the press opens has opened once the message is answered.
         ASSERT_TRUE(x.WindowManagerCaughtUp());
         QApplication::processEvents();

@@ -21,6 +21,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/ProgramWindowsState.h"
 #include "support/NewFlume.h"
+#include "support/gui/Eventually.h"
 #include "support/gui/WindowManagerDisplay.h"
 #include "shell/xcb/XServerFacts.h"
 #include "ui/AfterHandler.h"
@@ -66,7 +67,7 @@ void HelpOverThePropertyDialog() {
     MDIForm1 main;
     main.MDIForm_Load();
     main.SetFlumeOpenState(true, false);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, test::kEventuallyMs));
 
     // The help window called first from the dialog, then already open
     // (from the Help menu) when the dialog calls it.
@@ -78,22 +79,22 @@ void HelpOverThePropertyDialog() {
       viewer->installEventFilter(&watch);
       if (openBefore) {
         main.Item(QStringLiteral("mnuHelpContents"))->trigger();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer, test::kEventuallyMs));
         main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main, test::kEventuallyMs));
     }
     bool overTheDialog = false, active = false, searchTaken = false, dialogWaits = false;
     QTimer::singleShot(0, &main, [&] {
       dialog = QApplication::activeModalWidget();
       ASSERT_NE(dialog, nullptr);
-      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, test::kEventuallyMs));
       dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
       auto* explain = dialog->findChild<QPushButton*>(QStringLiteral("Command1"));
       ASSERT_NE(explain, nullptr);
       QTest::mouseClick(explain, Qt::LeftButton);
       ASSERT_EQ(HelpViewer::Existing(), viewer);
       EXPECT_EQ(viewer->CurrentTopicNumber(), 20);
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer, test::kEventuallyMs));
       active = QTest::qWaitFor([&] { return QApplication::activeWindow() == viewer; });
       overTheDialog = QTest::qWaitFor([&] { return Above(viewer, dialog); });
       // Its own buttons answer while the dialog is up.

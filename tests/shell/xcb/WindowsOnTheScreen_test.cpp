@@ -39,6 +39,7 @@
 #include "shell/SplashForm.h"
 #include "shell/xcb/XServerFacts.h"
 #include "support/NewFlume.h"
+#include "support/gui/Eventually.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/ScreenRuns.h"
 #include "support/gui/WholeProgram.h"
@@ -108,7 +109,7 @@ class WindowsWatched {
 
   void Check(QPointer<QWidget> w, const QString& page = {}) {
     const QString name = NameOf(w) + page;
-    if (!QTest::qWaitForWindowExposed(w, 5000)) {
+    if (!QTest::qWaitForWindowExposed(w, test::kEventuallyMs)) {
       faults << name + ": never came on the screen";
       return;
     }
@@ -123,7 +124,7 @@ class WindowsWatched {
     const QRect area = x_ != nullptr ? x_->WorkArea() : w->screen()->availableGeometry();
     // (What the window manager does with the window in the moments after it
     // framed it, the program answers as well.)
-    (void)QTest::qWaitFor([&] { return w.isNull() || area.contains(framedNow()); }, 3000);
+    (void)QTest::qWaitFor([&] { return w.isNull() || area.contains(framedNow()); }, test::kEventuallyMs);
     if (w.isNull()) return;
     const QRect framed = framedNow();
     seen << name;
@@ -218,7 +219,7 @@ void OpenEveryWindow() {
     SCOPED_TRACE(what.toStdString());
     const int before = watched.Looked();
     command();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.Looked() >= before + opens && watched.Idle(); }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.Looked() >= before + opens && watched.Idle(); }, test::kEventuallyMs))
         << what.toStdString() << " showed " << watched.Looked() - before << " windows";
   };
   {
@@ -231,7 +232,7 @@ void OpenEveryWindow() {
     main.MDIForm_Load();
     SetFlumeOpenState(false, false);
     main.showMaximized();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, test::kEventuallyMs));
     // A new flume, by its dialog and its description.
     run("New", [&] { main.Item("mnuNew")->trigger(); }, 2);
     ASSERT_TRUE(Document().FlumeOpen);

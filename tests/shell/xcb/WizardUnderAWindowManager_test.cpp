@@ -33,6 +33,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/NewFlumeFrm.h"
 #include "shell/xcb/XServerFacts.h"
+#include "support/gui/Eventually.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/TabCaptions.h"
 #include "support/gui/WholeProgram.h"
@@ -62,7 +63,7 @@ class WizardWalks {
         // A wizard lost, or one that no longer answers its keys: gone from
         // code, so that the next walk starts as the user would start again.
         WizardForm::Unload();
-        (void)QTest::qWaitFor([] { return WizardForm::Loaded() == nullptr; }, 5000);
+        (void)QTest::qWaitFor([] { return WizardForm::Loaded() == nullptr; }, test::kEventuallyMs);
       }
       ++walked_;
     }
@@ -76,8 +77,8 @@ class WizardWalks {
   // Cancel, No to saving, Yes to leaving the wizard; New makes the default
   // flume with the wizard. It waits first until the window is on the screen.
   void CloseAsTheUserDoes(QWidget* d) {
-    (void)QTest::qWaitForWindowExposed(d, 3000);
-    (void)QTest::qWaitForWindowActive(d, 3000);
+    (void)QTest::qWaitForWindowExposed(d, test::kEventuallyMs);
+    (void)QTest::qWaitForWindowActive(d, test::kEventuallyMs);
     // A property dialog shows its tabs whole.
     if (d->findChild<QTabWidget*>("SSTab1") != nullptr) {
       if (const QStringList cut = test::TabCaptionsCut(d); !cut.isEmpty())
@@ -119,7 +120,7 @@ class WizardWalks {
     x_.Type({kControl, byNew ? uint32_t{'n'} : uint32_t{'z'}});
     const char* opened = byNew ? "opened by New" : "opened by Ctrl+Z";
     if (!QTest::qWaitFor([&] { return Wizard() != nullptr && Wizard()->isVisible() && answer_->Pending() == 0; },
-                         10000)) {
+                         test::kEventuallyMs)) {
       faults_ << Where(opened) + ": no wizard";
       return false;
     }
@@ -132,7 +133,7 @@ class WizardWalks {
       if (step == 4) {
         // Back to the compact layout and on again.
         x_.Type({kAlt, 'b'});
-        if (!QTest::qWaitFor([&] { return Wizard() != nullptr && Wizard()->Steps().Step() == 4; }, 10000)) {
+        if (!QTest::qWaitFor([&] { return Wizard() != nullptr && Wizard()->Steps().Step() == 4; }, test::kEventuallyMs)) {
           faults_ << Where("step 5") + ": Alt+B did not press Back";
           return false;
         }
@@ -146,7 +147,7 @@ class WizardWalks {
     QPointer<WizardForm> w = Wizard();
     ExpectDialog();
     w->WizardButton[0]->click();
-    if (!QTest::qWaitFor([&] { return w.isNull() && answer_->Pending() == 0; }, 10000)) {
+    if (!QTest::qWaitFor([&] { return w.isNull() && answer_->Pending() == 0; }, test::kEventuallyMs)) {
       faults_ << Where("step 9") + ": Cancel did not close the wizard";
       return false;
     }
@@ -172,7 +173,7 @@ class WizardWalks {
     ExpectDialog();
     x_.Type(keys);
     if (QTest::qWaitFor([&] { return answer_->Pending() == 0 && QApplication::activeModalWidget() == nullptr; },
-                        10000))
+                        test::kEventuallyMs))
       return true;
     faults_ << Where(fault) + " (" + KeyboardIn() + ")";
     return false;
@@ -196,7 +197,7 @@ class WizardWalks {
               return Wizard() != nullptr && Wizard()->Steps().Step() == step + 1 && answer_->Pending() == 0 &&
                      QApplication::activeModalWidget() == nullptr;
             },
-            10000)) {
+            test::kEventuallyMs)) {
       return true;
     }
     faults_ << Where(QString("step %1").arg(step)) + QString(": %1 did not press Next > (%2)").arg(key, KeyboardIn());
@@ -239,7 +240,7 @@ class WizardWalks {
       return false;
     }
     QStringList wrong;
-    (void)QTest::qWaitFor([&] { return (wrong = WhatIsWrong(w)).isEmpty(); }, 5000);
+    (void)QTest::qWaitFor([&] { return (wrong = WhatIsWrong(w)).isEmpty(); }, test::kEventuallyMs);
     if (wrong.isEmpty()) {
       if (!x_.WindowManagerCaughtUp()) {
         faults_ << Where(where) + ": the window manager did not answer";
@@ -253,7 +254,7 @@ class WizardWalks {
   }
 
   bool TakesTheKeyboard(QWidget* w, const QString& where) {
-    if (QTest::qWaitFor([&] { return QApplication::activeWindow() == w && x_.InputFocus() == w->winId(); }, 5000))
+    if (QTest::qWaitFor([&] { return QApplication::activeWindow() == w && x_.InputFocus() == w->winId(); }, test::kEventuallyMs))
       return true;
     faults_ << Where(where) + ": without the keyboard";
     return false;
@@ -280,7 +281,7 @@ void WalkTheWizard(int walks) {
     main.MDIForm_Load();
     SetFlumeOpenState(false, false);
     main.showMaximized();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, test::kEventuallyMs));
     WizardWalks walker(main);
     const QStringList faults = walker.Walk(walks);
     EXPECT_EQ(faults.join("\n").toStdString(), "") << faults.size() << " faults in " << walker.Walked() << " walks";

@@ -15,6 +15,8 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include "support/gui/Eventually.h"
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
 #include <cstdlib>
@@ -132,7 +134,7 @@ class XServerFacts {
   // all that the program asked of the window system so far (a request sent on
   // the program's own connection, after the others, that the manager answers
   // by a property of a window of ours). False when it did not answer.
-  bool WindowManagerCaughtUp(int ms = 5000) {
+  bool WindowManagerCaughtUp(int ms = kEventuallyMs) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || !Connected()) return false;
     if (probe_ == 0) {

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
 
@@ -58,6 +59,57 @@ inline bool ScrollBarsSettled(const ResultGridView* grid) {
          grid->viewport()->geometry().bottom() < across->parentWidget()->geometry().top();
 }
 
+// Every heading shows whole in its section, across and down, also drawn bold
+// as the headings of a selected row's columns are.
+inline void ExpectHeadingsWhole(ResultGridView* grid) {
+  QHeaderView* head = grid->horizontalHeader();
+  QFont bold = head->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int margin = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    const QString text = grid->HeaderText(c);
+    const QSize needed = metrics.size(0, text);
+    EXPECT_LE(needed.width() + margin, head->sectionSize(c)) << "column " << c << ": " << text.toStdString();
+    EXPECT_LE(needed.height(), head->height()) << "column " << c << ": " << text.toStdString();
+  }
+}
+
+// Wherever the grid is scrolled sideways (step by step both ways, to its end,
+// dragged), no column stands partly under the fixed ones with its heading cut.
+inline void ExpectNoColumnHalfUnderTheFixedOnes(ResultGridView* grid) {
+  QScrollBar* across = grid->horizontalScrollBar();
+  int edge = 0;
+  for (int c = 0; c < grid->FrozenColumns(); ++c) edge += grid->columnWidth(c);
+  const auto check = [&](const char* how) {
+    QApplication::processEvents();
+    for (int c = grid->FrozenColumns(); c < grid->columnCount(); ++c) {
+      const int x = grid->columnViewportPosition(c);
+      EXPECT_FALSE(x < edge && x + grid->columnWidth(c) > edge)
+          << how << " to " << across->value() << " of " << across->maximum() << ": column " << c << " ("
+          << grid->HeaderText(c).simplified().toStdString() << ") starts " << edge - x << " px under the fixed columns";
+    }
+  };
+  across->setValue(0);
+  check("scrolled");
+  for (int i = 0; i < 1000 && across->value() < across->maximum(); ++i) {
+    across->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    check("stepped");
+  }
+  across->setValue(across->maximum());
+  check("scrolled to the end");
+  for (int i = 0; i < 1000 && across->value() > 0; ++i) {
+    across->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    check("stepped back");
+  }
+  for (const int at : {across->maximum() / 3 + 7, across->maximum() / 2 + 1, across->maximum() - 1}) {
+    across->setValue(at);
+    check("dragged");
+  }
+  across->setValue(0);
+  QApplication::processEvents();
+}
+
 inline void ExpectFixedColumnsStayInView(ResultGridView* grid, int columns) {
   ASSERT_EQ(grid->FrozenColumns(), columns);
   ASSERT_TRUE(grid->FrozenView()->isVisible());
@@ -79,6 +131,7 @@ inline void ExpectFixedColumnsStayInView(ResultGridView* grid, int columns) {
   across->setValue(0);
   QApplication::processEvents();
   ExpectRowsInLine(grid);
+  ExpectNoColumnHalfUnderTheFixedOnes(grid);
 }
 
 }  // namespace trovalin::test

@@ -26,6 +26,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/Startup.h"
 #include "support/NewFlume.h"
+#include "support/gui/Eventually.h"
 #include "support/gui/WholeProgram.h"
 #include "ui/WindowHooks.h"
 #include "ui/QtUserInterface.h"
@@ -80,7 +81,7 @@ class SavedFlumeInProgram {
     main_->activateWindow();
     return Document().FlumeOpen && !Document().FlumeModified && !FlumeChangedSinceSaved(Document()) &&
            Document().CurrentFlume.Revision == 5 && SillHeightBox() != nullptr && SillHeightBox()->text() == "0.25" &&
-           QTest::qWaitForWindowActive(main_.get());
+           QTest::qWaitForWindowActive(main_.get(), test::kEventuallyMs);
   }
   // Types into Sill Height as the user does, leaving the focus in the box.
   void TypeSillHeight(const QString& text) const {

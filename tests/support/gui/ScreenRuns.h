@@ -23,18 +23,20 @@ inline QSize RunScreen() {
 }
 
 // Runs the tests `filter` picks on a `screen`-sized screen and expects all
-// `count` of them to pass.
-inline void RunOnScreen(const QSize& screen, const QString& filter, int count) {
-  SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+// `count` of them to pass. A `dpi` above 96 scales the fonts up as a user's
+// setting does (144: by 1.5).
+inline void RunOnScreen(const QSize& screen, const QString& filter, int count, int dpi = 96) {
+  SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << " at " << dpi << " dpi");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString config = dir.filePath("screen.json");
   QFile file(config);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QStringLiteral(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": %1, "height": %2,
-                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                 "logicalDpi": %3, "logicalBaseDpi": 96, "dpr": 1}]})")
                  .arg(screen.width())
                  .arg(screen.height())
+                 .arg(dpi)
                  .toUtf8());
   file.close();
   QProcess run;

@@ -114,6 +114,10 @@ class DisplayWithWindowManager {
       ::setenv("DISPLAY", displayName.c_str(), 1);
       ::setenv("HOME", home.c_str(), 1);
       ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+      // The window manager stands for the desktop's own: it keeps the system's
+      // configuration and themes, which the tests' environment hides.
+      ::unsetenv("XDG_CONFIG_DIRS");
+      ::unsetenv("XDG_DATA_DIRS");
       ::execl(manager.c_str(), "openbox", "--sm-disable", "--startup", startup.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }

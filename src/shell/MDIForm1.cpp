@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,7 +35,6 @@
 #include "shell/UserNameInput.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FormHelpers.h"
-#include "ui/LoadedWindows.h"
 #include "ui/QtText.h"
 #include "shell/SplashForm.h"
 

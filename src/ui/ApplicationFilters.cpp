@@ -4,7 +4,7 @@
 
 #include "ui/AccessKeys.h"
 #include "ui/CommandRegistry.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 #include "ui/LoadedWindows.h"
 #include "ui/TextBoxMenus.h"
 

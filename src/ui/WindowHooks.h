@@ -178,8 +178,8 @@ struct DocumentWindows {
   Hook<void()> UnloadFlumeDimsForm{"UnloadFlumeDimsForm"};
   Hook<void()> UnloadPropertiesForm{"UnloadPropertiesForm"};
   Hook<void()> UnloadFlumeDataForm{"UnloadFlumeDataForm"};
-  // The tab a property dialog opens on next ("0".."3", kept in its ActiveTab
-  // label); the wizard names it before it runs the dialog's command, and
+  // The tab a property dialog opens on next ("0".."3", kept by the dialog's
+  // rules); the wizard names it before it runs the dialog's command, and
   // while the wizard runs only that tab can be chosen.
   Hook<void(const std::string& tab)> SetPropertiesFormActiveTab{"SetPropertiesFormActiveTab"};
   Hook<void(const std::string& tab)> SetFlumeDataFormActiveTab{"SetFlumeDataFormActiveTab"};

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/GlobalTables.h"
-#include "model/Units.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/SkippedRun.h"
 #include "ui/ApplicationFilters.h"
 #include "ui/CommandRegistry.h"
@@ -50,8 +49,7 @@ int main(int argc, char** argv) {
   trovalin::InstallApplicationFilters();
   // A command name nobody registered is a fault of the code under test.
   trovalin::SetUnknownCommandReport([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
-  trovalin::InitGlobalTables('.');
-  trovalin::SetUnitFactors(0, 0, 0);
+  trovalin::ResetProgramWindowsState('.');
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();

@@ -124,7 +124,6 @@ void SetFlumeOpenState(bool open, bool updateRecent) {
 void UnloadFlumeForms() {
   DocumentWindows& w = DocWindows();
   CallHook(w.UnloadFlumeDimsForm);
-  CallHook(w.UnloadSectionEditor);
   CallHook(w.UnloadPropertiesForm);
   CallHook(w.UnloadFlumeDataForm);
   CallHook(w.UnloadEquationForm);

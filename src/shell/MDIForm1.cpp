@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,7 +35,6 @@
 #include "shell/ToolbarPictures.h"
 #include "shell/UserNameInput.h"
 #include "ui/ErrorReporter.h"
-#include "ui/LoadedWindows.h"
 #include "ui/QtText.h"
 #include "shell/SplashForm.h"
 
@@ -77,6 +75,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
 
   toolBar_ = new MainToolBar(central);
   connect(toolBar_, &MainToolBar::ButtonClicked, this, &MDIForm1::ToolButtonClick);
+  commands_ = new CommandRegistry(this);
   whatsThis_ = new WhatsThisDrag(toolBar_->SSCommand1(MainToolBar::kWhatsThisButton), this);
   connect(toolBar_, &MainToolBar::WhatsThisPressed, this, [this] { whatsThis_->Press(); });
   connect(toolBar_, &MainToolBar::WhatsThisReleased, this, [this](QWidget* target, const QPoint& at) { whatsThis_->Drop(target, at); });
@@ -89,10 +88,9 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(mdiArea_, 1);
   setCentralWidget(central);
 
+  RegisterCommands();
   BuildMenus();
-  // Every box of the program's windows would otherwise keep Ctrl+A, Ctrl+E,
-  // Ctrl+U, Ctrl+W and Ctrl+Z for its own editing (eventFilter).
-  qApp->installEventFilter(this);
+  BuildToolBar();
 
   // The no-flume state until start-up decides otherwise; nothing of the
   // document is touched here.
@@ -100,7 +98,6 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
 
   TheMainForm() = this;
   SetMainWindowWidget(this);
-  TrackLoadedWindows();
   Commands().ShowHelpTopic = [this](int32_t n) { ShowHelpTopic(n); };
   Commands().ShowHelpPopup = [this](int32_t n, QWidget* dragged) { ShowHelpPopup(n, dragged); };
   Commands().EnableDimsCommands = [this](bool enabled) { EnableDimsCommands(enabled); };
@@ -122,7 +119,6 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 MDIForm1::~MDIForm1() {
-  qApp->removeEventFilter(this);
   if (TheMainForm() == this) {
     TheMainForm() = nullptr;
     SetMainWindowWidget(nullptr);
@@ -140,205 +136,73 @@ MDIForm1::~MDIForm1() {
 
 void MDIForm1::BuildMenus() {
   QMenuBar* bar = menuBar();
-  auto menu = [&](const char* name, const char* caption) {
-    QMenu* m = bar->addMenu(caption);
+  auto menu = [&](QMenu* m, const char* name) {
     m->setObjectName(name);
     m->menuAction()->setObjectName(name);
     return m;
   };
-  auto item = [&](QMenu* m, const QString& name, const QString& caption, const char* shortcut,
-                  std::function<void()> handler) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(name);
-    if (shortcut != nullptr) {
-      a->setShortcut(QKeySequence(shortcut));
-      shortcutItems_.push_back(a);
-    }
-    connect(a, &QAction::triggered, this, [handler = std::move(handler)] {
-      if (handler) handler();
-    });
-    return a;
-  };
-  // A check mark the handler itself reverses: undo the toggle Qt makes.
-  auto checkItem = [&](QMenu* m, const QString& name, const QString& caption, bool checked,
-                       std::function<void()> handler) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(name);
-    a->setCheckable(true);
-    a->setChecked(checked);
-    connect(a, &QAction::triggered, this, [a, handler = std::move(handler)] {
-      a->setChecked(!a->isChecked());
-      if (handler) handler();
-    });
-    return a;
-  };
-  // Items of the menus that exist only for an open flume must not run from
-  // their shortcut keys while no flume is open.
-  auto flumeOnly = [](std::function<void()> f) {
-    return [f = std::move(f)] {
-      if (Document().FlumeOpen && f) f();
-    };
-  };
+  const CommandRegistry& r = *commands_;
 
-  // File
-  QMenu* file = menu("mnuFile", "&File");
-  item(file, "mnuNew", "&New Flume", "Ctrl+N", [this] { CallHook(Commands().mnuNew_Click); });
-  item(file, "mnuOpen", "&Open Existing Flume File", "Ctrl+O", [this] { CallHook(Commands().mnuOpen_Click); });
-  item(file, "mnuConvert", "&Load Flume from VORDA 3.0 Database", "Shift+F3",
-       [this] { CallHook(Commands().mnuConvert_Click); });
-  file->addSeparator();
-  flumeItems_.push_back(item(file, "mnuWizard", "Review Data for Current Flume Using the Flume Wi&zard", "Ctrl+Z",
-                             [this] { mnuWizard_Click(); }));
-  file->addSeparator();
-  flumeItems_.push_back(item(file, "mnuSave", "&Save Flume", "Ctrl+S", [this] { mnuSave_Click(); }));
-  flumeItems_.push_back(
-      item(file, "mnuSaveAs", "Save Flume &As...", "Ctrl+A", [this] { CallHook(Commands().mnuSaveAs_Click); }));
-  file->addSeparator();
-  item(file, "mnuPrintSetup", "P&rinter Setup", nullptr, [this] { mnuPrintSetup_Click(); });
-  flumeItems_.push_back(
-      item(file, "mnuPrint", "&Print Flume Drawing", "Ctrl+P", [this] { FlumeDrawingOutput("printer"); }));
-  flumeItems_.push_back(
-      item(file, "mnuClip", "Copy Flume Drawing to Clip&board", nullptr, [this] { FlumeDrawingOutput("clipboard"); }));
-  file->addSeparator();
-  flumeItems_.push_back(item(file, "mnuClose", "&Close", nullptr, [this] { mnuClose_Click(); }));
-  file->addSeparator();
+  QMenu* file = menu(bar->addMenu("&File"), "mnuFile");
+  r.AddToMenu(file, {"mnuNew", "mnuOpen", "mnuConvert", "-", "mnuWizard", "-", "mnuSave", "mnuSaveAs", "-",
+                     "mnuPrintSetup", "mnuPrint", "mnuClip", "-", "mnuClose", "-"});
   for (int i = 1; i <= kRecentFiles; ++i) {
-    QAction* a = item(file, QString("mnuRecent_%1").arg(i), i < 10 ? QString("&%1").arg(i) : QString("1&0"), nullptr,
-                      [this, i] {
-                        if (Commands().mnuRecent_Click) Commands().mnuRecent_Click(i);
-                      });
+    QAction* a = r.Action(QString("mnuRecent_%1").arg(i));
     a->setVisible(false);
-    mnuRecent_[static_cast<std::size_t>(i - 1)] = a;
+    file->addAction(a);
   }
   mnuRecentSeparator_ = file->addSeparator();
   mnuRecentSeparator_->setObjectName("mnuRecentSeparator");
   mnuRecentSeparator_->setVisible(false);
-  item(file, "mnuExit", "E&xit", nullptr, [this] { close(); });
+  r.AddToMenu(file, {"mnuExit"});
 
-  // Flume & Canal
-  mnuDefine_ = menu("mnuDefine", "Flu&me && Canal");
-  item(mnuDefine_, "mnuEditData", "Flume &Properties && Canal Data", nullptr, flumeOnly([this] { mnuEditData_Click(); }));
-  mnuEditDims_ = item(mnuDefine_, "mnuEditDims", "&Dimensions", nullptr, flumeOnly([this] { mnuDims_Click(); }));
-  mnuDefine_->addSeparator();
-  mnuUndoDefine_ = item(mnuDefine_, "mnuUndoDefine", "&Undo", nullptr, flumeOnly([this] { CallHook(Commands().mnuUndo_Click); }));
-  mnuUndoDefine_->setEnabled(false);
+  mnuDefine_ = menu(bar->addMenu("Flu&me && Canal"), "mnuDefine");
+  r.AddToMenu(mnuDefine_, {"mnuEditData", "mnuEditDims", "-", "mnuUndoDefine"});
 
-  // Design
-  mnuDesign_ = menu("mnuDesign", "&Design");
-  QMenu* tips = mnuDesign_->addMenu("&Site Selection Tips");
-  tips->setObjectName("mnuSiteTips");
-  tips->menuAction()->setObjectName("mnuSiteTips");
-  const char* const tipCaptions[6] = {"Upstream C&hannel",  "Upstrea&m Structures", "&Freeboard",
-                                      "&Tailwater Levels",  "&Sediment Transport",  "&Construction Stability"};
-  for (int i = 0; i < 6; ++i) {
-    item(tips, QString("mnuSiteTip_%1").arg(i), tipCaptions[i], nullptr,
-         [this, i] { ShowHelpTopic(help::kSiteSelectionTips + i); });
-  }
-  flumeItems_.push_back(item(mnuDesign_, "mnuDesignWizard", "Flume &Wizard", nullptr, flumeOnly([this] { mnuWizard_Click(); })));
-  mnuDesign_->addSeparator();
-  item(mnuDesign_, "mnuFlumeCanalData", "&Flume Properties, Canal Data, && Design Requirements", "Ctrl+F",
-       flumeOnly([this] { mnuFlumeCanalData_Click(); }));
-  mnuDims_ = item(mnuDesign_, "mnuDims", "&Dimensions", "Ctrl+G", flumeOnly([this] { mnuDims_Click(); }));
-  mnuDesign_->addSeparator();
-  item(mnuDesign_, "mnuDesignReview", "&Review Current Design", "Ctrl+D", flumeOnly([this] { mnuDesignReview_Click(); }));
-  item(mnuDesign_, "mnuDesignsForm", "Evaluate &Alternative Designs", "Ctrl+E",
-       flumeOnly([this] { CallHook(Commands().mnuDesignsForm_Click); }));
-  mnuDesign_->addSeparator();
-  mnuUndo_ = item(mnuDesign_, "mnuUndo", "&Undo", nullptr, flumeOnly([this] { CallHook(Commands().mnuUndo_Click); }));
-  mnuUndo_->setEnabled(false);
+  mnuDesign_ = menu(bar->addMenu("&Design"), "mnuDesign");
+  QMenu* tips = menu(mnuDesign_->addMenu("&Site Selection Tips"), "mnuSiteTips");
+  r.AddToMenu(tips, {"mnuSiteTip_0", "mnuSiteTip_1", "mnuSiteTip_2", "mnuSiteTip_3", "mnuSiteTip_4", "mnuSiteTip_5"});
+  r.AddToMenu(mnuDesign_, {"mnuDesignWizard", "-", "mnuFlumeCanalData", "mnuDims", "-", "mnuDesignReview",
+                           "mnuDesignsForm", "-", "mnuUndo"});
 
-  // Reports/Graphs
-  mnuReports_ = menu("mnuReports", "&Reports/Graphs");
-  item(mnuReports_, "mnuRatingTables", "&Rating Tables && Graphs", "Ctrl+R", flumeOnly([] { CallHook(Openers().RatingForm); }));
-  item(mnuReports_, "mnuEquation", "Rating &Equation", "Ctrl+Q", flumeOnly([] { CallHook(Openers().EquationForm); }));
-  item(mnuReports_, "mnuMeasured", "&Measured Data Comparison", "Ctrl+M",
-       flumeOnly([] { CallHook(Openers().MeasuredDataForm); }));
-  item(mnuReports_, "mnuWallGage", "&Wall Gages", "Ctrl+W", flumeOnly([] { CallHook(Openers().WallGageForm); }));
-  mnuReports_->addSeparator();
-  item(mnuReports_, "mnuFlumeDataReport", "&Flume Data Report", nullptr, flumeOnly([] {
-         if (Openers().ReportForm) Openers().ReportForm(0);
-       }));
-  item(mnuReports_, "mnuPrintFlumeDrawing", "Flume &Drawing Printout", nullptr,
-       flumeOnly([this] { FlumeDrawingOutput("printer"); }));
-  item(mnuReports_, "mnuClipFlumeDrawing", "&Copy Flume Drawing to Clipboard", nullptr,
-       flumeOnly([this] { FlumeDrawingOutput("clipboard"); }));
+  mnuReports_ = menu(bar->addMenu("&Reports/Graphs"), "mnuReports");
+  r.AddToMenu(mnuReports_, {"mnuRatingTables", "mnuEquation", "mnuMeasured", "mnuWallGage", "-",
+                            "mnuFlumeDataReport", "mnuPrintFlumeDrawing", "mnuClipFlumeDrawing"});
 
-  // Options
-  QMenu* options = menu("mnuOptions", "&Options");
-  item(options, "mnuUnits", "&Units", "Ctrl+U", [this] { mnuUnits_Click(); });
-  item(options, "mnuUserName", "User &Name", nullptr, [this] { mnuUserName_Click(); });
-  item(options, "mnuCalibrateScreen", "Calibrate Screen for Wall Gage &Preview", nullptr,
-       [] { CallHook(Openers().CalibrateForm); });
-  item(options, "mnuCalibratePrinter", "Calibrate Printer for Wall Gage &Output", nullptr,
-       [] { CallHook(Openers().PrnCalForm); });
-  options->addSeparator();
-  mnuShowWSP_[0] = checkItem(options, "mnuShowWSP_0", "Show M&aximum Water Surface Profile", Settings().ShowWSP(0),
-                             [this] { mnuShowWSP_Click(0); });
-  mnuShowWSP_[1] = checkItem(options, "mnuShowWSP_1", "Show &Minimum Water Surface Profile", Settings().ShowWSP(1),
-                             [this] { mnuShowWSP_Click(1); });
-  options->addSeparator();
-  for (int i = 0; i < 2; ++i) {
-    mnuExplorerDialog_[static_cast<std::size_t>(i)] =
-        checkItem(options, QString("mnuExplorerDialog_%1").arg(i),
-                  i == 0 ? "&Explorer File-Open Dialog" : "&File-Open Dialog with Flume Summary",
-                  (i == 0) == Settings().ExplorerDialogFlag, [this, i] {
-                    // The chosen dialog carries the check mark, the other loses it.
-                    Settings().ExplorerDialogFlag = (i == 0);
-                    ShowOptionChecks();
-                  });
-  }
-  options->addSeparator();
-  item(options, "mnuSaveSettingsNow", "&Save Current Settings as Defaults", nullptr, [this] { mnuSaveSettingsNow_Click(); });
-  mnuSaveSettingsOnExit_ =
-      checkItem(options, "mnuSaveSettingsOnExit", "Save Settings On E&xit", Settings().SaveSettingsOnExit, [this] {
-        // Nothing is written now; the choice counts when the program ends.
-        Settings().SaveSettingsOnExit = !Settings().SaveSettingsOnExit;
-        ShowOptionChecks();
-      });
+  QMenu* options = menu(bar->addMenu("&Options"), "mnuOptions");
+  r.AddToMenu(options, {"mnuUnits", "mnuUserName", "mnuCalibrateScreen", "mnuCalibratePrinter", "-", "mnuShowWSP_0",
+                        "mnuShowWSP_1", "-", "mnuExplorerDialog_0", "mnuExplorerDialog_1", "-", "mnuSaveSettingsNow",
+                        "mnuSaveSettingsOnExit"});
 
-  // Help
-  QMenu* help = menu("mnuHelp", "&Help");
-  item(help, "mnuHelpContents", "&Contents", nullptr, [this] { ShowHelpContents(); });
-  item(help, "mnuHelpSearch", "&Search for Help on...", nullptr, [this] { ShowHelpSearch(); });
-  help->addSeparator();
-  item(help, "mnuSketch", "&Review Flume Definition Sketch", nullptr, [] { CallHook(Openers().DefSketchForm); });
-  help->addSeparator();
-  item(help, "mnuHelpOnHelp", "&How to Use Help", nullptr, [this] { ShowHelpOnHelp(); });
-  help->addSeparator();
-  item(help, "mnuHelpAbout", "&About Trovalin", nullptr, [] { CallHook(Openers().AboutBox); });
+  QMenu* help = menu(bar->addMenu("&Help"), "mnuHelp");
+  r.AddToMenu(help, {"mnuHelpContents", "mnuHelpSearch", "-", "mnuSketch", "-", "mnuHelpOnHelp", "-", "mnuHelpAbout"});
 
   // The dimensions window's pop-up menu; never in the menu bar.
-  mnuPopupSection_ = new QMenu("Edit Section Popup", this);
-  mnuPopupSection_->setObjectName("mnuPopupSection");
-  mnuPopupSection_->menuAction()->setObjectName("mnuPopupSection");
-  item(mnuPopupSection_, "mnuPopupEditSection", "&Edit This Cross-Section", nullptr,
-       [this] { mnuPopupEditSection_Click(); });
+  mnuPopupSection_ = menu(new QMenu("Edit Section Popup", this), "mnuPopupSection");
+  r.AddToMenu(mnuPopupSection_, {"mnuPopupEditSection"});
+}
+
+// The command each toolbar button runs, by the button's index; the last
+// button is the what's-this button, no command.
+const char* const kToolBarCommands[MainToolBar::kToolButtons - 1] = {
+    "mnuNew",           "mnuOpen",         "mnuSave",     "mnuPrint",         "mnuWizard",
+    "mnuDims",          "mnuPopupEditSection", "mnuFlumeCanalData", "mnuDesignsForm", "ReportFormAsItIs",
+    "mnuRatingTables",  "mnuMeasured",     "mnuEquation", "mnuWallGage",      "mnuSketch",
+};
+
+void MDIForm1::BuildToolBar() {
+  for (int i = 0; i < MainToolBar::kToolButtons - 1; ++i) {
+    if (const CommandSpec* c = commands_->Spec(kToolBarCommands[i])) toolBar_->SetButtonCommand(i, c->picture, c->toolTip);
+  }
 }
 
 QAction* MDIForm1::Item(const QString& name) const { return findChild<QAction*>(name); }
 
 bool MDIForm1::IsMenuShortcut(const QKeySequence& keys, bool enabledOnly) const {
-  return std::any_of(shortcutItems_.begin(), shortcutItems_.end(), [&](const QAction* a) {
-    return (a->isEnabled() || !enabledOnly) && a->shortcut() == keys;
-  });
+  return commands_->IsShortcut(keys, enabledOnly);
 }
 
-// A text box with the focus asks first for the keys it edits with, and a line
-// edit claims Ctrl+A, Ctrl+E, Ctrl+U and Ctrl+Z (select all, end of line,
-// delete line, undo). In this window the menu's shortcut keys come first, in
-// whichever box of whichever child the user is typing. Dialogs are windows of
-// their own and keep their keys.
-bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (w != nullptr && w->window() == this &&
-        IsMenuShortcut(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()), true)) {
-      event->ignore();
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
+void MDIForm1::UpdateCommands() { commands_->Update(); }
 
 void MDIForm1::MDIForm_Load() {
   setWindowTitle(BaseCaption());
@@ -364,26 +228,7 @@ void MDIForm1::HideToolTip() { toolBar_->HideToolTip(); }
 void MDIForm1::ToolButtonClick(int index) {
   HideToolTip();
   QCoreApplication::processEvents();
-  switch (index) {
-    case 0: CallHook(Commands().mnuNew_Click); break;
-    case 1: CallHook(Commands().mnuOpen_Click); break;
-    case 2: mnuSave_Click(); break;
-    case 3: FlumeDrawingOutput("printer"); break;
-    case 4: mnuWizard_Click(); break;
-    case 5: mnuDims_Click(); break;
-    case 6: mnuPopupEditSection_Click(); break;
-    case 7: mnuFlumeCanalData_Click(); break;
-    case 8: CallHook(Commands().mnuDesignsForm_Click); break;
-    case 9:
-      if (Openers().ReportForm) Openers().ReportForm(-1);
-      break;
-    case 10: CallHook(Openers().RatingForm); break;
-    case 11: CallHook(Openers().MeasuredDataForm); break;
-    case 12: CallHook(Openers().EquationForm); break;
-    case 13: CallHook(Openers().WallGageForm); break;
-    case 14: CallHook(Openers().DefSketchForm); break;
-    default: break;
-  }
+  if (index >= 0 && index < MainToolBar::kToolButtons - 1) commands_->Run(kToolBarCommands[index]);
 }
 
 // ---------------------------------------------------------------------------
@@ -431,8 +276,8 @@ void MDIForm1::mnuDesignReview_Click() {
 void MDIForm1::mnuDims_Click() { ShowDimsWindow(); }
 
 void MDIForm1::EnableDimsCommands(bool enabled) {
-  mnuDims_->setEnabled(enabled);
-  mnuEditDims_->setEnabled(enabled);
+  dimsEnabled_ = enabled;
+  UpdateCommands();
   // The window has its own place in the menus; its button stays out of the toolbar.
   toolBar_->SSCommand1(5)->setVisible(false);
 }
@@ -498,7 +343,7 @@ void MDIForm1::mnuShowWSP_Click(int16_t Index) {
   // The check mark is the setting the drawing routines read.
   Settings().ShowWSP(Index) = !Settings().ShowWSP(Index);
   const bool on = Settings().ShowWSP(Index);
-  mnuShowWSP_[static_cast<std::size_t>(Index)]->setChecked(on);
+  mnuShowWSP(Index)->setChecked(on);
   WindowOpeners& o = Openers();
   QWidget* dims = o.LoadedFlumeDimsForm ? o.LoadedFlumeDimsForm() : nullptr;
   if (dims == nullptr) return;
@@ -535,11 +380,11 @@ void MDIForm1::LoadAppSettings() {
 
 void MDIForm1::ShowOptionChecks() {
   const AppSettings& st = Settings();
-  mnuSaveSettingsOnExit_->setChecked(st.SaveSettingsOnExit);
-  mnuExplorerDialog_[0]->setChecked(st.ExplorerDialogFlag);
-  mnuExplorerDialog_[1]->setChecked(!st.ExplorerDialogFlag);
-  mnuShowWSP_[0]->setChecked(st.ShowWSP(0));
-  mnuShowWSP_[1]->setChecked(st.ShowWSP(1));
+  mnuSaveSettingsOnExit()->setChecked(st.SaveSettingsOnExit);
+  mnuExplorerDialog(0)->setChecked(st.ExplorerDialogFlag);
+  mnuExplorerDialog(1)->setChecked(!st.ExplorerDialogFlag);
+  mnuShowWSP(0)->setChecked(st.ShowWSP(0));
+  mnuShowWSP(1)->setChecked(st.ShowWSP(1));
 }
 
 void MDIForm1::mnuSaveSettingsNow_Click() {
@@ -559,7 +404,7 @@ void MDIForm1::DoMenuSaveAs(bool& saved) { saved = Commands().DoMenuSaveAs ? Com
 void MDIForm1::ListRecentFiles(const RangeArray<std::string, 1, 10>& Files) {
   mnuRecentSeparator_->setVisible(RecentFileSeparatorVisible(Files));
   for (int i = 1; i <= kRecentFiles; ++i) {
-    QAction* a = mnuRecent_[static_cast<std::size_t>(i - 1)];
+    QAction* a = mnuRecent(i);
     const std::string& path = Files(i);
     if (path.empty()) {
       a->setVisible(false);
@@ -592,17 +437,17 @@ void MDIForm1::ShowFlumeState(bool open) {
   mnuDefine_->menuAction()->setVisible(open);
   mnuDesign_->menuAction()->setVisible(open);
   mnuReports_->menuAction()->setVisible(open);
-  for (QAction* a : flumeItems_) a->setEnabled(open);
+  flumeShown_ = open;
+  UpdateCommands();
   toolBar_->ShowFlumeState(open);
   if (!open) setWindowTitle(BaseCaption());
 }
 
 void MDIForm1::SetUndoItems(const std::string& caption) {
   const bool any = !caption.empty();
-  for (QAction* a : {mnuUndo_, mnuUndoDefine_}) {
-    a->setText(any ? Q(caption) : QString("&Undo"));
-    a->setEnabled(any);
-  }
+  for (const char* name : {"mnuUndo", "mnuUndoDefine"}) Item(name)->setText(any ? Q(caption) : QString("&Undo"));
+  undoEnabled_ = any;
+  UpdateCommands();
 }
 
 void MDIForm1::ShowFlumeCaption() {

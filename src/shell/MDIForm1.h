@@ -8,10 +8,14 @@
 // and buttons of an indexed set are named "name_index" (mnuRecent_1 ..
 // mnuRecent_10, mnuShowWSP_0, SSCommand1_0 .. SSCommand1_15, mnuSiteTip_0 ..).
 //
-// The commands that open the windows of other subsystems, and the document
-// and settings commands, go through the hooks of Openers() and Commands()
-// (ui/WindowHooks.h): the window or command registers its hook at start-up,
-// and a command whose hook is not set does nothing.
+// Every menu item and toolbar button is a named command of the window's
+// command registry (ui/CommandRegistry.h; the commands themselves in
+// shell/MainWindowCommands.cpp): the menus and the toolbar are built from the
+// names, so an item, its shortcut key and its button run one action, and
+// only while it is offered. The commands that open the windows of other
+// subsystems, and the document and settings commands, go through the hooks
+// of Openers() and Commands() (ui/WindowHooks.h), which the subsystems fill
+// at start-up.
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -23,6 +27,7 @@
 #include "platform/HelpFile.h"
 #include "shell/MainToolBar.h"
 #include "shell/WhatsThisDrag.h"
+#include "ui/CommandRegistry.h"
 #include "ui/HelpCommands.h"
 #include "ui/WindowHooks.h"
 
@@ -88,6 +93,8 @@ class MDIForm1 : public QMainWindow {
   void ShowFlumeCaption();
   // mnuDims and mnuEditDims together; toolbar button 5 stays hidden.
   void EnableDimsCommands(bool enabled);
+  // Enables every item by its rule, from the window's state.
+  void UpdateCommands();
 
   // Help.
   void ShowHelpTopic(int32_t contextNumber);
@@ -98,16 +105,18 @@ class MDIForm1 : public QMainWindow {
 
   // Controls that other windows reach.
   QAction* Item(const QString& name) const;  // any menu item by name
-  QAction* mnuDims() const { return mnuDims_; }
-  QAction* mnuEditDims() const { return mnuEditDims_; }
-  QAction* mnuShowWSP(int i) const { return mnuShowWSP_.at(static_cast<std::size_t>(i)); }
-  QAction* mnuRecent(int i) const { return mnuRecent_.at(static_cast<std::size_t>(i - 1)); }
-  QAction* mnuExplorerDialog(int i) const { return mnuExplorerDialog_.at(static_cast<std::size_t>(i)); }
-  QAction* mnuSaveSettingsOnExit() const { return mnuSaveSettingsOnExit_; }
+  QAction* mnuDims() const { return Item("mnuDims"); }
+  QAction* mnuEditDims() const { return Item("mnuEditDims"); }
+  QAction* mnuShowWSP(int i) const { return Item(QString("mnuShowWSP_%1").arg(i)); }
+  QAction* mnuRecent(int i) const { return Item(QString("mnuRecent_%1").arg(i)); }
+  QAction* mnuExplorerDialog(int i) const { return Item(QString("mnuExplorerDialog_%1").arg(i)); }
+  QAction* mnuSaveSettingsOnExit() const { return Item("mnuSaveSettingsOnExit"); }
   QMenu* mnuPopupSection() const { return mnuPopupSection_; }
   MainToolBar* ToolBarPic() const { return toolBar_; }
   QToolButton* SSCommand1(int i) const { return toolBar_->SSCommand1(i); }
   QMdiArea* MdiArea() const { return mdiArea_; }
+  // The window's commands by name.
+  const CommandRegistry& CommandSet() const { return *commands_; }
 
   // The command of toolbar button i.
   void ToolButtonClick(int index);
@@ -118,10 +127,13 @@ class MDIForm1 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The commands of the menus and the toolbar, each under its item's name
+  // (shell/MainWindowCommands.cpp).
+  void RegisterCommands();
   void BuildMenus();
+  void BuildToolBar();
   void ShowDimsWindow();
   void FlumeDrawingOutput(const char* destination);
   void ShowHelpContents();
@@ -132,22 +144,18 @@ class MDIForm1 : public QMainWindow {
   QPointer<QMdiSubWindow> dimsSubWindow_;
   MainToolBar* toolBar_ = nullptr;
   WhatsThisDrag* whatsThis_ = nullptr;
+  CommandRegistry* commands_ = nullptr;
 
   QMenu* mnuDefine_ = nullptr;
   QMenu* mnuDesign_ = nullptr;
   QMenu* mnuReports_ = nullptr;
   QMenu* mnuPopupSection_ = nullptr;
-  QAction* mnuDims_ = nullptr;
-  QAction* mnuEditDims_ = nullptr;
-  QAction* mnuUndo_ = nullptr;
-  QAction* mnuUndoDefine_ = nullptr;
   QAction* mnuRecentSeparator_ = nullptr;
-  QAction* mnuSaveSettingsOnExit_ = nullptr;
-  std::array<QAction*, 2> mnuShowWSP_{};
-  std::array<QAction*, 2> mnuExplorerDialog_{};
-  std::array<QAction*, kRecentFiles> mnuRecent_{};
-  std::vector<QAction*> flumeItems_;  // enabled only while a flume is open
-  std::vector<QAction*> shortcutItems_;  // the items that have a shortcut key
+
+  // What the enabling rules read.
+  bool flumeShown_ = false;        // the flume-open state is shown
+  bool undoEnabled_ = false;       // the Undo items carry a caption
+  bool dimsEnabled_ = true;        // the dimensions window is not in view
 
   bool switchingState_ = false;
 };

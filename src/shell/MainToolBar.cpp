@@ -20,25 +20,6 @@ namespace {
 constexpr int kButton0Left = 8;  // 120 twips
 constexpr int kButton0Top = 1;   // 12 twips, to the nearest pixel
 
-const char* const kToolTips[MainToolBar::kToolButtons] = {
-    "Create a new flume  ",
-    "Open an existing flume  ",
-    "Save the current flume  ",
-    "Print flume drawing  ",
-    "Flume wizard  ",
-    "Edit flume and canal dimensions  ",
-    "Edit cross sections  ",
-    "Edit flume properties, canal and tailwater data, and design requirements  ",
-    "Evaluate alternative flume designs  ",
-    "Flume data report or design review report  ",
-    "Generate rating tables and curves  ",
-    "Compare to measured data  ",
-    "Use curve-fitting to generate a flume rating equation  ",
-    "Construct flume wall gages  ",
-    "Show a definition sketch for this flume  ",
-    "",
-};
-
 // A gap of half a button stands before these buttons.
 bool GapBefore(int i) { return i == 3 || i == 4 || i == 5 || i == 8 || i == 9 || i == 14 || i == 15; }
 
@@ -59,22 +40,20 @@ MainToolBar::MainToolBar(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < kToolButtons; ++i) {
     auto* b = new QToolButton(this);
     b->setObjectName(QString("SSCommand1_%1").arg(i));
-    b->setIcon(QIcon(ToolbarPicture(i)));
     b->setIconSize(ToolbarPictureSize(i));
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(false);
     b->setMouseTracking(true);
-    b->setProperty("Tag", QString(kToolTips[i]));
     SetWhatsThisNumber(b, kToolHelpBase + i);
-    b->setAccessibleName(QString(kToolTips[i]).trimmed());
     b->installEventFilter(this);
-    buttonTags_[static_cast<std::size_t>(i)] = kToolTips[i];
     buttons_[static_cast<std::size_t>(i)] = b;
     if (i != kWhatsThisButton) {
       connect(b, &QToolButton::clicked, this, [this, i] { Q_EMIT ButtonClicked(i); });
     }
   }
   buttons_[kWhatsThisButton]->setCursor(Qt::WhatsThisCursor);
+  // The what's-this button runs no command: its picture is its own, its tip empty.
+  SetButtonCommand(kWhatsThisButton, QIcon(ToolbarPicture(kWhatsThisButton)), QString());
 
   toolTipTxt_ = new QLineEdit(this);
   toolTipTxt_->setObjectName("ToolTipTxt");
@@ -112,6 +91,15 @@ MainToolBar::MainToolBar(QWidget* parent) : QWidget(parent) {
   timer1_->setTimerType(Qt::PreciseTimer);
   timer1_->setInterval(2000);
   connect(timer1_, &QTimer::timeout, this, &MainToolBar::Timer1_Timer);
+}
+
+void MainToolBar::SetButtonCommand(int index, const QIcon& picture, const QString& toolTip) {
+  if (index < 0 || index >= kToolButtons) return;
+  QToolButton* b = buttons_[static_cast<std::size_t>(index)];
+  b->setIcon(picture);
+  b->setProperty("Tag", toolTip);
+  b->setAccessibleName(toolTip.trimmed());
+  buttonTags_[static_cast<std::size_t>(index)] = toolTip;
 }
 
 void MainToolBar::LayOut() {

@@ -5,8 +5,9 @@
 // beside the button, and after 2 s (Timer1) it hides and stays off until the
 // mouse moves onto another button or over the strip's background.
 //
-// Buttons 0..14 report their clicks; button 15 is the what's-this button,
-// pressed and dragged onto the control the user asks about.
+// Buttons 0..14 report their clicks, and show the picture and tip of the
+// command the main window binds to each; button 15 is the what's-this
+// button, pressed and dragged onto the control the user asks about.
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -14,6 +15,7 @@
 
 #include "platform/HelpFile.h"
 
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -37,6 +39,8 @@ class MainToolBar : public QWidget {
 
   explicit MainToolBar(QWidget* parent = nullptr);
 
+  // Button i shows the picture, and its tip box the text, of the command it runs.
+  void SetButtonCommand(int index, const QIcon& picture, const QString& toolTip);
   // The row as the main window's load lays it out, tooltips armed.
   void LayOut();
   // Buttons 2..15 exist only while a flume is open; button 5 is never shown

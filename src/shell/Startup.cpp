@@ -38,7 +38,6 @@
 #include "shell/SplashForm.h"
 #include "ui/ErrorReporter.h"
 #include "ui/LoadedWindows.h"
-#include "ui/TextBoxMenus.h"
 #include "platform/gui/HelpViewer.h"
 
 #ifndef TROVALIN_QT_BUILD_VERSION
@@ -230,8 +229,6 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   // A second start in one process (tests) begins afresh.
   p.main.reset();
   SetHost(p.host.get());
-  TrackLoadedWindows();
-  InstallTextBoxMenus();
   ClearProgramExitRequest();
   StartupState& s = Startup();
   s.StartupDone = false;

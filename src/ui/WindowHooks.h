@@ -2,8 +2,9 @@
 // The hooks through which the main window and the document commands reach the
 // windows of the subsystems, and the windows reach the program's commands.
 // Neither side includes the other: each subsystem's gui/ folder fills the
-// hooks of its own windows at start-up, and a hook left empty is a window
-// that does not exist (yet): its menu item and toolbar button do nothing.
+// hooks of its own windows at start-up. Every hook carries its name, and a
+// test fails on any hook that is still empty once the whole program has
+// registered (UnfilledHooks): a hook the program calls is filled by somebody.
 //
 // Adding a window, for example the rating window:
 //  1. Its class lives in src/rating/gui/RatingForm.h/.cpp (the file named after
@@ -15,20 +16,58 @@
 //     A window with no hook yet gets one here (and one line in the main
 //     window or the command that opens it).
 //  3. Nothing else: start-up calls every Register...Windows() routine once,
-//     before the main window is loaded, and the main window's "&Rating Tables
-//     && Graphs" item (Ctrl+R) and toolbar button 10 run CallHook(Openers().RatingForm).
+//     before the main window is loaded, and the main window's command
+//     "mnuRatingTables" (its item "&Rating Tables && Graphs", Ctrl+R, and
+//     toolbar button 10; shell/MainWindowCommands.cpp) runs CallHook(Openers().RatingForm).
 // The window asks for the program's commands through Commands() (the saved
 // flume before output, Save As, help) and for the flume's other windows
 // through DocWindows(); it never calls the main window itself.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 class QPoint;
 class QWidget;
 
 namespace trovalin {
+
+// What every hook has: its name, and whether anybody filled it. Each hook
+// that exists is listed, so that UnfilledHooks() can name those nobody filled.
+class HookBase {
+ public:
+  explicit HookBase(const char* name);
+  HookBase(const HookBase& other) : HookBase(other.name_) {}
+  HookBase& operator=(const HookBase&) { return *this; }
+  virtual ~HookBase();
+  const char* Name() const { return name_; }
+  virtual bool Filled() const = 0;
+
+ private:
+  const char* name_;
+};
+
+// A hook: a std::function under its own name.
+template <class Signature>
+class Hook : public std::function<Signature>, public HookBase {
+ public:
+  explicit Hook(const char* name) : HookBase(name) {}
+  Hook(const Hook&) = default;
+  Hook& operator=(const Hook& other) {
+    // As the function it is: given as a hook, std::function would wrap it.
+    std::function<Signature>::operator=(static_cast<const std::function<Signature>&>(other));
+    return *this;
+  }
+  // A function, a lambda or nullptr; a hook given another hook copies its function.
+  template <class F, class = std::enable_if_t<!std::is_base_of_v<HookBase, std::decay_t<F>>>>
+  Hook& operator=(F&& f) {
+    std::function<Signature>::operator=(std::forward<F>(f));
+    return *this;
+  }
+  bool Filled() const override { return static_cast<bool>(*this); }
+};
 
 // Runs a hook when it is set.
 template <class R, class... Params, class... Args>
@@ -39,81 +78,81 @@ void CallHook(const std::function<R(Params...)>& hook, Args&&... args) {
 // The windows of the subsystems, as the main window's menus and toolbar open them.
 struct WindowOpeners {
   // Modal windows: each shows its window and returns when it is closed.
-  std::function<void()> RatingForm;
-  std::function<void()> EquationForm;
-  std::function<void()> MeasuredDataForm;
-  std::function<void()> WallGageForm;
-  std::function<void()> PrnCalForm;
-  std::function<void()> CalibrateForm;
-  std::function<void()> PrnSetupForm;
-  std::function<void()> UnitsForm;
-  std::function<void()> DefSketchForm;
-  std::function<void()> AboutBox;
+  Hook<void()> RatingForm{"RatingForm"};
+  Hook<void()> EquationForm{"EquationForm"};
+  Hook<void()> MeasuredDataForm{"MeasuredDataForm"};
+  Hook<void()> WallGageForm{"WallGageForm"};
+  Hook<void()> PrnCalForm{"PrnCalForm"};
+  Hook<void()> CalibrateForm{"CalibrateForm"};
+  Hook<void()> PrnSetupForm{"PrnSetupForm"};
+  Hook<void()> UnitsForm{"UnitsForm"};
+  Hook<void()> DefSketchForm{"DefSketchForm"};
+  Hook<void()> AboutBox{"AboutBox"};
   // The report window with ReportOption(option) selected first; -1 shows
   // the report its option buttons already hold.
-  std::function<void(int option)> ReportForm;
+  Hook<void(int option)> ReportForm{"ReportForm"};
   // Closes the start-up splash window when it is still up.
-  std::function<void()> CloseSplash;
+  Hook<void()> CloseSplash{"CloseSplash"};
   // Loads the modeless wizard (if needed) and returns it; the main window
   // shows it and makes it topmost.
-  std::function<QWidget*()> WizardForm;
+  Hook<QWidget*()> WizardForm{"WizardForm"};
 
   // The flume dimensions window: FlumeDimsForm loads it when needed and
   // returns it (the main window puts it into its MDI area and shows it);
   // LoadedFlumeDimsForm returns it only when it is loaded.
-  std::function<QWidget*()> FlumeDimsForm;
-  std::function<QWidget*()> LoadedFlumeDimsForm;
+  Hook<QWidget*()> FlumeDimsForm{"FlumeDimsForm"};
+  Hook<QWidget*()> LoadedFlumeDimsForm{"LoadedFlumeDimsForm"};
   // Its section editing (0 approach, 1 control, 2 tailwater) and the tab
   // shown on its SectionsTab.
-  std::function<void(int section)> CmdEditSection_Click;
-  std::function<int()> CurrentSectionTab;
+  Hook<void(int section)> CmdEditSection_Click{"CmdEditSection_Click"};
+  Hook<int()> CurrentSectionTab{"CurrentSectionTab"};
   // Its water-surface boxes ShowWSPChk(i): 0 off, 1 on, 2 on but not drawable.
-  std::function<int(int index)> ShowWSPChkValue;
-  std::function<void(int index, int value)> SetShowWSPChk;
+  Hook<int(int index)> ShowWSPChkValue{"ShowWSPChkValue"};
+  Hook<void(int index, int value)> SetShowWSPChk{"SetShowWSPChk"};
   // Redraws the water-surface profiles of CurrentFlume on it.
-  std::function<void()> DrawWaterSurfaceProfiles;
+  Hook<void()> DrawWaterSurfaceProfiles{"DrawWaterSurfaceProfiles"};
 };
 WindowOpeners& Openers();
 
 // The program's commands: the document and settings commands the main window
 // runs, and those any window may ask for.
 struct ShellCommands {
-  std::function<void()> mnuNew_Click;
-  std::function<void()> mnuOpen_Click;
-  std::function<void()> mnuConvert_Click;
-  std::function<void(int index)> mnuRecent_Click;
-  std::function<void()> mnuSave_Click;
-  std::function<void()> mnuSaveAs_Click;
-  std::function<void()> mnuClose_Click;
-  std::function<void()> mnuEditData_Click;
-  std::function<void()> mnuFlumeCanalData_Click;
-  std::function<void()> mnuUserName_Click;  // the user-name input box
-  std::function<void()> mnuDesignsForm_Click;
-  std::function<void()> mnuUndo_Click;  // both Undo items
-  std::function<void()> mnuPrintSetup_Click;
+  Hook<void()> mnuNew_Click{"mnuNew_Click"};
+  Hook<void()> mnuOpen_Click{"mnuOpen_Click"};
+  Hook<void()> mnuConvert_Click{"mnuConvert_Click"};
+  Hook<void(int index)> mnuRecent_Click{"mnuRecent_Click"};
+  Hook<void()> mnuSave_Click{"mnuSave_Click"};
+  Hook<void()> mnuSaveAs_Click{"mnuSaveAs_Click"};
+  Hook<void()> mnuClose_Click{"mnuClose_Click"};
+  Hook<void()> mnuEditData_Click{"mnuEditData_Click"};
+  Hook<void()> mnuFlumeCanalData_Click{"mnuFlumeCanalData_Click"};
+  Hook<void()> mnuUserName_Click{"mnuUserName_Click"};  // the user-name input box
+  Hook<void()> mnuDesignsForm_Click{"mnuDesignsForm_Click"};
+  Hook<void()> mnuUndo_Click{"mnuUndo_Click"};  // both Undo items
+  Hook<void()> mnuPrintSetup_Click{"mnuPrintSetup_Click"};
   // "printer" or "clipboard"
-  std::function<void(const std::string& destination)> ShowFlumeDrawingOutput;
+  Hook<void(const std::string& destination)> ShowFlumeDrawingOutput{"ShowFlumeDrawingOutput"};
   // The water-surface menu item i: flips its tick and redraws the profiles.
-  std::function<void(int index)> mnuShowWSP_Click;
+  Hook<void(int index)> mnuShowWSP_Click{"mnuShowWSP_Click"};
   // "&Review Current Design" (Ctrl+D).
-  std::function<void()> mnuDesignReview_Click;
-  std::function<bool()> DoMenuSaveAs;  // true when the flume was saved
+  Hook<void()> mnuDesignReview_Click{"mnuDesignReview_Click"};
+  Hook<bool()> DoMenuSaveAs{"DoMenuSaveAs"};  // true when the flume was saved
   // The window's request to close: false refuses it (start-up not done).
   // Runs before any child window is closed.
-  std::function<bool()> QueryUnload;
+  Hook<bool()> QueryUnload{"QueryUnload"};
   // Help: a topic by its context number, and the pop-up of a what's-this
   // number where the mouse is, ending a what's-this drag of `dragged`.
-  std::function<void(int32_t contextNumber)> ShowHelpTopic;
-  std::function<void(int32_t whatsThisNumber, QWidget* dragged)> ShowHelpPopup;
+  Hook<void(int32_t contextNumber)> ShowHelpTopic{"ShowHelpTopic"};
+  Hook<void(int32_t whatsThisNumber, QWidget* dragged)> ShowHelpPopup{"ShowHelpPopup"};
   // The main window's "&Dimensions" items (mnuDims and mnuEditDims), enabled
   // or disabled together; toolbar button 5 is hidden either way. The
   // dimensions window disables them while it is shown and not minimized.
-  std::function<void(bool enabled)> EnableDimsCommands;
+  Hook<void(bool enabled)> EnableDimsCommands{"EnableDimsCommands"};
   // Pops up the dimensions window's section menu mnuPopupSection at the
   // screen point `globalPos`.
-  std::function<void(const QPoint& globalPos)> PopupSectionMenu;
+  Hook<void(const QPoint& globalPos)> PopupSectionMenu{"PopupSectionMenu"};
   // Hides the toolbar's tooltip (pointer moves over a window's background).
-  std::function<void()> HideToolTip;
+  Hook<void()> HideToolTip{"HideToolTip"};
 };
 ShellCommands& Commands();
 
@@ -122,37 +161,36 @@ ShellCommands& Commands();
 struct DocumentWindows {
   // Modal dialogs. The property dialogs edit EditFlume and copy it back on OK;
   // the designs window may replace CurrentFlume.
-  std::function<void()> PropertiesForm;
-  std::function<void()> FlumeDataForm;
-  std::function<void()> DesignsForm;
+  Hook<void()> PropertiesForm{"PropertiesForm"};
+  Hook<void()> FlumeDataForm{"FlumeDataForm"};
+  Hook<void()> DesignsForm{"DesignsForm"};
   // The open dialog with flume summary: sets the open step's choice.
-  std::function<void()> OpenFlumeForm;
+  Hook<void()> OpenFlumeForm{"OpenFlumeForm"};
   // Close unloads the open dialog too, so that its next use starts afresh.
-  std::function<void()> UnloadOpenFlumeForm;
+  Hook<void()> UnloadOpenFlumeForm{"UnloadOpenFlumeForm"};
   // The printable drawing page with its destination ("printer" or "clipboard").
-  std::function<void(const std::string& destination)> FlumeDrawingForm;
+  Hook<void(const std::string& destination)> FlumeDrawingForm{"FlumeDrawingForm"};
   // The dimensions window redraws everything.
-  std::function<void()> UpdateAllViews;
+  Hook<void()> UpdateAllViews{"UpdateAllViews"};
   // The display units changed: windows show their values in the new units.
-  std::function<void()> UnitsChanged;
+  Hook<void()> UnitsChanged{"UnitsChanged"};
   // Unloading: each drops the program's references to its window.
-  std::function<void()> UnloadFlumeDimsForm;
-  std::function<void()> UnloadSectionEditor;
-  std::function<void()> UnloadPropertiesForm;
-  std::function<void()> UnloadFlumeDataForm;
+  Hook<void()> UnloadFlumeDimsForm{"UnloadFlumeDimsForm"};
+  Hook<void()> UnloadPropertiesForm{"UnloadPropertiesForm"};
+  Hook<void()> UnloadFlumeDataForm{"UnloadFlumeDataForm"};
   // The tab a property dialog opens on next ("0".."3", kept by the dialog's
   // rules); the wizard names it before it runs the dialog's command, and
   // while the wizard runs only that tab can be chosen.
-  std::function<void(const std::string& tab)> SetPropertiesFormActiveTab;
-  std::function<void(const std::string& tab)> SetFlumeDataFormActiveTab;
-  std::function<void()> UnloadEquationForm;
-  std::function<void()> UnloadRatingForm;
-  std::function<void()> UnloadMeasuredDataForm;
-  std::function<void()> UnloadWizardForm;  // from code: no question
+  Hook<void(const std::string& tab)> SetPropertiesFormActiveTab{"SetPropertiesFormActiveTab"};
+  Hook<void(const std::string& tab)> SetFlumeDataFormActiveTab{"SetFlumeDataFormActiveTab"};
+  Hook<void()> UnloadEquationForm{"UnloadEquationForm"};
+  Hook<void()> UnloadRatingForm{"UnloadRatingForm"};
+  Hook<void()> UnloadMeasuredDataForm{"UnloadMeasuredDataForm"};
+  Hook<void()> UnloadWizardForm{"UnloadWizardForm"};  // from code: no question
   // Before the settings are written at the program's end: the wizard gives
   // back the display choices it changed for its own time only.
-  std::function<void()> GiveBackWizardDisplayChoices;
-  std::function<void()> UnloadGageWindows;  // the wall-gage and report windows
+  Hook<void()> GiveBackWizardDisplayChoices{"GiveBackWizardDisplayChoices"};
+  Hook<void()> UnloadGageWindows{"UnloadGageWindows"};  // the wall-gage and report windows
 };
 DocumentWindows& DocWindows();
 
@@ -164,6 +202,11 @@ void SetMainWindowWidget(QWidget* window);
 // document commands' EnsureFlumeSaved): true when the output may go on. Its
 // Save As is Commands().DoMenuSaveAs.
 bool FlumeSavedForOutput();
+
+// The names of the hooks of Openers(), Commands() and DocWindows() that
+// nobody filled. Once every subsystem has registered and the main window is
+// up, a name here is a hook the program calls in vain.
+std::vector<std::string> UnfilledHooks();
 
 // Each subsystem's gui/ folder defines its one registration routine, which
 // fills the hooks of its windows and commands. Start-up calls each once.

@@ -367,6 +367,17 @@ TEST_F(MainWindowTest, ProgramWindowsOpenFromTheirCommands) {
   EXPECT_TRUE(form->isVisible());
 }
 
+// Once every subsystem has registered and the main window is up, every hook
+// the program calls has somebody behind it.
+TEST_F(MainWindowTest, EveryHookIsFilledOnceTheWholeProgramIsUp) {
+  DocWindows() = DocumentWindows{};
+  RegisterProgramWindows();
+  LinkDocumentCommands();
+  EXPECT_EQ(UnfilledHooks(), std::vector<std::string>{});
+  Commands().QueryUnload = nullptr;
+  DocWindows() = DocumentWindows{};
+}
+
 // --- Toolbar -------------------------------------------------------------------
 
 TEST_F(MainWindowTest, ToolbarButtonsKeepTheirPlacesAndTheHiddenOneItsGap) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "model/Document.h"
@@ -24,6 +25,34 @@ TEST(WindowHooks, AnEmptyHookDoesNothingAndASetOneGetsItsArguments) {
   CallHook(hook, 3, std::string("printer"));
   EXPECT_EQ(got, 3);
   EXPECT_EQ(where, "printer");
+}
+
+// A hook nobody filled is named; a filled one, and a copy held elsewhere, are not.
+TEST(WindowHooks, UnfilledHooksNamesThoseOfTheProgramNobodyFilled) {
+  const WindowOpeners savedOpeners = Openers();
+  Openers() = WindowOpeners{};
+  std::vector<std::string> unfilled = UnfilledHooks();
+  EXPECT_NE(std::find(unfilled.begin(), unfilled.end(), "RatingForm"), unfilled.end());
+  EXPECT_NE(std::find(unfilled.begin(), unfilled.end(), "ReportForm"), unfilled.end());
+  EXPECT_TRUE(std::is_sorted(unfilled.begin(), unfilled.end()));
+
+  Openers().RatingForm = [] {};
+  const Hook<void(int)> elsewhere{"ElsewhereHook"};
+  unfilled = UnfilledHooks();
+  EXPECT_EQ(std::find(unfilled.begin(), unfilled.end(), "RatingForm"), unfilled.end());
+  EXPECT_EQ(std::find(unfilled.begin(), unfilled.end(), "ElsewhereHook"), unfilled.end());
+
+  // A hook given another hook, or a whole set of them, takes its function,
+  // not a wrapper around it that is never empty.
+  Openers().EquationForm = Openers().RatingForm;
+  Openers().RatingForm = nullptr;
+  Openers().EquationForm = Openers().RatingForm;
+  const WindowOpeners empty{};
+  Openers() = empty;
+  EXPECT_FALSE(Openers().RatingForm);
+  unfilled = UnfilledHooks();
+  EXPECT_NE(std::find(unfilled.begin(), unfilled.end(), "EquationForm"), unfilled.end());
+  Openers() = savedOpeners;
 }
 
 TEST(WindowHooks, TheMainWindowIsForgottenWhenItGoes) {

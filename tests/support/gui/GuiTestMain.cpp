@@ -1,6 +1,6 @@
 // Entry of every window test program: a real QApplication on the offscreen
-// platform, with settings in a temporary folder so a test never touches the
-// user's own.
+// platform with the program's application filters, with settings in a
+// temporary folder so a test never touches the user's own.
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,8 +10,8 @@
 
 #include "shell/ProgramWindowsState.h"
 #include "support/gui/SkippedRun.h"
-#include "ui/AccessKeys.h"
-#include "ui/WindowPlacement.h"
+#include "ui/ApplicationFilters.h"
+#include "ui/CommandRegistry.h"
 
 namespace trovalin::test {
 namespace {
@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
   trovalin::test::QtHandler() = qInstallMessageHandler(trovalin::test::DropPlatformNotices);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trovalin");
-  trovalin::InstallCommandFocus();
-  trovalin::KeepWindowsOnScreen();
+  // The program's own filters, in the program's order.
+  trovalin::InstallApplicationFilters();
+  // A command name nobody registered is a fault of the code under test.
+  trovalin::SetUnknownCommandReport([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
   trovalin::ResetProgramWindowsState('.');
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

@@ -6,6 +6,8 @@
 #include <sys/random.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -67,18 +69,13 @@ std::string TemporaryPrefix(const std::string& name, std::size_t nameMax) {
   return ".~" + name.substr(0, keep) + hash;
 }
 
-// The start of the names of the staged copies of the file at `target`: its
-// name (as much as fits) and a hash of its whole path, so that files of the
-// same name in other folders have copies of their own.
-std::string StagedPrefix(const std::string& target, const std::string& name, std::size_t nameMax) {
-  uint64_t h = 14695981039346656037ull;  // FNV-1a, 64 bits
-  for (const char c : target) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  char hash[24];
-  std::snprintf(hash, sizeof hash, ".%016llx.", static_cast<unsigned long long>(h));
-  const std::size_t fixed = std::strlen(hash) + kRandomPart;
-  std::size_t keep = std::min(name.size(), nameMax > fixed ? nameMax - fixed : 0);
-  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-  return name.substr(0, keep) + hash;
+// FNV-1a, 64 bits, as 16 hexadecimal digits.
+std::string Hash64Text(std::string_view bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
 }
 
 // The user's own folder for the copies that saves in place stage:
@@ -290,11 +287,121 @@ int MakeTemporary(const std::string& start, int& fd, std::string& path) {
 // name is never a partial one.
 constexpr std::string_view kUnfinishedCopy = ".~";
 
-// The start of the names of the staged copies of the file at `target` in the
-// staging folder (room left for kUnfinishedCopy before it).
-std::string StagedCopyPrefix(const std::string& staging, const std::string& target) {
-  const std::string name = target.substr(DirectoryOf(target).size());
-  return StagedPrefix(target, name, NameMaxOf(staging) - kUnfinishedCopy.size());
+// The length of each key in a staged copy's name (Hash64Text).
+constexpr std::size_t kKeyLength = 16;
+// The file key of a copy made for a file that was not there yet.
+const std::string kNoFileKey(kKeyLength, '0');
+
+// The key of the file itself, the same by whichever of its names it is
+// reached (hard links, linked folders, relative paths) and after a save in
+// place: its volume, inode and the inode's birth time. The volume is the
+// file system's own id where it gives one (from the volume's UUID, which
+// outlives a reboot that numbers the devices otherwise), its device number
+// elsewhere; the birth time, where the volume keeps one, tells a later file
+// that was given the same inode from this one. Empty where no regular file
+// stands there.
+std::string FileKeyOf(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (fd.Get() < 0) return {};
+  struct statx sx {};
+  if (::statx(fd.Get(), "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0 ||
+      (sx.stx_mask & (STATX_TYPE | STATX_INO)) != (STATX_TYPE | STATX_INO) || !S_ISREG(sx.stx_mode))
+    return {};
+  unsigned long long volume = 0;
+  struct statfs fs {};
+  if (::fstatfs(fd.Get(), &fs) == 0) {
+    static_assert(sizeof fs.f_fsid == sizeof volume);
+    std::memcpy(&volume, &fs.f_fsid, sizeof volume);
+  }
+  if (volume == 0) volume = ::makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  const bool born = (sx.stx_mask & STATX_BTIME) != 0;
+  return Hash64Text("volume " + std::to_string(volume) + " inode " + std::to_string(sx.stx_ino) + " born " +
+                    (born ? std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec) : "-"));
+}
+
+// The file's full path with no linked folder, "." or ".." in it (as a file
+// not there yet would have it); the path itself where it cannot be told.
+std::string CanonicalPath(const std::string& target) {
+  char resolved[PATH_MAX];
+  if (::realpath(target.c_str(), resolved) != nullptr) return resolved;
+  const std::string folder = DirectoryOf(target);
+  const std::string name = target.substr(folder.size());
+  if (name.empty() || ::realpath(FolderName(folder), resolved) == nullptr) return target;
+  return std::string(resolved) + (std::string_view(resolved) == "/" ? "" : "/") + name;
+}
+
+// What the staged copies of one file are known by. A copy's name is the
+// file's name (as much as fits, for the user to recognise), its file key and
+// the hash of its full path, each after a dot, then the random end. It is the
+// file's copy where either key is the file's: the file key finds it by any of
+// the file's names; the path finds it where the file key changed while the
+// path did not (a volume whose inode numbers are made anew at each mount, as
+// a FAT volume's are), and finds the copies named before there were file
+// keys, which end in the hash of the path alone (of the path as it was given,
+// so that hash is looked for too).
+struct StagedCopyKeys {
+  std::string File;                // empty where no file is there yet
+  std::vector<std::string> Paths;  // of the full path first
+};
+
+StagedCopyKeys StagedCopyKeysOf(const std::string& target) {
+  StagedCopyKeys keys{FileKeyOf(target), {Hash64Text(CanonicalPath(target))}};
+  if (std::string given = Hash64Text(target); given != keys.Paths.front()) keys.Paths.push_back(std::move(given));
+  return keys;
+}
+
+// The start of the name of a new staged copy of the file at `target` in the
+// staging folder (room left for kUnfinishedCopy before it). Leading dots of
+// the file's name are left out: a copy's own name never starts as an
+// unfinished one's does.
+std::string StagedCopyPrefix(const std::string& staging, const std::string& target, const StagedCopyKeys& keys) {
+  std::string name = target.substr(DirectoryOf(target).size());
+  name.erase(0, name.find_first_not_of('.'));
+  const std::string tail = "." + (keys.File.empty() ? kNoFileKey : keys.File) + "." + keys.Paths.front() + ".";
+  const std::size_t nameMax = NameMaxOf(staging) - kUnfinishedCopy.size();
+  const std::size_t fixed = tail.size() + kRandomPart;
+  std::size_t keep = std::min(name.size(), nameMax > fixed ? nameMax - fixed : 0);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep) + tail;
+}
+
+// Whether a name in the staging folder (without kUnfinishedCopy) is that of
+// a copy of the file with these keys.
+bool IsStagedCopyOf(std::string_view name, const StagedCopyKeys& keys) {
+  if (name.size() < 1 + kKeyLength + 1 + kRandomPart) return false;
+  const std::size_t pathAt = name.size() - kRandomPart - 1 - kKeyLength;
+  if (name[pathAt - 1] != '.' || name[pathAt + kKeyLength] != '.') return false;
+  const std::string_view path = name.substr(pathAt, kKeyLength);
+  if (std::find(keys.Paths.begin(), keys.Paths.end(), path) != keys.Paths.end()) return true;
+  if (keys.File.empty() || pathAt < 1 + kKeyLength + 1) return false;
+  const std::size_t fileAt = pathAt - 1 - kKeyLength;
+  return name[fileAt - 1] == '.' && name.substr(fileAt, kKeyLength) == keys.File;
+}
+
+// The names of the copies of the file with these keys in the staging
+// folder: the unfinished ones, or those under their own names.
+std::vector<std::string> StagedCopyNames(const std::string& staging, const StagedCopyKeys& keys, bool unfinished) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(staging.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    const bool isUnfinished = name.starts_with(kUnfinishedCopy);
+    if (isUnfinished == unfinished && IsStagedCopyOf(name.substr(isUnfinished ? kUnfinishedCopy.size() : 0), keys))
+      names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Unfinished copies of the file that no save in progress holds were left by
+// a save that was killed, and go (as RemoveLeftTemporaries does).
+void RemoveUnfinishedCopies(const std::string& staging, const StagedCopyKeys& keys) {
+  for (const std::string& name : StagedCopyNames(staging, keys, true)) {
+    const std::string path = staging + name;
+    FileDescriptor fd(OpenUnheld(path));
+    if (fd.Get() >= 0) ::unlink(path.c_str());
+  }
 }
 
 // Whether the two open files hold the same bytes.
@@ -326,8 +433,8 @@ bool StagingFolderIsThere(const std::string& staging) {
   return ::lstat(staging.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// Goes through the staged copies of the file at `target` that no save in
-// progress holds: unfinished ones go; a whole one goes only where the file
+// Goes through the staged copies of the file at `target` (by any of its
+// names) that no save in progress holds: unfinished ones go; a whole one goes only where the file
 // holds exactly its bytes (its save got that far), as otherwise it may be the
 // only whole copy of what a save that was cut short meant to write. The rest
 // are passed to `left`.
@@ -335,9 +442,9 @@ template <typename Left>
 void SortOutStagedCopies(const std::string& target, Left left) {
   const std::string staging = StagingFolderPath();
   if (!StagingFolderIsThere(staging)) return;
-  const std::string prefix = StagedCopyPrefix(staging, target);
-  RemoveLeftTemporaries(staging, std::string(kUnfinishedCopy) + prefix);
-  std::vector<std::string> names = NamesWithPrefix(staging, prefix);
+  const StagedCopyKeys keys = StagedCopyKeysOf(target);
+  RemoveUnfinishedCopies(staging, keys);
+  const std::vector<std::string> names = StagedCopyNames(staging, keys, false);
   if (names.empty()) return;
   FileDescriptor file(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   for (const std::string& name : names) {
@@ -753,8 +860,10 @@ FileFailure AtomicFile::Open(const std::string& path, Start start) {
       f.Text += kFileUntouched;
       return f;
     }
-    const std::string unfinished = std::string(kUnfinishedCopy) + StagedCopyPrefix(staging, target);
-    RemoveLeftTemporaries(staging, unfinished);
+    // Named for the file itself, so that it is found by any of its names.
+    const StagedCopyKeys keys = StagedCopyKeysOf(target);
+    RemoveUnfinishedCopies(staging, keys);
+    const std::string unfinished = std::string(kUnfinishedCopy) + StagedCopyPrefix(staging, target, keys);
     if (const int e = MakeTemporary(staging + unfinished, fd, temp)) return StagingFailure(e, "made", staging);
   }
   fd_ = fd;

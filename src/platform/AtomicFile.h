@@ -58,7 +58,9 @@ FileFailure NotRegularFile(unsigned mode);
 // longer than the system allows (a path nearly that long with a short name;
 // such a file is also made in place). The new content then waits in a copy in
 // the user's own folder ($XDG_STATE_HOME/Trovalin/, by default
-// ~/.local/state/Trovalin/), named for the file's path. The copy is written
+// ~/.local/state/Trovalin/), named for the file itself (its volume, inode and
+// birth time) and for its full path, so that each of the file's names finds
+// it, and a save by any of them removes it. The copy is written
 // under a temporary name, flushed and only then given its own name, before
 // the file's first byte changes: a copy under its own name is always whole.
 // The file's space is reserved before any of its bytes change, and a write
@@ -134,8 +136,9 @@ struct StagedCopy {
   std::string Path;
   std::time_t Time = 0;  // when it was written
 };
-// The copies left for the file at `path` (through a symbolic link, for the
-// file it points to), the newest first. A copy that holds exactly the file's
+// The copies left for the file at `path`, by whichever of its names it is
+// given (a hard link, a path through linked folders, a relative path; through
+// a symbolic link, for the file it points to), the newest first. A copy that holds exactly the file's
 // bytes is no longer needed and goes on the way; the copy of a save still in
 // progress is not one of them.
 std::vector<StagedCopy> StagedCopiesOf(const std::string& path);

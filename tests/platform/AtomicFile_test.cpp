@@ -746,6 +746,140 @@ TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilTheFileHoldsIt) {
   EXPECT_TRUE(StagedCopies(state).empty());
 }
 
+// A file of two names, c.flm and c2.flm, in the folder D, which is also
+// reached as `linked`: a save in place of it through D/c.flm, killed at its
+// third write, has left the file torn and its whole new contents in a copy.
+class ACopyOfAFileOfManyNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = dir.Write("D/c.flm", std::string(800 * 1024, 'o'));
+    ASSERT_EQ(::link(path.c_str(), dir.File("D/c2.flm").c_str()), 0);
+    ASSERT_EQ(::symlink("D", dir.File("linked").c_str()), 0);
+    const ino_t inode = StatOf(path).st_ino;
+    const int killed = RunInChild([&] {
+      ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+      int writes = 0;
+      WriteFault() = [&](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_ino == inode && ++writes == 3) ::kill(::getpid(), SIGKILL);
+        return 0;
+      };
+      return ReplaceFileContents(path, Bytes(meant)).Errno;
+    });
+    ASSERT_EQ(killed, -SIGKILL);
+    ASSERT_NE(ReadText(path), meant);
+    copies = StagedCopies(state);
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_TRUE(ReadText(copies[0]) == meant);
+  }
+
+  TempFolder dir;
+  const std::string state = dir.Path() + "/state";
+  const std::string meant = std::string(800 * 1024, 'n');
+  std::vector<std::string> copies;
+};
+
+// The current folder for the lifetime of the object.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(old_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
+
+// The copy belongs to the file, not to the name it was saved by: every name
+// of the file finds it, another file of the same name does not.
+TEST_F(ACopyOfAFileOfManyNames, IsFoundByEveryNameOfTheFile) {
+  const StateHome home(state);
+  dir.Write("E/c.flm", "another file");
+  const struct {
+    const char* what;
+    std::string path;
+    bool found;
+  } cases[] = {
+      {"the name it was saved by", dir.File("D/c.flm"), true},
+      {"a hard link", dir.File("D/c2.flm"), true},
+      {"a linked folder", dir.File("linked/c.flm"), true},
+      {"a linked folder and a hard link", dir.File("linked/c2.flm"), true},
+      {"a path through ..", dir.File("E/../D/c2.flm"), true},
+      {"a relative path", "D/c.flm", true},
+      {"a relative path through a linked folder", "./linked/c2.flm", true},
+      {"a file of the same name elsewhere", dir.File("E/c.flm"), false},
+  };
+  const InFolder here(dir.Path());
+  for (const auto& c : cases) {
+    const std::vector<StagedCopy> found = StagedCopiesOf(c.path);
+    ASSERT_EQ(found.size(), c.found ? 1u : 0u) << c.what;
+    if (c.found) {
+      EXPECT_EQ(found[0].Path, copies[0]) << c.what;
+    }
+  }
+  EXPECT_EQ(StagedCopies(state), copies);
+}
+
+// A save by any name goes by the same rule as one by the name the copy was
+// made by: one of other contents keeps the copy, which every name still
+// finds; one that leaves the file with exactly the copy's bytes removes it,
+// and no name finds it any more.
+TEST_F(ACopyOfAFileOfManyNames, GoesOnceASaveByAnyNameLeavesTheFileWithItsBytes) {
+  const StateHome home(state);
+  EXPECT_FALSE(ReplaceFileContents(dir.File("D/c2.flm"), Bytes("other")));
+  EXPECT_EQ(ReadText(dir.File("D/c.flm")), "other");
+  EXPECT_EQ(StagedCopies(state), copies);
+  EXPECT_EQ(StagedCopiesOf(dir.File("D/c.flm")).size(), 1u);
+  EXPECT_FALSE(ReplaceFileContents(dir.File("linked/c2.flm"), Bytes(meant)));
+  EXPECT_TRUE(ReadText(dir.File("D/c.flm")) == meant);
+  EXPECT_TRUE(StagedCopies(state).empty());
+  EXPECT_TRUE(StagedCopiesOf(dir.File("D/c.flm")).empty());
+}
+
+// FNV-1a of 64 bits in hexadecimal, as the copies were named before they
+// carried a key of the file itself: "<name>.<hash of the path>.<random end>".
+std::string EarlierCopyName(const std::string& path) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : path) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return std::filesystem::path(path).filename().string() + "." + text + ".Ab3dEf";
+}
+
+// Copies that were named by the path alone are still found: by the path that
+// named them, as given or as its full path without linked folders, and go
+// once the file holds their bytes.
+TEST(StagedCopiesOf, CopiesNamedByThePathAloneAreStillFound) {
+  ASSERT_EQ(EarlierCopyName("a").substr(2, 16), "af63dc4c8601ec8c");  // the published test value
+  TempFolder dir;
+  const std::string state = dir.Path() + "/state";
+  const std::string path = dir.Write("D/c.flm", "torn");
+  ASSERT_EQ(::symlink("D", dir.File("linked").c_str()), 0);
+  const std::string staging = state + "/Trovalin/";
+  std::filesystem::create_directories(staging);
+  std::filesystem::permissions(staging, std::filesystem::perms::owner_all);
+  const std::string byPath = staging + EarlierCopyName(path);
+  const std::string byLinkedPath = staging + EarlierCopyName(dir.File("linked/c.flm"));
+  std::ofstream(byPath) << "meant";
+  std::ofstream(byLinkedPath) << "meant";
+  const StateHome home(state);
+  const auto found = [](const std::string& name) {
+    std::vector<std::string> paths;
+    for (const StagedCopy& c : StagedCopiesOf(name)) paths.push_back(c.Path);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  };
+  EXPECT_EQ(found(path), std::vector<std::string>{byPath});
+  std::vector<std::string> both = {byPath, byLinkedPath};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(found(dir.File("linked/c.flm")), both);
+  EXPECT_FALSE(ReplaceFileContents(dir.File("linked/c.flm"), Bytes("meant")));
+  EXPECT_TRUE(StagedCopies(state).empty());
+}
+
 // A save in place killed at any step leaves no staged copy, or a whole one
 // under the copy's own name. A copy still being written, or not yet flushed,
 // has a name of its own kind: it is not offered, and it goes when the copies

@@ -26,6 +26,7 @@
 #include "model/PathText.h"
 #include "model/Units.h"
 #include "platform/AtomicFile.h"
+#include "platform/StagedCopies.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortSave.h"
 #include "support/ScriptedUserInterface.h"

@@ -37,6 +37,7 @@
 #include "model/UndoStack.h"
 #include "model/AppSettings.h"
 #include "platform/AtomicFile.h"
+#include "platform/StagedCopies.h"
 #include "shell/DocumentCommands.h"
 #include <QMainWindow>
 #include <map>

@@ -33,16 +33,30 @@
 namespace trovalin {
 namespace {
 
-using test::kNobody;
-using test::kNoGroup;
 using test::ReadText;
 using test::RunInChild;
 using test::StateHome;
 using test::TempFolder;
 using test::Bytes;
-using test::ExpectOnlyFile;
 using test::StagedCopies;
 using test::StatOf;
+
+// Saves `bytes` over the file at `path` in a child process whose state
+// folder is `state`, and kills it at its third write to the file: the child's
+// end (-SIGKILL where it was killed there).
+int KillSaveAtThirdWrite(const std::string& path, const std::string& bytes, const std::string& state) {
+  const ino_t inode = StatOf(path).st_ino;
+  return RunInChild([&] {
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    int writes = 0;
+    WriteFault() = [&](int fd) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && st.st_ino == inode && ++writes == 3) ::kill(::getpid(), SIGKILL);
+      return 0;
+    };
+    return ReplaceFileContents(path, Bytes(bytes)).Errno;
+  });
+}
 
 // A save in place that is killed part-way through the file leaves it torn
 // and the staged new contents, the only whole copy, in the user's own private
@@ -60,19 +74,8 @@ TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilTheFileHoldsIt) {
     ASSERT_EQ(::link(path.c_str(), (path + ".link").c_str()), 0);  // written in place
     paths.push_back(path);
   }
-  const ino_t inode = StatOf(paths[0]).st_ino;
   const std::time_t before = std::time(nullptr);
-  const int killed = RunInChild([&] {
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-    int writes = 0;
-    WriteFault() = [&](int fd) {
-      struct stat st {};
-      if (::fstat(fd, &st) == 0 && st.st_ino == inode && ++writes == 3) ::kill(::getpid(), SIGKILL);
-      return 0;
-    };
-    return ReplaceFileContents(paths[0], Bytes(large)).Errno;
-  });
-  ASSERT_EQ(killed, -SIGKILL);
+  ASSERT_EQ(KillSaveAtThirdWrite(paths[0], large, state), -SIGKILL);
   EXPECT_NE(ReadText(paths[0]), large);  // torn
   struct stat folder {};
   ASSERT_EQ(::stat((state + "/Trovalin").c_str(), &folder), 0);
@@ -108,18 +111,7 @@ class ACopyOfAFileOfManyNames : public ::testing::Test {
     const std::string path = dir.Write("D/c.flm", std::string(800 * 1024, 'o'));
     ASSERT_EQ(::link(path.c_str(), dir.File("D/c2.flm").c_str()), 0);
     ASSERT_EQ(::symlink("D", dir.File("linked").c_str()), 0);
-    const ino_t inode = StatOf(path).st_ino;
-    const int killed = RunInChild([&] {
-      ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-      int writes = 0;
-      WriteFault() = [&](int fd) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_ino == inode && ++writes == 3) ::kill(::getpid(), SIGKILL);
-        return 0;
-      };
-      return ReplaceFileContents(path, Bytes(meant)).Errno;
-    });
-    ASSERT_EQ(killed, -SIGKILL);
+    ASSERT_EQ(KillSaveAtThirdWrite(path, meant, state), -SIGKILL);
     ASSERT_NE(ReadText(path), meant);
     copies = StagedCopies(state);
     ASSERT_EQ(copies.size(), 1u);

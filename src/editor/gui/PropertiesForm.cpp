@@ -34,6 +34,7 @@
 #include "ui/HelpCommands.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
+#include "ui/WindowInstance.h"
 
 namespace trovalin {
 
@@ -78,11 +79,8 @@ UserInterface& DialogHost() {
   return host;
 }
 
-std::array<PropertiesForm*, 2>& Instances() {
-  static std::array<PropertiesForm*, 2> forms{};
-  return forms;
-}
-int Slot(PropertiesVariant v) { return v == PropertiesVariant::FlumeData ? 0 : 1; }
+constexpr PropertiesVariant kFlumeData = PropertiesVariant::FlumeData;
+constexpr PropertiesVariant kProperties = PropertiesVariant::Properties;
 
 // A page of the tabs or of the tailwater methods. One that claims no room
 // (its size policy Ignored: a tab the wizard keeps closed, a method not in
@@ -206,21 +204,26 @@ PropertiesForm::PropertiesForm(PropertiesVariant variant, QWidget* parent)
 }
 
 PropertiesForm::~PropertiesForm() {
-  for (PropertiesForm*& f : Instances())
-    if (f == this) f = nullptr;
+  // Let go at once: a use while the window is still being taken apart loads
+  // a new one.
+  for (QPointer<PropertiesForm>* f :
+       {&WindowInstance<PropertiesForm, kFlumeData>(), &WindowInstance<PropertiesForm, kProperties>()}) {
+    if (*f == this) *f = nullptr;
+  }
 }
 
 PropertiesForm* PropertiesForm::Instance(PropertiesVariant variant) {
-  PropertiesForm*& f = Instances()[Slot(variant)];
-  if (f == nullptr) f = new PropertiesForm(variant, MainWindowWidget());
-  return f;
+  const auto make = [variant] { return new PropertiesForm(variant, MainWindowWidget()); };
+  return variant == kFlumeData ? LoadedInstance<PropertiesForm, kFlumeData>(make)
+                               : LoadedInstance<PropertiesForm, kProperties>(make);
 }
 
 void PropertiesForm::Unload(PropertiesVariant variant) {
-  PropertiesForm*& f = Instances()[Slot(variant)];
-  PropertiesForm* form = f;
-  f = nullptr;
-  UnloadWindow(form);
+  if (variant == kFlumeData) {
+    UnloadInstance<PropertiesForm, kFlumeData>();
+  } else {
+    UnloadInstance<PropertiesForm, kProperties>();
+  }
 }
 
 // ---- Building the tabs ---------------------------------------------------

@@ -34,6 +34,7 @@
 #include "model/Document.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PdfText.h"
+#include "printing/gui/PrintJob.h"
 #include "printing/gui/PrintedOutputs.h"
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
@@ -191,7 +192,7 @@ TEST_F(WriteFailureTest, APdfPrintoutOnAFullDiskIsToldWithTheFileAndTheReason) {
       {"rating table",
        [] {
          PrintReportPages([](int, bool) { return std::vector<std::vector<std::string>>{{"Flume Rating Table", "0.05"}}; },
-                          "------", true, "PrintRatingTable");
+                          "------", true, ReportAsTrappedError("PrintRatingTable"));
        }},
       // A drawing's page is written in pieces larger than the engine's buffer.
       {"flume drawing", test::PrintFlumeDrawing, test::kPrintFlumeDrawingQuestion},

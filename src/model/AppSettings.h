@@ -92,7 +92,7 @@ void ApplyStoredSettings(const std::vector<SettingPair>& pairs,
 // their defaults in memory first. One atomic write. False when it failed.
 bool SaveAppSettings(bool all);
 bool SaveAppSettings(bool all, const SettingsStore& store);
-// The same, with the reason of a failure (FileFailure of platform/AtomicFile.h).
+// The same, with the reason of a failure (FileFailure of platform/FileFailure.h).
 FileFailure WriteAppSettings(bool all, const SettingsStore& store);
 
 // What the user is told when the settings file could not be written: its

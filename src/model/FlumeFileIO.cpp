@@ -19,6 +19,7 @@
 #include "model/Units.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/StagedCopies.h"
 #include "platform/ShellText.h"
 
 namespace trovalin {

@@ -16,7 +16,7 @@
 
 namespace trovalin {
 
-struct StagedCopy;  // platform/AtomicFile.h
+struct StagedCopy;  // platform/StagedCopies.h
 
 enum class FlumeLoadResult {
   Loaded,     // the file is the open flume now

@@ -7,33 +7,18 @@
 //   if (FileFailure f = file.Open(path)) return f;      // refused: the old file is untouched
 //   file.Write(bytes);
 //   if (FileFailure f = file.Commit()) return f;        // failed: the old file is untouched
-#include <sys/types.h>
-
+//
+// Not here: the words of its failures (FileFailure), the carrying over of
+// the old file's access (FileAccess), the copies a save in place stages
+// (StagedCopies) and the temporary files' names and locks (TemporaryFiles).
 #include <cstdint>
-#include <ctime>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/CheckedMath.h"
+#include "platform/FileFailure.h"
 
 namespace trovalin {
-
-// Why a file could not be written: the errno and the text the user is told
-// (the system's message, or what kind of file stands where a file was meant).
-struct FileFailure {
-  int Errno = 0;
-  std::string Text;
-  explicit operator bool() const { return Errno != 0; }
-};
-
-// The failure of the system's errno, with the system's message.
-FileFailure SystemFailure(int errnoValue);
-
-// What stands where a regular file was meant (st_mode of stat), in the words
-// the user is told: a folder has the system's own, a named pipe its name.
-FileFailure NotRegularFile(unsigned mode);
 
 // A new content for one file. It goes to a temporary file in the same folder,
 // flushed to disk and renamed over the old file on Commit, and the folder is
@@ -58,7 +43,9 @@ FileFailure NotRegularFile(unsigned mode);
 // longer than the system allows (a path nearly that long with a short name;
 // such a file is also made in place). The new content then waits in a copy in
 // the user's own folder ($XDG_STATE_HOME/Trovalin/, by default
-// ~/.local/state/Trovalin/), named for the file's path. The copy is written
+// ~/.local/state/Trovalin/), named for the file itself (its volume, inode and
+// birth time) and for its full path, so that each of the file's names finds
+// it, and a save by any of them removes it. The copy is written
 // under a temporary name, flushed and only then given its own name, before
 // the file's first byte changes: a copy under its own name is always whole.
 // The file's space is reserved before any of its bytes change, and a write
@@ -125,53 +112,5 @@ class AtomicFile {
 // Replaces (or creates) the file with the bytes, as AtomicFile does. A
 // file-size limit gives EFBIG rather than ending the program.
 FileFailure ReplaceFileContents(const std::string& path, std::span<const uint8_t> bytes);
-
-// A copy that a save in place left in the staging folder: the whole new
-// content of a save that was cut short (killed, or failed where the old bytes
-// could not be put back), while the file itself may hold other bytes or be
-// incomplete.
-struct StagedCopy {
-  std::string Path;
-  std::time_t Time = 0;  // when it was written
-};
-// The copies left for the file at `path` (through a symbolic link, for the
-// file it points to), the newest first. A copy that holds exactly the file's
-// bytes is no longer needed and goes on the way; the copy of a save still in
-// progress is not one of them.
-std::vector<StagedCopy> StagedCopiesOf(const std::string& path);
-
-// The whole content of an open file, read from its start (at any offset it
-// stands at), appended to `bytes`. 0 or the errno of the failure.
-int ReadWholeFile(int fd, std::vector<uint8_t>& bytes);
-// Writes all the bytes at the file's offset. 0 or the errno of the failure.
-int WriteWhole(int fd, std::span<const uint8_t> bytes);
-
-// The number the program reports for a file error (" -- Error Code "): 53
-// not found, 61 disk full, 70 permission denied, 75 access error, 76 path
-// not found, 57 device I/O error.
-int FileErrorNumber(int errnoValue);
-// Throws the failure as a PlatformError with that number and its text.
-[[noreturn]] void ThrowFileFailure(const FileFailure& failure);
-
-// A file that could not be written, for the windows to tell as what it is:
-// an expected event with the file's name and the system's reason, not a
-// fault of the program. Its number is that of FileErrorNumber.
-class FileWriteError : public PlatformError {
- public:
-  FileWriteError(std::string path, FileFailure failure);
-  const std::string& Path() const { return path_; }
-  const std::string& Reason() const { return failure_.Text; }
-  int Errno() const { return failure_.Errno; }
-
- private:
-  std::string path_;
-  FileFailure failure_;
-};
-[[noreturn]] void ThrowFileWriteError(const std::string& path, const FileFailure& failure);
-
-// Makes writing past the process's file-size limit fail with EFBIG instead
-// of ending the program by signal. AtomicFile does it itself; start-up
-// calls it for every other writer.
-void ReportFileSizeLimitAsError();
 
 }  // namespace trovalin

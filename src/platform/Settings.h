@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AtomicFile.h"
+#include "platform/FileFailure.h"
 
 namespace trovalin {
 

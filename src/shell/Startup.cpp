@@ -25,7 +25,7 @@
 #include "model/UndoStack.h"
 #include "model/Units.h"
 #include "model/AppSettings.h"
-#include "platform/AtomicFile.h"
+#include "platform/FileFailure.h"
 #include "platform/EndRequests.h"
 #include "platform/HelpFile.h"
 #include "model/Installation.h"

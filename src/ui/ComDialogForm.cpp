@@ -1,6 +1,7 @@
 #include "ui/ComDialogForm.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -8,9 +9,12 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeView>
 #include <algorithm>
 
@@ -32,6 +36,77 @@ const FileDialogSpec kSpecs[] = {
 };
 
 QWidget* ParentOr(QWidget* parent) { return parent != nullptr ? parent : QApplication::activeWindow(); }
+
+// The extensions that a dialog filter's patterns name ("Text Files
+// (*.Txt;*.Prn;*.Dat)", as the type box shows it, or with blanks between the
+// patterns: Txt, Prn, Dat); none for a pattern such as "*".
+QStringList FilterExtensions(const QString& filter) {
+  const qsizetype open = filter.lastIndexOf(u'(');
+  const qsizetype close = filter.lastIndexOf(u')');
+  QStringList extensions;
+  if (open < 0 || close < open) return extensions;
+  for (const QString& pattern :
+       filter.mid(open + 1, close - open - 1).split(QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts)) {
+    if (pattern.startsWith(QStringLiteral("*.")) && pattern.size() > 2) extensions << pattern.mid(2);
+  }
+  return extensions;
+}
+
+// Choosing a type in a save dialog writes the type's first extension over the
+// name's, in the case its pattern has: "t.flm" would become "t.Flm", which on
+// Linux is another file beside it. Where the name already had one of the
+// chosen type's extensions, in any case, it keeps the user's. The name is
+// noted as the type box's list opens and at every input to the box and the
+// list, before the choice they make rewrites it.
+class KeepsTheNamesExtension : public QObject {
+ public:
+  explicit KeepsTheNamesExtension(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+    name_ = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (name_.isNull() || types == nullptr) return;
+    // The list's own filters may see an input first and make the choice at
+    // once; the name noted as the list opened stands for those.
+    for (QObject* watched : {static_cast<QObject*>(types), static_cast<QObject*>(types->view()),
+                             static_cast<QObject*>(types->view()->viewport())})
+      watched->installEventFilter(this);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, this, [this](const QString&) { TypeChosen(); });
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (name_.isNull()) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::Wheel:
+      case QEvent::Show:  // the list opened: what is chosen in it comes later
+        before_ = name_->text();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void TypeChosen() {
+    if (name_.isNull()) return;
+    const QString now = name_->text();
+    const QString had = QFileInfo(before_).suffix();
+    const QString made = QFileInfo(now).suffix();
+    if (now == before_ || had.isEmpty() || made.isEmpty()) return;
+    // Only the extension was rewritten, to the chosen type's.
+    if (now.chopped(made.size()) != before_.chopped(had.size())) return;
+    const QStringList extensions = FilterExtensions(dialog_.selectedNameFilter());
+    if (extensions.contains(had, Qt::CaseInsensitive) && extensions.contains(made, Qt::CaseInsensitive))
+      name_->setText(before_);
+  }
+
+  QFileDialog& dialog_;
+  QPointer<QLineEdit> name_;
+  QString before_;
+};
 
 }  // namespace
 
@@ -61,6 +136,7 @@ std::optional<std::string> ComDialogForm::ShowFileDialog(FileDialogComponent com
     dialog.setOption(QFileDialog::DontConfirmOverwrite, (flags & kFlagOverwritePrompt) == 0);
     // The replace question is asked for the name with its extension.
     dialog.setDefaultSuffix(QString::fromLatin1(spec.DefaultExtension));
+    new KeepsTheNamesExtension(dialog);
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((flags & kFlagFileMustExist) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "model/AppState.h"
-#include "platform/AtomicFile.h"
+#include "platform/FileFailure.h"
 #include "platform/CheckedMath.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"

@@ -26,6 +26,7 @@
 #include "model/PathText.h"
 #include "model/Units.h"
 #include "platform/AtomicFile.h"
+#include "platform/StagedCopies.h"
 #include "support/ChildProcess.h"
 #include "support/CutShortSave.h"
 #include "support/ScriptedUserInterface.h"
@@ -776,6 +777,62 @@ TEST_F(FlumeFileIOTest, AFileWhoseSaveWasCutShortOffersTheFlumeOfThatSave) {
   RecordingUi again;
   ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, again), FlumeLoadResult::Loaded);
   EXPECT_TRUE(again.Messages().empty());
+}
+
+// The same file opened by another of its names (a hard link, a path through
+// a linked folder, a path relative to the current folder) is as torn as by
+// the name its save was cut short by: the copy is offered for it, under the
+// path it was opened by, and Yes opens it. Saved by another name, the file
+// holds the copy's bytes, and the copy goes for every name.
+TEST_F(FlumeFileIOTest, AFileWhoseSaveWasCutShortOffersTheFlumeOfThatSaveByAnyOfItsNames) {
+  const std::string state = PathOf("state");
+  const StateHome home(state);
+  const std::string path = PathOf("canal.flm");
+  fs::copy_file(FlmFixturePath("v8_all_fields"), path);
+  ASSERT_EQ(::link(path.c_str(), PathOf("same canal.flm").c_str()), 0);  // saved in place
+  ASSERT_EQ(::symlink(".", PathOf("linked").c_str()), 0);
+  {
+    RecordingUi quiet;
+    ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, quiet), FlumeLoadResult::Loaded);
+  }
+  FlumeRecord meant = Document().CurrentFlume;
+  meant.Description = "the flume that was being saved";
+  // As a save by the other name writes it.
+  meant.FlumeName = AbbreviatePath(PathOf("same canal.flm"), 60);
+  const std::vector<uint8_t> bytes = EncodeFlumeFile(meant, Document().MeasuredData);
+  ASSERT_TRUE(KillSaveAtWrite(path, 1, state, [&] { (void)ReplaceFileContents(path, bytes); }));
+  const std::vector<StagedCopy> copies = StagedCopiesOf(path);
+  ASSERT_EQ(copies.size(), 1u);
+
+  const fs::path was = fs::current_path();
+  fs::current_path(folder_);
+  const struct {
+    const char* what;
+    std::string name;
+    std::string opened;  // the path the flume is held by
+  } cases[] = {
+      {"a hard link", PathOf("same canal.flm"), PathOf("same canal.flm")},
+      {"a linked folder", PathOf("linked/canal.flm"), PathOf("linked/canal.flm")},
+      {"a relative path", "same canal.flm", PathOf("same canal.flm")},
+  };
+  for (const auto& c : cases) {
+    RecordingUi ui;
+    ui.Answer(MessageAnswer::Yes);
+    ASSERT_EQ(LoadFlumeFile(c.name, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded) << c.what;
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{StagedCopyQuestion(c.opened, copies[0], false)}) << c.what;
+    EXPECT_EQ(Document().CurrentFlumePath, c.opened) << c.what;
+    EXPECT_EQ(Document().CurrentFlume.Description.Trimmed(), "the flume that was being saved") << c.what;
+    EXPECT_TRUE(Document().FlumeModified) << c.what;
+  }
+  fs::current_path(was);
+
+  // Saved unchanged by the other name it was last opened by.
+  std::string error;
+  RecordingUi ui;
+  ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+  EXPECT_TRUE(ReadFileBytes(path) == bytes);
+  for (const std::string& name : {path, PathOf("same canal.flm"), PathOf("linked/canal.flm")})
+    EXPECT_TRUE(StagedCopiesOf(name).empty()) << name;
 }
 
 TEST_F(FlumeFileIOTest, ReadFileBytesReportsTheSystemError) {

@@ -5,7 +5,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -24,108 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/StagedCopies.h"
+#include "platform/SaveFaults.h"
 #include "platform/TempFolder.h"
 #include "support/ChildProcess.h"
 #include "support/SmallFileSystem.h"
 #include "support/StateHome.h"
-
-// Every flush of this test program passes here, so that a test can see which
-// files and folders a save flushed, and when.
-namespace {
-std::function<void(int fd)>& FlushWatcher() {
-  static std::function<void(int fd)> watcher;
-  return watcher;
-}
-}  // namespace
-
-extern "C" int fsync(int fd) {
-  if (FlushWatcher()) FlushWatcher()(fd);
-  return static_cast<int>(::syscall(SYS_fsync, fd));
-}
-
-// Positioned writes pass here too: a test may make one of them fail as a
-// failing disk would (an errno), or write only half of what it was given.
-namespace {
-constexpr int kWriteHalf = -1;
-std::function<int(int fd)>& WriteFault() {
-  static std::function<int(int fd)> fault;
-  return fault;
-}
-}  // namespace
-
-extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
-  const int fault = WriteFault() ? WriteFault()(fd) : 0;
-  if (fault > 0) {
-    errno = fault;
-    return -1;
-  }
-  if (fault == kWriteHalf) size = (size + 1) / 2;
-  return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, data, size, at));
-}
-
-// Renames and waiting locks pass here too: a test may stop a save (in a
-// child process) just before one, to run another save meanwhile.
-namespace {
-std::function<void(const char* from)>& BeforeRename() {
-  static std::function<void(const char* from)> hook;
-  return hook;
-}
-std::function<void(int fd)>& BeforeWaitingLock() {
-  static std::function<void(int fd)> hook;
-  return hook;
-}
-}  // namespace
-
-extern "C" int rename(const char* from, const char* to) {
-  if (BeforeRename()) BeforeRename()(from);
-  return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
-}
-
-extern "C" int flock(int fd, int operation) {
-  if (BeforeWaitingLock() && (operation & LOCK_NB) == 0) BeforeWaitingLock()(fd);
-  return static_cast<int>(::syscall(SYS_flock, fd, operation));
-}
-
-// So do plain writes (a staged copy is written so).
-namespace {
-std::function<int(int fd)>& PlainWriteFault() {
-  static std::function<int(int fd)> fault;
-  return fault;
-}
-}  // namespace
-
-extern "C" ssize_t write(int fd, const void* data, size_t size) {
-  if (const int fault = PlainWriteFault() ? PlainWriteFault()(fd) : 0) {
-    errno = fault;
-    return -1;
-  }
-  return static_cast<ssize_t>(::syscall(SYS_write, fd, data, size));
-}
-
-// And changes of mode and owner, which a test may answer as a volume that
-// keeps neither does (a FAT volume through FUSE: ENOSYS).
-namespace {
-int& AccessFault() {
-  static int fault = 0;
-  return fault;
-}
-}  // namespace
-
-extern "C" int fchmod(int fd, mode_t mode) {
-  if (AccessFault() != 0) {
-    errno = AccessFault();
-    return -1;
-  }
-  return static_cast<int>(::syscall(SYS_fchmod, fd, mode));
-}
-
-extern "C" int fchown(int fd, uid_t uid, gid_t gid) {
-  if (AccessFault() != 0) {
-    errno = AccessFault();
-    return -1;
-  }
-  return static_cast<int>(::syscall(SYS_fchown, fd, uid, gid));
-}
 
 namespace trovalin {
 namespace {
@@ -136,80 +39,10 @@ using test::ReadText;
 using test::RunInChild;
 using test::StateHome;
 using test::TempFolder;
-
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) st.st_ino = 0;
-  return st;
-}
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
-// Only the file itself (and the test's own folders), no temporary one beside it.
-void ExpectOnlyFile(const TempFolder& dir, const std::string& name, std::vector<std::string> folders = {}) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  folders.push_back(name);
-  std::sort(folders.begin(), folders.end());
-  EXPECT_EQ(names, folders);
-}
-
-// The copies that saves in place keep in the user's own folder (under
-// $XDG_STATE_HOME, which a test points at a folder of its own).
-std::vector<std::string> StagedCopies(const std::string& stateHome) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(stateHome + "/Trovalin", ec)) names.push_back(e.path());
-  return names;
-}
-
-// An access ACL as the kernel keeps it (system.posix_acl_access, and the
-// folder's default in system.posix_acl_default): a version, then per entry a
-// tag, the permissions and the user or group it names.
-constexpr uint16_t kAclUserObj = 0x01, kAclUser = 0x02, kAclGroupObj = 0x04, kAclGroup = 0x08, kAclMask = 0x10,
-                   kAclOther = 0x20;
-struct AclEntry {
-  uint16_t tag;
-  uint16_t perm;  // 4 read, 2 write, 1 execute
-  uint32_t id = 0xFFFFFFFF;
-};
-std::string AclBytes(std::initializer_list<AclEntry> entries) {
-  std::string b;
-  const auto put = [&b](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  put(2, 4);
-  for (const AclEntry& e : entries) {
-    put(e.tag, 2);
-    put(e.perm, 2);
-    put(e.id, 4);
-  }
-  return b;
-}
-
-std::string Attribute(const std::string& path, const char* name) {
-  char value[512];
-  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
-  return n < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(n));
-}
-
-bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
-  return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
-}
-
-// Whether the user, in a child process, may open the file with `flags`.
-bool MayOpen(const std::string& path, uid_t uid, gid_t gid, int flags) {
-  return RunInChild([&] {
-           if (!test::BecomeUser(uid, gid)) return 100;
-           const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-           if (fd < 0) return 1;
-           ::close(fd);
-           return 0;
-         }) == 0;
-}
+using test::Bytes;
+using test::ExpectOnlyFile;
+using test::StagedCopies;
+using test::StatOf;
 
 TEST(ReplaceFileContents, ReplacesAndCreatesKeepingThePermissions) {
   TempFolder dir;
@@ -253,22 +86,6 @@ TEST(ReplaceFileContents, WhatIsNotARegularFileIsRefusedForWhatItIs) {
   }
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   ExpectOnlyFile(dir, "p.flm");
-}
-
-// A new file gets the user's usual permissions, an old one keeps its own,
-// whatever the temporary file had.
-TEST(ReplaceFileContents, ANewFileTakesTheUmaskAnOldOneItsMode) {
-  TempFolder dir;
-  const std::string old = dir.Write("old.pdf", "x");
-  ::chmod(old.c_str(), 0604);
-  const int result = RunInChild([&] {
-    ::umask(027);
-    if (ReplaceFileContents(old, Bytes("y")) || ReplaceFileContents(dir.File("new.pdf"), Bytes("z"))) return 1;
-    struct stat a {}, b {};
-    if (::stat(old.c_str(), &a) != 0 || ::stat(dir.File("new.pdf").c_str(), &b) != 0) return 2;
-    return (a.st_mode & 07777) == 0604 && (b.st_mode & 07777) == 0640 ? 0 : 3;
-  });
-  EXPECT_EQ(result, 0);
 }
 
 // A save that was killed leaves its temporary file; the next save of the same
@@ -433,28 +250,6 @@ TEST(AtomicFile, AppendingStartsFromTheOldBytesAndDiscardingKeepsThem) {
   ExpectOnlyFile(dir, "t.Txt");
 }
 
-TEST(FileErrorNumber, NumbersOfTheCommonFailures) {
-  const std::pair<int, int> cases[] = {{ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 70}, {EROFS, 70},
-                                       {ENOSPC, 61}, {EIO, 57},     {EISDIR, 75}, {EINVAL, 75}};
-  for (auto [e, n] : cases) EXPECT_EQ(FileErrorNumber(e), n) << e;
-}
-
-// The folder would let the new file be renamed over it, but the file itself
-// is read-only: the save is refused as writing it directly would be.
-TEST(ReplaceFileContents, AReadOnlyFileIsRefusedAndKept) {
-  TempFolder dir;
-  ::chmod(dir.Path().c_str(), 0777);
-  const std::string path = dir.Write("kept.flm", "the user's flume");
-  ::chmod(path.c_str(), 0444);
-  const int result = RunInChild([&] {
-    if (!test::BecomeOrdinaryUser()) return 100;
-    return ReplaceFileContents(path, Bytes("replaced")).Errno;
-  });
-  EXPECT_EQ(result, EACCES);
-  EXPECT_EQ(ReadText(path), "the user's flume");
-  ExpectOnlyFile(dir, "kept.flm");
-}
-
 // Past the file-size limit the write fails with EFBIG; the program is not
 // ended by the signal, and the old file stays.
 TEST(ReplaceFileContents, AFileSizeLimitIsReportedAndTheOldFileKept) {
@@ -468,165 +263,6 @@ TEST(ReplaceFileContents, AFileSizeLimitIsReportedAndTheOldFileKept) {
   EXPECT_EQ(result, EFBIG);
   EXPECT_EQ(ReadText(path), "small old file");
   ExpectOnlyFile(dir, "big.flm");
-}
-
-// A replaced file keeps its owner, its group and its mode, whoever writes it.
-// Only the superuser may give the new file to another owner; where the writer
-// cannot, the file itself is written, as it is where the writer may not give
-// it its group.
-TEST(ReplaceFileContents, AReplacedFileKeepsItsOwnerGroupAndMode) {
-  if (::geteuid() != 0) GTEST_SKIP() << "owners can be given only by the superuser";
-  constexpr uid_t kOwner = 4101;  // someone else, as daemon would be
-  constexpr gid_t kGroup = 4102;  // a group the writer may or may not be in, as users
-  TempFolder dir;
-  ::chmod(dir.Path().c_str(), 0777);
-  const std::string state = dir.Path() + "/state";
-  ASSERT_EQ(::mkdir(state.c_str(), 0777), 0);
-  ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
-  const struct {
-    const char* writer;
-    uid_t uid;
-    bool inGroup;
-    mode_t mode;
-    bool inPlace;
-  } cases[] = {
-      {"the superuser", 0, false, 0664, false},
-      {"a member of the group", kNobody, true, 0664, true},
-      {"a user outside the group", kNobody, false, 0666, true},
-      {"the owner outside the group", kOwner, false, 0646, true},
-  };
-  for (const auto& c : cases) {
-    const std::string path = dir.Write("shared.flm", "old");
-    ASSERT_EQ(::chown(path.c_str(), kOwner, kGroup), 0);
-    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-    const ino_t inode = StatOf(path).st_ino;
-    const int result = RunInChild([&] {
-      if (c.uid != 0 && !test::BecomeUser(c.uid, kNoGroup, {c.inGroup ? kGroup : kNoGroup})) return 100;
-      ::setenv("XDG_STATE_HOME", (state + "/" + std::to_string(c.uid)).c_str(), 1);
-      return ReplaceFileContents(path, Bytes("new")).Errno;
-    });
-    EXPECT_EQ(result, 0) << c.writer;
-    EXPECT_EQ(ReadText(path), "new") << c.writer;
-    const struct stat st = StatOf(path);
-    EXPECT_EQ(st.st_uid, kOwner) << c.writer;
-    EXPECT_EQ(st.st_gid, kGroup) << c.writer;
-    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.writer;
-    EXPECT_EQ(st.st_ino == inode, c.inPlace) << c.writer;
-    ExpectOnlyFile(dir, "shared.flm", {"state"});
-    EXPECT_TRUE(StagedCopies(state + "/" + std::to_string(c.uid)).empty()) << c.writer;
-  }
-}
-
-// A file's access ACL and its extended attributes go to the new file, and no
-// one gets access the old file did not give: not the group, whose rights in
-// the mode are the ACL's mask, nor a user that the folder's default ACL names.
-TEST(ReplaceFileContents, TheAclAndTheAttributesStayAndNoAccessWidens) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs users to write and to try the file";
-  constexpr gid_t kGroup = 4102;      // the file's group
-  constexpr uid_t kMember = 4103;     // a user of that group, not named by the ACL
-  constexpr uid_t kDefaulted = 4105;  // named by the folder's default ACL only
-  TempFolder dir;
-  ::chmod(dir.Path().c_str(), 0777);
-  const std::string acl = AclBytes({{kAclUserObj, 6}, {kAclUser, 6, kNobody}, {kAclGroupObj, 4}, {kAclMask, 6},
-                                    {kAclOther, 4}});
-  const struct {
-    const char* writer;
-    uid_t uid;  // the writer, who owns the file unless it is the superuser
-    bool withAcl;
-  } cases[] = {{"the superuser", 0, true}, {"the owner", kNobody, true}, {"the owner, no ACL", kNobody, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.writer);
-    const std::string folder = dir.Path() + "/f" + std::to_string(c.uid) + (c.withAcl ? "a" : "");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-    // New files in the folder would give kDefaulted read and write.
-    ASSERT_TRUE(SetAttribute(folder, "system.posix_acl_default",
-                             AclBytes({{kAclUserObj, 7}, {kAclUser, 6, kDefaulted}, {kAclGroupObj, 5}, {kAclMask, 7},
-                                       {kAclOther, 5}})));
-    const std::string path = folder + "/canal.flm";
-    {
-      std::ofstream(path, std::ios::binary) << "old";
-    }
-    ASSERT_EQ(::removexattr(path.c_str(), "system.posix_acl_access"), 0);  // what the default gave it
-    ASSERT_EQ(::chmod(path.c_str(), c.withAcl ? 0644 : 0640), 0);
-    ASSERT_EQ(::chown(path.c_str(), c.uid == 0 ? 4101 : c.uid, kGroup), 0);
-    if (c.withAcl) {
-      ASSERT_TRUE(SetAttribute(path, "system.posix_acl_access", acl));
-    }
-    ASSERT_TRUE(SetAttribute(path, "user.note", "measured in May"));
-    const mode_t mode = StatOf(path).st_mode & 07777;
-    const ino_t inode = StatOf(path).st_ino;
-
-    const int result = RunInChild([&] {
-      if (c.uid != 0 && !test::BecomeUser(c.uid, kGroup)) return 100;
-      return ReplaceFileContents(path, Bytes("new")).Errno;
-    });
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadText(path), "new");
-    EXPECT_NE(StatOf(path).st_ino, inode);  // a new file, renamed over the old
-    EXPECT_EQ(StatOf(path).st_mode & 07777, mode);
-    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), c.withAcl ? acl : "(none)");
-    EXPECT_EQ(Attribute(path, "user.note"), "measured in May");
-    // Who may write, and read, as before the save.
-    EXPECT_EQ(MayOpen(path, kNobody, kNoGroup, O_WRONLY), c.withAcl || c.uid == kNobody);
-    EXPECT_FALSE(MayOpen(path, kMember, kGroup, O_WRONLY));
-    EXPECT_EQ(MayOpen(path, kDefaulted, kNoGroup, O_RDONLY), c.withAcl);
-    EXPECT_FALSE(MayOpen(path, kDefaulted, kNoGroup, O_WRONLY));
-  }
-}
-
-// A new file in a folder with a default ACL gets the access that ACL gives a
-// file made there (as a file that cp or the shell makes gets it), whatever
-// the umask: the group that the ACL lets write keeps the right to write.
-TEST(ReplaceFileContents, ANewFileGetsTheAccessOfTheFoldersDefaultAcl) {
-  TempFolder dir;
-  const std::string folder = dir.Path() + "/shared";
-  ASSERT_EQ(::mkdir(folder.c_str(), 0770), 0);
-  constexpr gid_t kColleagues = 4102;
-  if (!SetAttribute(folder, "system.posix_acl_default",
-                    AclBytes({{kAclUserObj, 7}, {kAclGroupObj, 5}, {kAclGroup, 7, kColleagues}, {kAclMask, 7},
-                              {kAclOther, 5}})))
-    GTEST_SKIP() << "the file system of " << folder << " keeps no ACLs: " << std::strerror(errno);
-  const std::string path = folder + "/canal.flm";
-  const std::string made = folder + "/made by open.flm";
-  const int result = RunInChild([&] {
-    ::umask(022);  // which alone would leave the group only reading
-    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) return 100;
-    ::close(fd);
-    return ReplaceFileContents(path, Bytes("new")).Errno;
-  });
-  ASSERT_EQ(result, 0);
-  EXPECT_EQ(ReadText(path), "new");
-  // The mode's group bits are the mask: read and write.
-  EXPECT_EQ(StatOf(path).st_mode & 07777, 0664u);
-  const std::string access = AclBytes({{kAclUserObj, 6}, {kAclGroupObj, 5}, {kAclGroup, 7, kColleagues},
-                                       {kAclMask, 6}, {kAclOther, 4}});
-  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), access);
-  EXPECT_EQ(Attribute(made, "system.posix_acl_access"), access);
-}
-
-// Attributes that the writer may not give a new file (a security.* one, which
-// the superuser set) are kept by writing the file itself.
-TEST(ReplaceFileContents, AttributesThatCannotBeCopiedAreKeptByWritingInPlace) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may set the attribute";
-  TempFolder dir;
-  ::chmod(dir.Path().c_str(), 0777);
-  const std::string state = dir.Path() + "/state";
-  const std::string path = dir.Write("canal.flm", "old");
-  ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
-  ASSERT_TRUE(SetAttribute(path, "security.trovalin_test", "kept"));
-  const ino_t inode = StatOf(path).st_ino;
-  const int result = RunInChild([&] {
-    if (!test::BecomeUser(kNobody, kNoGroup)) return 100;
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-    return ReplaceFileContents(path, Bytes("new")).Errno;
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(ReadText(path), "new");
-  EXPECT_EQ(StatOf(path).st_ino, inode);
-  EXPECT_EQ(Attribute(path, "security.trovalin_test"), "kept");
-  EXPECT_TRUE(StagedCopies(state).empty());
 }
 
 // A file with a second name (a hard link) stays one file: the other name sees
@@ -689,155 +325,6 @@ TEST(ReplaceFileContents, ALinkToAFileNotThereYetStaysALink) {
   std::sort(made.begin(), made.end());
   EXPECT_EQ(made, (std::vector<std::string>{"Trovalin.ini", "canal.flm", "last.flm", "middle.flm"}));
   ExpectOnlyFile(dir, "canal.flm", {"Trovalin.ini", "chain.flm", "circle.flm", "nowhere.flm", "real"});
-}
-
-// A save in place that is killed part-way through the file leaves it torn
-// and the staged new contents, the only whole copy, in the user's own private
-// folder under a name of that file's path, with the time it was written. A
-// save in place of a file of the same name in another folder leaves it, and
-// so does a save of other contents of that file itself: the copy goes only
-// once the file holds exactly its bytes.
-TEST(ReplaceFileContents, AKilledSaveInPlaceKeepsItsCopyUntilTheFileHoldsIt) {
-  TempFolder dir;
-  const std::string state = dir.Path() + "/state";
-  const std::string large(800 * 1024, 'n');
-  std::vector<std::string> paths;
-  for (const char* folder : {"a", "b"}) {
-    const std::string path = dir.Write(std::string(folder) + "/canal.flm", std::string(800 * 1024, 'o'));
-    ASSERT_EQ(::link(path.c_str(), (path + ".link").c_str()), 0);  // written in place
-    paths.push_back(path);
-  }
-  const ino_t inode = StatOf(paths[0]).st_ino;
-  const std::time_t before = std::time(nullptr);
-  const int killed = RunInChild([&] {
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-    int writes = 0;
-    WriteFault() = [&](int fd) {
-      struct stat st {};
-      if (::fstat(fd, &st) == 0 && st.st_ino == inode && ++writes == 3) ::kill(::getpid(), SIGKILL);
-      return 0;
-    };
-    return ReplaceFileContents(paths[0], Bytes(large)).Errno;
-  });
-  ASSERT_EQ(killed, -SIGKILL);
-  EXPECT_NE(ReadText(paths[0]), large);  // torn
-  struct stat folder {};
-  ASSERT_EQ(::stat((state + "/Trovalin").c_str(), &folder), 0);
-  EXPECT_EQ(folder.st_mode & 0777, 0700u);
-  std::vector<std::string> copies = StagedCopies(state);
-  ASSERT_EQ(copies.size(), 1u);
-  EXPECT_TRUE(ReadText(copies[0]) == large);
-  EXPECT_EQ(std::filesystem::path(copies[0]).filename().string().substr(0, 10), "canal.flm.");
-
-  const StateHome home(state);
-  const std::vector<StagedCopy> left = StagedCopiesOf(paths[0]);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].Path, copies[0]);
-  EXPECT_GE(left[0].Time, before);
-  EXPECT_LE(left[0].Time, std::time(nullptr));
-  EXPECT_TRUE(StagedCopiesOf(paths[1]).empty());
-  EXPECT_FALSE(ReplaceFileContents(paths[1], Bytes("other")));
-  EXPECT_EQ(StagedCopies(state), copies);
-  EXPECT_FALSE(ReplaceFileContents(paths[0], Bytes("saved")));
-  EXPECT_EQ(ReadText(paths[0]), "saved");
-  EXPECT_EQ(StagedCopies(state), copies);
-  EXPECT_EQ(StagedCopiesOf(paths[0]).size(), 1u);
-  EXPECT_FALSE(ReplaceFileContents(paths[0], Bytes(large)));
-  EXPECT_TRUE(StagedCopies(state).empty());
-}
-
-// A save in place killed at any step leaves no staged copy, or a whole one
-// under the copy's own name. A copy still being written, or not yet flushed,
-// has a name of its own kind: it is not offered, and it goes when the copies
-// of that file are next looked for. A whole copy that the file holds exactly,
-// as after a kill once the file was written, goes then too.
-TEST(ReplaceFileContents, AStagedCopyIsWholeOrNotThere) {
-  enum class Kill { WhileTheCopyIsWritten, AtTheCopysFlush, AtTheFilesFirstWrite, AtTheFilesThirdWrite, AtTheFilesFlush };
-  enum class File { Old, Torn, New };
-  struct Case {
-    Kill kill;
-    const char* what;
-    bool copyLeft;
-    File file;
-  };
-  const Case cases[] = {
-      {Kill::WhileTheCopyIsWritten, "killed while the copy is written", false, File::Old},
-      {Kill::AtTheCopysFlush, "killed at the copy's flush", false, File::Old},
-      {Kill::AtTheFilesFirstWrite, "killed at the file's first write", true, File::Old},
-      {Kill::AtTheFilesThirdWrite, "killed at the file's third write", true, File::Torn},
-      {Kill::AtTheFilesFlush, "killed at the file's flush", false, File::New},
-  };
-  const std::string old(800 * 1024, 'o');
-  const std::string large(800 * 1024, 'n');
-  for (const Case& c : cases) {
-    TempFolder dir;
-    const std::string state = dir.Path() + "/state";
-    const std::string path = dir.Write("canal.flm", old);
-    ASSERT_EQ(::link(path.c_str(), dir.File("canal.link").c_str()), 0);  // written in place
-    const ino_t inode = StatOf(path).st_ino;
-    const int killed = RunInChild([&] {
-      ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-      const auto dies = [](bool now) {
-        if (now) ::kill(::getpid(), SIGKILL);
-      };
-      const int killingWrite = c.kill == Kill::AtTheFilesFirstWrite ? 1 : c.kill == Kill::AtTheFilesThirdWrite ? 3 : 0;
-      int writes = 0;
-      WriteFault() = [&](int fd) {
-        struct stat st {};
-        dies(::fstat(fd, &st) == 0 && st.st_ino == inode && ++writes == killingWrite);
-        return 0;
-      };
-      FlushWatcher() = [&](int fd) {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
-        dies(c.kill == (st.st_ino == inode ? Kill::AtTheFilesFlush : Kill::AtTheCopysFlush));
-      };
-      if (c.kill != Kill::WhileTheCopyIsWritten) return ReplaceFileContents(path, Bytes(large)).Errno;
-      AtomicFile file;
-      if (file.Open(path)) return 1;
-      file.Write(large.substr(0, large.size() / 2));
-      dies(true);
-      return 2;
-    });
-    ASSERT_EQ(killed, -SIGKILL) << c.what;
-    const std::string now = ReadText(path);
-    EXPECT_TRUE(c.file == File::Old ? now == old : c.file == File::New ? now == large : now != old && now != large)
-        << c.what;
-    const StateHome home(state);
-    const std::vector<StagedCopy> copies = StagedCopiesOf(path);
-    ASSERT_EQ(copies.size(), c.copyLeft ? 1u : 0u) << c.what;
-    if (c.copyLeft) {
-      EXPECT_TRUE(ReadText(copies[0].Path) == large) << c.what;
-    }
-    // Nothing else is left in the staging folder.
-    EXPECT_EQ(StagedCopies(state).size(), copies.size()) << c.what;
-  }
-}
-
-// The superuser could write any file; one without any write permission is
-// read-only to it all the same, as it is to every user, and so is one of its
-// own that only others may write. One that its owner may write is the
-// superuser's to replace.
-TEST(ReplaceFileContents, AFileWithoutWritePermissionIsReadOnlyToTheSuperuserToo) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the superuser's case";
-  TempFolder dir;
-  const std::string path = dir.Write("kept.flm", "the user's flume");
-  for (const mode_t mode : {0444, 0464}) {
-    ::chmod(path.c_str(), mode);
-    for (const auto start : {AtomicFile::Start::Empty, AtomicFile::Start::OldContents}) {
-      AtomicFile file;
-      EXPECT_EQ(file.Open(path, start).Errno, EACCES) << std::oct << mode;
-      EXPECT_FALSE(file.IsOpen());
-    }
-    EXPECT_EQ(ReplaceFileContents(path, Bytes("replaced")).Errno, EACCES) << std::oct << mode;
-    EXPECT_EQ(ReadText(path), "the user's flume");
-  }
-
-  ::chown(path.c_str(), 4101, 4101);
-  ::chmod(path.c_str(), 0644);
-  EXPECT_FALSE(ReplaceFileContents(path, Bytes("replaced")));
-  EXPECT_EQ(ReadText(path), "replaced");
-  ExpectOnlyFile(dir, "kept.flm");
 }
 
 // A folder the user may not write, with a file in it the user may: the file is
@@ -1017,31 +504,6 @@ TEST(ReplaceFileContents, PathsNearlyAsLongAsAPathMayBeCanBeSaved) {
     EXPECT_EQ(names, std::vector<std::string>{"a.flm"});
     EXPECT_TRUE(StagedCopies(state).empty());
   }
-}
-
-// A volume that keeps no modes and no owners (a FAT volume through FUSE,
-// whose changes of them answer ENOSYS) has none to give a file, old or new:
-// the save goes on by renaming, as any other does, and needs no copy.
-TEST(ReplaceFileContents, AVolumeWithoutModesOrOwnersIsSavedAsAnyOther) {
-  TempFolder dir;
-  const StateHome home(dir.Path() + "/state");
-  const std::string old = dir.Write("canal.flm", "old");
-  const ino_t inode = StatOf(old).st_ino;
-  for (const std::string& path : {old, dir.File("new.flm")}) {
-    SCOPED_TRACE(path);
-    AccessFault() = ENOSYS;
-    AtomicFile file;
-    FileFailure f = file.Open(path);
-    const bool inPlace = file.WritesInPlace();
-    file.Write("new");
-    if (!f) f = file.Commit();
-    AccessFault() = 0;
-    EXPECT_FALSE(f) << f.Text;
-    EXPECT_FALSE(inPlace);
-    EXPECT_EQ(ReadText(path), "new");
-  }
-  EXPECT_NE(StatOf(old).st_ino, inode);
-  ExpectOnlyFile(dir, "canal.flm", {"new.flm"});  // no temporary file, no staging folder
 }
 
 // Written in place, a save that fails before it has changed the file says so

@@ -59,3 +59,6 @@ if(TROVALIN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/HelpFile_test.cpp
     TARGET_DIRECTORY test_platform PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
 endif()
+
+# The hooks through which the tests of saving see and steer a save's system calls.
+target_sources(test_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/SaveFaults.cpp)

@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
@@ -34,6 +37,7 @@
 #include "model/UndoStack.h"
 #include "model/AppSettings.h"
 #include "platform/AtomicFile.h"
+#include "platform/StagedCopies.h"
 #include "shell/DocumentCommands.h"
 #include <QMainWindow>
 #include <map>
@@ -44,6 +48,7 @@
 #include "ui/StatusForm.h"
 #include "support/CutShortSave.h"
 #include "support/StateHome.h"
+#include "support/gui/FileTypeBox.h"
 #include "support/gui/ModalAnswerer.h"
 
 using namespace trovalin;
@@ -291,6 +296,33 @@ TEST_F(DocumentCommandsTest, OpenChangeSaveAsReopenRaisesTheRevisionOnce) {
   EXPECT_EQ(d.CurrentFlume.Revision, saved + 1);
   EXPECT_EQ(d.SavedFlume.Revision, saved + 1);
   EXPECT_FALSE(d.FlumeModified);
+}
+
+// A flume opened as a.flm, saved with Save As after the type box was chosen
+// again: it is saved over a.flm, not beside it as a second file a.Flm.
+TEST_F(DocumentCommandsTest, SaveAsKeepsTheExtensionAsTheFileHasIt) {
+  OpenThroughMenu(pathA);
+  FlumeDocument& d = Document();
+  d.CurrentFlume.Description = "Flume A, saved again";
+  ModalAnswerer answerer;
+  QString shown;
+  answerer.Act([&shown](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    trovalin::test::PickFileType(dialog, 0);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    shown = name->text();
+    // Later, so that the replace question is a modal of its own for the answerer.
+    QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+  });
+  answerer.AnswerMessage(QMessageBox::Yes);  // a.flm is there: replace it
+  Trigger("mnuSaveAs");
+  EXPECT_EQ(answerer.Pending(), 0);
+  EXPECT_EQ(shown.toStdString(), "a.flm");
+  EXPECT_EQ(d.CurrentFlumePath, pathA.toStdString());
+  EXPECT_EQ(Decode(pathA).Record.Description.Trimmed(), "Flume A, saved again");
+  EXPECT_EQ(QDir(dir.path()).entryList({"a.*"}, QDir::Files).join(" ").toStdString(), "a.flm");
 }
 
 struct OutputCase {

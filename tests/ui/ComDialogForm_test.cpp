@@ -15,6 +15,7 @@
 #include <QHeaderView>
 
 #include "platform/TempFolder.h"
+#include "support/gui/FileTypeBox.h"
 #include "support/gui/ModalAnswerer.h"
 
 namespace trovalin {
@@ -193,23 +194,15 @@ TEST_F(FileDialogs, SaveGivesATypedNameItsExtension) {
   }
 }
 
-// Chooses entry i of the dialog's type box as the user does: the list opened,
-// the entry picked. Picking the entry already chosen is a choice too.
-void PickFileType(QFileDialog* d, int i) {
-  auto* combo = d->findChild<QComboBox*>("fileTypeCombo");
-  ASSERT_NE(combo, nullptr);
-  combo->showPopup();
-  QAbstractItemView* list = combo->view();
-  ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
-  list->setCurrentIndex(combo->model()->index(i, 0));
-  QTest::keyClick(list, Qt::Key_Return);
-  ASSERT_FALSE(list->isVisible());
-}
+using test::PickFileType;
 
 // A save dialog puts the extension of the chosen type's first pattern on the
 // name whenever the type is chosen: a case-blind pattern would make that
 // "Untitled.[Ff][Ll][Mm]". Every save dialog keeps its own extension, however
-// the type box is touched; "All Files" leaves the name alone.
+// the type box is touched; "All Files" leaves the name alone. A name that
+// has one of the chosen type's extensions in another case keeps it as the
+// user has it ("t.flm" made "t.Flm" would be another file on Linux); only
+// an extension of another type is replaced.
 TEST_F(FileDialogs, ChoosingTheFileTypeKeepsTheNamesExtension) {
   struct Case {
     FileDialogComponent component;
@@ -226,6 +219,14 @@ TEST_F(FileDialogs, ChoosingTheFileTypeKeepsTheNamesExtension) {
       {FileDialogComponent::ComDialogWMF, "canal.Wmf", {0}, "canal.Wmf"},
       {FileDialogComponent::ComDlgSavePdf, "Canal 3 - Wall Gage.pdf", {0}, "Canal 3 - Wall Gage.pdf"},
       {FileDialogComponent::ComDlgSavePdf, "Canal 3 - Wall Gage.pdf", {1, 0}, "Canal 3 - Wall Gage.pdf"},
+      {FileDialogComponent::CMDialogFileSave, "t.flm", {0}, "t.flm"},
+      {FileDialogComponent::CMDialogFileSave, "t.FLM", {1, 0, 0}, "t.FLM"},
+      {FileDialogComponent::CMDialogFileSave, "t.flm.txt", {0}, "t.flm.Flm"},
+      {FileDialogComponent::ComDlgSaveTxt, "canal.prn", {0}, "canal.prn"},
+      {FileDialogComponent::ComDlgSaveTxt, "canal.DAT", {1, 0}, "canal.DAT"},
+      {FileDialogComponent::ComDlgSaveTxt, "canal.wmf", {0}, "canal.Txt"},
+      {FileDialogComponent::ComDialogWMF, "canal.WMF", {0}, "canal.WMF"},
+      {FileDialogComponent::ComDlgSavePdf, "Canal 3 - Wall Gage.PDF", {0}, "Canal 3 - Wall Gage.PDF"},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(FileDialogSpecOf(c.component).Name) + " " + c.proposed;

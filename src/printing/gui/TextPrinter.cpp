@@ -26,6 +26,7 @@
 
 #include "model/AppState.h"
 #include "platform/CheckedMath.h"
+#include "platform/FileDescriptor.h"
 #include "model/AppSettings.h"
 #include "model/Document.h"
 #include "platform/ShellText.h"

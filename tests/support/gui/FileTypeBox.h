@@ -1,0 +1,25 @@
+#pragma once
+// Chooses an entry of a file dialog's type box as the user does.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTest>
+
+namespace trovalin::test {
+
+// Chooses entry i of the dialog's type box: the list opened, the entry
+// picked. Picking the entry already chosen is a choice too.
+inline void PickFileType(QFileDialog* d, int i) {
+  auto* combo = d->findChild<QComboBox*>("fileTypeCombo");
+  ASSERT_NE(combo, nullptr);
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+  list->setCurrentIndex(combo->model()->index(i, 0));
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_FALSE(list->isVisible());
+}
+
+}  // namespace trovalin::test

@@ -39,6 +39,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/LoadedWindows.h"
 #include "ui/TextBoxMenus.h"
+#include "ui/TextBoxPaste.h"
 #include "platform/gui/HelpViewer.h"
 
 #ifndef TROVALIN_QT_BUILD_VERSION
@@ -232,6 +233,7 @@ int StartProgram(const std::vector<std::string>& arguments, const std::string& p
   SetHost(p.host.get());
   TrackLoadedWindows();
   InstallTextBoxMenus();
+  InstallTextBoxPaste();
   ClearProgramExitRequest();
   StartupState& s = Startup();
   s.StartupDone = false;

@@ -1,7 +1,5 @@
-// Pastes into every kind of text box, of whatever the clipboard holds: text,
-// a copied graph (a picture with its metafile), data with no format at all (what
-// an X clipboard shows that nobody holds: nothing copied yet, cleared, or the
-// program that copied gone) and a cleared clipboard; by the paste keys, the
+// Pastes into every kind of text box, of whatever the clipboard holds (see
+// ClipboardContents); by the paste keys, the
 // middle button where the window system has a selection, and the context
 // menu's Paste chosen after the clipboard changed under the open menu.
 #include "ui/TextBoxPaste.h"
@@ -12,10 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -26,36 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "printing/gui/PrintServices.h"
+#include "support/gui/ClipboardContents.h"
 #include "ui/TextBoxMenus.h"
 
 namespace trovalin {
 namespace {
 
-constexpr const char* kCopiedText = "12.5";
-
-struct Content {
-  const char* name;
-  std::function<void(QClipboard::Mode)> put;
-  bool text;  // a text box takes it as text
-};
-
-const std::vector<Content>& Contents() {
-  static const std::vector<Content> contents = {
-      {"text", [](QClipboard::Mode m) { QGuiApplication::clipboard()->setText(kCopiedText, m); }, true},
-      {"a graph's picture with its metafile",
-       [](QClipboard::Mode m) {
-         QImage picture(40, 30, QImage::Format_RGB32);
-         picture.fill(Qt::white);
-         QGuiApplication::clipboard()->setMimeData(GraphClipboardData(picture, QByteArray("\xd7\xcd\xc6\x9a", 4)), m);
-       },
-       false},
-      {"data with no format", [](QClipboard::Mode m) { QGuiApplication::clipboard()->setMimeData(new QMimeData, m); },
-       false},
-      {"a cleared clipboard", [](QClipboard::Mode m) { QGuiApplication::clipboard()->clear(m); }, false},
-  };
-  return contents;
-}
+using test::ClipboardContent;
+using test::ClipboardContents;
+using test::kCopiedText;
 
 struct Box {
   const char* name;
@@ -106,7 +81,7 @@ struct Way {
   std::function<void(QWidget*, const Box&)> paste;
 };
 
-void ChooseMenuPaste(QWidget* box, const Box& kind, const Content& content) {
+void ChooseMenuPaste(QWidget* box, const Box& kind, const ClipboardContent& content) {
   // The menu opens while the clipboard holds text (its Paste enabled); the
   // clipboard changes before Paste is chosen.
   QGuiApplication::clipboard()->setText("opened over text");
@@ -137,7 +112,7 @@ void MiddleClick(QWidget* w) {
   QApplication::sendEvent(w, &release);
 }
 
-std::vector<Way> Ways(const Content& content) {
+std::vector<Way> Ways(const ClipboardContent& content) {
   std::vector<Way> ways = {
       //{"Ctrl+V", QClipboard::Clipboard, [](QWidget* box, const Box&) { QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); }},
       {"Shift+Insert", QClipboard::Clipboard,
@@ -155,7 +130,7 @@ std::vector<Way> Ways(const Content& content) {
 TEST(TextBoxPaste, EveryBoxTakesWhateverTheClipboardHoldsByEveryWayOfPasting) {
   InstallTextBoxMenus();
   InstallTextBoxPaste();
-  for (const Content& content : Contents()) {
+  for (const ClipboardContent& content : ClipboardContents()) {
     for (const Way& way : Ways(content)) {
       for (const Box& kind : Boxes()) {
         SCOPED_TRACE(std::string(kind.name) + ", " + way.name + ", " + content.name);

@@ -19,9 +19,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/gui/HelpViewer.h"
@@ -31,7 +29,6 @@
 #include "support/gui/ClipboardContents.h"
 #include "support/gui/Eventually.h"
 #include "ui/AfterHandler.h"
-#include "ui/WindowHooks.h"
 
 namespace trovalin {
 namespace {
@@ -286,35 +283,18 @@ TEST(Pastes, EveryTextBoxOfEveryWindowTakesWhateverTheClipboardHolds) {
   PasteInEveryWindow paster;
   const auto settle = [&] { return QTest::qWaitFor([&] { return paster.Idle() && paster.AllDone(); }, 30000); };
   ASSERT_TRUE(settle());
-  // The commands that open a window, those that close the flume last.
-  std::vector<std::pair<std::string, std::function<void()>>> commands;
-  for (const char* item :
-       {"mnuEditData", "mnuFlumeCanalData", "mnuUnits", "mnuUserName", "mnuRatingTables", "mnuEquation",
-        "mnuMeasured", "mnuWallGage", "mnuFlumeDataReport", "mnuPrintSetup", "mnuCalibratePrinter",
-        "mnuCalibrateScreen", "mnuDesignsForm", "mnuDesignReview", "mnuSketch", "mnuHelpAbout",
-        "mnuPrintFlumeDrawing", "mnuHelpContents", "mnuWizard", "", "mnuSaveAs", "mnuNew", "mnuOpen", "mnuConvert"}) {
-    if (*item == '\0') {
-      commands.emplace_back("the section editor", [] { CallHook(Openers().CmdEditSection_Click, 1); });
-      continue;
-    }
-    commands.emplace_back(item, [&main, item] {
-      QAction* command = main->Item(item);
-      ASSERT_NE(command, nullptr) << item;
-      command->trigger();
-    });
-  }
-  for (const auto& [name, command] : commands) {
-    SCOPED_TRACE(name);
+  for (const test::WindowCommand& command : test::WindowCommands()) {
+    SCOPED_TRACE(command.name);
     ASSERT_FALSE(main.isNull());
     main->activateWindow();
     QApplication::setActiveWindow(main);
-    command();
-    EXPECT_TRUE(settle()) << name;
+    command.open(*main);
+    EXPECT_TRUE(settle()) << command.name;
     if (main.isNull()) break;
     paster.CloseDone(main);
     delete HelpViewer::Release();
     WizardForm::Unload();
-    EXPECT_TRUE(settle()) << name;
+    EXPECT_TRUE(settle()) << command.name;
   }
   EXPECT_EQ(Lines(paster.faults), "") << "windows:" << Lines(paster.windows);
   // Every kind of window was reached.

@@ -1,6 +1,7 @@
 #pragma once
 // The whole program started as a user starts it on a flume, in folders of its
 // own, and what answers and closes its boxes meanwhile.
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/SplashForm.h"
 #include "shell/Startup.h"
+#include "ui/WindowHooks.h"
 
 namespace trovalin::test {
 
@@ -158,5 +163,42 @@ class ProgramOnAFlume {
   QString flume_;
   bool running_ = false;
 };
+
+// A command of the main window that opens one of the program's windows.
+struct WindowCommand {
+  std::string name;
+  std::function<void(MDIForm1&)> open;
+  bool closesFlume = false;  // the flume open before may be closed after
+};
+
+// Every window the program opens with a flume open, by its command: those
+// that close the flume (a new flume, another one opened or imported) last.
+inline const std::vector<WindowCommand>& WindowCommands() {
+  static const std::vector<WindowCommand> commands = [] {
+    std::vector<WindowCommand> c;
+    for (const char* item :
+         {"mnuEditData", "mnuFlumeCanalData", "mnuUnits", "mnuUserName", "mnuRatingTables", "mnuEquation",
+          "mnuMeasured", "mnuWallGage", "mnuFlumeDataReport", "mnuPrintSetup", "mnuCalibratePrinter",
+          "mnuCalibrateScreen", "mnuDesignsForm", "mnuDesignReview", "mnuSketch", "mnuHelpAbout",
+          "mnuPrintFlumeDrawing", "mnuHelpContents", "mnuWizard"}) {
+      c.push_back({item, [item](MDIForm1& main) {
+                     QAction* command = main.Item(item);
+                     EXPECT_NE(command, nullptr) << item;
+                     if (command != nullptr) command->trigger();
+                   }});
+    }
+    c.push_back({"the section editor", [](MDIForm1&) { CallHook(Openers().CmdEditSection_Click, 1); }});
+    for (const char* item : {"mnuSaveAs", "mnuNew", "mnuOpen", "mnuConvert"}) {
+      c.push_back({item, [item](MDIForm1& main) {
+                     QAction* command = main.Item(item);
+                     EXPECT_NE(command, nullptr) << item;
+                     if (command != nullptr) command->trigger();
+                   },
+                   true});
+    }
+    return c;
+  }();
+  return commands;
+}
 
 }  // namespace trovalin::test

@@ -1,6 +1,7 @@
 #pragma once
 // The whole program started as a user starts it on a flume, in folders of its
 // own, and what answers and closes its boxes meanwhile.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include "ui/FormHelpers.h"
+#include "ui/EntryBoxes.h"
 
 namespace trovalin {
 

@@ -21,6 +21,9 @@
 #include <QVBoxLayout>
 
 #include "ui/GridCellEditor.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/EntryBoxes.h"
 #include "ui/AfterHandler.h"
 #include "editor/gui/ManningNList.h"
 #include "model/AppState.h"
@@ -28,8 +31,6 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "ui/DialogPlacement.h"
-#include "ui/FormHelpers.h"
 #include "ui/HelpCommands.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"

@@ -23,7 +23,9 @@
 #include "model/NumberFormat.h"
 #include "model/UndoStack.h"
 #include "ui/ErrorReporter.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/EntryBoxes.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
 

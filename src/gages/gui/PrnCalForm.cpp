@@ -22,7 +22,10 @@
 #include "model/NumberFormat.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/EntryBoxes.h"
+#include "ui/WindowInstance.h"
 #include "ui/QtText.h"
 #include "ui/TextBoxWidth.h"
 

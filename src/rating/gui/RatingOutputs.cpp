@@ -19,7 +19,7 @@
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ErrorReporter.h"
-#include "ui/FormHelpers.h"
+#include "ui/EntryBoxes.h"
 #include "ui/QtText.h"
 
 namespace trovalin {

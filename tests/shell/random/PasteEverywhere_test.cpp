@@ -37,18 +37,12 @@ using test::ClipboardContent;
 using test::ClipboardContents;
 using test::CloseWindow;
 using test::kCopiedText;
+using test::PressKey;
 using test::ProgramOnAFlume;
 
 std::string NameOf(const QObject* o) {
   const QString name = o->objectName();
   return name.isEmpty() ? std::string(o->metaObject()->className()) : name.toStdString();
-}
-
-// A key as the window system gives it to the window (shortcuts first).
-void Key(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-  QPointer<QWindow> w(window);
-  qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers);
-  if (w != nullptr) qt_handleKeyEvent(w, QEvent::KeyRelease, key, modifiers);
 }
 
 // Answers a message box with OK, or whatever button it has first.
@@ -196,7 +190,7 @@ class PasteInEveryWindow {
           if (QApplication::focusWidget() != box) continue;  // a box the window will not give the keyboard
           const QString before = TextOf(box);
           content.put(QClipboard::Clipboard);
-          Key(window->windowHandle(), key.key, key.modifiers);
+          PressKey(window->windowHandle(), key.key, key.modifiers);
           ++pastes;
           if (box.isNull()) continue;
           const QString after = TextOf(box);
@@ -247,10 +241,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 // opens the Equation window, and Ctrl+V in its comment box.
 TEST(Pastes, CtrlVInTheEquationWindowsCommentWithNothingOnTheClipboard) {
   ProgramOnAFlume program;
-  ASSERT_TRUE(program.Start());
-  MDIForm1* main = MainForm();
-  main->activateWindow();
-  QApplication::setActiveWindow(main);
+  MDIForm1* main = program.StartInFront();
+  ASSERT_NE(main, nullptr);
   QGuiApplication::clipboard()->setMimeData(new QMimeData);
   bool pasted = false;
   QString before, after;
@@ -267,11 +259,11 @@ TEST(Pastes, CtrlVInTheEquationWindowsCommentWithNothingOnTheClipboard) {
     comment->setFocus(Qt::MouseFocusReason);
     before = comment->toPlainText();
     pasted = true;
-    Key(modal->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    PressKey(modal->windowHandle(), Qt::Key_V, Qt::ControlModifier);
     after = comment->toPlainText();
   });
   inTheWindow.start(0);
-  Key(main->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+  PressKey(main->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
   ASSERT_EVENTUALLY(pasted && QApplication::activeModalWidget() == nullptr);
   EXPECT_EQ(after.toStdString(), before.toStdString());
 }

@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,6 +135,15 @@ class ProgramOnAFlume {
     running_ = true;
     return true;
   }
+  // Starts as Start does, with the main window the active one; the main
+  // window, or null when the program did not start.
+  MDIForm1* StartInFront() {
+    if (!Start()) return nullptr;
+    MDIForm1* main = MainForm();
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    return main;
+  }
   // Ends as the program ends, after its window has closed: the flume closes
   // with its windows first, asking nothing, and a box that comes up then (a
   // value committed as its box loses the focus) is answered. Destroying the
@@ -164,6 +175,14 @@ class ProgramOnAFlume {
   QString flume_;
   bool running_ = false;
 };
+
+// A key pressed and let go, as the window system gives it to the window
+// (shortcuts first), without the event pass that QTest adds after it.
+inline void PressKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QPointer<QWindow> w(window);
+  qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers);
+  if (w != nullptr) qt_handleKeyEvent(w, QEvent::KeyRelease, key, key == Qt::Key_Alt ? Qt::NoModifier : modifiers);
+}
 
 // A command of the main window that opens one of the program's windows.
 struct WindowCommand {

@@ -69,6 +69,7 @@
 using namespace trovalin;
 using test::CloseWindow;
 using test::OkToEveryBox;
+using test::PressKey;
 using test::ProgramOnAFlume;
 
 namespace {
@@ -584,12 +585,6 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
                                   (info.param.clipboard ? "CopyingAndPastingInEveryWindow" : "");
                          });
 
-void PressKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-  QPointer<QWindow> w(window);
-  qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers);
-  if (w != nullptr) qt_handleKeyEvent(w, QEvent::KeyRelease, key, key == Qt::Key_Alt ? Qt::NoModifier : modifiers);
-}
-
 // The sequence of the recorded crash: a value typed into a box of the
 // maximized dimensions window, and a menu opened by its access key. Qt takes
 // the focus from the box while it opens the menu; a commit of the box then
@@ -600,10 +595,8 @@ void PressKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 // work on.
 TEST(MenuAccessKeys, AMenuOpensOverADimensionsBoxWhoseCommitReportsAFailure) {
   ProgramOnAFlume program;
-  ASSERT_TRUE(program.Start());
-  MDIForm1* main = MainForm();
-  main->activateWindow();
-  QApplication::setActiveWindow(main);
+  MDIForm1* main = program.StartInFront();
+  ASSERT_NE(main, nullptr);
   QWindow* window = main->windowHandle();
   // A design discharge the engine fails on, so that every redraw of the
   // profile's water surfaces reports a trapped error.

@@ -7,6 +7,7 @@
 #include "ui/WindowPlacement.h"
 #include "ui/LoadedWindows.h"
 #include "ui/TextBoxMenus.h"
+#include "ui/TextBoxPaste.h"
 
 namespace trovalin {
 
@@ -26,6 +27,10 @@ void InstallApplicationFilters() {
   // A text box's context menu is deleted only once the handler on the stack
   // has returned.
   InstallTextBoxMenus();
+  // A paste into a plain or rich text box of a clipboard that offers no
+  // format at all (nothing copied, or its owner gone) is dropped: Qt's text
+  // boxes read the first format of an empty list.
+  InstallTextBoxPaste();
   // In a window with a command registry, its commands' keys come before a
   // box's own editing keys (Ctrl+A, Ctrl+Z ...).
   InstallCommandKeysFirst();

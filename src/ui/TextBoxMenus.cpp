@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "ui/AfterHandler.h"
+#include "ui/TextBoxPaste.h"
 
 namespace trovalin {
 
@@ -34,9 +35,17 @@ QMenu* StandardMenuFor(QObject* target, const QContextMenuEvent* event) {
     if (!HasStandardMenu(line) || qobject_cast<QAbstractSpinBox*>(line->parentWidget()) != nullptr) return nullptr;
     return line->createStandardContextMenu();
   }
-  if (auto* plain = BoxOfViewport<QPlainTextEdit>(widget)) return plain->createStandardContextMenu(event->pos());
-  if (auto* text = BoxOfViewport<QTextEdit>(widget)) return text->createStandardContextMenu(event->pos());
-  return nullptr;
+  QWidget* box = nullptr;
+  QMenu* menu = nullptr;
+  if (auto* plain = BoxOfViewport<QPlainTextEdit>(widget)) {
+    box = plain;
+    menu = plain->createStandardContextMenu(event->pos());
+  } else if (auto* text = BoxOfViewport<QTextEdit>(widget)) {
+    box = text;
+    menu = text->createStandardContextMenu(event->pos());
+  }
+  if (menu != nullptr) GuardMenuPaste(box, menu);
+  return menu;
 }
 
 class TextBoxMenus : public QObject {

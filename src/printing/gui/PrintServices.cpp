@@ -124,10 +124,7 @@ void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
     const QImage image = graph->ToImage();
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (image.isNull() || clipboard == nullptr) throw PlatformError(521, "Can't open Clipboard");
-    auto* data = new QMimeData;
-    data->setImageData(image);
-    data->setData(QStringLiteral("image/x-wmf"), graph->ToMetafile());
-    clipboard->setMimeData(data);
+    clipboard->setMimeData(GraphClipboardData(image, graph->ToMetafile()));
     // The window system may refuse the picture; what it holds afterwards tells.
     const QMimeData* held = clipboard->mimeData();
     if (held == nullptr || !held->hasImage()) throw PlatformError(521, "Can't open Clipboard");
@@ -138,6 +135,13 @@ void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
 }
 
 }  // namespace
+
+QMimeData* GraphClipboardData(const QImage& image, const QByteArray& metafile) {
+  auto* data = new QMimeData;
+  data->setImageData(image);
+  data->setData(QStringLiteral("image/x-wmf"), metafile);
+  return data;
+}
 
 void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton) {
   if (graph == nullptr || mode < kPrintGraph || mode > kCopyGraph) return;

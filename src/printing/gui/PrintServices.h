@@ -10,6 +10,9 @@
 #include "printing/ReportFiles.h"
 
 class QAbstractButton;
+class QByteArray;
+class QImage;
+class QMimeData;
 
 namespace trovalin {
 
@@ -36,6 +39,10 @@ enum GraphOutputMode : int16_t { kPrintGraph = 1, kSaveGraph = 2, kCopyGraph = 3
 // metafile beside it). Every failure is reported and leaves the graph, the
 // status button and the pointer as they were.
 void OutputGraph(int16_t mode, GraphWidget* graph, QAbstractButton* statusButton);
+
+// What a copied graph puts on the clipboard, which takes it over: the
+// picture, and the metafile beside it as "image/x-wmf".
+QMimeData* GraphClipboardData(const QImage& image, const QByteArray& metafile);
 
 // Redraws the graph through the window that owns it, by the control's name
 // ("RatingGraph", "MeasuredGraph", "EquationGraph"), forced, with the given

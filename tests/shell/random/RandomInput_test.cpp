@@ -1,6 +1,8 @@
 // Random keys, access keys, shortcuts and clicks on the whole program with a
 // flume open, as a user in a hurry gives them: windows open and close, menus
-// drop down and close, dialogs come up and are answered. Whatever comes, the
+// drop down and close, dialogs come up and are answered; in some runs the user
+// also copies and pastes, with whatever other programs left on the clipboard,
+// in every window in turn. Whatever comes, the
 // program must not crash (the sanitizers turn any memory fault into a
 // failure) and must end in a state that still makes sense. A program of its
 // own: the random user leaves the windows that keep their last choices for
@@ -10,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QClipboard>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -23,11 +26,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -35,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -56,147 +62,17 @@
 #include "shell/MDIForm1.h"
 #include "shell/SplashForm.h"
 #include "shell/Startup.h"
+#include "shell/random/ProgramOnAFlume.h"
+#include "support/gui/ClipboardContents.h"
 #include "support/gui/Eventually.h"
 
 using namespace trovalin;
+using test::CloseWindow;
+using test::OkToEveryBox;
+using test::PressKey;
+using test::ProgramOnAFlume;
 
 namespace {
-
-// An environment variable set for the lifetime of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value)
-      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-    qputenv(name, value);
-  }
-  ~ScopedEnv() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
-
-// Closes a dialog or menu as its Escape or close box does; one that refuses
-// (a dialog that checks its boxes first) is hidden at the third try, which
-// ends its event loop all the same.
-void CloseWindow(QWidget* w, int tries = 0) {
-  if (tries >= 2) {
-    w->hide();
-  } else if (auto* d = qobject_cast<QDialog*>(w)) {
-    d->reject();
-  } else {
-    w->close();
-  }
-}
-
-// Answers every modal box with OK (or closes it), noting its text.
-class OkToEveryBox {
- public:
-  OkToEveryBox() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (w == nullptr || !w->isVisible()) return;
-      auto* box = qobject_cast<QMessageBox*>(w);
-      texts << (box != nullptr ? box->text() : QString(w->metaObject()->className()));
-      tries_ = w == last_ ? tries_ + 1 : 0;
-      last_ = w;
-      if (box != nullptr && box->button(QMessageBox::Ok) != nullptr) box->button(QMessageBox::Ok)->click();
-      else CloseWindow(w, tries_);
-    });
-    timer_.start(0);
-  }
-  QStringList texts;
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> last_;
-  int tries_ = 0;
-};
-
-// The program as a user starts it on a flume: its folder with the
-// installation file and a help file, the flume alone in a folder that is
-// also the current one (the file dialogs open there), and a home folder of
-// its own. Everything the program writes lands under one temporary folder;
-// no printer is reachable.
-class ProgramOnAFlume {
- public:
-  ProgramOnAFlume()
-      : home_("HOME", QFile::encodeName(Sub("home"))),
-        cups_("CUPS_SERVER", QFile::encodeName(top_.filePath("no-cups.sock"))),
-        oldFolder_(QDir::currentPath()) {
-    QDir(top_.path()).mkpath("program");
-    QFile conf(Sub("program") + "/Trovalin.conf");
-    EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("[Installation]\nVersion=1.6.0.6\n");
-    conf.close();
-    QFile help(Sub("program") + "/Trovalin.Hlp");
-    EXPECT_TRUE(help.open(QIODevice::WriteOnly));
-    help.write("<html><body><h2><a name=\"1\"></a>Contents</h2><p>Help.</p></body></html>");
-    help.close();
-    flume_ = Sub("work") + "/doc.flm";
-    QDir::setCurrent(Sub("work"));
-    // The last window closing must not end the test's own event loop.
-    QApplication::setQuitOnLastWindowClosed(false);
-    // The About box's addresses would go to the desktop's browser.
-    SplashForm::SetUrlOpener([](const QUrl&) {});
-  }
-  ~ProgramOnAFlume() {
-    Stop();
-    SplashForm::SetUrlOpener([](const QUrl& url) { QDesktopServices::openUrl(url); });
-    QApplication::setQuitOnLastWindowClosed(true);
-    QDir::setCurrent(oldFolder_);
-    InitGlobalTables('.');
-  }
-  ProgramOnAFlume(const ProgramOnAFlume&) = delete;
-  ProgramOnAFlume& operator=(const ProgramOnAFlume&) = delete;
-
-  // Starts on the flume as it was first, whatever the last run saved over it.
-  bool Start() {
-    Stop();
-    QFile::remove(flume_);
-    if (!QFile::copy(QString(TROVALIN_FIXTURES_DIR) + "/flm/v8_all_fields.flm", flume_)) return false;
-    QFile::setPermissions(flume_, QFile::ReadOwner | QFile::WriteOwner);
-    if (StartProgram({flume_.toStdString()}, Sub("program").toStdString()) != 0 || MainForm() == nullptr) return false;
-    running_ = true;
-    return true;
-  }
-  // Ends as the program ends, after its window has closed: the flume closes
-  // with its windows first, asking nothing, and a box that comes up then (a
-  // value committed as its box loses the focus) is answered. Destroying the
-  // window while a box of it still held an edit would commit that value from
-  // inside the window's destruction.
-  void Stop() {
-    if (!running_) return;
-    running_ = false;
-    if (MDIForm1* main = MainForm(); main != nullptr && main->isVisible()) {
-      OkToEveryBox answers;
-      Startup().ScriptedQuit = true;
-      main->close();
-    }
-    Document().FlumeOpen = false;
-    EndProgram();
-  }
-  // Ended by the user (Exit, the close box, Cancel in the error box).
-  bool Ended() const { return MainForm() == nullptr || !MainForm()->isVisible(); }
-
- private:
-  QString Sub(const char* name) {
-    QDir(top_.path()).mkpath(name);
-    return top_.filePath(name);
-  }
-  QTemporaryDir top_;
-  ScopedEnv home_;
-  ScopedEnv cups_;
-  QString oldFolder_;
-  QString flume_;
-  bool running_ = false;
-};
 
 // A design discharge so large that the engine's computation overflows: every
 // redraw of the dimensions window's water surfaces reports a trapped error.
@@ -267,8 +143,13 @@ class RandomUser : public QObject {
  public:
   // With `failingEngine`, every start sets a design discharge the engine
   // fails on, so that trapped errors come up among the user's events.
-  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events, bool failingEngine)
-      : program_(program), seed_(seed), failingEngine_(failingEngine), rng_(seed), left_(events) {}
+  // With `clipboard`, the user also copies and pastes (Ctrl+C, Ctrl+X,
+  // Ctrl+Insert, Ctrl+V, Shift+Insert), clicks into the text boxes, finds on
+  // the clipboard whatever another program left there, and opens every
+  // window of the program in turn by its command.
+  RandomUser(ProgramOnAFlume& program, uint32_t seed, int events, bool failingEngine, bool clipboard = false)
+      : program_(program), seed_(seed), failingEngine_(failingEngine), clipboard_(clipboard), rng_(seed),
+        left_(events) {}
 
   // Runs all events; false when the program could not be started. A user
   // who ends the program starts it again; that is done here, outside every
@@ -401,7 +282,9 @@ class RandomUser : public QObject {
     // Below the user's own loop only a shown dialog or menu can wait; in
     // the user's own loop every handler has returned.
     const bool tooDeep = depth_ >= kDeepest;
-    if (boxed != nullptr && (left_ <= 0 || tooDeep || eventsInWatched_ >= kMostEventsInOneBox)) {
+    // A user who copies and pastes stays longer in each window.
+    const int most = clipboard_ ? kMostEventsInOneBoxWhenPasting : kMostEventsInOneBox;
+    if (boxed != nullptr && (left_ <= 0 || tooDeep || eventsInWatched_ >= most)) {
       // The end, or a box that has had enough: close what is open, innermost first.
       Close(boxed);
       return;
@@ -421,6 +304,7 @@ class RandomUser : public QObject {
   }
 
   void SendOne() {
+    if (clipboard_ && ClipboardEvent()) return;
     QWindow* window = Target();
     if (window == nullptr) return;
     const int kind = Pick(100);
@@ -439,6 +323,86 @@ class RandomUser : public QObject {
     } else {
       Click(window);
     }
+  }
+
+  // An event of the clipboard runs, or false for one of every run's own.
+  bool ClipboardEvent() {
+    const int kind = Pick(100);
+    if (kind < 10) {
+      // The next window, when nothing else is open over the main window.
+      MDIForm1* main = MainForm();
+      if (main == nullptr || !main->isVisible() || QApplication::activeModalWidget() != nullptr ||
+          QApplication::activePopupWidget() != nullptr) {
+        return false;
+      }
+      // (Not those that may close the flume: the others open only with a flume.)
+      const auto& commands = test::WindowCommands();
+      while (commands[nextWindow_ % commands.size()].closesFlume) ++nextWindow_;
+      const test::WindowCommand& command = commands[nextWindow_++ % commands.size()];
+      Note("open " + command.name);
+      main->activateWindow();
+      QApplication::setActiveWindow(main);
+      command.open(*main);
+      return true;
+    }
+    if (kind < 18) {
+      // Another program leaves something on the clipboard, or leaves.
+      const auto& contents = test::ClipboardContents();
+      const test::ClipboardContent& content = contents[static_cast<std::size_t>(Pick(static_cast<int>(contents.size())))];
+      Note(std::string("the clipboard: ") + content.name);
+      content.put(QClipboard::Clipboard);
+      return true;
+    }
+    QWindow* window = Target();
+    if (window == nullptr) return true;
+    if (kind < 40) {
+      static const KeyChoice keys[] = {{Qt::Key_C, Qt::ControlModifier},  {Qt::Key_X, Qt::ControlModifier},
+                                       {Qt::Key_Insert, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier},
+                                       {Qt::Key_V, Qt::ControlModifier},  {Qt::Key_Insert, Qt::ShiftModifier},
+                                       {Qt::Key_Insert, Qt::ShiftModifier}};
+      const KeyChoice& k = keys[Pick(static_cast<int>(std::size(keys)))];
+      Key(window, k.key, k.modifiers);
+      return true;
+    }
+    if (kind < 58) {
+      ClickATextBox(window);
+      return true;
+    }
+    return false;
+  }
+
+  // A click into one of the window's text boxes that take typing.
+  void ClickATextBox(QWindow* window) {
+    QWidget* top = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->windowHandle() == window) top = w;
+    }
+    if (top == nullptr) return;
+    // The line edits, and the plain and rich text boxes (by their
+    // viewports), each kind as likely as the others.
+    std::vector<QWidget*> kinds[2];
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !w->isEnabled()) continue;
+      if (auto* line = qobject_cast<QLineEdit*>(w); line != nullptr && !line->isReadOnly()) kinds[0].push_back(line);
+      if (auto* plain = qobject_cast<QPlainTextEdit*>(w); plain != nullptr && !plain->isReadOnly()) {
+        kinds[1].push_back(plain->viewport());
+      }
+      if (auto* rich = qobject_cast<QTextEdit*>(w); rich != nullptr && !rich->isReadOnly()) {
+        kinds[1].push_back(rich->viewport());
+      }
+    }
+    std::vector<QWidget*>& boxes = kinds[0].empty() ? kinds[1] : kinds[1].empty() ? kinds[0] : kinds[Pick(2)];
+    if (boxes.empty()) return;
+    QWidget* box = boxes[static_cast<std::size_t>(Pick(static_cast<int>(boxes.size())))];
+    const QPoint at = box->mapTo(top, box->rect().center());
+    Note(Name(window) + " click into " + Name(box->parentWidget()) + " " + Name(box));
+    const QPointF global = window->mapToGlobal(QPointF(at));
+    QPointer<QWindow> w(window);
+    clock_ += 1000;
+    qt_handleMouseEvent(w, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, clock_);
+    if (w == nullptr) return;
+    clock_ += 10;
+    qt_handleMouseEvent(w, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, clock_);
   }
 
   // Where the user's input goes: the open menu, else the modal dialog, else
@@ -540,6 +504,7 @@ class RandomUser : public QObject {
   }
 
   static constexpr int kMostEventsInOneBox = 12;
+  static constexpr int kMostEventsInOneBoxWhenPasting = 30;
   // Far more than the boxes that closing the deepest stack of them can bring.
   static constexpr int kMostClosesInARow = 200;
   // Events given while the program handles earlier ones, one inside another.
@@ -548,6 +513,8 @@ class RandomUser : public QObject {
   ProgramOnAFlume& program_;
   uint32_t seed_;
   bool failingEngine_;
+  bool clipboard_;
+  std::size_t nextWindow_ = 0;  // the window the next open command opens
   std::mt19937 rng_;
   int left_;
   int sent_ = 0;
@@ -588,11 +555,12 @@ void ExpectASaneMainWindow(const std::string& note) {
 
 // One random user's run: fixed seeds, so that a failure comes back the same;
 // the seed and the last events are printed with it (and, under the
-// sanitizers, with a crash). Together the runs take about a minute.
+// sanitizers, with a crash). Together the runs take about a minute and a half.
 struct RandomRun {
   uint32_t seed;
   int events;
   bool failingEngine;
+  bool clipboard = false;  // copies, pastes and every window in turn
 };
 
 class RandomInput : public ::testing::TestWithParam<RandomRun> {};
@@ -600,7 +568,7 @@ class RandomInput : public ::testing::TestWithParam<RandomRun> {};
 TEST_P(RandomInput, KeysAccessKeysShortcutsAndClicksNeverCrashTheProgram) {
   const RandomRun& run = GetParam();
   ProgramOnAFlume program;
-  RandomUser user(program, run.seed, run.events, run.failingEngine);
+  RandomUser user(program, run.seed, run.events, run.failingEngine, run.clipboard);
   ASSERT_TRUE(user.Run()) << "the program did not start; seed " << run.seed;
   ExpectASaneMainWindow(user.Note());
 }
@@ -609,17 +577,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
                          ::testing::Values(RandomRun{46, 1200, false}, RandomRun{1216, 4000, false},
                                            RandomRun{20261216, 4000, true}, RandomRun{4646, 4000, true},
                                            RandomRun{7, 4000, false}, RandomRun{8080, 4000, true},
-                                           RandomRun{1984, 4000, false}, RandomRun{31, 4000, true}),
+                                           RandomRun{1984, 4000, false}, RandomRun{31, 4000, true},
+                                           RandomRun{1217, 3000, false, true}, RandomRun{5150, 3000, true, true}),
                          [](const ::testing::TestParamInfo<RandomRun>& info) {
                            return "Seed" + std::to_string(info.param.seed) +
-                                  (info.param.failingEngine ? "WithTheEngineFailing" : "");
+                                  (info.param.failingEngine ? "WithTheEngineFailing" : "") +
+                                  (info.param.clipboard ? "CopyingAndPastingInEveryWindow" : "");
                          });
-
-void PressKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-  QPointer<QWindow> w(window);
-  qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers);
-  if (w != nullptr) qt_handleKeyEvent(w, QEvent::KeyRelease, key, key == Qt::Key_Alt ? Qt::NoModifier : modifiers);
-}
 
 // The sequence of the recorded crash: a value typed into a box of the
 // maximized dimensions window, and a menu opened by its access key. Qt takes
@@ -631,10 +595,8 @@ void PressKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 // work on.
 TEST(MenuAccessKeys, AMenuOpensOverADimensionsBoxWhoseCommitReportsAFailure) {
   ProgramOnAFlume program;
-  ASSERT_TRUE(program.Start());
-  MDIForm1* main = MainForm();
-  main->activateWindow();
-  QApplication::setActiveWindow(main);
+  MDIForm1* main = program.StartInFront();
+  ASSERT_NE(main, nullptr);
   QWindow* window = main->windowHandle();
   // A design discharge the engine fails on, so that every redraw of the
   // profile's water surfaces reports a trapped error.

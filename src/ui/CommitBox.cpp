@@ -36,7 +36,7 @@ std::vector<std::vector<Answered>>& AnswerStack() {
 }  // namespace
 
 CommitBox::CommitBox(QWidget* box, Routine routine, EntryKeys keys)
-    : QObject(box), box_(box), routine_(std::move(routine)), keys_(keys) {
+    : QObject(box), box_(box), kind_(box->metaObject()), routine_(std::move(routine)), keys_(keys) {
   box->setProperty(kCommitBoxProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   box->installEventFilter(this);
   if (auto* combo = qobject_cast<QComboBox*>(box); combo != nullptr && combo->lineEdit() != nullptr) {
@@ -90,6 +90,9 @@ bool CommitBox::eventFilter(QObject* watched, QEvent* event) {
       // Of a list typed into, the list or its line edit has the focus,
       // as Qt has it; either leaving is the box's.
       if (!leavingCommits_ || committing_ || !FocusLeavesBox(event)) return false;
+      // A box being destroyed lets go of the focus as it goes (it is then of
+      // its class no more): nothing to commit, its window may be going too.
+      if (box_->metaObject() != kind_) return false;
       // A window that hides (or goes) takes the focus from its box: no
       // leaving by the user. The commands that close a window have had the
       // box commit before.

@@ -75,6 +75,7 @@ class CommitBox final : public QObject {
   QLineEdit* Edit() const;
 
   QPointer<QWidget> box_;
+  const QMetaObject* kind_;
   Routine routine_;
   EntryKeys keys_;
   bool committing_ = false;

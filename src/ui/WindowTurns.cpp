@@ -1,7 +1,9 @@
 #include "ui/WindowTurns.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -51,7 +53,10 @@ class WindowTurns final : public QObject {
     switch (event->type()) {
       case QEvent::Show: {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (IsProgramWindow(w) && !StaysOnTop(w) && TopmostShowing(w)) IntoTopLayer(w);
+        if (!IsProgramWindow(w)) break;
+        if (!StaysOnTop(w) && TopmostShowing(w)) IntoTopLayer(w);
+        // The window the user was in: the keyboard goes back there.
+        if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != w) openers_[w] = active;
         break;
       }
       case QEvent::Hide: {
@@ -66,8 +71,10 @@ class WindowTurns final : public QObject {
         if (!armed_ && (w == QApplication::activeWindow() || w == lastActive_ || w->testAttribute(Qt::WA_ShowModal))) {
           armed_ = true;
           closed_ = w;
-          beneath_ = WindowBeneath(w);
+          const QPointer<QWidget> opener = openers_.value(w);
+          beneath_ = opener != nullptr && opener->isVisible() ? opener.data() : WindowBeneath(w);
         }
+        openers_.remove(w);
         if (armed_) CheckSoon();
         break;
       }
@@ -76,11 +83,15 @@ class WindowTurns final : public QObject {
         // A size the program gave a shown window (its layout growing); a size
         // that the window system tells of is the user's or the window
         // manager's own.
-        if (!event->spontaneous() && IsProgramWindow(w) && w->isVisible() && FrameKnown(w)) KeepOnScreenSoon(w);
+        // The main window is the user's to size; the windows over it (the
+        // dialogs, the wizard) are the program's.
+        const bool over = w != nullptr && (w->parentWidget() != nullptr || qobject_cast<QDialog*>(w) != nullptr);
+        if (!event->spontaneous() && IsProgramWindow(w) && over && w->isVisible() && FrameKnown(w)) KeepOnScreenSoon(w);
         break;
       }
       case QEvent::WindowActivate:
         if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->isWindow()) lastActive_ = w;
+        if (armed_) CheckSoon();
         break;
       case QEvent::ApplicationStateChange:
       case QEvent::WindowDeactivate:
@@ -99,19 +110,20 @@ class WindowTurns final : public QObject {
   }
 
  private:
+  // Once the window system has settled: the activation a window asks for
+  // itself as another closes (the wizard after its step's dialog) comes
+  // first, and only a program left with no active window is given one.
   void CheckSoon() {
-    if (checkQueued_) return;
-    checkQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-      checkQueued_ = false;
-      Check();
-    });
-    // A window manager may take the focus away a while after the close.
-    if (disarm_ == nullptr) {
+    if (settle_ == nullptr) {
+      settle_ = new QTimer(this);
+      settle_->setSingleShot(true);
+      connect(settle_, &QTimer::timeout, this, [this] { Check(); });
       disarm_ = new QTimer(this);
       disarm_->setSingleShot(true);
       connect(disarm_, &QTimer::timeout, this, [this] { Disarm(); });
     }
+    settle_->start(kSettleMilliseconds);
+    // A window manager may take the focus away a while after the close.
     disarm_->start(kArmedMilliseconds);
   }
 
@@ -155,6 +167,7 @@ class WindowTurns final : public QObject {
     closed_ = nullptr;
     beneath_ = nullptr;
     if (disarm_ != nullptr) disarm_->stop();
+    if (settle_ != nullptr) settle_->stop();
   }
 
   void KeepOnScreenSoon(QWidget* w) {
@@ -167,11 +180,16 @@ class WindowTurns final : public QObject {
   // Long enough for any window manager's last word on a close, on a machine
   // loaded several times over; a key or click ends it earlier.
   static constexpr int kArmedMilliseconds = 3000;
+  // Time for what the window system has in hand (activations asked for) to
+  // arrive; short beside what the user notices.
+  static constexpr int kSettleMilliseconds = 100;
   bool armed_ = false;
-  bool checkQueued_ = false;
   QPointer<QWidget> closed_;
   QPointer<QWidget> lastActive_;
+  // The window that was active when a window was shown.
+  QHash<QWidget*, QPointer<QWidget>> openers_;
   QPointer<QWidget> beneath_;
+  QTimer* settle_ = nullptr;
   QTimer* disarm_ = nullptr;
 };
 

@@ -11,8 +11,9 @@
 //   may give the focus to a window that is closing too, or to none. Until the
 //   user's next key or click, a program left without an active window gets
 //   it back.
-// - A window that grows after its first showing (a page with more controls)
-//   stays whole on the screen, as at its first showing (KeepInsideScreen).
+// - A window over the main window (a dialog, the wizard) that grows after its
+//   first showing (a page with more controls) stays whole on the screen, as
+//   at its first showing (KeepInsideScreen).
 class QWidget;
 
 namespace trovalin {

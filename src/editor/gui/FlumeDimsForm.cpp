@@ -618,6 +618,7 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
         HideTip();
         break;
       case QEvent::Enter: ShowTip(index); break;
+
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -4,7 +4,7 @@
 
 #include "shell/Startup.h"
 #include "ui/AccessKeys.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -2,7 +2,7 @@
 // The arithmetic of fitting a window laid out for the design screen to the
 // screen it runs on, of centring it, and of keeping one control in proportion
 // to another. Measures are twips (1/1440 inch; 15 twips make a pixel at 96 dpi),
-// font sizes points. The window layer (ui/FormHelpers.h) applies the results.
+// font sizes points. The window layer (ui/WindowPlacement.h) applies the results.
 #include <cstdint>
 
 namespace trovalin {

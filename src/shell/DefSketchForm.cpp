@@ -7,7 +7,7 @@
 
 #include "model/Document.h"
 #include "shell/ShellPictures.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
 namespace trovalin {
 

@@ -7,7 +7,7 @@
 #include "ui/ComDialogForm.h"
 #include "shell/DocumentCommands.h"
 #include "shell/NewFlumeFrm.h"
-#include "ui/FormHelpers.h"
+#include "ui/Dialogs.h"
 
 namespace trovalin {
 

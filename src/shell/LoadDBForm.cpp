@@ -24,11 +24,14 @@
 #include "model/Units.h"
 #include "platform/UserInterface.h"
 #include "platform/ShellText.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/EntryBoxes.h"
+#include "ui/BusyPointer.h"
+#include "ui/WindowInstance.h"
 #include "ui/AfterHandler.h"
 #include "ui/ComDialogForm.h"
-#include "ui/DialogPlacement.h"
 #include "ui/CommitBox.h"
-#include "ui/FormHelpers.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {

@@ -8,8 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/DialogPlacement.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
 namespace trovalin {
 

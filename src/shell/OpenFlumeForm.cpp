@@ -1,7 +1,10 @@
 #include "shell/OpenFlumeForm.h"
 
 #include "shell/MiddleElidedLabel.h"
-#include "ui/AfterHandler.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/EntryBoxes.h"
+#include "ui/WindowInstance.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,9 +33,7 @@
 #include "model/OpenDialogRules.h"
 #include "platform/UserInterface.h"
 #include "platform/ShellText.h"
-#include "ui/DialogPlacement.h"
 #include "ui/CommitBox.h"
-#include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 
 namespace trovalin {

@@ -7,7 +7,7 @@
 #include "shell/ImportWindows.h"
 #include "shell/MDIForm1.h"
 #include "shell/SplashForm.h"
-#include "ui/FormHelpers.h"
+#include "ui/Dialogs.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {

@@ -16,9 +16,9 @@
 #include "model/Document.h"
 #include "model/Units.h"
 #include "platform/UserInterface.h"
-#include "ui/AfterHandler.h"
-#include "ui/DialogPlacement.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/WindowInstance.h"
 
 namespace trovalin {
 namespace {

@@ -1,11 +1,9 @@
 #pragma once
 // Work that must wait until the event handler on the stack has returned: a
 // window may not be deleted or unloaded while one of its own handlers runs.
+// The one instance of a window class, which is unloaded this way, is
+// ui/WindowInstance.h.
 #include <functional>
-
-#include <QPointer>
-
-#include "ui/FormHelpers.h"
 
 class QObject;
 class QWidget;
@@ -27,14 +25,5 @@ void DeleteAfterHandlerReturns(QObject* object);
 // Unloads a window: it hides at once (a modal one leaves its exec) and is
 // deleted as DeleteAfterHandlerReturns deletes.
 void UnloadWindow(QWidget* window);
-
-// Unloads the one instance of W (WindowInstance): the next use loads a new one.
-template <class W>
-void UnloadInstance() {
-  QPointer<W>& instance = WindowInstance<W>();
-  W* window = instance.data();
-  instance = nullptr;
-  UnloadWindow(window);
-}
 
 }  // namespace trovalin

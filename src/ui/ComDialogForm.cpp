@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "platform/ShellText.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
 namespace trovalin {
 

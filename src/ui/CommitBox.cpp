@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <vector>
 
-#include "ui/FormHelpers.h"
+#include "ui/EntryBoxes.h"
 
 namespace trovalin {
 

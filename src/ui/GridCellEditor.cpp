@@ -8,7 +8,7 @@
 #include <QTableWidget>
 
 #include "ui/CommitBox.h"
-#include "ui/FormHelpers.h"
+#include "ui/EntryBoxes.h"
 
 namespace trovalin {
 

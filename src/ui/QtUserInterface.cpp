@@ -14,7 +14,8 @@
 #include "platform/Stopwatch.h"
 #include "ui/CommitBox.h"
 #include "ui/ErrorReporter.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/BusyPointer.h"
 #include "ui/StatusForm.h"
 #include "ui/QtText.h"
 

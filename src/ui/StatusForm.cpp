@@ -11,7 +11,8 @@
 #include <cmath>
 
 #include "model/NumberFormat.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
 
 namespace trovalin {
 

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
 namespace trovalin {
 

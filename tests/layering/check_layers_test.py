@@ -11,18 +11,18 @@ import check_layers  # noqa: E402
 REFUSED = [
     ("model/FlumeRecord.cpp", "shell/MDIForm1.h"),             # core -> gui
     ("hydraulics/Geometry.cpp", "platform/gui/WmfDevice.h"),  # core -> gui
-    ("rating/RatingTable.cpp", "ui/FormHelpers.h"),            # core -> ui
+    ("rating/RatingTable.cpp", "ui/WindowPlacement.h"),        # core -> ui
     ("model/FlumeFileIO.cpp", "hydraulics/RatingEngine.h"),    # lower core -> higher
     ("hydraulics/RatingTable.cpp", "printing/ReportText.h"),
     ("printing/ReportText.cpp", "rating/RatingTable.h"),
     ("platform/Settings.cpp", "model/Units.h"),
     ("shell/MDIForm1.cpp", "rating/gui/RatingForm.h"),         # shell -> a subsystem's window
     ("shell/Startup.cpp", "gages/gui/WallGageForm.h"),
-    ("ui/FormHelpers.cpp", "shell/MDIForm1.h"),                # ui -> shell
+    ("ui/WindowPlacement.cpp", "shell/MDIForm1.h"),            # ui -> shell
     ("ui/WindowHooks.cpp", "editor/gui/FlumeDimsForm.h"),      # ui -> a subsystem's window
     ("printing/gui/PrintServices.cpp", "shell/DocumentCommands.h"),  # gui -> shell
     ("rating/gui/RatingForm.cpp", "shell/MDIForm1.h"),
-    ("platform/gui/HelpViewer.cpp", "ui/FormHelpers.h"),
+    ("platform/gui/HelpViewer.cpp", "ui/WindowPlacement.h"),
     ("platform/gui/WmfDevice.cpp", "printing/ReportFiles.h"),    # platform/gui -> core above platform
     ("platform/gui/GraphRenderer.cpp", "model/NumberFormat.h"),
 ]

@@ -20,7 +20,7 @@
 #include "model/NumberFormat.h"
 #include "model/Units.h"
 #include "shell/DocumentCommands.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowInstance.h"
 #include "ui/QtUserInterface.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 #include "support/gui/ModalAnswerer.h"
-#include "ui/FormHelpers.h"
+#include "ui/EntryBoxes.h"
 
 namespace trovalin {
 namespace {

@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <string>
 
-#include "ui/FormHelpers.h"
+#include "ui/BusyPointer.h"
 #include "ui/StatusForm.h"
 #include "support/gui/ModalAnswerer.h"
 

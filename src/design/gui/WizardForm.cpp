@@ -25,8 +25,9 @@
 #include "model/AppState.h"
 #include "model/Document.h"
 #include "platform/UserInterface.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Topmost.h"
 #include "ui/AfterHandler.h"
-#include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
 

@@ -7,7 +7,7 @@
 #include "editor/gui/PropertiesForm.h"
 #include "editor/gui/PropertyWindows.h"
 #include "editor/gui/SectionForm.h"
-#include "ui/FormHelpers.h"
+#include "ui/Dialogs.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {

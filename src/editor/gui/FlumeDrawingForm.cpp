@@ -19,7 +19,7 @@
 #include "model/AppSettings.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ErrorReporter.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 #include "ui/QtText.h"
 
 namespace trovalin {

@@ -22,6 +22,9 @@
 
 #include "ui/CommitBox.h"
 #include "ui/GridCellEditor.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/EntryBoxes.h"
 #include "ui/AfterHandler.h"
 #include "editor/gui/ManningNList.h"
 #include "model/AppState.h"
@@ -29,8 +32,6 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
-#include "ui/DialogPlacement.h"
-#include "ui/FormHelpers.h"
 #include "ui/HelpCommands.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"

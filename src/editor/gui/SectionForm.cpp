@@ -24,7 +24,9 @@
 #include "model/UndoStack.h"
 #include "ui/ErrorReporter.h"
 #include "ui/CommitBox.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/EntryBoxes.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
 

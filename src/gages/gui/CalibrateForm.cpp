@@ -15,7 +15,9 @@
 #include "gages/PrinterCalibration.h"
 #include "platform/UserInterface.h"
 #include "model/AppSettings.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/WindowInstance.h"
 
 namespace trovalin {
 namespace {

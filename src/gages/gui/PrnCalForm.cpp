@@ -23,7 +23,10 @@
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
 #include "ui/CommitBox.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/EntryBoxes.h"
+#include "ui/WindowInstance.h"
 #include "ui/QtText.h"
 #include "ui/TextBoxWidth.h"
 

@@ -19,7 +19,9 @@
 #include "platform/UserInterface.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/WindowInstance.h"
 #include "ui/QtText.h"
 
 namespace trovalin {

@@ -13,6 +13,10 @@
 #include <QVBoxLayout>
 
 #include "design/DesignReviewReport.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/BusyPointer.h"
+#include "ui/WindowInstance.h"
 #include "ui/AfterHandler.h"
 #include "ui/ErrorReporter.h"
 #include "gages/gui/GagePrinting.h"
@@ -26,7 +30,6 @@
 #include "printing/ReportFiles.h"
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
-#include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
 

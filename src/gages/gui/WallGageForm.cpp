@@ -30,7 +30,11 @@
 #include <limits>
 
 #include "gages/GageTables.h"
-#include "ui/AfterHandler.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
+#include "ui/EntryBoxes.h"
+#include "ui/BusyPointer.h"
+#include "ui/WindowInstance.h"
 #include "ui/ErrorReporter.h"
 #include "gages/gui/GagePrinting.h"
 #include "hydraulics/Conditions.h"
@@ -48,7 +52,6 @@
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/CommitBox.h"
-#include "ui/FormHelpers.h"
 #include "ui/QtText.h"
 #include "ui/TextBoxWidth.h"
 #include "ui/WindowHooks.h"

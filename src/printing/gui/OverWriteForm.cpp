@@ -12,7 +12,8 @@
 #include <algorithm>
 
 #include "printing/ReportFiles.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
+#include "ui/Dialogs.h"
 
 namespace trovalin {
 

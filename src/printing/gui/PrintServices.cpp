@@ -19,7 +19,7 @@
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
 #include "ui/ErrorReporter.h"
-#include "ui/FormHelpers.h"
+#include "ui/BusyPointer.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {

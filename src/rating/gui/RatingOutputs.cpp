@@ -20,7 +20,7 @@
 #include "printing/gui/TextPrinter.h"
 #include "ui/CommitBox.h"
 #include "ui/ErrorReporter.h"
-#include "ui/FormHelpers.h"
+#include "ui/EntryBoxes.h"
 #include "ui/QtText.h"
 
 namespace trovalin {

@@ -19,7 +19,8 @@
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
-#include "ui/FormHelpers.h"
+#include "ui/Dialogs.h"
+#include "ui/BusyPointer.h"
 #include "ui/QtText.h"
 #include "ui/ResultGrid.h"
 

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "hydraulics/HydraulicPoint.h"
+#include "ui/Dialogs.h"
+#include "ui/WindowInstance.h"
 #include "ui/AfterHandler.h"
-#include "ui/FormHelpers.h"
 #include "ui/WindowHooks.h"
 
 class QCheckBox;

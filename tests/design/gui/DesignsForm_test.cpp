@@ -30,7 +30,7 @@
 #include "support/gui/FrozenColumns.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/ScreenRuns.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowInstance.h"
 #include "ui/QtUserInterface.h"
 #include "ui/ResultGrid.h"
 #include "ui/WindowHooks.h"

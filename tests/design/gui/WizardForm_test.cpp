@@ -37,7 +37,7 @@
 #include "support/gui/Eventually.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/UnloadUnderABox.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 

@@ -47,7 +47,7 @@
 #include "support/gui/ScreenRuns.h"
 #include "support/gui/TabCaptions.h"
 #include "support/gui/WholeProgram.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 

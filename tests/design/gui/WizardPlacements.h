@@ -13,7 +13,7 @@
 
 #include "design/gui/WizardForm.h"
 #include "support/gui/LayoutFaults.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
 namespace trovalin::test {
 

@@ -25,7 +25,7 @@
 #include "platform/UserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
-#include "ui/FormHelpers.h"
+#include "ui/EntryBoxes.h"
 #include "ui/QtText.h"
 
 using namespace trovalin;

@@ -28,7 +28,7 @@
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SavedFlumeInProgram.h"
 #include "support/gui/WindowManagerDisplay.h"
-#include "ui/FormHelpers.h"
+#include "ui/EntryBoxes.h"
 
 namespace trovalin {
 namespace {

@@ -74,6 +74,15 @@ bool InModalWindow(ModalAnswerer& answer, XServerFacts& x, const std::function<v
   return came;
 }
 
+// The flume's tailwater levels at its discharge limits, in the flume and as
+// saved, so that its tables compute without a word about missing data.
+void WithTailwaterData() {
+  for (FlumeRecord* f : {&Document().CurrentFlume, &Document().SavedFlume}) {
+    f->TailwaterAtQmin = 0.2f;
+    f->TailwaterAtQmax = 0.5f;
+  }
+}
+
 // The program has the keyboard where `window` keeps its focus: Qt's view and
 // the X server's.
 bool KeyboardIn(XServerFacts& x, QWidget* window) {
@@ -98,6 +107,7 @@ TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingIsNeverLost) {
   ModalAnswerer answer;
   SavedFlumeInProgram program(dir.path());
   ASSERT_TRUE(program.Ready());
+  WithTailwaterData();
   bool copied = false, closed = false, drawnDown = true;
   QApplication::clipboard()->setText("nothing copied");
   const bool came = InModalWindow(

@@ -12,7 +12,7 @@
 #include "model/Units.h"
 #include "support/gui/SkippedRun.h"
 #include "ui/AccessKeys.h"
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
 namespace trovalin::test {
 namespace {

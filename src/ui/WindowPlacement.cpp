@@ -1,21 +1,12 @@
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QApplication>
 #include <QComboBox>
-#include <QCursor>
-#include <QDialog>
-#include <QFocusEvent>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGroupBox>
-#include <QHash>
-#include <QSet>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -24,21 +15,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "model/NumberFormat.h"
 #include "platform/FormMetrics.h"
 
 namespace trovalin {
@@ -143,23 +132,6 @@ QSize MdiClientSize(QWidget* form) {
   return {};
 }
 
-bool busyPointer = false;
-
-class SelectAllOnFocusFilter : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) {
-      QPointer<QWidget> w = qobject_cast<QWidget*>(watched);
-      // After the click that gave the focus has placed its cursor.
-      QTimer::singleShot(0, w, [w] {
-        if (w) SelectAllText(w);
-      });
-    }
-    return false;
-  }
-};
-
 }  // namespace
 
 QRect TwipsToPixels(double left, double top, double width, double height) {
@@ -254,51 +226,6 @@ void SizeToDesign(QWidget* form, int16_t designWidth, int16_t designHeight) {
     CentreNow(form);
   });
 }
-
-QPushButton* CommandButton(const char* name, const char* caption, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
-QHBoxLayout* CancelOkRow(const char* cancelCaption, bool okIsDefault, QPushButton*& cancel, QPushButton*& ok) {
-  cancel = CommandButton("CmdCancel", cancelCaption);
-  if (okIsDefault) {
-    ok = new QPushButton("&OK");
-    ok->setObjectName("CmdOK");
-    ok->setDefault(true);
-  } else {
-    ok = CommandButton("CmdOK", "&OK");
-  }
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  return row;
-}
-
-void SetUpModalDialog(QDialog* dialog, const char* name, const char* caption) {
-  dialog->setObjectName(name);
-  dialog->setWindowTitle(caption);
-  dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  dialog->setModal(true);
-}
-
-int RunModal(QDialog& dialog) {
-  if (dialog.isVisible()) return dialog.exec();
-  QPointer<QDialog> guard(&dialog);
-  const bool wasShowModal = dialog.testAttribute(Qt::WA_ShowModal);
-  // Shown as exec shows it; exec then finds it up and only waits.
-  dialog.setAttribute(Qt::WA_ShowModal, true);
-  dialog.setResult(0);
-  dialog.show();
-  if (guard.isNull()) return QDialog::Rejected;
-  const int result = dialog.isVisible() ? dialog.exec() : dialog.result();
-  if (!guard.isNull()) dialog.setAttribute(Qt::WA_ShowModal, wasShowModal);
-  return result;
-}
-
 namespace {
 
 // The frame of a window that no window manager has framed yet, while no
@@ -535,124 +462,29 @@ void ScaleControlToContainer(QWidget* control, float designWidth, float designHe
                                       referenceDesignHeight, changed);
   if (changed) control->resize(std::max(0, Px(s.Width)), std::max(0, Px(s.Height)));
 }
-
-void SelectAllText(QWidget* control) {
-  if (auto* e = qobject_cast<QLineEdit*>(control)) {
-    e->selectAll();
-  } else if (auto* t = qobject_cast<QTextEdit*>(control)) {
-    t->selectAll();
-  } else if (auto* p = qobject_cast<QPlainTextEdit*>(control)) {
-    p->selectAll();
-  } else if (auto* c = qobject_cast<QComboBox*>(control)) {
-    if (c->isEditable() && c->lineEdit() != nullptr) c->lineEdit()->selectAll();
-  } else if (auto* s = qobject_cast<QAbstractSpinBox*>(control)) {
-    s->selectAll();
-  }
-}
-
-void SelectAllTextOnFocus(QWidget* control) {
-  if (control == nullptr) return;
-  control->installEventFilter(new SelectAllOnFocusFilter(control));
-}
-
-namespace {
-std::function<void()>& RefusedKeySound() {
-  static std::function<void()> sound;
-  return sound;
-}
-}  // namespace
-
-void SetRefusedKeySound(std::function<void()> sound) { RefusedKeySound() = std::move(sound); }
-
-bool FocusLeavesBox(const QEvent* event) {
-  return event != nullptr && event->type() == QEvent::FocusOut &&
-         static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
-}
-
-bool FocusEntersBox(const QEvent* event) {
-  return event != nullptr && event->type() == QEvent::FocusIn &&
-         static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
-}
-
-bool FilterNumberBoxKey(QLineEdit* box, const QKeyEvent* key, bool minus) {
-  if (box == nullptr || key == nullptr || box->isReadOnly()) return false;
-  // Alt with a letter that no access key took comes here as typing: it is
-  // filtered as the letter alone is.
-  if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-  const QString text = key->text();
-  QString typed;
-  bool refused = false;
-  for (const QChar c : text) {
-    if (!c.isPrint()) return false;  // Backspace, Tab, Enter and the like
-    int16_t code = c.unicode() < 0x80 ? static_cast<int16_t>(c.unicode()) : 0;
-    FilterNumericKey(code);
-    if (!minus && code == '-') code = 0;
-    if (code == 0) refused = true;
-    typed += QChar(static_cast<char16_t>(code));
-  }
-  if (refused) {
-    if (RefusedKeySound()) {
-      RefusedKeySound()();
-    } else {
-      QApplication::beep();
-    }
-    return true;
-  }
-  if (typed == text) return false;
-  box->insert(typed);
-  return true;
-}
-
-void SetBusyPointer(bool busy) {
-  if (busy == busyPointer) return;
-  busyPointer = busy;
-  if (busy) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  } else {
-    QApplication::restoreOverrideCursor();
-  }
-}
-
-bool BusyPointerShown() { return busyPointer; }
-
-void ShowStatusButton(QAbstractButton* button, const QString& text) {
-  SetBusyPointer(true);
-  if (button != nullptr) {
-    button->setText(text);
-    button->setVisible(true);
-    button->raise();
-  }
-  QCoreApplication::processEvents();
-}
-
-void HideStatusButton(QAbstractButton* button) {
-  if (button != nullptr) button->setVisible(false);
-  SetBusyPointer(false);
-}
-
-void SetWindowTopmost(QWidget* window, int16_t mode) {
-  if (window == nullptr) return;
-  if (mode != -1 && mode != 0) {
-    window->raise();
+void PlaceDialog(QWidget* dialog, int designWidthTwips, int designHeightTwips, bool enlarge, bool besideWizard) {
+  dialog->resize(TwipsToPixels(0, 0, designWidthTwips, designHeightTwips).size());
+  FitFormToScreen(dialog, 0, 9600, 7200, static_cast<int16_t>(designWidthTwips),
+                  static_cast<int16_t>(designHeightTwips), enlarge, true);
+  // The controls stand in layouts, which may need a little more room than the
+  // design gave them with this system's fonts.
+  dialog->resize(dialog->size().expandedTo(dialog->minimumSizeHint()));
+  if (!besideWizard) {
+    CenterForm(dialog);
     return;
   }
-  const bool wanted = mode == -1;
-  const Qt::WindowFlags flags = window->windowFlags();
-  if (flags.testFlag(Qt::WindowStaysOnTopHint) != wanted) {
-    const Qt::WindowFlags changed = flags ^ Qt::WindowStaysOnTopHint;
-    if (QWindow* native = window->windowHandle()) {
-      // The window system's window changes its layer where it stands. The
-      // widget's own change of a flag would hide it and show it again: for
-      // the window manager a window withdrawn and mapped anew at once, which
-      // it may leave unmapped while the program counts it as shown, and
-      // which loses the focus it had.
-      window->overrideWindowFlags(changed);
-      native->setFlags(changed);
-    } else {
-      window->setWindowFlags(changed);  // none yet: it is made with the flag
-    }
-  }
-  if (wanted) window->raise();
+  PlaceBesideWizard(dialog);
+}
+
+void PlaceBesideWizard(QWidget* dialog) {
+  PlaceByFrame(dialog, [dialog] {
+    dialog->resize(dialog->size().boundedTo(RoomInsideFrame(dialog)));
+    const QRect area = AvailableScreenArea(dialog);
+    const QSize size = OuterGeometry(dialog).size();
+    const int freeW = std::max(0, area.width() - size.width());
+    const int freeH = std::max(0, area.height() - size.height());
+    dialog->move(area.left() + freeW / 10, area.top() + static_cast<int>(0.4 * freeH));
+  });
 }
 
 }  // namespace trovalin

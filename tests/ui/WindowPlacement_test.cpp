@@ -1,11 +1,8 @@
-#include "ui/FormHelpers.h"
+#include "ui/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDialog>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,12 +13,9 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-
-#include "model/GlobalTables.h"
-#include "support/gui/HiddenDialogWatch.h"
+#include <cmath>
 
 namespace trovalin {
 namespace {
@@ -260,220 +254,6 @@ TEST(ScaleControlToContainer, FollowsTheReference) {
   EXPECT_EQ(picture.pos(), QPoint(7, 9));
   EXPECT_NEAR(picture.width(), 300.0 * 15 / 3000 * 1500 / 15, 1);
   EXPECT_NEAR(picture.height(), 200.0 * 15 / 2000 * 1500 / 15, 1);
-}
-
-TEST(SelectAllText, SelectsTextBoxesOnly) {
-  QWidget w;
-  auto* edit = new QLineEdit("0.350", &w);
-  auto* other = new QLineEdit("x", &w);
-  auto* button = new QPushButton("&OK", &w);
-  other->move(0, 40);
-  button->move(0, 80);
-  w.show();
-  SelectAllText(edit);
-  EXPECT_EQ(edit->selectedText(), "0.350");
-  SelectAllText(button);  // nothing to select, nothing breaks
-  EXPECT_EQ(button->text(), "&OK");
-
-  SelectAllTextOnFocus(other);
-  // Focus goes only to an active window; on a busy machine activation can lag.
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  edit->setFocus();
-  QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(2, 5));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !other->selectedText().isEmpty(); }));
-  EXPECT_EQ(other->selectedText(), "x");
-}
-
-// A number box as every window makes one: its key presses pass the filter.
-class NumberBoxFilter : public QObject {
- public:
-  NumberBoxFilter(QLineEdit* box, bool minus) : QObject(box), box_(box), minus_(minus) {
-    box->installEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    return watched == box_ && event->type() == QEvent::KeyPress &&
-           FilterNumberBoxKey(box_, static_cast<QKeyEvent*>(event), minus_);
-  }
-
- private:
-  QLineEdit* box_;
-  bool minus_;
-};
-
-TEST(FilterNumberBoxKey, EitherSeparatorTypesTheDecimalSeparatorAndStrayKeysBeep) {
-  int beeps = 0;
-  SetRefusedKeySound([&beeps] { ++beeps; });
-  struct Case {
-    const char* typed;
-    const char* shown;  // with "." standing for the locale's separator
-    int beeps;
-    bool minus = true;
-  };
-  const Case cases[] = {
-      {"1,5", "1.5", 0},     {"1.5", "1.5", 0},   {"-2,25", "-2.25", 0}, {"+.5", "+.5", 0},
-      {"1e9", "19", 1},      {"1 000", "1000", 1}, {"7%", "7", 1},       {"3m", "3", 1},
-      {"1,5ft", "1.5", 2},   {"-4", "4", 1, false}, {"+4", "+4", 0, false},
-  };
-  for (char separator : {'.', ','}) {
-    InitGlobalTables(separator);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "separator " << separator << ", typed " << c.typed);
-      QLineEdit box;
-      new NumberBoxFilter(&box, c.minus);
-      beeps = 0;
-      QTest::keyClicks(&box, c.typed);
-      QString shown = c.shown;
-      shown.replace('.', QChar(separator));
-      EXPECT_EQ(box.text(), shown);
-      EXPECT_EQ(beeps, c.beeps);
-    }
-  }
-  // Editing and command keys are the box's own: nothing refused, nothing beeps.
-  InitGlobalTables('.');
-  QLineEdit box;
-  new NumberBoxFilter(&box, true);
-  beeps = 0;
-  QTest::keyClicks(&box, "123");
-  QTest::keyClick(&box, Qt::Key_Backspace);
-  QTest::keyClick(&box, Qt::Key_Left);
-  QTest::keyClick(&box, Qt::Key_Delete);
-  EXPECT_EQ(box.text(), "1");
-  QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(box.selectedText(), "1");
-  EXPECT_EQ(beeps, 0);
-  // A key held with Alt that no access key took is typing, filtered as the
-  // key alone: a letter is refused, never typed into the number.
-  struct AltCase {
-    char typed;
-    const char* shown;
-    int beeps;
-  };
-  const AltCase altCases[] = {{'k', "1", 1}, {'x', "1", 1}, {',', "1.", 0}};
-  for (const AltCase& c : altCases) {
-    SCOPED_TRACE(testing::Message() << "Alt+" << c.typed);
-    box.setText("1");
-    beeps = 0;
-    QTest::keyClick(&box, c.typed, Qt::AltModifier);
-    EXPECT_EQ(box.text(), c.shown);
-    EXPECT_EQ(beeps, c.beeps);
-  }
-  box.setText("1");
-  beeps = 0;
-  // A locked box is left to itself.
-  box.setReadOnly(true);
-  QTest::keyClicks(&box, "x,");
-  EXPECT_EQ(box.text(), "1");
-  EXPECT_EQ(beeps, 0);
-  SetRefusedKeySound(nullptr);
-}
-
-TEST(StatusButton, ShowsTheTextInFrontAndTheHourglass) {
-  QWidget w;
-  auto* button = new QPushButton("", &w);
-  auto* later = new QPushButton("later", &w);
-  button->hide();
-  w.show();
-  ShowStatusButton(button, "Saving...");
-  EXPECT_TRUE(button->isVisible());
-  EXPECT_EQ(button->text(), "Saving...");
-  EXPECT_EQ(w.children().last(), button);
-  ASSERT_NE(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  HideStatusButton(button);
-  EXPECT_FALSE(button->isVisible());
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  (void)later;
-}
-
-// The window system's window takes the layer where it stands: the window is
-// never hidden on the way (a window manager may leave a window hidden and
-// shown again at once unmapped), and keeps the focus it had. A window not
-// yet shown is shown later in the layer asked for.
-TEST(SetWindowTopmost, ModesSetAndClearTheFlagAndKeepTheWindowAsItIs) {
-  struct HideCount : QObject {
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide) ++count;
-      return false;
-    }
-    int count = 0;
-  } hides;
-  QWidget w;
-  w.installEventFilter(&hides);
-  w.setGeometry(40, 50, 200, 100);
-  w.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  const QRect g = w.geometry();
-  SetWindowTopmost(&w, -1);
-  EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(w.geometry(), g);
-  SetWindowTopmost(&w, 1);
-  EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  SetWindowTopmost(&w, 0);
-  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_FALSE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(w.geometry(), g);
-  EXPECT_EQ(hides.count, 0);
-  EXPECT_EQ(QApplication::activeWindow(), &w);
-
-  QWidget later;
-  SetWindowTopmost(&later, -1);
-  EXPECT_FALSE(later.isVisible());
-  later.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
-  EXPECT_TRUE(later.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-}
-
-// A dialog closed while it is still being shown (its show handling lets
-// events run, and one of them closes it) makes RunModal return at once, with
-// the result its closing gave, and modal only as long as it was up.
-class ClosedAsItShows : public QDialog {
- protected:
-  void showEvent(QShowEvent* e) override {
-    QDialog::showEvent(e);
-    if (closed_) return;
-    closed_ = true;
-    QTimer::singleShot(0, this, [this] { done(7); });
-    QCoreApplication::processEvents();
-  }
-
- private:
-  bool closed_ = false;
-};
-
-TEST(RunModal, ADialogClosedWhileItIsShownReturnsWithoutWaiting) {
-  ClosedAsItShows dialog;
-  int result = -1;
-  bool waited = true;
-  QEventLoop program;
-  QTimer::singleShot(0, [&] {
-    test::HiddenDialogWatch watch([&] { return &dialog; });
-    result = RunModal(dialog);
-    waited = watch.Waited();
-    program.quit();
-  });
-  program.exec();
-  EXPECT_FALSE(waited) << "a loop waited on the hidden dialog";
-  EXPECT_EQ(result, 7);
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_FALSE(dialog.testAttribute(Qt::WA_ShowModal));
-}
-
-// A dialog that stays up is modal while it waits and gives its answer.
-TEST(RunModal, ADialogThatStaysUpWaitsModalForItsAnswer) {
-  QDialog dialog;
-  bool modalWhileUp = false;
-  QTimer::singleShot(0, &dialog, [&] {
-    modalWhileUp = QApplication::activeModalWidget() == &dialog;
-    dialog.done(3);
-  });
-  EXPECT_EQ(RunModal(dialog), 3);
-  EXPECT_TRUE(modalWhileUp);
-  EXPECT_FALSE(dialog.testAttribute(Qt::WA_ShowModal));
 }
 
 }  // namespace

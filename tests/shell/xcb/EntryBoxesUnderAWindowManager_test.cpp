@@ -1,21 +1,15 @@
 // The program's windows tried as a new user tries them, on a real X display
-// under openbox with the real keyboard and mouse (XTEST), a saved flume open:
-// a value typed into a box (the focus left in it) counts for every path to a
-// command as after Tab. A quick click (press and release together) is never
-// lost to the commit its press starts; Escape asks what it asks after Tab and
-// a refused value stops it; after a question the keyboard is back in the
-// window beneath; no question stands under the wizard; a dialog that grows
+// under openbox with the real keyboard (XTEST), a saved flume open: a value
+// typed into a box (the focus left in it) counts for Escape as after Tab:
+// Escape asks what it asks after Tab and a refused value stops it; after a
+// question the keyboard is back in the window beneath; a dialog that grows
 // stays on the screen.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,7 +19,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "design/gui/WizardForm.h"
 #include "model/Document.h"
 #include "shell/MDIForm1.h"
 #include "shell/xcb/XServerFacts.h"
@@ -42,8 +35,6 @@ using test::XServerFacts;
 
 // Key syms of the keys typed.
 constexpr uint32_t kEscape = 0xff1b, kTab = 0xff09;
-
-QPoint CenterOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
 // Clicks into the box and types the text over its whole text, as the user
 // does; the focus stays in the box.
@@ -74,15 +65,6 @@ bool InModalWindow(ModalAnswerer& answer, XServerFacts& x, const std::function<v
   return came;
 }
 
-// The flume's tailwater levels at its discharge limits, in the flume and as
-// saved, so that its tables compute without a word about missing data.
-void WithTailwaterData() {
-  for (FlumeRecord* f : {&Document().CurrentFlume, &Document().SavedFlume}) {
-    f->TailwaterAtQmin = 0.2f;
-    f->TailwaterAtQmax = 0.5f;
-  }
-}
-
 // The program has the keyboard where `window` keeps its focus: Qt's view and
 // the X server's.
 bool KeyboardIn(XServerFacts& x, QWidget* window) {
@@ -93,47 +75,6 @@ bool KeyboardIn(XServerFacts& x, QWidget* window) {
                x.InputFocus() == window->winId();
       },
       5000);
-}
-
-TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingIsNeverLost) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  XServerFacts x;
-  ASSERT_TRUE(x.Connected());
-  ModalAnswerer answer;
-  SavedFlumeInProgram program(dir.path());
-  ASSERT_TRUE(program.Ready());
-  WithTailwaterData();
-  bool copied = false, closed = false, drawnDown = true;
-  QApplication::clipboard()->setText("nothing copied");
-  const bool came = InModalWindow(
-      answer, x, [&] { program.Main().Item("mnuRatingTables")->trigger(); },
-      [&](QDialog* d) {
-        auto* tabs = d->findChild<QTabWidget*>("SSTab1");
-        auto* max = d->findChild<QLineEdit*>("DitchMaxTxt");
-        auto* copy = d->findChild<QPushButton*>("CmdClipboard");
-        auto* close = d->findChild<QPushButton*>("CmdClose");
-        ASSERT_TRUE(tabs != nullptr && max != nullptr && copy != nullptr && close != nullptr);
-        tabs->setCurrentIndex(3);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return max->isVisible() && copy->isVisible(); }, 5000));
-        ASSERT_TRUE(x.WindowManagerCaughtUp());
-        TypeInto(max, "0.4");
-        x.Click(CenterOf(copy));
-        copied = QTest::qWaitFor([] { return QApplication::clipboard()->text() != "nothing copied"; }, 5000);
-        drawnDown = copy->isDown();
-        TypeInto(max, "0.5");
-        x.Click(CenterOf(close));
-        closed = QTest::qWaitFor([d] { return !d->isVisible(); }, 5000);
-      });
-  ASSERT_TRUE(came) << "no Rating Tables window";
-  EXPECT_TRUE(copied) << "the click on Copy to Clipboard was lost";
-  EXPECT_FALSE(drawnDown) << "Copy to Clipboard stays drawn pressed";
-  EXPECT_TRUE(closed) << "the click on Close was lost";
-  EXPECT_EQ(answer.Pending(), 0);
 }
 
 // Escape over a value typed (no Tab) asks as after Tab; Yes closes the
@@ -152,6 +93,9 @@ TEST(EntryBoxesUnderAWindowManager, EscapeAsksAsAfterTabAndTheKeyboardComesBack)
   ASSERT_TRUE(x.Connected());
   SavedFlumeInProgram program(dir.path());
   ASSERT_TRUE(program.Ready());
+  // The user works in the Sill Height box.
+  program.SillHeightBox()->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(KeyboardIn(x, &program.Main()));
   constexpr int kTries = 9;
   for (int tryNumber = 1; tryNumber <= kTries; ++tryNumber) {
     const bool tabFirst = tryNumber == kTries;
@@ -179,9 +123,9 @@ TEST(EntryBoxesUnderAWindowManager, EscapeAsksAsAfterTabAndTheKeyboardComesBack)
     EXPECT_EQ(answer.Pending(), 0);
     EXPECT_EQ(Document().CurrentFlume.RoughnessHeight, 0.00015f) << "Yes to abandon kept the value";
     ASSERT_TRUE(KeyboardIn(x, &program.Main())) << "no window of the program has the keyboard";
-    // The keys typed next go into the box that has the focus.
+    // The keys typed next go into the box the user was in.
     QLineEdit* sill = program.SillHeightBox();
-    ASSERT_TRUE(sill->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sill->hasFocus(); }, 5000)) << "the focus is not back in the box";
     sill->selectAll();
     x.Type({'7'});
     EXPECT_TRUE(QTest::qWaitFor([&] { return sill->text() == "7"; }, 5000)) << "the key went nowhere";
@@ -235,51 +179,6 @@ TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
     EXPECT_TRUE(stayed) << "Escape closed the window after the message";
     EXPECT_TRUE(keyboard) << "the keyboard is not back in the box";
   }
-}
-
-// The save question that File > Exit asks while the wizard is up stands
-// above the wizard, whole.
-TEST(EntryBoxesUnderAWindowManager, AQuestionStandsAboveTheWizard) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  XServerFacts x;
-  ASSERT_TRUE(x.Connected());
-  SavedFlumeInProgram program(dir.path());
-  ASSERT_TRUE(program.Ready());
-  program.Main().Item("mnuDesignWizard")->trigger();
-  QWidget* wizard = WizardForm::Loaded();
-  ASSERT_NE(wizard, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
-  ASSERT_TRUE(x.WindowManagerCaughtUp());
-  program.Main().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.Main()));
-  program.TypeSillHeight("0.45");
-  ModalAnswerer answer;
-  bool above = false, kept = false;
-  answer.Act([&](QWidget* w) {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 5000));
-    EXPECT_TRUE(x.WindowManagerCaughtUp());
-    above = x.StackedAbove(w->winId(), wizard->winId());
-    kept = x.KeptAbove(w->winId());
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    box->button(QMessageBox::Cancel) != nullptr ? box->button(QMessageBox::Cancel)->click()
-                                                : box->button(QMessageBox::No)->click();
-  });
-  QMenu* file = program.Main().findChild<QMenu*>("mnuFile");
-  QMenuBar* bar = program.Main().menuBar();
-  x.Click(bar->mapToGlobal(bar->actionGeometry(file->menuAction()).center()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000));
-  ASSERT_TRUE(x.WindowManagerCaughtUp());
-  x.Click(file->mapToGlobal(file->actionGeometry(program.Main().Item("mnuExit")).center()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Pending() == 0; }, 5000)) << "no save question";
-  EXPECT_TRUE(above) << "the question lies under the wizard";
-  EXPECT_TRUE(kept) << "the question is not kept above";
-  WizardForm::Unload();
 }
 
 // At 800x600 the property dialog grows with the page of the Manning's

@@ -138,10 +138,8 @@ class WindowTurns final : public QObject {
     QWidget* target = beneath_ != nullptr && beneath_->isVisible() ? beneath_.data() : WindowBeneath(closed_);
     if (target == nullptr) return;
     beneath_ = target;
-    if (QApplication::activeModalWidget() != nullptr && target != QApplication::activeModalWidget() &&
-        !target->isAncestorOf(QApplication::activeModalWidget())) {
-      target = QApplication::activeModalWidget();
-    }
+    // A modal window up (one opened since) is where the keyboard belongs.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) target = modal;
     target->raise();
     target->activateWindow();
     FocusInside(target);

@@ -40,7 +40,7 @@ enum class WizardStepKind {
 };
 struct WizardStepAction {
   WizardStepKind kind = WizardStepKind::None;
-  std::string tab;  // the ActiveTab text of the property dialogs
+  std::string tab;  // the tab the property dialogs open on, as a number in text
 };
 WizardStepAction WizardActionOf(int step);
 

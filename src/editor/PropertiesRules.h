@@ -129,7 +129,9 @@ class PropertiesRules {
   // shown: the previous one while the wizard restricts the dialog.
   int ChangeTab(int newTab, int previousTab);
   bool DetailVisible() const;
-  // The tab named by the ActiveTab text (not a number: 0).
+  // The tab the dialog opens on, kept as the number in text that the wizard
+  // writes ("0".."3"); it lasts as long as the dialog, so a fresh dialog
+  // opens on tab 0. TabFromText reads it (a text that is no number: 0).
   static int TabFromText(std::string_view activeTab);
   void SetActiveTab(std::string_view text) { activeTab_ = text; }
   const std::string& ActiveTab() const { return activeTab_; }

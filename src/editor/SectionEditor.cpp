@@ -130,9 +130,9 @@ const std::string& SectionHintText(int box, int shape) {
 
 SectionEditor::SectionEditor(SketchWindow& sketch, UserInterface& ui) : sketch_(sketch), ui_(ui) {}
 
-bool SectionEditor::Activate(std::string_view trigger, const FlumeRecord& current) {
+bool SectionEditor::Activate(const FlumeRecord& current) {
   double id = -1;
-  if (!TryParseDouble(trigger, id) || id != std::floor(id) || id < 0 || id > 2) {
+  if (!TryParseDouble(sectionToOpen_, id) || id != std::floor(id) || id < 0 || id > 2) {
     ui_.Message("Internal Error.  Wrong SectionID passed to this form.", "", MessageIcon::None);
     return false;
   }
@@ -142,10 +142,15 @@ bool SectionEditor::Activate(std::string_view trigger, const FlumeRecord& curren
 }
 
 bool SectionEditor::SwitchToSection(int i) {
-  if (i < 0 || i > 2) return false;
-  if (loaded_ && !StoreEditedSection()) return false;
+  // A switch that does not happen leaves the editor, and the section it
+  // opens on, where it stands.
+  if (i < 0 || i > 2 || (loaded_ && !StoreEditedSection())) {
+    sectionToOpen_ = std::to_string(sectionId_);
+    return false;
+  }
   loaded_ = true;
   sectionId_ = i;
+  sectionToOpen_ = std::to_string(i);
   sketch_.EditorSectionNumber = static_cast<int16_t>(i);
   caption_ = kCaptions[i];
   SketchScene& sc = sketch_.Scene(PicChannel0);

@@ -36,10 +36,16 @@ class SectionEditor {
   // CurrentFlume is what the sketch reads heights from.
   SectionEditor(SketchWindow& sketch, UserInterface& ui = Host());
 
-  // Activation: the section named by the trigger text ("0".."2") of a fresh
-  // copy of `current`. Another text shows "Internal Error.  Wrong SectionID
-  // passed to this form." and loads nothing (false).
-  bool Activate(std::string_view trigger, const FlumeRecord& current);
+  // The section an activation opens, as its decimal text ("0".."2"): the
+  // caller names it before the dialog shows, and every switch makes it the
+  // section the editor stands on, so the dialog activated again stays there.
+  void SetSectionToOpen(std::string_view text) { sectionToOpen_ = text; }
+  const std::string& SectionToOpen() const { return sectionToOpen_; }
+
+  // Activation: section SectionToOpen() of a fresh copy of `current`. Another
+  // text shows "Internal Error.  Wrong SectionID passed to this form." and
+  // loads nothing (false).
+  bool Activate(const FlumeRecord& current);
 
   // Stores the current section (when one is loaded) and loads section i;
   // false when the stored section was refused (the editor stays where it is).
@@ -88,7 +94,6 @@ class SectionEditor {
   const CrossSection& Edited() const { return edited_; }
   const FlumeRecord& Working() const { return working_; }
   const std::string& WindowCaption() const { return caption_; }
-  std::string TriggerText() const { return std::to_string(sectionId_); }
   // The first visible box of 0, 2, 1 (the one to focus), -1 when none.
   int FirstFocusBox() const;
   // Draws the sketch of the edited section again.
@@ -105,6 +110,7 @@ class SectionEditor {
   FlumeRecord working_;
   CrossSection edited_;
   int sectionId_ = 0;
+  std::string sectionToOpen_ = "0";
   bool loaded_ = false;
   bool listFilling_ = false;
   std::vector<int16_t> listShapes_;

@@ -361,9 +361,11 @@ void RunQtoH(const FlumeRecord& flume, float Q, HydraulicPoint& pt, const Engine
         }
       }
 
-      // A pass that raised a condition may have left a head of 0 or below,
-      // which the loss formulas cannot take.
-      if (raised == kFalse) dH = ComputeFrictionLoss(flume, Q, yc, h1, y1, alphaC, alpha1, throatMemo);
+      // The loss belongs to every pass, also to one that found the water above
+      // the channel or the crest: its required head loss and modular limit
+      // count it. Only a head of 0 or below (the velocity head took all the
+      // energy) leaves no loss to form.
+      if (h1 > 0) dH = ComputeFrictionLoss(flume, Q, yc, h1, y1, alphaC, alpha1, throatMemo);
 
       if (firstPass) {
         firstPass = false;

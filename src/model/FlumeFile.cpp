@@ -37,6 +37,14 @@ class FiniteCheck {
   }
 };
 
+// There are two crests, and every part of the program must see the same one:
+// a file's other code is read as a stationary crest, the crest of a new flume,
+// as the database import takes any crest but a movable one. The code it
+// replaces means nothing, so the flume opens unchanged.
+void TakeCrestTypeAsKnown(FlumeRecord& r) {
+  if (r.CrestType != MovableCrest) r.CrestType = StationaryCrest;
+}
+
 }  // namespace
 
 void CheckFlumeRecordValues(const FlumeRecord& r) {
@@ -44,8 +52,9 @@ void CheckFlumeRecordValues(const FlumeRecord& r) {
   layout::VisitFlumeRecord(kFlumeFileVersion, r, finite);
 
   // Opening a file sets the display units from these, so they must index the
-  // unit tables. Every other code is kept as stored: later versions may add
-  // codes, and each use that looks one up falls back where it lies outside.
+  // unit tables. Every other code is kept as stored (the crest type is made
+  // known after this check): later versions may add codes, and each use that
+  // looks one up falls back where it lies outside.
   RequireCode(r.LengthUnitCode, 0, 4, "Length unit code");
   RequireCode(r.DischargeUnitCode, 0, 10, "Discharge unit code");
   RequireCode(r.VelocityUnitCode, 0, 1, "Velocity unit code");
@@ -64,10 +73,12 @@ int16_t ReadFlumeRecord(std::span<const uint8_t> file, FlumeRecord& record, int3
     layout::FieldReader reader(body.first(kFlumeRecordLength), "the flume record");
     layout::VisitFlumeRecord(kFlumeFileVersion, read, reader);
     CheckFlumeRecordValues(read);
+    TakeCrestTypeAsKnown(read);
     record = read;
     recordLength = kFlumeRecordLength;
   } else {
     record = ReadOldFlumeRecord(version, body, depth, ui);
+    TakeCrestTypeAsKnown(record);
     recordLength = RecordLengthOfVersion(version);
   }
   return version > kFlumeFileVersion ? kNewerFlumeFile : kFlumeFileRead;

@@ -56,7 +56,8 @@ constexpr int16_t kNewerFlumeFile = 2;  // above 8: its first 1042 record bytes 
 // version (1042 for versions above 8), `version` the version read. `record` and
 // `recordLength` are assigned only when the whole record was read; a damaged
 // record (the file ends inside it, a unit code outside its table, a number
-// that is not finite) throws FlumeFileError and leaves them alone. The upgrade
+// that is not finite) throws FlumeFileError and leaves them alone. A crest
+// type other than 1 or 2 is read as 1, a stationary crest. The upgrade
 // of versions 1 to 5 recomputes tailwater depths with `depth`; `ui` only hears
 // that solver.
 int16_t ReadFlumeRecord(std::span<const uint8_t> file, FlumeRecord& record, int32_t& recordLength,
@@ -93,10 +94,10 @@ std::vector<uint8_t> EncodeFlumeFile(const FlumeRecord& record, const MeasuredPo
 
 // Throws FlumeFileError (9) when a display-unit code, which opening the file
 // looks up at once, lies outside its table, and (6) for a number that is not
-// finite. Every other code (shapes, crest type, methods, styles, wall-gage and
-// time-unit choices, flags) is kept as stored, whatever its value: the uses
-// that look one up check it there. The writer makes the same check, so it
-// saves whatever the reader opens.
+// finite. Every other code (shapes, methods, styles, wall-gage and time-unit
+// choices, flags) is kept as stored, whatever its value: the uses that look
+// one up check it there; the crest type is made known by ReadFlumeRecord. The
+// writer makes the same check, so it saves whatever the reader opens.
 void CheckFlumeRecordValues(const FlumeRecord& record);
 
 }  // namespace trovalin

@@ -118,9 +118,13 @@ bool FitRatingEquation(const RatingRowList& rows, bool& fitDone, float& K1, floa
     return true;
   };
   // Products of a single-precision value and a literal are taken in double
-  // precision and rounded once to single.
+  // precision and rounded once to single. tol bounds steps of K2, a length in
+  // the display unit; a change of f (1 - r^2, no unit) is weighed against the
+  // same figure of the last head in metres, so that the search takes one path
+  // in every length unit and its equation is one equation.
   const float tol = static_cast<float>(1e-5 * X.back());
   const float wide = static_cast<float>(1.01 * tol);
+  const float fTol = static_cast<float>(1e-5 * rows(n).HeadAtGage);
   int count = 1;
   float a = 0;
   double fa = f(0);
@@ -140,7 +144,7 @@ bool FitRatingEquation(const RatingRowList& rows, bool& fitDone, float& K1, floa
       fb = fs;
       break;
     }
-    if (static_cast<float>(fs - fa) < tol || halvings >= 60) {
+    if (static_cast<float>(fs - fa) < fTol || halvings >= 60) {
       b = 0;
       fb = fa;
       c = s;

@@ -7,6 +7,7 @@
 
 #include "model/Document.h"
 #include "shell/ShellPictures.h"
+#include "ui/WindowInstance.h"
 #include "ui/WindowPlacement.h"
 
 namespace trovalin {
@@ -41,8 +42,7 @@ void SketchPicture::paintEvent(QPaintEvent*) {
 }
 
 DefSketchForm* DefSketchForm::Instance() {
-  static DefSketchForm* form = new DefSketchForm;
-  return form;
+  return LoadedInstance<DefSketchForm>([] { return new DefSketchForm; });
 }
 
 DefSketchForm::DefSketchForm(QWidget* parent)

@@ -91,7 +91,7 @@ void mnuConvert_Click(QWidget* parent) {
   }
 }
 
-LoadDBForm* LoadDBForm::Loaded() { return WindowInstance<LoadDBForm>().data(); }
+LoadDBForm* LoadDBForm::Loaded() { return ExistingInstance<LoadDBForm>(); }
 
 void LoadDBForm::Unload() {
   QPointer<LoadDBForm>& form = WindowInstance<LoadDBForm>();
@@ -394,14 +394,15 @@ void LoadDBForm::CmdLoadFlumeFromDB_Click() {
   }
   const ImportHooks& hooks = ImportCommandHooks();
   CallHook(hooks.UnloadFlumeForms);
-  ShowStatusButton(cmdLoadStatus_, "Loading...");
-  InstallImportedFlume(Document(), flume);
-  if (hooks.SetFlumeOpenState) {
-    hooks.SetFlumeOpenState(true, false);
-  } else {
-    Document().FlumeOpen = true;
+  {
+    const StatusButtonShown status(cmdLoadStatus_, "Loading...");
+    InstallImportedFlume(Document(), flume);
+    if (hooks.SetFlumeOpenState) {
+      hooks.SetFlumeOpenState(true, false);
+    } else {
+      Document().FlumeOpen = true;
+    }
   }
-  HideStatusButton(cmdLoadStatus_);
   done(QDialog::Accepted);
   CallHook(hooks.ShowDimensionsWindow);
 }

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/WindowInstance.h"
 #include "ui/WindowPlacement.h"
 
 namespace trovalin {
@@ -24,8 +25,7 @@ QFont PlainFont(const QWidget* w) {
 }  // namespace
 
 NewFlumeFrm* NewFlumeFrm::Instance() {
-  static NewFlumeFrm* form = new NewFlumeFrm;
-  return form;
+  return LoadedInstance<NewFlumeFrm>([] { return new NewFlumeFrm; });
 }
 
 NewFlumeFrm::NewFlumeFrm(QWidget* parent)

@@ -198,7 +198,7 @@ void OpenFlumeForm::Choose(QWidget* parent, std::string& chosenPath, bool& cance
 
 void OpenFlumeForm::Unload() { UnloadInstance<OpenFlumeForm>(); }
 
-OpenFlumeForm* OpenFlumeForm::Loaded() { return WindowInstance<OpenFlumeForm>().data(); }
+OpenFlumeForm* OpenFlumeForm::Loaded() { return ExistingInstance<OpenFlumeForm>(); }
 
 void OpenFlumeForm::Form_Load() {
   loaded_ = true;

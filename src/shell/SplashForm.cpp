@@ -25,6 +25,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EntryBoxes.h"
 #include "ui/WindowHooks.h"
+#include "ui/WindowInstance.h"
 #include "shell/ShellPictures.h"
 #include "ui/QtText.h"
 
@@ -51,8 +52,6 @@ ReplaceableClock& Clock() {
   return clock;
 }
 
-SplashForm* TheForm = nullptr;  // the one window, once it is loaded
-
 }  // namespace
 
 void SplashForm::SetUrlOpener(std::function<void(const QUrl&)> opener) { UrlOpener() = std::move(opener); }
@@ -62,12 +61,11 @@ void SplashForm::SetClock(std::function<double()> clock) {
   // The load time was read from the clock just replaced and means nothing on
   // this one (a test's clock may stand far ahead of a machine just started):
   // it becomes long ago on any clock, so no close waits on it.
-  if (TheForm != nullptr) TheForm->SplashLoadTime = std::numeric_limits<double>::lowest();
+  if (SplashForm* form = ExistingInstance<SplashForm>()) form->SplashLoadTime = std::numeric_limits<double>::lowest();
 }
 
 SplashForm* SplashForm::Instance() {
-  if (TheForm == nullptr) TheForm = new SplashForm;
-  return TheForm;
+  return LoadedInstance<SplashForm>([] { return new SplashForm; });
 }
 
 SplashForm::SplashForm(QWidget* parent)

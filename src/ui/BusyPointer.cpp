@@ -43,4 +43,12 @@ void HideStatusButton(QAbstractButton* button) {
   SetBusyPointer(false);
 }
 
+StatusButtonShown::StatusButtonShown(QAbstractButton* button) : button_(button) {}
+
+StatusButtonShown::StatusButtonShown(QAbstractButton* button, const QString& text) : button_(button) { Show(text); }
+
+StatusButtonShown::~StatusButtonShown() { HideStatusButton(button_); }
+
+void StatusButtonShown::Show(const QString& text) { ShowStatusButton(button_, text); }
+
 }  // namespace trovalin

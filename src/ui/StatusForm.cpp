@@ -13,6 +13,7 @@
 #include "model/NumberFormat.h"
 #include "ui/WindowPlacement.h"
 #include "ui/Dialogs.h"
+#include "ui/WindowInstance.h"
 
 namespace trovalin {
 
@@ -26,8 +27,7 @@ constexpr double kMaxSeconds = 24.0 * 3600.0;
 StatusForm* StatusForm::Instance() {
   // Created on first use and kept for the whole run, as the window is only
   // ever hidden.
-  static StatusForm* form = new StatusForm;
-  return form;
+  return LoadedInstance<StatusForm>([] { return new StatusForm; });
 }
 
 StatusForm::StatusForm(QWidget* parent)

@@ -140,8 +140,8 @@ struct DocumentWindows {
   std::function<void()> UnloadSectionEditor;
   std::function<void()> UnloadPropertiesForm;
   std::function<void()> UnloadFlumeDataForm;
-  // The tab a property dialog opens on next ("0".."3", kept in its ActiveTab
-  // label); the wizard names it before it runs the dialog's command, and
+  // The tab a property dialog opens on next ("0".."3", kept by the dialog's
+  // rules); the wizard names it before it runs the dialog's command, and
   // while the wizard runs only that tab can be chosen.
   std::function<void(const std::string& tab)> SetPropertiesFormActiveTab;
   std::function<void(const std::string& tab)> SetFlumeDataFormActiveTab;

@@ -1,8 +1,12 @@
 #pragma once
-// The one loaded instance of a window class: loading it on first use and
-// unloading it so that the next use starts afresh. How an unloaded window
-// goes (hidden at once, deleted once its handlers have returned) is
+// The one loaded instance of a window class: loading it on first use, finding
+// it while it is loaded, and unloading it so that the next use starts afresh.
+// Every window the program keeps one of is kept here, so a window deleted by
+// any path is never used again (the pointer clears itself). How an unloaded
+// window goes (hidden at once, deleted once its handlers have returned) is
 // ui/AfterHandler.h; the list of all loaded windows is ui/LoadedWindows.h.
+#include <concepts>
+
 #include <QPointer>
 
 #include "ui/AfterHandler.h"
@@ -11,25 +15,41 @@ class QWidget;
 
 namespace trovalin {
 
-// The one instance of window class W, loaded on first use with `parent`.
-// Deleting the window unloads it (the pointer clears itself), so the next use
-// starts afresh.
-template <class W>
+// The one instance of window class W; `Slot` keeps apart windows of one class
+// of which each kind has an instance of its own (the two property dialogs,
+// told by their variant).
+template <class W, auto Slot = 0>
 QPointer<W>& WindowInstance() {
   static QPointer<W> window;
   return window;
 }
-template <class W>
+
+// The instance, loaded with `parent` when there is none.
+template <class W, auto Slot = 0>
 W* LoadedInstance(QWidget* parent) {
-  QPointer<W>& window = WindowInstance<W>();
+  QPointer<W>& window = WindowInstance<W, Slot>();
   if (!window) window = new W(parent);
   return window;
 }
+// The instance, made by `make` when there is none: for a class that makes its
+// windows itself (its constructor is its own).
+template <class W, auto Slot = 0, std::invocable Make>
+W* LoadedInstance(Make&& make) {
+  QPointer<W>& window = WindowInstance<W, Slot>();
+  if (!window) window = make();
+  return window;
+}
 
-// Unloads the one instance of W: the next use loads a new one.
-template <class W>
+// The instance while it is loaded, else null; loads nothing.
+template <class W, auto Slot = 0>
+W* ExistingInstance() {
+  return WindowInstance<W, Slot>().data();
+}
+
+// Unloads the instance: the next use loads a new one.
+template <class W, auto Slot = 0>
 void UnloadInstance() {
-  QPointer<W>& instance = WindowInstance<W>();
+  QPointer<W>& instance = WindowInstance<W, Slot>();
   W* window = instance.data();
   instance = nullptr;
   UnloadWindow(window);

@@ -1,11 +1,6 @@
 #pragma once
-// What the tests of the flume property dialogs share: a plain metric flume
-// and the globals the dialogs read, put back as a start of the program
-// leaves them.
-#include "model/AppState.h"
+// What the tests of the flume property dialogs share: a plain metric flume.
 #include "model/FlumeRecord.h"
-#include "model/GlobalTables.h"
-#include "model/Units.h"
 
 namespace trovalin::test {
 
@@ -39,14 +34,6 @@ inline FlumeRecord PlainFlume() {
   }
   for (int i = 1; i <= 20; ++i) f.TailwaterTable[i] = {0, 0, kTrue, kTrue};
   return f;
-}
-
-// Tables with ".", SI units, no wizard running.
-inline void ResetDialogGlobals() {
-  InitGlobalTables('.');
-  Units() = DisplayUnits{};
-  SetUnitFactors(0, 0, 0);
-  App().WizardActive = 0;
 }
 
 }  // namespace trovalin::test

@@ -15,6 +15,7 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
+#include "program/ProgramState.h"
 #include "support/ScriptedUserInterface.h"
 
 using namespace trovalin;
@@ -26,10 +27,10 @@ namespace {
 class PropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDialogGlobals();
+    ResetProgramState('.');
     Open(PlainFlume());
   }
-  void TearDown() override { ResetDialogGlobals(); }
+  void TearDown() override { ResetProgramState('.'); }
   // The flume as just opened: saved, current and the dialog's copy alike.
   void Open(const FlumeRecord& f) {
     FlumeDocument& d = Document();

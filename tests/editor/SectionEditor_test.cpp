@@ -106,11 +106,14 @@ class SectionEditorRules : public ::testing::Test {
 
 TEST_F(SectionEditorRules, ActivationLoadsTheNamedSection) {
   SectionEditor editor(sketch, ui);
-  EXPECT_FALSE(editor.Activate("3", current));
-  EXPECT_FALSE(editor.Activate("x", current));
+  editor.SetSectionToOpen("3");
+  EXPECT_FALSE(editor.Activate(current));
+  editor.SetSectionToOpen("x");
+  EXPECT_FALSE(editor.Activate(current));
   ASSERT_EQ(ui.Messages().size(), 2u);
   EXPECT_EQ(ui.Messages()[0], "Internal Error.  Wrong SectionID passed to this form.");
-  ASSERT_TRUE(editor.Activate("2", current));
+  editor.SetSectionToOpen("2");
+  ASSERT_TRUE(editor.Activate(current));
   EXPECT_EQ(editor.SectionId(), 2);
   EXPECT_EQ(editor.WindowCaption(), "Tailwater Section Dimensions");
   EXPECT_EQ(Scene().Caption({Part::SectionLabel, 0}), "Tailwater Section (downstream from diverging transition)");
@@ -123,14 +126,16 @@ TEST_F(SectionEditorRules, ActivationLoadsTheNamedSection) {
   EXPECT_EQ(editor.ListShapes().size(), 14u);
   current.CrestType = MovableCrest;
   current.Sections[1] = test::Rectangle(1);
-  ASSERT_TRUE(editor.Activate("1", current));
+  editor.SetSectionToOpen("1");
+  ASSERT_TRUE(editor.Activate(current));
   EXPECT_EQ(editor.ListShapes(), (std::vector<int16_t>{2, 14}));
   EXPECT_EQ(editor.ListIndex(), 0);
 }
 
 TEST_F(SectionEditorRules, BoxesRefuseNegativesAndAZeroDiameter) {
   SectionEditor editor(sketch, ui);
-  ASSERT_TRUE(editor.Activate("0", current));
+  editor.SetSectionToOpen("0");
+  ASSERT_TRUE(editor.Activate(current));
   editor.ReadSectionDimension(0, "2.5");
   EXPECT_FLOAT_EQ(editor.Edited().BottomWidth, 2.5f);
   editor.ReadSectionDimension(0, "-1");
@@ -156,7 +161,8 @@ TEST_F(SectionEditorRules, BoxesRefuseNegativesAndAZeroDiameter) {
 
 TEST_F(SectionEditorRules, StoringTheApproachSetsTheGageSlopes) {
   SectionEditor editor(sketch, ui);
-  ASSERT_TRUE(editor.Activate("0", current));
+  editor.SetSectionToOpen("0");
+  ASSERT_TRUE(editor.Activate(current));
   editor.ShapeChosen(2);  // V-shaped
   editor.ReadSectionDimension(1, "2");
   ASSERT_TRUE(editor.SwitchToSection(1));
@@ -171,7 +177,8 @@ TEST_F(SectionEditorRules, StoringTheApproachSetsTheGageSlopes) {
 
 TEST_F(SectionEditorRules, RefusedSectionKeepsTheEditorWhereItIs) {
   SectionEditor editor(sketch, ui);
-  ASSERT_TRUE(editor.Activate("1", current));
+  editor.SetSectionToOpen("1");
+  ASSERT_TRUE(editor.Activate(current));
   editor.ShapeChosen(7);  // trapezoid in circle
   editor.ReadSectionDimension(6, "0");
   ui.Answer(MessageAnswer::Cancel);
@@ -189,10 +196,35 @@ TEST_F(SectionEditorRules, RefusedSectionKeepsTheEditorWhereItIs) {
   EXPECT_FLOAT_EQ(current.Sections[1].DiameterOrFocus, 1);
 }
 
+// The section a later activation opens on is the one the editor stands on:
+// a switch moves it, a refused switch leaves it, and a wrong text stays wrong.
+TEST_F(SectionEditorRules, ActivationOpensOnTheSectionLastStoodOn) {
+  SectionEditor editor(sketch, ui);
+  EXPECT_EQ(editor.SectionToOpen(), "0");
+  editor.SetSectionToOpen("1");
+  ASSERT_TRUE(editor.Activate(current));
+  ASSERT_TRUE(editor.SwitchToSection(2));
+  EXPECT_EQ(editor.SectionToOpen(), "2");
+  ASSERT_TRUE(editor.Activate(current));
+  EXPECT_EQ(editor.SectionId(), 2);
+  ASSERT_TRUE(editor.SwitchToSection(1));
+  editor.ShapeChosen(7);  // trapezoid in circle
+  editor.ReadSectionDimension(6, "0");
+  ui.Answer(MessageAnswer::Cancel);
+  editor.SetSectionToOpen("0");
+  EXPECT_FALSE(editor.SwitchToSection(0));
+  EXPECT_EQ(editor.SectionToOpen(), "1");
+  editor.SetSectionToOpen("x");
+  EXPECT_FALSE(editor.Activate(current));
+  EXPECT_EQ(editor.SectionToOpen(), "x");
+  EXPECT_EQ(editor.SectionId(), 1);
+}
+
 TEST_F(SectionEditorRules, CopyingASection) {
   SectionEditor editor(sketch, ui);
   current.Sections[0] = test::Trapezoid(2, 1);
-  ASSERT_TRUE(editor.Activate("1", current));
+  editor.SetSectionToOpen("1");
+  ASSERT_TRUE(editor.Activate(current));
   EXPECT_FALSE(editor.CopyEnabled(1));
   EXPECT_TRUE(editor.CopyEnabled(0));
   // A copied trapezoid narrower than the approach at the sill (2.6): asked, Yes spans it.
@@ -212,7 +244,8 @@ TEST_F(SectionEditorRules, CopyingASection) {
 TEST_F(SectionEditorRules, TheShownTextReadBackKeepsTheValueBehindIt) {
   current.Sections[0].BottomWidth = 1.234567f;
   SectionEditor editor(sketch, ui);
-  ASSERT_TRUE(editor.Activate("0", current));
+  editor.SetSectionToOpen("0");
+  ASSERT_TRUE(editor.Activate(current));
   ASSERT_EQ(Scene().Caption({Part::SecDimTxt, 0}), "1.2346");
   editor.ReadSectionDimension(0, "1.2346");  // the focus passed through the box
   EXPECT_EQ(editor.Edited().BottomWidth, 1.234567f);
@@ -225,7 +258,8 @@ TEST_F(SectionEditorRules, TheShownTextReadBackKeepsTheValueBehindIt) {
 
 TEST_F(SectionEditorRules, MatchWidthTakesTheApproachWidthAtTheSill) {
   SectionEditor editor(sketch, ui);
-  ASSERT_TRUE(editor.Activate("1", current));
+  editor.SetSectionToOpen("1");
+  ASSERT_TRUE(editor.Activate(current));
   editor.ReadSectionDimension(0, "1.2");
   EXPECT_TRUE(Scene().Visible({Part::CmdMatchWidth, 0}));
   editor.MatchWidth();
@@ -241,7 +275,8 @@ TEST_F(SectionEditorRules, OkRecomputesTheTailwaterUnderManning) {
     current.TailwaterAtQmax = 0.123f;
     current.TailwaterAtQmin = 0.045f;
     SectionEditor editor(sketch, ui);
-    ASSERT_TRUE(editor.Activate("2", current));
+    editor.SetSectionToOpen("2");
+    ASSERT_TRUE(editor.Activate(current));
     editor.ReadSectionDimension(0, "3");
     FlumeRecord expected = editor.Working();
     expected.Sections[2].BottomWidth = 3;
@@ -274,7 +309,8 @@ TEST_F(SectionEditorRules, CloseBoxAsksToKeepModifications) {
     FlumeRecord flume = current;
     ScriptedUserInterface host;
     SectionEditor editor(sketch, host);
-    ASSERT_TRUE(editor.Activate("0", flume));
+    editor.SetSectionToOpen("0");
+    ASSERT_TRUE(editor.Activate(flume));
     editor.ReadSectionDimension(0, "1.7");
     host.Answer(c.answer);
     EXPECT_EQ(editor.CloseRequest(flume, points), c.result);
@@ -289,7 +325,8 @@ TEST_F(SectionEditorRules, CloseBoxAsksToKeepModifications) {
   ScriptedUserInterface host;
   SectionEditor editor(sketch, host);
   FlumeRecord flume = current;
-  ASSERT_TRUE(editor.Activate("2", flume));
+  editor.SetSectionToOpen("2");
+  ASSERT_TRUE(editor.Activate(flume));
   EXPECT_EQ(editor.CloseRequest(flume, points), SectionEditor::CloseResult::Closed);
   EXPECT_TRUE(host.Messages().empty());
 }
@@ -297,7 +334,8 @@ TEST_F(SectionEditorRules, CloseBoxAsksToKeepModifications) {
 TEST_F(SectionEditorRules, TailwaterBelowABedDropFitsItsPicture) {
   current.BedDrop = 1.5f;
   SectionEditor editor(sketch, ui);
-  ASSERT_TRUE(editor.Activate("2", current));
+  editor.SetSectionToOpen("2");
+  ASSERT_TRUE(editor.Activate(current));
   const SketchScene& sc = Scene();
   // The wall top (2.5 above the tailwater bed) stays inside the frame.
   EXPECT_GE(sc.Frame().Top, sc.Line({Part::RightSlopeLine, 0}).Y2);

@@ -7,6 +7,7 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
+#include "program/ProgramState.h"
 #include "support/ScriptedUserInterface.h"
 
 using namespace trovalin;
@@ -48,16 +49,8 @@ FlumeRecord LookupFlume(const std::vector<Row>& rows) {
 
 class LookupTable : public ::testing::TestWithParam<char> {
  protected:
-  void SetUp() override {
-    InitGlobalTables(GetParam());
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-  }
-  void TearDown() override {
-    InitGlobalTables('.');
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-  }
+  void SetUp() override { ResetProgramState(GetParam()); }
+  void TearDown() override { ResetProgramState('.'); }
   // "1.5" written with the separator in force.
   static std::string N(const char* text) { return WithDecimalSeparator(text); }
   ScriptedUserInterface ui;

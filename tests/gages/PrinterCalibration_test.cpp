@@ -9,6 +9,7 @@
 #include "model/NumberFormat.h"
 #include "model/AppSettings.h"
 #include "platform/Settings.h"
+#include "program/ProgramState.h"
 
 using namespace trovalin;
 
@@ -17,15 +18,13 @@ namespace {
 class PrinterCalibrationTest : public ::testing::TestWithParam<char> {
  protected:
   void SetUp() override {
-    InitGlobalTables(GetParam());
-    SetDefaultAppSettings();
+    ResetProgramState(GetParam());
     dir_ = std::filesystem::temp_directory_path() / ("gages-cal-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     std::filesystem::remove_all(dir_);
-    InitGlobalTables('.');
-    SetDefaultAppSettings();
+    ResetProgramState('.');
   }
   std::string S(std::string t) const {
     for (char& c : t)

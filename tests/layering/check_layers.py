@@ -3,7 +3,8 @@
 
   - the core (every folder but the gui/ folders, ui/, shell/ and app/) includes
     no gui header, and inside the core no folder includes a higher one:
-    platform < model < hydraulics < printing < editor, rating, design, gages;
+    platform < model < hydraulics < printing < editor, rating, design, gages
+    < program (the owner of the program's state, which knows every folder's);
   - the gui folders and ui/ include no shell/ (nor app/);
   - ui/ includes no subsystem's gui/ folder but platform/gui;
   - platform/gui includes no other gui folder (it stands beside ui/) and,
@@ -17,7 +18,7 @@ import re
 import sys
 
 CORE_LEVEL = {"platform": 0, "model": 1, "hydraulics": 2, "printing": 3,
-              "editor": 4, "rating": 4, "design": 4, "gages": 4}
+              "editor": 4, "rating": 4, "design": 4, "gages": 4, "program": 5}
 SUBSYSTEMS = {"editor", "rating", "design", "gages"}
 GUI_TOPS = {"ui", "shell", "app"}
 

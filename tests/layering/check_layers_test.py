@@ -25,6 +25,8 @@ REFUSED = [
     ("platform/gui/HelpViewer.cpp", "ui/WindowPlacement.h"),
     ("platform/gui/WmfDevice.cpp", "printing/ReportFiles.h"),    # platform/gui -> core above platform
     ("platform/gui/GraphRenderer.cpp", "model/NumberFormat.h"),
+    ("editor/SketchWindow.cpp", "program/ProgramState.h"),     # a subsystem -> the state's owner
+    ("program/ProgramState.cpp", "shell/Startup.h"),           # the core's owner -> gui
 ]
 
 ALLOWED = [
@@ -44,6 +46,8 @@ ALLOWED = [
     ("shell/Startup.cpp", "shell/MDIForm1.h"),
     ("app/main.cpp", "shell/Startup.h"),
     ("model/FlumeRecord.cpp", "FlumeRecordLayout.h"),          # not a path under src/
+    ("program/ProgramState.cpp", "editor/SketchWindow.h"),     # the owner knows every folder's state
+    ("shell/ProgramWindowsState.cpp", "program/ProgramState.h"),
 ]
 
 

@@ -12,6 +12,7 @@
 #include "model/FlumeFile.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
+#include "program/ProgramState.h"
 
 namespace trovalin {
 namespace {
@@ -22,12 +23,8 @@ DbaseTable Table(const std::string& name) {
 
 class DatabaseImportTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InitGlobalTables('.');
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-  }
-  void TearDown() override { InitGlobalTables('.'); }
+  void SetUp() override { ResetProgramState('.'); }
+  void TearDown() override { ResetProgramState('.'); }
 };
 
 constexpr int kLateral = 0;    // rectangular, stationary crest, FREETYP 2

@@ -172,20 +172,26 @@ inline void ExpectFieldsAtTheirOffsets(FlumeRecord record, const std::vector<uin
 // Every fixture the generator writes.
 // Files holding codes outside their tables, as a later version may add codes:
 // the fixture, its version, and the field with its value (see
-// make_flm_fixtures.py). The version-8 ones store the tailwater depths that
-// opening them recomputes, so saving them changes nothing but their name.
+// make_flm_fixtures.py). Each code is kept as stored but the crest type,
+// which opens as a stationary crest (1). The version-8 ones store the
+// tailwater depths that opening them recomputes, so saving them changes
+// nothing but their name and a crest type made known.
 struct KeptCodeFixture {
+  static constexpr int kAsStored = -99999;
   const char* fixture;
   int version;
   const char* field;
   int value;
+  int opensAs = kAsStored;
+  // The code the opened flume holds.
+  int Opened() const { return opensAs == kAsStored ? value : opensAs; }
 };
 inline const std::vector<KeptCodeFixture>& KeptCodeFixtures() {
   static const std::vector<KeptCodeFixture> fixtures = {
       {"code_tailwater_method_5", 8, "TailwaterMethod", 5},
       {"code_freeboard_criterion_0", 8, "FreeboardCriterion", 0},
       {"code_expansion_style_3", 8, "ExpansionStyle", 3},
-      {"code_crest_type_0", 8, "CrestType", 0},
+      {"code_crest_type_0", 8, "CrestType", 0, StationaryCrest},
       {"code_mounting_minus_1", 8, "WallGageMounting(0)", -1},
       {"code_approach_shape_0", 8, "Sections(0).ShapeCode", 0},
       {"code_control_shape_15", 8, "Sections(1).ShapeCode", 15},
@@ -199,7 +205,7 @@ inline const std::vector<KeptCodeFixture>& KeptCodeFixtures() {
       {"code_interval_unit_4", 8, "TotalizingIntervalUnit", 4},
       {"code_duration_unit_minus_1", 8, "TotalizingDurationUnit", -1},
       {"v3_new_codes", 3, "TailwaterMethod", 5},
-      {"v3_new_codes", 3, "CrestType", 0},
+      {"v3_new_codes", 3, "CrestType", 0, StationaryCrest},
       {"v3_new_codes", 3, "ExpansionStyle", 3},
       {"v9_new_codes", 9, "TailwaterMethod", 6},
       {"v9_new_codes", 9, "FreeboardCriterion", 3},

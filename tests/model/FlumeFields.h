@@ -6,6 +6,7 @@
 // expected values.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct FieldSlot {
   int hi = 0;
   // Codes the reader refuses outside their table: those it looks up itself.
   bool refusedOutside = false;
+  // The code the reader takes for one outside the table (the crest type), or
+  // none when it keeps the code as stored.
+  std::optional<int16_t> readOutsideAs;
   std::function<int16_t*(FlumeRecord&)> i16;
   std::function<int32_t*(FlumeRecord&)> i32;
   std::function<float*(FlumeRecord&)> f32;
@@ -84,7 +88,11 @@ inline std::vector<FieldSlot> FlumeFieldSlots() {
   s.push_back(TV_F32(DivergingSlope, 338));
   s.push_back(TextSlot("LiningMaterial", 342, &FlumeRecord::LiningMaterial));
   s.push_back(TV_F32(RoughnessHeight, 372));
-  s.push_back(TV_I16(CrestType, 376, 1, 2));
+  {
+    auto crest = TV_I16(CrestType, 376, 1, 2);
+    crest.readOutsideAs = StationaryCrest;
+    s.push_back(crest);
+  }
   s.push_back(TV_F32(SillHeight, 378));
   s.push_back(TV_F32(OperatingDepth, 382));
   s.push_back(TV_F32(SillRadius, 386));

@@ -347,9 +347,45 @@ TEST_F(FlumeFileIOTest, OldVersionOpensUnchanged) {
   EXPECT_EQ(doc.CurrentFlume.Revision, 17);
 }
 
-// A file with a code outside its table opens with the code kept, saves it
-// back, and what the save wrote opens and saves again to the same bytes. A
-// version-8 file comes back as it was but for the name, which is the path.
+// A crest type of neither kind is read as the stationary crest it is taken
+// for: the flume it describes is the one opened, so it opens unchanged, and
+// its first save keeps the revision and stores the known code.
+TEST_F(FlumeFileIOTest, CrestOfNoKnownTypeOpensUnchangedAsStationary) {
+  // The version-8 fixture stores 0; a version-3 file that opens unchanged is
+  // given 0, and then -7.
+  const struct {
+    const char* fixture;
+    std::size_t offset;  // of the crest type in that version's record
+    int16_t code;
+  } files[] = {{"code_crest_type_0", 376, 0}, {"v3_method3", 372, 0}, {"v3_method3", 372, -7}};
+  for (const auto& [fixture, offset, code] : files) {
+    SCOPED_TRACE(std::string(fixture) + " with crest type " + std::to_string(code));
+    const std::string path = PathOf(std::string(fixture) + ".flm");
+    std::vector<uint8_t> bytes = ReadBytes(FlmFixturePath(fixture));
+    PutI16(bytes, 2 + offset, code);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      ASSERT_TRUE(out.good());
+    }
+    RecordingUi ui;
+    ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded);
+    FlumeDocument& doc = Document();
+    EXPECT_EQ(doc.CurrentFlume.CrestType, StationaryCrest);
+    EXPECT_EQ(doc.SavedFlume.CrestType, StationaryCrest);
+    EXPECT_FALSE(CheckFlumeChanged(doc.CurrentFlume, doc.SavedFlume, doc.MeasuredData, doc.SavedMeasuredData));
+    const int16_t revision = doc.CurrentFlume.Revision;
+    std::string error;
+    ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
+    EXPECT_EQ(doc.CurrentFlume.Revision, revision);
+    EXPECT_EQ(I16At(ReadBytes(path), 2 + 376), StationaryCrest);  // the version-8 place
+  }
+}
+
+// A file with a code outside its table opens with the code kept (a crest
+// type made known), saves it back, and what the save wrote opens and saves
+// again to the same bytes. A version-8 file comes back as it was but for the
+// name, which is the path, and a crest type made known.
 TEST_F(FlumeFileIOTest, CodesOutsideTheirTablesOpenAndSaveBack) {
   const auto slots = FlumeFieldSlots();
   for (const KeptCodeFixture& k : KeptCodeFixtures()) {
@@ -365,19 +401,21 @@ TEST_F(FlumeFileIOTest, CodesOutsideTheirTablesOpenAndSaveBack) {
     ASSERT_EQ(LoadFlumeFile(path, ComputeTailwaterDepth, ui), FlumeLoadResult::Loaded) << testing::PrintToString(ui.Messages());
     EXPECT_EQ(ui.Messages().size(), k.version > 8 ? 1u : 0u);  // only the newer-version notice
     FlumeDocument& doc = Document();
-    EXPECT_EQ(*slot->i16(doc.CurrentFlume), k.value);
+    EXPECT_EQ(*slot->i16(doc.CurrentFlume), k.Opened());
 
     std::string error;
     ASSERT_TRUE(WriteFlumeFile(error, ui)) << error;
     const std::vector<uint8_t> saved = ReadBytes(path);
     FlumeRecord reread = DecodeFlumeFile(saved, ComputeTailwaterDepth).Record;
-    EXPECT_EQ(*slot->i16(reread), k.value);
+    EXPECT_EQ(*slot->i16(reread), k.Opened());
     if (k.version == 8) {
       ASSERT_EQ(saved.size(), original.size());
       std::string name = AbbreviatePath(path, 60);
       name.resize(60, ' ');
       EXPECT_EQ(std::string(saved.begin() + 2, saved.begin() + 62), name);
-      EXPECT_TRUE(std::equal(saved.begin() + 62, saved.end(), original.begin() + 62))
+      std::vector<uint8_t> expected = original;
+      PutI16(expected, 2 + static_cast<std::size_t>(slot->offset), static_cast<int16_t>(k.Opened()));
+      EXPECT_TRUE(std::equal(saved.begin() + 62, saved.end(), expected.begin() + 62))
           << "the save changed more than the name";
     }
 

@@ -172,13 +172,15 @@ TEST(FlumeFileVersions, ShortOldRecordsAreRefused) {
 }
 
 // In old layouts too, only unit codes outside their tables are refused, and
-// before the upgrade; every other code is taken over as stored.
+// before the upgrade; every other code is taken over as stored, but a crest
+// type of neither kind, which is read as a stationary crest.
 TEST(FlumeFileVersions, OnlyBadUnitCodesInOldRecordsAreRefused) {
   struct Case {
     const char* fixture;
     std::size_t offset;  // within the record, from the version's own table
     int16_t value;
     const char* field;   // where the upgraded record keeps it; none when refused
+    int16_t opensAs = 0;  // what it keeps there, when not the value stored
   };
   const std::vector<Case> cases = {
       {"v1_movable", 590, 5, nullptr},        // length unit
@@ -186,7 +188,9 @@ TEST(FlumeFileVersions, OnlyBadUnitCodesInOldRecordsAreRefused) {
       {"v7_count", 602, -1, nullptr},         // velocity unit
       {"v3_method3", 386 + 2 * 34, 0, "Sections(2).ShapeCode"},
       {"v1_stationary", 630, 5, "TailwaterMethod"},
-      {"v5_manning", 372, 3, "CrestType"},
+      {"v5_manning", 372, 3, "CrestType", StationaryCrest},
+      {"v6_two_points", 372, -1, "CrestType", StationaryCrest},
+      {"v3_method3", 372, 2, "CrestType"},  // a movable crest stays one
       {"v4_lookup", 742, -2, "EvaluationIncrementUnit"},
       {"v7_count", 1016, 2, "EquationRangeType"},
       {"v2_label_sizes", 704, 5, "WallGageLabelInterval(0)"},
@@ -209,7 +213,7 @@ TEST(FlumeFileVersions, OnlyBadUnitCodesInOldRecordsAreRefused) {
     FlumeRecord r = DecodeFlumeFile(file, ComputeTailwaterDepth).Record;
     const FieldSlot* slot = FindSlot(slots, c.field);
     ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(*slot->i16(r), c.value);
+    EXPECT_EQ(*slot->i16(r), c.opensAs != 0 ? c.opensAs : c.value);
   }
 }
 

@@ -183,7 +183,8 @@ TEST(FlumeFileReader, CountsThatDoNotFitTheFileAreRefused) {
 }
 
 // Only the unit codes, which opening a file looks up at once, must lie in
-// their tables; any other code is kept as stored and written back as it was.
+// their tables; any other code is kept as stored and written back as it was,
+// but for the crest type, which is read as a stationary crest and so written.
 TEST(FlumeFileReader, OnlyUnitCodesOutsideTheirTablesAreRefused) {
   const auto slots = FlumeFieldSlots();
   for (const auto& s : slots) {
@@ -201,7 +202,10 @@ TEST(FlumeFileReader, OnlyUnitCodesOutsideTheirTablesAreRefused) {
       }
       const FlumeFileContents read = DecodeFlumeFile(file, ComputeTailwaterDepth);
       FlumeRecord kept = read.Record;
-      EXPECT_EQ(*s.i16(kept), value);
+      const bool outside = value < s.lo || value > s.hi;
+      const int16_t opened = outside && s.readOutsideAs ? *s.readOutsideAs : static_cast<int16_t>(value);
+      EXPECT_EQ(*s.i16(kept), opened);
+      PutI16(file, 2 + static_cast<std::size_t>(s.offset), opened);
       EXPECT_EQ(EncodeFlumeFile(read.Record, read.Points), file);
     }
   }

@@ -11,17 +11,14 @@
 #include "model/GlobalTables.h"
 #include "model/NumberFormat.h"
 #include "model/Units.h"
+#include "program/ProgramState.h"
 
 namespace trovalin {
 namespace {
 
 class UnitsChangeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InitGlobalTables('.');
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-  }
+  void SetUp() override { ResetProgramState('.'); }
 };
 
 // A flume whose every value is distinct and not 0, so a field that is scaled

@@ -37,6 +37,7 @@
 #include "shell/DocumentCommands.h"
 #include <QMainWindow>
 #include <map>
+#include "shell/ProgramWindowsState.h"
 #include "ui/QtUserInterface.h"
 #include "shell/NewFlumeFrm.h"
 #include "ui/LoadedWindows.h"
@@ -183,10 +184,8 @@ class DocumentCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    ResetProgramWindowsState('.');
     SetHost(&ui);
-    Document() = FlumeDocument{};
-    Settings() = AppSettings{};
-    DocWindows() = DocumentWindows{};
     App().LastFolder = dir.path().toStdString() + "/";
     main = std::make_unique<MainWindowRecord>();
     main->Link();
@@ -201,8 +200,7 @@ class DocumentCommandsTest : public ::testing::Test {
     Document().FlumeOpen = false;  // nothing to ask about any more
     MainWindow() = MainWindowLink{};
     main.reset();
-    DocWindows() = DocumentWindows{};
-    Undo().MenuChanged = nullptr;
+    ResetProgramWindowsState('.');
     SetHost(nullptr);
   }
 

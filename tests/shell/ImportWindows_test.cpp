@@ -25,6 +25,7 @@
 #include "shell/LoadDBForm.h"
 #include "shell/MDIForm1.h"
 #include "shell/OpenFlumeForm.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 
@@ -35,14 +36,8 @@ class ImportWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    Document() = FlumeDocument{};
-    Settings() = AppSettings{};
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
+    ResetProgramWindowsState('.');
     App().LastFolder = dir.path().toStdString() + "/";
-    Openers() = WindowOpeners{};
-    Commands() = ShellCommands{};
-    DocWindows() = DocumentWindows{};
     RegisterProgramWindows();
     form = std::make_unique<MDIForm1>();
     form->MDIForm_Load();
@@ -62,12 +57,7 @@ class ImportWindowsTest : public ::testing::Test {
     Document().FlumeOpen = false;
     MainWindow() = MainWindowLink{};
     form.reset();
-    Openers() = WindowOpeners{};
-    Commands() = ShellCommands{};
-    DocWindows() = DocumentWindows{};
-    ImportCommandHooks() = ImportHooks{};
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
+    ResetProgramWindowsState('.');
   }
   QAction* Item(const char* name) {
     QAction* a = form->findChild<QAction*>(name);

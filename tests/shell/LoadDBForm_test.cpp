@@ -19,6 +19,7 @@
 #include "model/Document.h"
 #include "model/GlobalTables.h"
 #include "model/Units.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
 
@@ -30,10 +31,8 @@ std::string Table(const char* name) { return std::string(TROVALIN_FIXTURES_DIR) 
 class LoadDBFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
+    ResetProgramWindowsState('.');
     FlumeDocument& d = Document();
-    d = FlumeDocument{};
     d.CurrentFlume.Description = "the flume before";
     before = d.CurrentFlume;
     ImportHooks& h = ImportCommandHooks();
@@ -53,10 +52,7 @@ class LoadDBFormTest : public ::testing::Test {
     form.reset();
     LoadDBForm::Unload();
     QApplication::processEvents();
-    ImportCommandHooks() = ImportHooks{};
-    Document() = FlumeDocument{};
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
+    ResetProgramWindowsState('.');
   }
 
   // A dialog on the given table, shown as the command shows it.

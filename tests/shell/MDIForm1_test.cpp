@@ -44,6 +44,7 @@
 #include "platform/gui/HelpViewer.h"
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/Eventually.h"
 #include "ui/QtUserInterface.h"
 #include "shell/Startup.h"
@@ -68,10 +69,8 @@ std::string ShippedHelpFile() {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetProgramWindowsState('.');
     SetHost(&ui);  // as the program does
-    Openers() = WindowOpeners{};
-    Commands() = ShellCommands{};
-    Settings() = AppSettings{};
     Document().FlumeOpen = false;
     Document().CurrentFlume.FlumeName = "/home/eng/flumes/Canal 3 outlet.Flm";
     HelpFilePath() = ShippedHelpFile();
@@ -84,9 +83,7 @@ class MainWindowTest : public ::testing::Test {
     QWhatsThis::hideText();
     delete HelpViewer::Release();
     form.reset();
-    Openers() = WindowOpeners{};
-    Commands() = ShellCommands{};
-    Document().FlumeOpen = false;
+    ResetProgramWindowsState('.');
     SetHost(nullptr);
   }
   void Open() { form->SetFlumeOpenState(true, false); }
@@ -1215,8 +1212,6 @@ class MainWindowWithDimsTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    InitGlobalTables('.');
-    SetUnitFactors(0, 0, 0);
     test::ScriptedUserInterface scripted;
     scripted.AnswerInput(std::string("Main canal, km 12"));
     SetNewFlumeDefaults(Document().CurrentFlume, scripted);
@@ -1228,7 +1223,6 @@ class MainWindowWithDimsTest : public MainWindowTest {
   void TearDown() override {
     CallHook(DocWindows().UnloadFlumeDimsForm);
     MainWindowTest::TearDown();
-    Document() = FlumeDocument();
   }
   QMdiSubWindow* DimsFrame() const {
     const auto frames = form->MdiArea()->subWindowList();

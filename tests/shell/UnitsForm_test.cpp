@@ -1,5 +1,6 @@
 // The units dialog on the offscreen platform: its options, both ways of
 // applying a unit, the close box question and the notice to other windows.
+#include "shell/ProgramWindowsState.h"
 #include "shell/UnitsForm.h"
 
 #include <QApplication>
@@ -31,11 +32,8 @@ namespace {
 class UnitsFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-    App().WizardActive = 0;
+    ResetProgramWindowsState('.');
     FlumeDocument& d = Document();
-    d.CurrentFlume = FlumeRecord{};
     d.CurrentFlume.ControlLength = 1;
     d.CurrentFlume.Qmax = 2;
     d.CurrentFlume.EvaluationIncrementUnit = 2;
@@ -44,9 +42,7 @@ class UnitsFormTest : public ::testing::Test {
   }
   void TearDown() override {
     form.reset();
-    Document().FlumeOpen = false;
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
+    ResetProgramWindowsState('.');
   }
 
   QRadioButton* Opt(const char* group, int i) { return form->findChild<QRadioButton*>(QString("%1_%2").arg(group).arg(i)); }

@@ -17,6 +17,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/NewFlumeFrm.h"
 #include "shell/OpenFlumeForm.h"
+#include "shell/ProgramWindowsState.h"
 #include "shell/SplashForm.h"
 #include "shell/UnitsForm.h"
 #include "support/ScriptedUserInterface.h"
@@ -35,10 +36,7 @@ struct Window {
 class WindowLayouts : public ::testing::Test {
  protected:
   void SetUp() override {
-    Settings() = AppSettings{};
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-    Document().FlumeOpen = false;
+    ResetProgramWindowsState('.');
   }
   void TearDown() override {
     delete HelpViewer::Release();

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QPushButton>
 #include <QWidget>
+#include <stdexcept>
 
 namespace trovalin {
 namespace {
@@ -26,6 +27,35 @@ TEST(StatusButton, ShowsTheTextInFrontAndTheHourglass) {
   EXPECT_FALSE(button->isVisible());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   (void)later;
+}
+
+
+// However the work is left, by its end or by a failure, the button hides and
+// the pointer is normal again; a text given on the way shows in front.
+TEST(StatusButton, ShownForAsLongAsItsScopeLasts) {
+  QWidget w;
+  auto* button = new QPushButton("", &w);
+  button->hide();
+  w.show();
+  try {
+    StatusButtonShown status(button, "Printing...");
+    EXPECT_TRUE(button->isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    status.Show("Printing page 2...");
+    EXPECT_EQ(button->text(), "Printing page 2...");
+    EXPECT_TRUE(button->isVisible());
+    throw std::runtime_error("the printer is gone");
+  } catch (const std::runtime_error&) {
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  {
+    // One that shows only once a file is chosen, and none is.
+    const StatusButtonShown status(button);
+    EXPECT_FALSE(button->isVisible());
+  }
+  EXPECT_FALSE(button->isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "platform/UserInterface.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportText.h"
+#include "printing/gui/PrintJob.h"
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ErrorReporter.h"
@@ -532,12 +533,10 @@ bool DesignsForm::eventFilter(QObject* watched, QEvent* event) {
 void DesignsForm::CmdClipboard_Click() {
   try {
     if (state_.Candidates.empty() || !FlumeSavedForOutput()) return;
-    ShowStatusButton(StatusButton, QStringLiteral("Copying..."));
+    const StatusButtonShown status(StatusButton, QStringLiteral("Copying..."));
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(QLines(BuildAlternativesReport(Document().CurrentFlume, state_, std::time(nullptr))));
-    HideStatusButton(StatusButton);
   } catch (const std::exception& e) {
-    HideStatusButton(StatusButton);
     ReportTrappedError("CmdClipboard_Click", e);
   }
 }
@@ -547,12 +546,10 @@ void DesignsForm::CmdPrintToDisk_Click() {
     if (state_.Candidates.empty() || !FlumeSavedForOutput()) return;
     TextReportFile file;
     if (!OpenTextReportFile(file)) return;
-    ShowStatusButton(StatusButton, QStringLiteral("Printing to disk..."));
+    const StatusButtonShown status(StatusButton, QStringLiteral("Printing to disk..."));
     file.WriteLine(BuildAlternativesReport(Document().CurrentFlume, state_, std::time(nullptr)));
     file.Close();
-    HideStatusButton(StatusButton);
   } catch (const std::exception& e) {
-    HideStatusButton(StatusButton);
     ReportTrappedError("CmdPrintToDisk_Click", e);
   }
 }
@@ -562,26 +559,13 @@ void DesignsForm::CmdPrint_Click() {
     if (state_.Candidates.empty() || !FlumeSavedForOutput()) return;
     if (state_.Candidates.size() > 300 && !ConfirmLongPrintout()) return;
     if (!PreparePrintout("Design Alternatives")) return;
-    ShowStatusButton(StatusButton, QStringLiteral("Printing..."));
-    TextPrinter& printer = Printer();
-    RefreshPrinterFont(printer);
-    printer.KillDoc();
-    FitPrinterFontToLine(printer, GetAlternativesTableHeader().Rule, 0.75f, false);
-    const int linesPerPage = static_cast<int>(std::lround(printer.ScaleHeight() / printer.TextHeight("Test") - 3));
-    const auto pages = PaginateAlternativesReport(Document().CurrentFlume, state_, std::time(nullptr), linesPerPage);
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-      if (p > 0) printer.NewPage();
-      RefreshPrinterFont(printer);
-      for (const std::string& line : pages[p]) printer.Print(line);
-    }
-    printer.EndDoc();
-    HideStatusButton(StatusButton);
-  } catch (const PrintoutNotDelivered& e) {
-    Printer().KillDoc();
-    HideStatusButton(StatusButton);
-    ReportPrintoutNotDelivered(e);
+    const StatusButtonShown status(StatusButton, QStringLiteral("Printing..."));
+    PrintReportPages(
+        [this](int linesPerPage, bool) {
+          return PaginateAlternativesReport(Document().CurrentFlume, state_, std::time(nullptr), linesPerPage);
+        },
+        GetAlternativesTableHeader().Rule, false, ReportAsTrappedError("CmdPrint_Click"));
   } catch (const std::exception& e) {
-    HideStatusButton(StatusButton);
     ReportTrappedError("CmdPrint_Click", e);
   }
 }

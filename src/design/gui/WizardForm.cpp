@@ -30,6 +30,7 @@
 #include "ui/AfterHandler.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
+#include "ui/WindowInstance.h"
 
 namespace trovalin {
 
@@ -38,11 +39,6 @@ namespace {
 // Designed size of the window, 4530 x 6195 twips.
 constexpr int kDesignWidth = 302;
 constexpr int kDesignHeight = 413;
-
-QPointer<WizardForm>& LoadedForm() {
-  static QPointer<WizardForm> form;
-  return form;
-}
 
 QString Shown(const std::string& crlf) { return Q(crlf).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
@@ -164,14 +160,13 @@ ControlPlacement PlacementOf(const QRect& r) {
 }  // namespace
 
 WizardForm* WizardForm::Instance() {
-  if (!LoadedForm()) LoadedForm() = new WizardForm(MainWindowWidget());
-  return LoadedForm();
+  return LoadedInstance<WizardForm>([] { return new WizardForm(MainWindowWidget()); });
 }
 
-WizardForm* WizardForm::Loaded() { return LoadedForm(); }
+WizardForm* WizardForm::Loaded() { return ExistingInstance<WizardForm>(); }
 
 void WizardForm::Unload() {
-  WizardForm* form = LoadedForm();
+  WizardForm* form = ExistingInstance<WizardForm>();
   if (form == nullptr) return;
   form->unloadingFromCode_ = true;
   form->close();
@@ -259,8 +254,8 @@ WizardForm::WizardForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
 WizardForm::~WizardForm() {
   // A wizard closed earlier has let go already; a new one may be up.
-  if (LoadedForm() != this) return;
-  LoadedForm() = nullptr;
+  if (WindowInstance<WizardForm>() != this) return;
+  WindowInstance<WizardForm>() = nullptr;
   App().WizardActive = 0;
 }
 
@@ -650,7 +645,7 @@ void WizardForm::closeEvent(QCloseEvent* event) {
   // is on the stack, not by Qt's delete on close, which can come inside a
   // box that still stands over it as its child (the save question of the
   // flume's closing, asked while the wizard was the active window).
-  if (LoadedForm() == this) LoadedForm() = nullptr;
+  if (WindowInstance<WizardForm>() == this) WindowInstance<WizardForm>() = nullptr;
   DeleteAfterHandlerReturns(this);
 }
 

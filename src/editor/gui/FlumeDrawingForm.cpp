@@ -17,6 +17,7 @@
 #include "model/Document.h"
 #include "platform/UserInterface.h"
 #include "model/AppSettings.h"
+#include "printing/gui/PrintJob.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ErrorReporter.h"
 #include "ui/WindowPlacement.h"
@@ -268,20 +269,16 @@ void FlumeDrawingForm::Activate() {
 
 void FlumeDrawingForm::PrintOnPrinter() {
   if (!PreparePrintout("Flume Drawing")) return;
-  TextPrinter& printer = Printer();
-  try {
-    printer.KillDoc();
-    QPainter& painter = printer.BeginGraphics();
-    PrintFlumeDrawingSheet(painter, printer.PrintableArea(), flume_, titles_, font(),
-                           Settings().PrintBlueLines_In_BlackAndWhite);
-    printer.EndDoc();
-  } catch (const PrintoutNotDelivered& e) {
-    printer.KillDoc();
-    ReportPrintoutNotDelivered(e);
-  } catch (const std::exception& e) {
-    printer.KillDoc();
-    ReportTrappedError("FlumeDrawingForm_Activate", e);
-  }
+  RunPrintJob(
+      [this] {
+        TextPrinter& printer = Printer();
+        printer.KillDoc();
+        QPainter& painter = printer.BeginGraphics();
+        PrintFlumeDrawingSheet(painter, printer.PrintableArea(), flume_, titles_, font(),
+                               Settings().PrintBlueLines_In_BlackAndWhite);
+        printer.EndDoc();
+      },
+      ReportAsTrappedError("FlumeDrawingForm_Activate"));
 }
 
 }  // namespace trovalin

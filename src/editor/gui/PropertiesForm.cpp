@@ -35,6 +35,7 @@
 #include "ui/HelpCommands.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
+#include "ui/WindowInstance.h"
 
 namespace trovalin {
 
@@ -79,11 +80,8 @@ UserInterface& DialogHost() {
   return host;
 }
 
-std::array<PropertiesForm*, 2>& Instances() {
-  static std::array<PropertiesForm*, 2> forms{};
-  return forms;
-}
-int Slot(PropertiesVariant v) { return v == PropertiesVariant::FlumeData ? 0 : 1; }
+constexpr PropertiesVariant kFlumeData = PropertiesVariant::FlumeData;
+constexpr PropertiesVariant kProperties = PropertiesVariant::Properties;
 
 // A page of the tabs or of the tailwater methods. One that claims no room
 // (its size policy Ignored: a tab the wizard keeps closed, a method not in
@@ -183,9 +181,6 @@ PropertiesForm::PropertiesForm(PropertiesVariant variant, QWidget* parent)
   detailLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(detailLabel_);
 
-  activeTab_ = Caption("0", this, "ActiveTab");
-  activeTab_->hide();
-
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   cmdCancel_ = new QPushButton("&Cancel", this);
@@ -207,21 +202,26 @@ PropertiesForm::PropertiesForm(PropertiesVariant variant, QWidget* parent)
 }
 
 PropertiesForm::~PropertiesForm() {
-  for (PropertiesForm*& f : Instances())
-    if (f == this) f = nullptr;
+  // Let go at once: a use while the window is still being taken apart loads
+  // a new one.
+  for (QPointer<PropertiesForm>* f :
+       {&WindowInstance<PropertiesForm, kFlumeData>(), &WindowInstance<PropertiesForm, kProperties>()}) {
+    if (*f == this) *f = nullptr;
+  }
 }
 
 PropertiesForm* PropertiesForm::Instance(PropertiesVariant variant) {
-  PropertiesForm*& f = Instances()[Slot(variant)];
-  if (f == nullptr) f = new PropertiesForm(variant, MainWindowWidget());
-  return f;
+  const auto make = [variant] { return new PropertiesForm(variant, MainWindowWidget()); };
+  return variant == kFlumeData ? LoadedInstance<PropertiesForm, kFlumeData>(make)
+                               : LoadedInstance<PropertiesForm, kProperties>(make);
 }
 
 void PropertiesForm::Unload(PropertiesVariant variant) {
-  PropertiesForm*& f = Instances()[Slot(variant)];
-  PropertiesForm* form = f;
-  f = nullptr;
-  UnloadWindow(form);
+  if (variant == kFlumeData) {
+    UnloadInstance<PropertiesForm, kFlumeData>();
+  } else {
+    UnloadInstance<PropertiesForm, kProperties>();
+  }
 }
 
 // ---- Building the tabs ---------------------------------------------------
@@ -686,7 +686,6 @@ void PropertiesForm::ManningItemClicked(QTreeWidgetItem* item) {
 // ---- Showing and refreshing ----------------------------------------------
 
 void PropertiesForm::ShowModal() {
-  rules_.SetActiveTab(S(activeTab_->text()));
   const bool wizard = App().WizardActive != 0;
   if (!loaded_) {
     loaded_ = true;
@@ -777,7 +776,7 @@ void PropertiesForm::showEvent(QShowEvent* event) {
   TakeRoomNeeded();
 }
 
-void PropertiesForm::SetActiveTab(const std::string& tab) { activeTab_->setText(Q(tab)); }
+void PropertiesForm::SetActiveTab(const std::string& tab) { rules_.SetActiveTab(tab); }
 
 void PropertiesForm::FillFlumePropertiesForm() {
   rules_.Fill();
@@ -928,7 +927,6 @@ void PropertiesForm::Finish(bool ok) {
     Document().CurrentFlume = Document().EditFlume;
   }
   rules_.RememberTab();
-  activeTab_->setText(Q(rules_.ActiveTab()));
   if (ok) accept();
   else reject();
   CallHook(DocWindows().UpdateAllViews);

@@ -53,7 +53,7 @@ class PropertiesForm : public QDialog {
 
   // Fills the dialog from EditFlume and shows it modally; returns when it hides.
   void ShowModal();
-  // Writes the ActiveTab label: the tab the next show opens on.
+  // The tab the next show opens on, as a number in text (the wizard names it).
   void SetActiveTab(const std::string& tab);
 
   // The commit of each box by its name, the same work as leaving the box (the
@@ -113,7 +113,6 @@ class PropertiesForm : public QDialog {
   int previousTab_ = 0;
 
   QLabel* revisionLabel_ = nullptr;
-  QLabel* activeTab_ = nullptr;
   QLabel* detailLabel_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   std::vector<QWidget*> tabPics_;

@@ -238,10 +238,6 @@ void SectionForm::BuildControls() {
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);
 
-  trigger_ = new QLabel("0", this);
-  trigger_->setObjectName("SectionNumberTrigger");
-  trigger_->hide();
-
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(shapeRow);
@@ -249,11 +245,9 @@ void SectionForm::BuildControls() {
   layout->addLayout(buttons);
 }
 
-void SectionForm::SetSectionNumberTrigger(const QString& text) { trigger_->setText(text); }
-
 bool SectionForm::Activate() {
   activated_ = false;
-  if (!editor_->Activate(S(trigger_->text()), Document().CurrentFlume)) return false;
+  if (!editor_->Activate(Document().CurrentFlume)) return false;
   activated_ = true;
   Refresh();
   return true;
@@ -266,7 +260,6 @@ void SectionForm::showEvent(QShowEvent* event) {
 
 void SectionForm::Refresh() {
   setWindowTitle(Q(editor_->WindowCaption()));
-  trigger_->setText(Q(editor_->TriggerText()));
   for (int j = 0; j < 3; ++j) {
     QFont f = sectionButtons_[j]->font();
     f.setBold(j == editor_->SectionId());
@@ -297,7 +290,7 @@ void SectionForm::Refresh() {
 
 void SectionForm::SwitchTo(int section) {
   HideHint();
-  if (!editor_->SwitchToSection(section)) trigger_->setText(Q(editor_->TriggerText()));
+  editor_->SwitchToSection(section);
   Refresh();
 }
 
@@ -507,7 +500,7 @@ bool EditFlumeSection(int index, QWidget* parent) {
   FlumeDocument& doc = Document();
   const FlumeRecord before = doc.CurrentFlume;
   SectionForm form(parent != nullptr ? parent : MainWindowWidget());
-  form.SetSectionNumberTrigger(QString::number(index));
+  form.Editor().SetSectionToOpen(std::to_string(index));
   const bool accepted = RunModal(form) == QDialog::Accepted;
   // The editor may have changed any of the three sections (switching and
   // copying), so the whole record decides whether an undo level is due.

@@ -29,10 +29,9 @@ class SectionForm : public QDialog {
   explicit SectionForm(QWidget* parent = nullptr);
   ~SectionForm() override;
 
-  // The section to open, as its decimal text ("0".."2"); written before the dialog is shown.
-  void SetSectionNumberTrigger(const QString& text);
-  // Activation: a fresh copy of CurrentFlume and the trigger's section. Runs
-  // when the dialog is shown; false when the trigger names no section.
+  // Activation: a fresh copy of CurrentFlume and the section the editor's
+  // rules name (Editor().SetSectionToOpen, before the dialog is shown). Runs
+  // when the dialog is shown; false when that names no section.
   bool Activate();
 
   SectionEditor& Editor() { return *editor_; }
@@ -71,7 +70,6 @@ class SectionForm : public QDialog {
   QPushButton* matchWidth_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
-  QLabel* trigger_ = nullptr;
   QLabel* hint_ = nullptr;
   bool tipPinned_ = false;
   int tipBox_ = -1;

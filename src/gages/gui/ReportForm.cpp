@@ -28,6 +28,7 @@
 #include "model/AppSettings.h"
 #include "printing/PrinterFonts.h"
 #include "printing/ReportFiles.h"
+#include "printing/gui/PrintJob.h"
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/QtText.h"
@@ -152,29 +153,23 @@ bool ReportForm::ReportSavedForOutput() {
 void ReportForm::CmdPrint_Click() {
   if (!ReportSavedForOutput()) return;
   if (!PreparePrintout(windowTitle().toStdString())) return;
-  ShowStatusButton(status_, QStringLiteral("Printing..."));
-  try {
-    PrintReportText(text_);
-  } catch (const std::exception& e) {
-    Printer().KillDoc();
-    ReportPrinterError(e);
-  }
-  HideStatusButton(status_);
+  const StatusButtonShown status(status_, QStringLiteral("Printing..."));
+  RunPrintJob([this] { PrintReportText(text_); }, ReportPrinterError);
 }
 
 void ReportForm::CmdPrintToDisk_Click() {
   QApplication::processEvents();
   if (!ReportSavedForOutput()) return;
+  StatusButtonShown status(status_);
   try {
     TextReportFile file;
     if (!OpenTextReportFile(file)) return;
-    ShowStatusButton(status_, QStringLiteral("Printing..."));
+    status.Show(QStringLiteral("Printing..."));
     file.WriteLine(text_);
     file.Close();
   } catch (const std::exception& e) {
-    if (!ReportIfFileWriteError(e)) Host().TrappedError("CmdPrintToDisk_Click", ErrorNumberOf(e), e.what());
+    ReportTrappedError("CmdPrintToDisk_Click", e);
   }
-  HideStatusButton(status_);
 }
 
 void ReportForm::CmdClipboard_Click() {
@@ -189,7 +184,7 @@ void ReportForm::CmdClipboard_Click() {
                      "", MessageIcon::Information, MessageButtons::OkCancel, 1) != MessageAnswer::Ok) {
     return;
   }
-  ShowStatusButton(status_, QStringLiteral("Copying..."));
+  const StatusButtonShown status(status_, QStringLiteral("Copying..."));
   box_->selectAll();
   QApplication::clipboard()->clear();
   QApplication::clipboard()->setText(box_->toPlainText());
@@ -198,7 +193,6 @@ void ReportForm::CmdClipboard_Click() {
   back.setPosition(selected ? anchor : position);
   if (selected) back.setPosition(position, QTextCursor::KeepAnchor);
   box_->setTextCursor(back);
-  HideStatusButton(status_);
 }
 
 void ReportForm::CmdPrintSetup_Click() {

@@ -49,6 +49,7 @@
 #include "printing/PrinterFonts.h"
 #include "printing/ReportFiles.h"
 #include "printing/ReportText.h"
+#include "printing/gui/PrintJob.h"
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/CommitBox.h"
@@ -635,11 +636,10 @@ void WallGageForm::SSTab1_Click(int tab) {
     ComputeGageTables();
     if (tabs_->currentIndex() == 2 && (s.GageTicked[0] || s.GageTicked[1]) &&
         (s.GagePreviewValid[0] != kTrue || s.GagePreviewValid[1] != kTrue)) {
-      ShowStatusButton(statusButton_, QStringLiteral("Updating gages..."));
+      const StatusButtonShown status(statusButton_, QStringLiteral("Updating gages..."));
       for (int g = 0; g < 2; ++g) {
         if (s.GageTicked[static_cast<std::size_t>(g)]) RefreshGagePreview(g);
       }
-      HideStatusButton(statusButton_);
     }
     SetBusyPointer(false);
   } catch (const PlatformError&) {
@@ -824,15 +824,14 @@ void WallGageForm::CmdGagePlot_Click(int g) {
   if (s.TableValid(g) != kTrue) return;
   if (!PreparePrintout("Wall Gage")) return;
   const auto G = static_cast<std::size_t>(g);
-  ShowStatusButton(statusButton_, QStringLiteral("Printing..."));
+  StatusButtonShown status(statusButton_, QStringLiteral("Printing..."));
   try {
     PrintWallGage(g, s.GageReference, c_->SlopeForGage(g), d.CurrentFlume.WallGageDecimals[G], s.Rows(g),
                   s.TicksPerLabel[G], d.CurrentFlume.WallGageFirstLabelTick[G], s.Warnings(g),
-                  [this](const std::string& caption) { ShowStatusButton(statusButton_, Q(caption)); });
+                  [&status](const std::string& caption) { status.Show(Q(caption)); });
   } catch (const std::exception& e) {
     ReportPrinterError(e);
   }
-  HideStatusButton(statusButton_);
 }
 
 void WallGageForm::CmdPrint_Click() {
@@ -840,48 +839,31 @@ void WallGageForm::CmdPrint_Click() {
   const WallGageState& s = c_->State;
   if (GageTablesNeedConfirmation(s) && !ConfirmLongPrintout()) return;
   if (!PreparePrintout("Wall Gage Data")) return;
-  ShowStatusButton(statusButton_, QStringLiteral("Printing..."));
-  try {
-    TextPrinter& p = Printer();
-    const std::string separator = GageSeparatorLine(BuildHeadTableHeadings(s));
-    RefreshPrinterFont();
-    p.KillDoc();
-    FitPrinterFontToLine(separator, 0.75f, true);
-    const int lines = static_cast<int>(std::nearbyint(p.ScaleHeight() / p.TextHeight("Test") - 3));
-    const ReportPages pages = BuildGageReportPages(s, Document().CurrentFlume, lines, std::time(nullptr));
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (i > 0) p.NewPage();
-      RefreshPrinterFont();
-      for (const std::string& line : pages[i]) p.Print(line);
-    }
-    p.EndDoc();
-  } catch (const std::exception& e) {
-    Printer().KillDoc();
-    ReportPrinterError(e);
-  }
-  HideStatusButton(statusButton_);
+  const StatusButtonShown status(statusButton_, QStringLiteral("Printing..."));
+  PrintReportPages(
+      [&s](int lines, bool) { return BuildGageReportPages(s, Document().CurrentFlume, lines, std::time(nullptr)); },
+      GageSeparatorLine(BuildHeadTableHeadings(s)), true, ReportPrinterError);
 }
 
 void WallGageForm::CmdPrintToDisk_Click() {
   if (!OutputAllowed()) return;
+  StatusButtonShown status(statusButton_);
   try {
     TextReportFile file;
     if (!OpenTextReportFile(file)) return;
-    ShowStatusButton(statusButton_, QStringLiteral("Printing..."));
+    status.Show(QStringLiteral("Printing..."));
     file.WriteLine(BuildGageTablesText(c_->State, Document().CurrentFlume));
     file.Close();
   } catch (const std::exception& e) {
-    if (!ReportIfFileWriteError(e)) Host().TrappedError("CmdPrintToDisk_Click", ErrorNumberOf(e), e.what());
+    ReportTrappedError("CmdPrintToDisk_Click", e);
   }
-  HideStatusButton(statusButton_);
 }
 
 void WallGageForm::CmdClipboard_Click() {
   if (!OutputAllowed()) return;
-  ShowStatusButton(statusButton_, QStringLiteral("Copying..."));
+  const StatusButtonShown status(statusButton_, QStringLiteral("Copying..."));
   QApplication::clipboard()->clear();
   QApplication::clipboard()->setText(Q(BuildGageTablesText(c_->State, Document().CurrentFlume)));
-  HideStatusButton(statusButton_);
 }
 
 void WallGageForm::CmdPrintSetup_Click() {

@@ -16,6 +16,7 @@
 #include "ui/GraphRenderer.h"
 #include "ui/GraphWidget.h"
 #include "printing/gui/OverWriteForm.h"
+#include "printing/gui/PrintJob.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
 #include "ui/ErrorReporter.h"
@@ -72,36 +73,32 @@ std::string GraphPrintoutName(const QString& control) {
 void PrintGraph(GraphWidget* graph, QAbstractButton* statusButton) {
   const QSize remembered = graph->size();
   TextPrinter& printer = Printer();
-  try {
-    printer.SetLandscape(true);
-    // The control takes the printable page's height (in pixels of 96 per inch)
-    // and its proportions, so the graph is laid out as it will be printed.
-    const double pageWidth = printer.ScaleWidth();
-    const double pageHeight = printer.ScaleHeight();
-    graph->resize(graph->width(), static_cast<int>(std::lround(pageHeight / 15)));
-    const int took = graph->height();
-    graph->resize(static_cast<int>(std::lround(took * pageWidth / pageHeight)), took);
-    RedrawGraph(graph, true);
+  RunPrintJob(
+      [&] {
+        StatusButtonShown status(statusButton);
+        printer.SetLandscape(true);
+        // The control takes the printable page's height (in pixels of 96 per inch)
+        // and its proportions, so the graph is laid out as it will be printed.
+        const double pageWidth = printer.ScaleWidth();
+        const double pageHeight = printer.ScaleHeight();
+        graph->resize(graph->width(), static_cast<int>(std::lround(pageHeight / 15)));
+        const int took = graph->height();
+        graph->resize(static_cast<int>(std::lround(took * pageWidth / pageHeight)), took);
+        RedrawGraph(graph, true);
 
-    ShowStatusButton(statusButton, QStringLiteral("Printing..."));
-    // A text document left open would otherwise take the graph as its next page.
-    printer.KillDoc();
-    QPainter& painter = printer.BeginGraphics();
-    const QRectF page = printer.PrintableArea();
-    const QRectF target(0.05 * page.width(), 0.05 * page.height(), 0.9 * page.width(), 0.9 * page.height());
-    painter.setRenderHint(QPainter::Antialiasing);
-    RenderGraphInto(painter, graph->Picture(), QSizeF(graph->size()), target);
-    printer.EndDoc();
-    HideStatusButton(statusButton);
-  } catch (const PrintoutNotDelivered& e) {
-    printer.KillDoc();
-    HideStatusButton(statusButton);
-    ReportPrintoutNotDelivered(e);
-  } catch (const std::exception& e) {
-    printer.KillDoc();
-    HideStatusButton(statusButton);
-    if (!ReportIfFileWriteError(e)) Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Information);
-  }
+        status.Show(QStringLiteral("Printing..."));
+        // A text document left open would otherwise take the graph as its next page.
+        printer.KillDoc();
+        QPainter& painter = printer.BeginGraphics();
+        const QRectF page = printer.PrintableArea();
+        const QRectF target(0.05 * page.width(), 0.05 * page.height(), 0.9 * page.width(), 0.9 * page.height());
+        painter.setRenderHint(QPainter::Antialiasing);
+        RenderGraphInto(painter, graph->Picture(), QSizeF(graph->size()), target);
+        printer.EndDoc();
+      },
+      [](const std::exception& e) {
+        if (!ReportIfFileWriteError(e)) Host().Message(ErrorWithCode(e), "Printer error", MessageIcon::Information);
+      });
   graph->resize(remembered);
   try {
     RedrawGraph(graph, false);
@@ -111,21 +108,19 @@ void PrintGraph(GraphWidget* graph, QAbstractButton* statusButton) {
 }
 
 void SaveGraph(GraphWidget* graph, QAbstractButton* statusButton, const std::string& fileName) {
-  ShowStatusButton(statusButton, QStringLiteral("Saving..."));
   try {
+    const StatusButtonShown status(statusButton, QStringLiteral("Saving..."));
     graph->SetFileName(fileName);
     graph->SetAction(GraphWidget::kSaveMetafile);
-    HideStatusButton(statusButton);
   } catch (const std::exception& e) {
-    HideStatusButton(statusButton);
     Host().Message("Could not save file " + fileName + "\n" + ErrorWithCode(e), "File Save Error",
                    MessageIcon::Information);
   }
 }
 
 void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
-  ShowStatusButton(statusButton, QStringLiteral("Copying Graph to Clipboard..."));
   try {
+    const StatusButtonShown status(statusButton, QStringLiteral("Copying Graph to Clipboard..."));
     const QImage image = graph->ToImage();
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (image.isNull() || clipboard == nullptr) throw PlatformError(521, "Can't open Clipboard");
@@ -136,9 +131,7 @@ void CopyGraph(GraphWidget* graph, QAbstractButton* statusButton) {
     // The window system may refuse the picture; what it holds afterwards tells.
     const QMimeData* held = clipboard->mimeData();
     if (held == nullptr || !held->hasImage()) throw PlatformError(521, "Can't open Clipboard");
-    HideStatusButton(statusButton);
   } catch (const std::exception& e) {
-    HideStatusButton(statusButton);
     Host().Message("The graph could not be copied to the clipboard.\n" + ErrorWithCode(e), "Clipboard Error",
                    MessageIcon::Information);
   }

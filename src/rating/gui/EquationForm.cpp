@@ -243,19 +243,19 @@ void EquationForm::TabClick(int tab) {
     // the grid stays hidden until it is filled with the new one, so no message
     // of the computation or the fit stands over the old table.
     if (!rules_->EquationTableComputed) EquationGrid->setVisible(false);
-    ShowStatusButton(StatusButton, "Computing...");
-    if (!rules_->ComputeEquationTable()) {
-      SetBusyPointer(false);
-      SSTab1->setCurrentIndex(0);
+    {
+      const StatusButtonShown status(StatusButton, "Computing...");
+      if (!rules_->ComputeEquationTable()) {
+        SetBusyPointer(false);
+        SSTab1->setCurrentIndex(0);
+      }
+      rules_->FitEquation(Host());
     }
-    rules_->FitEquation(Host());
-    HideStatusButton(StatusButton);
     if (tab == 1 && SSTab1->currentIndex() == 1) ShowEquationResults();
     if (tab == 2 && SSTab1->currentIndex() == 2) GraphEquation(false, false);
   } catch (const std::exception& e) {
     ReportTrappedError("EquationTabsErrorTrap", e);
   }
-  HideStatusButton(StatusButton);
   SetBusyPointer(false);
 }
 

@@ -436,9 +436,11 @@ void MeasuredDataForm::ComputeComparison() {
   if (cmp_.ComparisonComputed) return;
   MeasuredGrid->hide();
   const StatusButtonScope progress(StatusButton);
-  ShowStatusButton(StatusButton, "Computing...");
-  const bool ok = ComputeMeasuredComparison(cmp_, doc.CurrentFlume, doc.MeasuredData, MakeEngineContext());
-  HideStatusButton(StatusButton);
+  bool ok = false;
+  {
+    const StatusButtonShown status(StatusButton, "Computing...");
+    ok = ComputeMeasuredComparison(cmp_, doc.CurrentFlume, doc.MeasuredData, MakeEngineContext());
+  }
   if (!ok) SSTab1->setCurrentIndex(0);
 }
 

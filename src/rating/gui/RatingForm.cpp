@@ -411,9 +411,11 @@ void RatingForm::TabClick(int page) {
     SetBusyPointer(true);
     const StatusButtonScope progress(StatusButton);
     if (page == 1 || page == 2) {
-      ShowStatusButton(StatusButton, "Computing...");
-      const bool ok = rules_->UpdateRatingTable();
-      HideStatusButton(StatusButton);
+      bool ok = false;
+      {
+        const StatusButtonShown status(StatusButton, "Computing...");
+        ok = rules_->UpdateRatingTable();
+      }
       if (!ok) ResultGrid->setVisible(false);
       SetBusyPointer(false);
       if (!ok) {
@@ -525,10 +527,12 @@ void RatingForm::ComputeDitchTable() {
     SetBusyPointer(true);
     DitchGrid->setVisible(false);
     const StatusButtonScope progress(StatusButton);
-    ShowStatusButton(StatusButton, "Computing...");
-    const DitchOutcome outcome = trovalin::ComputeDitchTable(r.Ditch, r.HeadRangeMin, r.HeadRangeMax, Host(),
-                                                             EngineDitchRows(r.Flume(), r.Context()));
-    HideStatusButton(StatusButton);
+    DitchOutcome outcome{};
+    {
+      const StatusButtonShown status(StatusButton, "Computing...");
+      outcome = trovalin::ComputeDitchTable(r.Ditch, r.HeadRangeMin, r.HeadRangeMax, Host(),
+                                            EngineDitchRows(r.Flume(), r.Context()));
+    }
     SetBusyPointer(false);
     if (outcome == DitchOutcome::Computed) {
       FillDitchGrid();

@@ -17,7 +17,6 @@
 #include "model/NumberFormat.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PrintServices.h"
-#include "printing/gui/TextPrinter.h"
 #include "ui/CommitBox.h"
 #include "ui/ErrorReporter.h"
 #include "ui/EntryBoxes.h"
@@ -98,33 +97,6 @@ void FillResultGrid(ResultGridView* grid, const std::string& header, int rows, R
   grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   grid->SetFrozenColumns(fixedColumns);
   grid->setUpdatesEnabled(true);
-}
-
-void PrintReportPages(
-    const std::function<std::vector<std::vector<std::string>>(int linesPerPage, bool landscape)>& pages,
-    const std::string& sampleLine, bool portrait, const char* handler) {
-  TextPrinter& printer = Printer();
-  try {
-    RefreshPrinterFont();
-    printer.KillDoc();
-    FitPrinterFontToLine(sampleLine, 0.75f, portrait);
-    const double lineHeight = printer.TextHeight("Test");
-    const int linesPerPage =
-        lineHeight > 0 ? static_cast<int>(std::lround(printer.ScaleHeight() / lineHeight - 3)) : 60;
-    const auto all = pages(linesPerPage, printer.IsLandscape());
-    for (std::size_t p = 0; p < all.size(); ++p) {
-      if (p > 0) printer.NewPage();
-      RefreshPrinterFont();
-      for (const std::string& line : all[p]) printer.Print(line);
-    }
-    printer.EndDoc();
-  } catch (const PrintoutNotDelivered& e) {
-    printer.KillDoc();
-    ReportPrintoutNotDelivered(e);
-  } catch (const std::exception& e) {
-    printer.KillDoc();
-    ReportTrappedError(handler, e);
-  }
 }
 
 void WriteReportToDisk(const std::string& text, const char* handler, const std::function<void()>& opened) {

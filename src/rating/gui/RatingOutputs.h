@@ -34,11 +34,6 @@ void ShowBoxText(QLineEdit* box, const QString& text);
 void FillResultGrid(ResultGridView* grid, const std::string& header, int rows, ResultGridModel::RowText rowText,
                     int fixedColumns, int columnWidth, int headerHeight);
 
-// Prints the pages a paginator gives for the printer's lines per page, with
-// the reports font fitted to `sampleLine`; `portrait` forces portrait first.
-// Failures go to the error reporter under `handler`.
-void PrintReportPages(const std::function<std::vector<std::vector<std::string>>(int linesPerPage, bool landscape)>& pages,
-                      const std::string& sampleLine, bool portrait, const char* handler);
 // The "Print to Disk" of a report: the file dialog, then the text and a line
 // end; `opened` runs once the file is open, before the text is written.
 void WriteReportToDisk(const std::string& text, const char* handler, const std::function<void()>& opened = {});

@@ -16,6 +16,7 @@
 #include "hydraulics/Conditions.h"
 #include "ui/GraphWidget.h"
 #include "printing/ReportText.h"
+#include "printing/gui/PrintJob.h"
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
@@ -283,21 +284,19 @@ void RatingWindow::PrintTable(
     const std::string& sampleLine, bool portrait, const char* handler) {
   if (rows > 300 && !ConfirmLongPrintout()) return;
   if (!PreparePrintout(PrintoutName(handler))) return;
-  ShowStatusButton(StatusButton, "Printing...");
-  PrintReportPages(pages, sampleLine, portrait, handler);
-  HideStatusButton(StatusButton);
+  const StatusButtonShown status(StatusButton, "Printing...");
+  PrintReportPages(pages, sampleLine, portrait, ReportAsTrappedError(handler));
 }
 
 void RatingWindow::TableToDisk(const std::string& text, const char* statusText, const char* handler) {
   // The status tells of the writing, once the user has chosen the file.
-  WriteReportToDisk(text, handler, [this, statusText] { ShowStatusButton(StatusButton, statusText); });
-  HideStatusButton(StatusButton);
+  StatusButtonShown status(StatusButton);
+  WriteReportToDisk(text, handler, [&status, statusText] { status.Show(statusText); });
 }
 
 void RatingWindow::CopyTable(const std::string& text) {
-  ShowStatusButton(StatusButton, "Copying...");
+  const StatusButtonShown status(StatusButton, "Copying...");
   CopyTextToClipboard(text);
-  HideStatusButton(StatusButton);
 }
 
 void RatingWindow::closeEvent(QCloseEvent* event) {

@@ -142,22 +142,14 @@ template <class W>
 class FlumeWindow {
  public:
   static W* Instance();
-  static W* Loaded() { return Ref(); }
-  static void Unload() {
-    if (W* w = Ref()) {
-      Ref() = nullptr;
-      UnloadWindow(w);
-    }
-  }
+  static W* Loaded() { return ExistingInstance<W>(); }
+  static void Unload() { UnloadInstance<W>(); }
   // The main window's command: the activation, then the modal show.
   static void ShowModal() {
     W* w = Instance();
     w->Activate();
     RunModal(*w);
   }
-
- private:
-  static QPointer<W>& Ref() { return WindowInstance<W>(); }
 };
 
 template <class W>

@@ -27,6 +27,7 @@
 #include "shell/DocumentCommands.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/FrozenColumns.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/ScreenRuns.h"
@@ -76,9 +77,7 @@ void OnNextMessageBox(test::ModalAnswerer& answerer, std::function<void(QMessage
 class DesignsFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGlobalTables('.');
-    SetUnitFactors(0, 0, 0);
-    Units().LengthUnit = 0;
+    ResetProgramWindowsState('.');
     SetHost(&ui_);
     FlumeDocument& d = Document();
     SilentUserInterface silent;
@@ -92,7 +91,6 @@ class DesignsFormTest : public ::testing::Test {
     d.SavedMeasuredData = d.MeasuredData;
     d.FlumeOpen = true;
     d.FlumeModified = false;
-    ResetUndoStack();
     RegisterDesignWindows();
   }
   void TearDown() override { SetHost(nullptr); }

@@ -36,7 +36,6 @@ class DesignsInProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    InitGlobalTables('.');
     SetHost(&ui);
     test::StartWholeProgram(dir.path());
     main = std::make_unique<MDIForm1>();

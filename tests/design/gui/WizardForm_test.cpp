@@ -34,6 +34,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "design/gui/WizardPlacements.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/Eventually.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/UnloadUnderABox.h"
@@ -113,13 +114,8 @@ struct HideCount : QObject {
 class WizardFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGlobalTables('.');
-    SetUnitFactors(0, 0, 0);
+    ResetProgramWindowsState('.');
     SetHost(&ui_);
-    Openers() = WindowOpeners{};
-    Commands() = ShellCommands{};
-    DocWindows() = DocumentWindows{};
-    Settings() = AppSettings{};
     FlumeDocument& d = Document();
     SilentUserInterface silent;
     SetNewFlumeDefaults(d.CurrentFlume, silent);
@@ -130,7 +126,6 @@ class WizardFormTest : public ::testing::Test {
     d.MeasuredData = EmptyMeasuredData();
     d.SavedMeasuredData = d.MeasuredData;
     d.FlumeModified = false;
-    ResetUndoStack();
     d.FlumeOpen = true;
     App().UserName = "A. Field";
     main_ = std::make_unique<MDIForm1>();
@@ -144,10 +139,7 @@ class WizardFormTest : public ::testing::Test {
     WizardForm::Unload();
     QApplication::processEvents();
     main_.reset();
-    Openers() = WindowOpeners{};
-    Commands() = ShellCommands{};
-    DocWindows() = DocumentWindows{};
-    Document().FlumeOpen = false;
+    ResetProgramWindowsState('.');
     SetHost(nullptr);
   }
 

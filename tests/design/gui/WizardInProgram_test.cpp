@@ -84,9 +84,8 @@ class WizardInProgramTest : public ::testing::Test {
     // The user's decimal separator, as at start-up: the comma run of the
     // suite walks the wizard with a comma.
     const QString point = QLocale::system().decimalPoint();
-    InitGlobalTables(point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.');
     SetHost(&ui);
-    test::StartWholeProgram(dir.path());
+    test::StartWholeProgram(dir.path(), point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : '.');
     main = std::make_unique<MDIForm1>();
     main->MDIForm_Load();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
@@ -99,7 +98,6 @@ class WizardInProgramTest : public ::testing::Test {
     QApplication::processEvents();
     main.reset();
     test::EndWholeProgram();
-    InitGlobalTables('.');
     SetHost(nullptr);
   }
 

@@ -47,6 +47,7 @@
 #include "model/AppSettings.h"
 #include "platform/HelpFile.h"
 #include "shell/MDIForm1.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/ScreenRuns.h"
@@ -64,18 +65,11 @@ namespace {
 class FlumeDimsFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseTables();
-    SetDefaultAppSettings();
+    ResetProgramWindowsState('.');
     Document().CurrentFlume = DefaultFlume();
-    ResetUndoStack();
     SetHost(&ui);
   }
-  void TearDown() override {
-    Document() = FlumeDocument();
-    ResetUndoStack();
-    Commands() = ShellCommands{};
-    UseTables();
-  }
+  void TearDown() override { ResetProgramWindowsState('.'); }
 
   // A fixture flume as the program opens it (the display units become the file's).
   void Load(const std::string& name) {

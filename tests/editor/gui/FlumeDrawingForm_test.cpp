@@ -21,6 +21,7 @@
 #include "model/FlumeFileIO.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/Eventually.h"
 #include "support/gui/LayoutFaults.h"
@@ -35,8 +36,7 @@ namespace {
 class FlumeDrawingFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseTables();
-    SetDefaultAppSettings();
+    ResetProgramWindowsState('.');
     Document().CurrentFlume = DefaultFlume();
     Document().CurrentFlume.Description = "Main canal flume at km 4.2";
     Document().CurrentFlume.Revision = 3;
@@ -45,10 +45,7 @@ class FlumeDrawingFormTest : public ::testing::Test {
     Printer().UsePdfFile(pdf_);
     Printer().Device().setPageSize(QPageSize(QPageSize::Letter));
   }
-  void TearDown() override {
-    Document() = FlumeDocument();
-    SetDefaultAppSettings();
-  }
+  void TearDown() override { ResetProgramWindowsState('.'); }
 
   // Shows the page for `destination` and lets its activation run.
   void ShowFor(FlumeDrawingForm& form, const char* destination) {

@@ -40,6 +40,7 @@
 #include "model/UndoStack.h"
 #include "model/Units.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/QtText.h"
@@ -52,7 +53,6 @@ namespace {
 using test::FlmFixturePath;
 using test::ModalAnswerer;
 using test::PlainFlume;
-using test::ResetDialogGlobals;
 using test::VersionFlmFixtureNames;
 
 // The plain flume with a lookup table of two rows for its tailwater.
@@ -69,7 +69,7 @@ FlumeRecord MetricFlume() {
 class PropertiesFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDialogGlobals();
+    ResetProgramWindowsState('.');
     SetHost(&host);
     RegisterPropertyWindows();
     Open(MetricFlume());
@@ -78,9 +78,7 @@ class PropertiesFormTest : public ::testing::Test {
     PropertiesForm::Unload(PropertiesVariant::FlumeData);
     PropertiesForm::Unload(PropertiesVariant::Properties);
     SetHost(nullptr);
-    Units() = DisplayUnits{};
-    SetUnitFactors(0, 0, 0);
-    App().WizardActive = 0;
+    ResetProgramWindowsState('.');
   }
   void Open(const FlumeRecord& f) {
     FlumeDocument& d = Document();
@@ -290,7 +288,7 @@ TEST_F(PropertiesFormTest, ReopensOnTheTabLastUsedAndTheWizardKeepsItsTab) {
   });
   Run(PropertiesVariant::FlumeData, [](PropertiesForm* form) {
     EXPECT_EQ(Tabs(form)->currentIndex(), 3);
-    form->findChild<QLabel*>("ActiveTab")->setText("1");
+    form->SetActiveTab("1");
     ClickOk(form);
   });
   // The wizard names the tab; the others stay closed to it.

@@ -31,6 +31,7 @@
 #include "model/UndoStack.h"
 #include "platform/UserInterface.h"
 #include "shell/MDIForm1.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/ScreenRuns.h"
 #include "ui/WindowHooks.h"
@@ -229,17 +230,11 @@ class SectionCaptionsOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     if (test::RunScreen().isEmpty()) GTEST_SKIP() << "runs on a screen of its own size";
-    UseTables();
-    SetDefaultAppSettings();
+    ResetProgramWindowsState('.');
     Document().CurrentFlume = DefaultFlume();
-    ResetUndoStack();
     SetHost(&ui);
   }
-  void TearDown() override {
-    Document() = FlumeDocument();
-    ResetUndoStack();
-    UseTables();
-  }
+  void TearDown() override { ResetProgramWindowsState('.'); }
   // The control sections of the cases on the window's screen: parabolas of
   // 2f = 0.5 m, with a sill, with an inner trapezoid and with vertical inner
   // walls.
@@ -271,7 +266,7 @@ TEST_F(SectionCaptionsOnScreen, TheEditorsParabolaPassesLeftOfItsCaptions) {
     SCOPED_TRACE(what);
     Document().CurrentFlume.Sections[ControlSection] = section;
     SectionForm form;
-    form.SetSectionNumberTrigger("1");
+    form.Editor().SetSectionToOpen("1");
     form.show();
     QCoreApplication::processEvents();
     auto* view = form.findChild<SketchView*>("PicChannel_0");
@@ -346,7 +341,7 @@ TEST_F(SectionCaptionsOnScreen, TheTrialsTrapezoidInAParabolaFitsTheEditorAndIts
   };
   {
     SectionForm form;
-    form.SetSectionNumberTrigger("1");
+    form.Editor().SetSectionToOpen("1");
     form.show();
     QCoreApplication::processEvents();
     auto* list = form.findChild<QComboBox*>("ChannelList");

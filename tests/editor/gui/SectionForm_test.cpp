@@ -23,6 +23,7 @@
 #include "model/Document.h"
 #include "model/UndoStack.h"
 #include "platform/UserInterface.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
 #include "ui/EntryBoxes.h"
@@ -39,13 +40,12 @@ namespace {
 class SectionFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseTables();
+    ResetProgramWindowsState('.');
     Document().CurrentFlume = DefaultFlume();
     Document().MeasuredData = EmptyMeasuredData();
-    ResetUndoStack();
     SetHost(&ui);  // the defaults' own scripted host put the silent one back
   }
-  void TearDown() override { UseTables(); }
+  void TearDown() override { ResetProgramWindowsState('.'); }
 
   static QLineEdit* Box(QWidget* form, int i) { return form->findChild<QLineEdit*>(QString("SecDimTxt_%1").arg(i)); }
   static void Enter(QWidget* form, int i, const QString& text) {
@@ -72,7 +72,7 @@ class SectionFormTest : public ::testing::Test {
 
 TEST_F(SectionFormTest, EditingTheApproachAndPressingOk) {
   SectionForm form;
-  form.SetSectionNumberTrigger("0");
+  form.Editor().SetSectionToOpen("0");
   form.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(form.windowTitle(), "Approach Section Dimensions");
@@ -109,7 +109,7 @@ TEST_F(SectionFormTest, EditingTheApproachAndPressingOk) {
 // the menu, which Qt still reads while it moves the focus.
 TEST_F(SectionFormTest, ABoxCommitsAndRedrawsWithoutLettingOtherEventsRun) {
   SectionForm form;
-  form.SetSectionNumberTrigger("0");
+  form.Editor().SetSectionToOpen("0");
   form.show();
   QCoreApplication::processEvents();
   QLineEdit* box = Box(&form, 0);
@@ -136,7 +136,7 @@ TEST_F(SectionFormTest, EitherSeparatorKeyTypesADecimalNumber) {
     Document().CurrentFlume = DefaultFlume();
     SetHost(&ui);
     SectionForm form;
-    form.SetSectionNumberTrigger("0");
+    form.Editor().SetSectionToOpen("0");
     form.show();
     QCoreApplication::processEvents();
     beeps = 0;
@@ -152,7 +152,7 @@ TEST_F(SectionFormTest, EitherSeparatorKeyTypesADecimalNumber) {
 
 TEST_F(SectionFormTest, ShapesAndCopiesOnTheControlSection) {
   SectionForm form;
-  form.SetSectionNumberTrigger("1");
+  form.Editor().SetSectionToOpen("1");
   form.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(form.findChild<QComboBox*>("ChannelList")->count(), 14);
@@ -182,7 +182,7 @@ TEST_F(SectionFormTest, ShapesAndCopiesOnTheControlSection) {
   Click(&form, "SectionButton_2");
   EXPECT_EQ(form.windowTitle(), "Tailwater Section Dimensions");
   EXPECT_EQ(form.findChild<QComboBox*>("ChannelList")->count(), 7);
-  EXPECT_EQ(form.findChild<QLabel*>("SectionNumberTrigger")->text(), "2");
+  EXPECT_EQ(form.Editor().SectionToOpen(), "2");
 }
 
 // Each section's window, at its smallest and on a large screen: nothing cut off,
@@ -190,7 +190,7 @@ TEST_F(SectionFormTest, ShapesAndCopiesOnTheControlSection) {
 TEST_F(SectionFormTest, EverySectionShowsEverythingAtAnySize) {
   for (const char* trigger : {"0", "1", "2"}) {
     SectionForm form;
-    form.SetSectionNumberTrigger(trigger);
+    form.Editor().SetSectionToOpen(trigger);
     EXPECT_EQ(test::LayoutFaultsAtAnySize(&form, QString("SectionForm_") + trigger).join("\n").toStdString(), "");
   }
 }
@@ -201,7 +201,7 @@ TEST_F(SectionFormTest, TheBottomWidthHintAndTheShapePictureCoverNoCaption) {
   // picture stands 1.5 label heights below the top of the last caption,
   // clear of every caption and box.
   SectionForm form;
-  form.SetSectionNumberTrigger("1");
+  form.Editor().SetSectionToOpen("1");
   form.resize(900, 640);
   form.show();
   QCoreApplication::processEvents();
@@ -239,7 +239,7 @@ TEST_F(SectionFormTest, AHintStandsAtItsBoxWhereTheRedrawOfTheBoxLeftHasMovedIt)
   // goes on to the side slope: its hint hangs just below the box where the
   // box is now.
   SectionForm form;
-  form.SetSectionNumberTrigger("0");
+  form.Editor().SetSectionToOpen("0");
   form.show();
   QCoreApplication::processEvents();
   const QRect before = Box(&form, 1)->geometry();
@@ -260,7 +260,7 @@ TEST_F(SectionFormTest, APinnedHintFollowsItsBoxWhenEnterRedrawsTheSketch) {
   // scale and moves the slope's box while it keeps the focus: its hint stands
   // where it stands when the box takes the focus afresh.
   SectionForm form;
-  form.SetSectionNumberTrigger("0");
+  form.Editor().SetSectionToOpen("0");
   form.show();
   QCoreApplication::processEvents();
   QLineEdit* slope = Box(&form, 1);
@@ -289,7 +289,7 @@ TEST_F(SectionFormTest, CancelAndTheCloseBoxLeaveTheFlumeAlone) {
   const FlumeRecord before = Document().CurrentFlume;
   {
     SectionForm form;
-    form.SetSectionNumberTrigger("2");
+    form.Editor().SetSectionToOpen("2");
     form.show();
     QCoreApplication::processEvents();
     Enter(&form, 0, "4");
@@ -299,7 +299,7 @@ TEST_F(SectionFormTest, CancelAndTheCloseBoxLeaveTheFlumeAlone) {
   }
   for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Cancel, MessageAnswer::Yes}) {
     SectionForm form;
-    form.SetSectionNumberTrigger("2");
+    form.Editor().SetSectionToOpen("2");
     form.show();
     QCoreApplication::processEvents();
     Enter(&form, 0, "4");
@@ -399,7 +399,7 @@ TEST_F(SectionFormTest, TheCallerPushesOneUndoLevelForAnyChange) {
 
 TEST_F(SectionFormTest, WrongTriggerShowsTheInternalError) {
   SectionForm form;
-  form.SetSectionNumberTrigger("7");
+  form.Editor().SetSectionToOpen("7");
   form.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(ui.Messages().back(), "Internal Error.  Wrong SectionID passed to this form.");
@@ -421,7 +421,7 @@ TEST_F(SectionFormTest, EveryShapeKeepsItsBoxesUnitAndHintClearAtEverySize) {
   const QString locale = comma ? "comma" : "point";
   for (int section = 0; section < 3; ++section) {
     SectionForm form;
-    form.SetSectionNumberTrigger(QString::number(section));
+    form.Editor().SetSectionToOpen(std::to_string(section));
     form.show();
     QCoreApplication::processEvents();
     const QSize own = form.size();

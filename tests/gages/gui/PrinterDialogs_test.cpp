@@ -31,6 +31,7 @@
 #include "model/AppSettings.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
@@ -43,13 +44,13 @@ namespace {
 class PrinterDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDefaultAppSettings();
+    ResetProgramWindowsState('.');
     QFile::remove(QString::fromStdString(UserSettingsStore().Path()));
     Printer().UsePdfFile(dir_.filePath(QStringLiteral("test.pdf")));
     Printer().Device().setPageSize(QPageSize(QPageSize::A4));
     Printer().Device().setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
   }
-  void TearDown() override { SetDefaultAppSettings(); }
+  void TearDown() override { ResetProgramWindowsState('.'); }
   static QString SettingsText() {
     QFile f(QString::fromStdString(UserSettingsStore().Path()));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

@@ -28,6 +28,7 @@
 #include "printing/ReportFiles.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
@@ -49,7 +50,7 @@ QString Timeless(QString text) {
 class ReportFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDefaultAppSettings();
+    ResetProgramWindowsState('.');
     gagetest::OpenSavedDefaultFlume("Report window test");
     pdf_ = dir_.filePath(QStringLiteral("report.pdf"));
     Printer().UsePdfFile(pdf_);

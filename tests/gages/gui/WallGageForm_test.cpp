@@ -33,6 +33,7 @@
 #include "gages/gui/WallGageForm.h"
 #include "model/Document.h"
 #include "model/NumberFormat.h"
+#include "shell/ProgramWindowsState.h"
 #include "ui/QtText.h"
 #include "model/AppSettings.h"
 #include "printing/gui/PdfText.h"
@@ -52,7 +53,7 @@ namespace {
 class WallGageFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDefaultAppSettings();
+    ResetProgramWindowsState('.');
     gagetest::OpenSavedDefaultFlume("Wall gage window test");
     pdf_ = dir_.filePath(QStringLiteral("out.pdf"));
     Printer().UsePdfFile(pdf_);

@@ -18,6 +18,7 @@
 #include "model/FlumeRecord.h"
 #include "model/AppSettings.h"
 #include "printing/ReportText.h"
+#include "printing/gui/PdfPrinterTest.h"
 #include "printing/gui/PdfText.h"
 #include "printing/gui/TextPrinter.h"
 #include "support/ChildProcess.h"
@@ -28,19 +29,7 @@ using namespace trovalin;
 
 namespace {
 
-class TextPrinterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Settings().ReportsFont = "Courier New";
-    pdf_ = dir_.filePath(QStringLiteral("printout.pdf"));
-    Printer().UsePdfFile(pdf_);
-    Printer().SetLandscape(false);
-    Printer().SetScaleLeft(0);
-  }
-  void TearDown() override { Printer().KillDoc(); }
-  QTemporaryDir dir_;
-  QString pdf_;
-};
+using TextPrinterTest = test::PdfPrinterTest;
 
 QString RowText(int i) { return QStringLiteral("Row %1 of the long table").arg(i, 3, 10, QLatin1Char('0')); }
 

@@ -34,10 +34,12 @@
 #include "model/Document.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PdfText.h"
+#include "printing/gui/PrintJob.h"
 #include "printing/gui/PrintedOutputs.h"
 #include "printing/gui/OverWriteForm.h"
 #include "printing/gui/TextPrinter.h"
 #include "rating/gui/RatingOutputs.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/SmallFileSystem.h"
 #include "support/gui/ModalAnswerer.h"
@@ -62,7 +64,7 @@ class WriteFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "a full disk can be mounted only by the superuser";
-    SetDefaultAppSettings();
+    ResetProgramWindowsState('.');
     gagetest::OpenSavedDefaultFlume("Write failure test");
     Document().CurrentFlumePath = dir_.filePath(QStringLiteral("Canal.Flm")).toStdString();
     disk_ = std::make_unique<test::SmallFileSystem>(dir_.filePath(QStringLiteral("disk")).toStdString(), 64);
@@ -191,7 +193,7 @@ TEST_F(WriteFailureTest, APdfPrintoutOnAFullDiskIsToldWithTheFileAndTheReason) {
       {"rating table",
        [] {
          PrintReportPages([](int, bool) { return std::vector<std::vector<std::string>>{{"Flume Rating Table", "0.05"}}; },
-                          "------", true, "PrintRatingTable");
+                          "------", true, ReportAsTrappedError("PrintRatingTable"));
        }},
       // A drawing's page is written in pieces larger than the engine's buffer.
       {"flume drawing", test::PrintFlumeDrawing, test::kPrintFlumeDrawingQuestion},

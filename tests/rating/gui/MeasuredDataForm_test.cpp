@@ -45,7 +45,6 @@ class MeasuredDataFormTest : public ratingtest::RatingWindowTest<MeasuredDataFor
       f.FlumeName = "measured.flm";
     });
     Document().SavedMeasuredData = Document().MeasuredData;
-    Settings() = AppSettings{};
     ShowWindow();
     grid = form->findChild<QTableWidget*>("DataGrid");
     edit = form->findChild<QLineEdit*>("EditBox");

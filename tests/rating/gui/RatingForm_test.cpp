@@ -62,7 +62,6 @@ class RatingFormTest : public ratingtest::RatingWindowTest<RatingForm> {
       f.RatingDischargeIncrement = 0.1f;
     });
     Document().FlumeUntitled = false;
-    Settings() = AppSettings{};
     Settings().RatingColumnMask = 0;
     ShowWindow();
   }

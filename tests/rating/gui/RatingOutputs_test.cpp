@@ -44,7 +44,6 @@ class RatingOutputTest : public ratingtest::RatingWindowTest<RatingForm> {
       f.RatingHeadIncrement = 0.01f;
     });
     Document().CurrentFlumePath = dir.filePath("output.flm").toStdString();
-    Settings() = AppSettings{};
     pdf = dir.filePath("out.pdf");
     Printer().UsePdfFile(pdf);
     ShowWindow();

@@ -17,6 +17,7 @@
 #include "hydraulics/RatingFixtures.h"
 #include "model/Document.h"
 #include "rating/RatingTestSupport.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/ScriptedUserInterface.h"
 #include "ui/ResultGrid.h"
 
@@ -25,8 +26,10 @@ namespace trovalin::ratingtest {
 template <class W>
 class RatingWindowTest : public ::testing::Test {
  protected:
-  // `describe` sets the test's own fields before the flume counts as saved.
+  // From a fresh start, with the default settings; `describe` sets the
+  // test's own fields before the flume counts as saved.
   void OpenFlume(const std::function<void(FlumeRecord&)>& describe) {
+    ResetProgramWindowsState('.');
     FlumeDocument& d = Document();
     d.CurrentFlume = DefaultFlume();
     UseTables('.');

@@ -67,7 +67,6 @@ class StateTest : public ratingtest::RatingWindowTest<W> {
   void SetUp() override {
     this->OpenFlume(DescribeFlume);
     Document().FlumeUntitled = false;
-    Settings() = AppSettings{};
     // Printer Setup's own dialog is not what these tests are about.
     Commands().mnuPrintSetup_Click = [] {};
   }

@@ -19,6 +19,7 @@
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
 #include "shell/MDIForm1.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/NewFlume.h"
 #include "support/gui/WindowManagerDisplay.h"
 #include "shell/xcb/XServerFacts.h"
@@ -53,10 +54,7 @@ std::string ShippedHelpFile() {
 void HelpOverThePropertyDialog() {
   QtUserInterface ui;
   SetHost(&ui);
-  Openers() = WindowOpeners{};
-  Commands() = ShellCommands{};
-  DocWindows() = DocumentWindows{};
-  Settings() = AppSettings{};
+  ResetProgramWindowsState('.');
   RegisterProgramWindows();
   HelpFilePath() = ShippedHelpFile();
   FlumeDocument& d = Document();
@@ -122,9 +120,7 @@ void HelpOverThePropertyDialog() {
     Document().FlumeOpen = false;
   }
   QApplication::processEvents();
-  Openers() = WindowOpeners{};
-  Commands() = ShellCommands{};
-  DocWindows() = DocumentWindows{};
+  ResetProgramWindowsState('.');
   SetHost(nullptr);
 }
 

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/GlobalTables.h"
-#include "model/Units.h"
+#include "shell/ProgramWindowsState.h"
 #include "support/gui/SkippedRun.h"
 #include "ui/AccessKeys.h"
 #include "ui/WindowPlacement.h"
@@ -48,8 +47,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Trovalin");
   trovalin::InstallCommandFocus();
   trovalin::KeepWindowsOnScreen();
-  trovalin::InitGlobalTables('.');
-  trovalin::SetUnitFactors(0, 0, 0);
+  trovalin::ResetProgramWindowsState('.');
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();

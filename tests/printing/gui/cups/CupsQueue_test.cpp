@@ -47,10 +47,10 @@
 #include "model/AppSettings.h"
 #include "model/Document.h"
 #include "printing/gui/PdfText.h"  // ReadPdfInfo
+#include "printing/gui/PrintJob.h"
 #include "printing/gui/PrintedOutputs.h"
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
-#include "rating/gui/RatingOutputs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/SmallFileSystem.h"
 #include "support/gui/ModalAnswerer.h"
@@ -409,7 +409,7 @@ std::vector<PrintCommand> PrintCommands() {
       {"rating table pages",
        [] {
          PrintReportPages([](int, bool) { return std::vector<std::vector<std::string>>{{"Rating table", "1  2  3"}}; },
-                          "1  2  3", true, "CmdPrint_Click");
+                          "1  2  3", true, ReportAsTrappedError("CmdPrint_Click"));
        }},
       {"graph",
        [] {

@@ -31,6 +31,7 @@
 #include "ui/WindowInstance.h"
 #include "ui/AfterHandler.h"
 #include "ui/ComDialogForm.h"
+#include "ui/CommitBox.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -206,7 +207,10 @@ LoadDBForm::LoadDBForm(QWidget* parent) : QDialog(parent) {
   connect(cmdLoad_, &QPushButton::clicked, this, &LoadDBForm::CmdLoadFlumeFromDB_Click);
   connect(cmdCancel_, &QPushButton::clicked, this, &LoadDBForm::CmdCancel_Click);
   SelectAllTextOnFocus(fileBox_);
-  fileBox_->installEventFilter(this);
+  CommitBox::Attach(
+      fileBox_,
+      [this] { return isVisible() ? ResultOfAnswers([this] { OpenTable(); }) : CommitResult::Taken; },
+      EntryKeys{true, false, true, false});
 }
 
 LoadDBForm::~LoadDBForm() = default;
@@ -410,23 +414,6 @@ void LoadDBForm::reject() { CmdCancel_Click(); }
 void LoadDBForm::closeEvent(QCloseEvent* e) {
   if (isVisible()) CmdCancel_Click();
   e->accept();
-}
-
-bool LoadDBForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == fileBox_) {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        OpenTable();
-        return true;
-      }
-    } else if (FocusLeavesBox(event)) {
-      // A message box or the file dialog taking the focus is no leaving either.
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && isVisible()) OpenTable();
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace trovalin

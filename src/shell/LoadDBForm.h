@@ -82,7 +82,6 @@ class LoadDBForm : public QDialog {
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void reject() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Opening { Loading, Choosing };

@@ -33,6 +33,7 @@
 #include "model/OpenDialogRules.h"
 #include "platform/UserInterface.h"
 #include "platform/ShellText.h"
+#include "ui/CommitBox.h"
 #include "ui/QtText.h"
 
 namespace trovalin {
@@ -176,8 +177,12 @@ OpenFlumeForm::OpenFlumeForm(QWidget* parent) : QDialog(parent) {
   connect(driveList_, &QComboBox::activated, this, &OpenFlumeForm::DriveList_Change);
   connect(comboFileType_, &QComboBox::activated, this, &OpenFlumeForm::ComboFileType_Click);
   SelectAllTextOnFocus(txtFileName_);
-  for (QWidget* w : {static_cast<QWidget*>(txtFileName_), static_cast<QWidget*>(filesList_),
-                     static_cast<QWidget*>(longFilesList_), static_cast<QWidget*>(dirList_)}) {
+  CommitBox::Attach(
+      txtFileName_,
+      [this] { return isVisible() ? ResultOfAnswers([this] { TakeFileName(); }) : CommitResult::Taken; },
+      EntryKeys{true, false, true, false});
+  for (QWidget* w : {static_cast<QWidget*>(filesList_), static_cast<QWidget*>(longFilesList_),
+                     static_cast<QWidget*>(dirList_)}) {
     w->installEventFilter(this);
   }
 }
@@ -426,9 +431,7 @@ bool OpenFlumeForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      if (watched == txtFileName_) {
-        TakeFileName();
-      } else if (watched == filesList_ || watched == longFilesList_) {
+      if (watched == filesList_ || watched == longFilesList_) {
         CmdOK_Click();
       } else if (watched == dirList_) {
         QTreeWidgetItem* item = dirList_->currentItem();
@@ -436,10 +439,6 @@ bool OpenFlumeForm::eventFilter(QObject* watched, QEvent* event) {
       }
       return true;
     }
-  } else if (FocusLeavesBox(event) && watched == txtFileName_) {
-    // A message box taking the focus for a moment is no leaving either.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && isVisible()) TakeFileName();
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -10,10 +10,16 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QShortcutEvent>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <utility>
+
+#include "ui/CommitBox.h"
+#include "ui/WindowTurns.h"
 
 namespace trovalin {
 
@@ -46,9 +52,14 @@ class CommandFocus final : public QObject {
  public:
   using QObject::QObject;
 
-  bool CommitFocused() {
+  bool CommitFocused() { return CommitFocusedResult() != CommitResult::Refused; }
+
+  CommitResult CommitFocusedResult() {
     QPointer<QWidget> box = QApplication::focusWidget();
-    if (box == nullptr || HoldsNothingToCommit(box)) return true;
+    if (box == nullptr || HoldsNothingToCommit(box)) return CommitResult::Taken;
+    // An entry box says itself what became of its value; the focus stays in it.
+    if (CommitBox* entry = CommitBox::Of(box)) return entry->Commit();
+    // A control that commits on its own leaving (a list typed into).
     const QPointer<QWidget> window = box->window();
     const int shown = modalShows_;
     box->clearFocus();
@@ -61,7 +72,7 @@ class CommandFocus final : public QObject {
     if (box != nullptr && window != nullptr && window->focusWidget() == nullptr) {
       if (QWidget* back = FocusTaker(box)) back->setFocus(Qt::OtherFocusReason);
     }
-    return !refused;
+    return refused ? CommitResult::Refused : CommitResult::Taken;
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -75,7 +86,7 @@ class CommandFocus final : public QObject {
         // The press of the mouse gives the focus before the control gets the
         // press: the box has committed (or refused) by then.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && !clickLeft_) {
-          clickLeft_ = modalShows_;
+          clickLeft_ = Left{modalShows_, LastLeave().serial};
         }
         return false;
       case QEvent::Shortcut: return Shortcut(watched, static_cast<QShortcutEvent*>(event));
@@ -85,8 +96,11 @@ class CommandFocus final : public QObject {
         return Press(w, static_cast<QMouseEvent*>(event));
       }
       case QEvent::ContextMenu: return std::exchange(eatContextMenu_, false);
-      case QEvent::MouseButtonRelease:
       case QEvent::KeyPress:
+        clickLeft_.reset();
+        eatContextMenu_ = false;
+        return Escape(watched, static_cast<QKeyEvent*>(event));
+      case QEvent::MouseButtonRelease:
         // What a press noted is for that press alone.
         clickLeft_.reset();
         eatContextMenu_ = false;
@@ -115,24 +129,87 @@ class CommandFocus final : public QObject {
     // Keys typed inside an open menu: the box committed before it opened.
     if (QApplication::activePopupWidget() != nullptr) return false;
     const bool command = button != nullptr || qobject_cast<QAction*>(watched) != nullptr ||
-                         qobject_cast<QMenuBar*>(watched) != nullptr;
+                         qobject_cast<QMenuBar*>(watched) != nullptr || qobject_cast<QShortcut*>(watched) != nullptr;
     return command && !CommitFocused();
   }
 
   bool AccessKey(QAbstractButton* button) {
     QPointer<QAbstractButton> target(button);
     const int shown = modalShows_;
+    const unsigned serial = LastLeave().serial;
     button->setFocus(Qt::ShortcutFocusReason);
+    // An entry box that was left says what became of its value; any other
+    // control refused when it showed a message.
+    const bool left = LastLeave().serial != serial;
+    if (left && LastLeave().result == CommitResult::TakenAfterYes) {
+      // The question had the keyboard: the button is clicked once the window
+      // beneath it has it back.
+      QTimer::singleShot(0, button, [target] {
+        if (target && target->isVisible() && target->isEnabled()) target->click();
+      });
+      return true;
+    }
+    const bool go = left ? LastLeave().result != CommitResult::Refused : modalShows_ == shown;
     // The click comes at once, as the mouse's does on release: a click put
     // off to a timer could still come after the window had closed.
-    if (target && modalShows_ == shown && target->hasFocus() && target->isVisible() && target->isEnabled()) {
-      target->click();
-    }
+    if (target && go && target->hasFocus() && target->isVisible() && target->isEnabled()) target->click();
     return true;
   }
 
   bool Press(QWidget* w, QMouseEvent* event) {
-    const std::optional<int> left = std::exchange(clickLeft_, std::nullopt);
+    const std::optional<Left> left = std::exchange(clickLeft_, std::nullopt);
+    eatContextMenu_ = false;
+    if (left && LastLeave().serial != left->serial) {
+      // The press took the focus from an entry box, which committed.
+      switch (LastLeave().result) {
+        case CommitResult::Taken: break;
+        case CommitResult::Refused:
+          // The box keeps the focus with its value; the press does nothing.
+          eatContextMenu_ = event->button() == Qt::RightButton;
+          return true;
+        case CommitResult::TakenAfterYes:
+          // The question took the release with it: the press's command comes
+          // once this press is done with.
+          return Repeat(w, event);
+      }
+    }
+    return PressCommand(w, event, left ? std::optional<int>(left->modalShows) : std::nullopt);
+  }
+
+  // The command of a press whose release a question took: a button is
+  // clicked, a menu of the menu bar opens. Other presses go ahead.
+  static bool Repeat(QWidget* w, QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return false;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      QPointer<QAbstractButton> target(button);
+      QTimer::singleShot(0, button, [target] {
+        if (target && target->isVisible() && target->isEnabled()) target->click();
+      });
+      return true;
+    }
+    if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+      QPointer<QMenuBar> target(bar);
+      QPointer<QAction> action = bar->actionAt(event->position().toPoint());
+      QTimer::singleShot(0, bar, [target, action] {
+        if (target && action && target->isVisible() && action->isEnabled()) target->setActiveAction(action);
+      });
+      return true;
+    }
+    return false;
+  }
+
+  // Escape is a command as Cancel and the close box are: the box commits
+  // first, and a refusal keeps the key from the window.
+  bool Escape(QObject* watched, const QKeyEvent* key) {
+    if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (QApplication::activePopupWidget() != nullptr) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    // Once, for the control the key is for, not again as it goes up to its parents.
+    if (w == nullptr || w != QApplication::focusWidget() || HoldsNothingToCommit(w)) return false;
+    return CommitFocusedResult() == CommitResult::Refused;
+  }
+
+  bool PressCommand(QWidget* w, QMouseEvent* event, std::optional<int> left) {
     eatContextMenu_ = false;
     if (QApplication::activePopupWidget() != nullptr) return false;
     bool command = false;
@@ -156,8 +233,13 @@ class CommandFocus final : public QObject {
 
   // Modal windows shown so far: a commit that shows one has refused.
   int modalShows_ = 0;
-  // Modal windows shown when a press of the mouse took the focus from a box.
-  std::optional<int> clickLeft_;
+  // When a press of the mouse took the focus from a box: the modal windows
+  // shown and the count of entry boxes left so far.
+  struct Left {
+    int modalShows;
+    unsigned serial;
+  };
+  std::optional<Left> clickLeft_;
   // The press of the right button was eaten: so is the pop-up menu it asks for.
   bool eatContextMenu_ = false;
 };
@@ -170,6 +252,7 @@ QPointer<CommandFocus>& Installed() {
 }  // namespace
 
 void InstallCommandFocus() {
+  InstallWindowTurns();
   if (Installed() || qApp == nullptr) return;
   Installed() = new CommandFocus(qApp);
   qApp->installEventFilter(Installed());

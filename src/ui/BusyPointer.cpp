@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QCursor>
 
+#include "ui/CommitBox.h"
+
 namespace trovalin {
 
 namespace {
@@ -30,7 +32,10 @@ void ShowStatusButton(QAbstractButton* button, const QString& text) {
     button->setVisible(true);
     button->raise();
   }
-  QCoreApplication::processEvents();
+  // Not inside a commit: the press or key that started it is still being
+  // handled, and its release would be handled first. The button shows once
+  // the handler returns.
+  LetEventsRun();
 }
 
 void HideStatusButton(QAbstractButton* button) {

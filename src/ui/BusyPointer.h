@@ -11,7 +11,8 @@ class QString;
 namespace trovalin {
 
 // Hourglass pointer, the button shows the text in front of its window's other
-// controls, and pending events run once so the screen shows it before the work.
+// controls, and pending events run once so the screen shows it before the work
+// (not while an entry box commits: see LetEventsRun in ui/CommitBox).
 void ShowStatusButton(QAbstractButton* button, const QString& text);
 // The button hides and the pointer returns to normal.
 void HideStatusButton(QAbstractButton* button);

@@ -10,6 +10,7 @@
 #include "model/Document.h"
 #include "platform/UserInterface.h"
 #include "ui/AfterHandler.h"
+#include "ui/CommitBox.h"
 #include "model/ShellMessages.h"
 #include "ui/QtText.h"
 
@@ -51,7 +52,10 @@ void ReportTrappedError(std::string_view handlerName, int errorNumber, std::stri
                   QApplication::activeWindow());
   box.setObjectName("TrappedErrorBox");
   box.setDefaultButton(QMessageBox::Ok);
-  if (box.exec() != QMessageBox::Cancel) return;
+  const int answer = box.exec();
+  // A commit that met the failure kept nothing.
+  NoteMessageAnswered(Answered::Notice);
+  if (answer != QMessageBox::Cancel) return;
 
   PromptSaveBeforeExit();
   ExitRequested() = true;
@@ -96,9 +100,11 @@ bool ReportIfFileWriteError(const std::exception& e) {
 
 void PromptSaveBeforeExit() {
   if (!Document().FlumeOpen) return;
-  const auto answer = QMessageBox::question(QApplication::activeWindow(), "Trovalin", Q(SaveBeforeExitMessage()),
-                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-  if (answer == QMessageBox::Yes && Hooks().DoMenuSaveAs) Hooks().DoMenuSaveAs();
+  // The program's question path: answered with a button only, as every
+  // Yes/No question is.
+  const MessageAnswer answer =
+      Host().Message(SaveBeforeExitMessage(), "Trovalin", MessageIcon::Question, MessageButtons::YesNo, 1);
+  if (answer == MessageAnswer::Yes && Hooks().DoMenuSaveAs) Hooks().DoMenuSaveAs();
 }
 
 }  // namespace trovalin

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include "ui/CommitBox.h"
 #include "ui/EntryBoxes.h"
 
 namespace trovalin {
@@ -47,8 +48,7 @@ GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editBox, bool nume
       box_(editBox),
       gridObject_(grid),
       viewportObject_(grid->viewport()),
-      boxObject_(editBox),
-      numeric_(numeric) {
+      boxObject_(editBox) {
   box_->setAlignment(Qt::AlignCenter);
   box_->setFrame(true);
   grid_->installEventFilter(this);
@@ -58,7 +58,12 @@ GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editBox, bool nume
   // message about the value) leaves its whole text selected, so that what is
   // typed replaces it.
   SelectAllTextOnFocus(box_);
-  connect(grid_, &QObject::destroyed, this, [this] { gridGoing_ = true; });
+  entry_ = CommitBox::Attach(
+      box_, [this] { return commit_ ? commit_() : CommitResult::Taken; }, EntryKeys{true, numeric, true});
+  connect(grid_, &QObject::destroyed, this, [this] {
+    gridGoing_ = true;
+    if (entry_ != nullptr) entry_->SetLeavingCommits(false);
+  });
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
@@ -112,25 +117,17 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
       Q_EMIT BoxFocused();
       break;
-    case QEvent::FocusOut:
-      if (FocusLeavesBox(event)) Q_EMIT CommitRequested();
-      break;
     case QEvent::MouseMove:
     case QEvent::Enter:
       PositionCellEditor(grid_, box_);
       break;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        Q_EMIT CommitRequested();
-        return true;
-      }
       // Cell moves happen when the key is released.
       if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) return true;
       if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
           (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
         return true;
-      if (numeric_ && FilterNumberBoxKey(box_, key)) return true;
       break;
     }
     case QEvent::KeyRelease: {

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <functional>
+
+#include "ui/CommitBox.h"
 
 class QKeyEvent;
 class QLineEdit;
@@ -25,7 +28,8 @@ void LoadCellEditor(QTableWidget* grid, QLineEdit* editBox);
 void PositionCellEditor(QTableWidget* grid, QLineEdit* editBox);
 
 // The wiring between a grid and its box. The owner decides what a commit and
-// a key move do; this keeps the box on its cell and passes the focus on.
+// a key move do; this keeps the box on its cell and passes the focus on. The
+// box is an entry box (ui/CommitBox) that commits through SetCommit's routine.
 class GridCellEditor : public QObject {
   Q_OBJECT
  public:
@@ -38,6 +42,8 @@ class GridCellEditor : public QObject {
   // Makes (row, column) current with the selection on that cell alone,
   // without telling the owner (a move made by the program itself).
   void SetCurrentCellQuietly(int row, int column);
+  // What Enter in the box and the box's leaving commit (ui/CommitBox).
+  void SetCommit(std::function<CommitResult()> commit) { commit_ = std::move(commit); }
   bool Quiet() const { return quiet_; }
 
  Q_SIGNALS:
@@ -46,8 +52,6 @@ class GridCellEditor : public QObject {
   void CurrentCellChanged(int row, int column);
   // The box got the focus.
   void BoxFocused();
-  // Enter in the box (the key is swallowed), or the box lost the focus.
-  void CommitRequested();
   // A key released in the box; set `handled` to drop it.
   void KeyReleased(QKeyEvent* event, bool& handled);
 
@@ -64,7 +68,8 @@ class GridCellEditor : public QObject {
   const QObject* gridObject_;
   const QObject* viewportObject_;
   const QObject* boxObject_;
-  bool numeric_ = false;
+  std::function<CommitResult()> commit_;
+  QPointer<CommitBox> entry_;
   bool quiet_ = false;
   // The grid is being destroyed: its children's last events (the box losing
   // the focus) are no commits, and the grid is no longer a table to look at.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Stopwatch.h"
+#include "ui/CommitBox.h"
 #include "ui/ErrorReporter.h"
 #include "ui/WindowPlacement.h"
 #include "ui/BusyPointer.h"
@@ -102,7 +103,15 @@ MessageAnswer QtUserInterface::Message(std::string_view text, std::string_view t
     box.setWindowFlag(Qt::WindowCloseButtonHint, false);
     box.installEventFilter(&onlyButtons);
   }
-  return AnswerOf(box.exec(), buttons);
+  const MessageAnswer answer = AnswerOf(box.exec(), buttons);
+  // A commit that asked learns what became of its value.
+  if (buttons == MessageButtons::Ok) {
+    NoteMessageAnswered(Answered::Notice);
+  } else {
+    const bool first = answer == AnswerOf(list.front(), buttons);
+    NoteMessageAnswered(first ? Answered::Yes : Answered::No);
+  }
+  return answer;
 }
 
 std::optional<std::string> QtUserInterface::InputBox(std::string_view prompt, std::string_view title,
@@ -123,7 +132,7 @@ std::optional<std::string> QtUserInterface::InputBox(std::string_view prompt, st
 
 void QtUserInterface::Status(std::string_view text, double seconds) {
   StatusForm::Instance()->ShowMessage(Q(text), seconds, false);
-  QCoreApplication::processEvents();
+  LetEventsRun();
 }
 
 void QtUserInterface::StatusModal(std::string_view text, double seconds) {
@@ -169,7 +178,7 @@ void QtUserInterface::Busy(std::string_view caption) {
     buttonShown_ = true;
   } else {
     SetBusyPointer(true);
-    QCoreApplication::processEvents();
+    LetEventsRun();
   }
 }
 
@@ -183,7 +192,7 @@ void QtUserInterface::BusyEnd() {
   busy_ = false;
 }
 
-void QtUserInterface::ProcessEvents() { QCoreApplication::processEvents(); }
+void QtUserInterface::ProcessEvents() { LetEventsRun(); }
 
 void QtUserInterface::TrappedError(std::string_view handler, int number, std::string_view text) {
   ReportTrappedError(handler, number, text);

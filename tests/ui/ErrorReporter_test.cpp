@@ -41,13 +41,17 @@ struct ErrorBoxSeen {
 
 class ErrorReporterTest : public ::testing::Test {
  protected:
+  QtUserInterface host;
   void SetUp() override {
     App().VersionCaption = "Trovalin32 - Version 1.06.0006 ";
     App().SupportContact = "the support desk\nsupport@trovalin.example.org";
     Document().FlumeOpen = false;
     SetErrorReporterHooks({[this] { ++saveAs; }, [this] { ++unload; }});
+    // The save offer asks through the program's question path.
+    SetHost(&host);
   }
   void TearDown() override {
+    SetHost(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ClearProgramExitRequest();
     SetErrorReporterHooks({});

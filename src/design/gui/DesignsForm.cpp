@@ -38,6 +38,7 @@
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ErrorReporter.h"
+#include "ui/CommitBox.h"
 #include "ui/WindowPlacement.h"
 #include "ui/Dialogs.h"
 #include "ui/EntryBoxes.h"
@@ -242,7 +243,8 @@ DesignsForm::DesignsForm(QWidget* parent) : QDialog(parent) {
       ->setObjectName(QStringLiteral("mnuPrintToDisk"));
 
   connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { SSTab1_Click(tab); });
-  connect(DesignIncTxt, &QLineEdit::editingFinished, this, [this] { CommitIncrement(); });
+  // The window's own filter, which holds input back while a search runs, comes first.
+  CommitBox::Attach(DesignIncTxt, [this] { return ResultOfAnswers([this] { CommitIncrement(); }); });
   connect(UnitsList, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { UnitsList_Click(i); });
   connect(ReviewGrid, &ResultGridView::currentCellChanged, this, [this](int r, int, int, int) { ShowReviewOfRow(r); });
   connect(ReviewGrid, &QWidget::customContextMenuRequested, this,
@@ -479,10 +481,8 @@ void DesignsForm::keyPressEvent(QKeyEvent* event) {
     CmdCancel_Click();
     return;
   }
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (DesignIncTxt->hasFocus()) CommitIncrement();
-    return;
-  }
+  // Enter presses no button: the increment box takes it itself.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
   QDialog::keyPressEvent(event);
 }
 
@@ -527,9 +527,6 @@ bool DesignsForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == CmdCancel && t == QEvent::MouseButtonPress) askBeforeCancel_ = false;
-  if (watched == DesignIncTxt && t == QEvent::KeyPress) {
-    if (FilterNumberBoxKey(DesignIncTxt, static_cast<QKeyEvent*>(event))) return true;
-  }
   return QDialog::eventFilter(watched, event);
 }
 

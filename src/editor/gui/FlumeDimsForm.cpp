@@ -39,6 +39,7 @@
 #include "ui/EntryBoxes.h"
 #include "ui/AfterHandler.h"
 #include "ui/ErrorReporter.h"
+#include "ui/CommitBox.h"
 #include "ui/HelpCommands.h"
 #include "ui/QtText.h"
 #include "ui/WindowHooks.h"
@@ -108,6 +109,16 @@ FlumeDimsForm::FlumeDimsForm(QWidget* parent) : QWidget(parent) {
       box->setFrame(false);
       box->setAlignment(Qt::AlignHCenter);
     }
+    // A box that loses the focus because the window goes commits nothing.
+    // Enter commits below, where the box then keeps its text selected.
+    CommitBox::Attach(
+        box,
+        [this, i] {
+          if (unloading_) return CommitResult::Taken;
+          return ResultOfAnswers([&] { BPTxtLostFocusCustom(i, false); });
+        },
+        EntryKeys{false, i < 9, true});
+    // The window's own handling (the tip, Enter) comes before the commit.
     box->installEventFilter(this);
     profile->Attach(Box(i), box);
     boxes_[static_cast<std::size_t>(i)] = box;
@@ -606,19 +617,17 @@ bool FlumeDimsForm::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::FocusOut:
         HideTip();
-        if (!FocusLeavesBox(event)) break;
-        BPTxtLostFocusCustom(index, false);
         break;
       case QEvent::Enter: ShowTip(index); break;
+
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
           // Commits and keeps the focus in the box.
-          BPTxtLostFocusCustom(index, false);
+          if (auto* entry = CommitBox::Of(box)) entry->Commit();
           SelectAllText(box);
           return true;
         }
-        if (index < 9 && FilterNumberBoxKey(box, key)) return true;
         break;
       }
       default: break;

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ui/CommitBox.h"
 #include "ui/GridCellEditor.h"
 #include "ui/WindowPlacement.h"
 #include "ui/Dialogs.h"
@@ -229,8 +230,10 @@ QLineEdit* PropertiesForm::Box(int box, const QString& name, QWidget* parent) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   boxes_[box] = e;
-  boxOf_[e] = box;
-  e->installEventFilter(this);
+  // The description and the totalizing boxes take any text.
+  const bool free = box == p::Text1(0) || box == p::kInterval || box == p::kDuration;
+  trovalin::CommitBox::Attach(
+      e, [this, box] { return ResultOfAnswers([&] { CommitBox(box); }); }, EntryKeys{true, !free, true});
   SelectAllTextOnFocus(e);
   if (box != p::Text1(0)) {
     e->setAlignment(Qt::AlignRight);
@@ -272,8 +275,7 @@ QWidget* PropertiesForm::BuildCrestTab() {
   materialList_->setInsertPolicy(QComboBox::NoInsert);
   materialList_->setMinimumContentsLength(30);
   materialLabel->setBuddy(materialList_);
-  materialList_->installEventFilter(this);
-  materialList_->lineEdit()->installEventFilter(this);
+  ListEntryBox(materialList_, [this] { rules_.LeaveMaterial(); });
   connect(materialList_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
     rules_.TypeMaterial(S(t));
     Refresh();
@@ -506,7 +508,7 @@ QWidget* PropertiesForm::BuildMethodPage(int method) {
         lookup.SetBoxText(S(editBox_->text()));
         lookup.BoxFocused();
       });
-      connect(cellEditor_, &GridCellEditor::CommitRequested, this, [this] { CommitLookupBox(); });
+      cellEditor_->SetCommit([this] { return ResultOfAnswers([this] { CommitLookupBox(); }); });
       connect(cellEditor_, &GridCellEditor::KeyReleased, this, [this, &lookup](QKeyEvent* e, bool& handled) {
         CellKey key = CellKey::Other;
         switch (e->key()) {
@@ -553,8 +555,7 @@ QWidget* PropertiesForm::BuildHeadTab() {
   sensorList_->setInsertPolicy(QComboBox::NoInsert);
   sensorList_->setMinimumContentsLength(36);
   deviceLabel->setBuddy(sensorList_);
-  sensorList_->installEventFilter(this);
-  sensorList_->lineEdit()->installEventFilter(this);
+  ListEntryBox(sensorList_, [this] { rules_.LeaveSensor(); });
   connect(sensorList_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
     rules_.TypeSensor(S(t));
     Refresh();
@@ -904,46 +905,18 @@ void PropertiesForm::CommitLookupBox() {
   Refresh();
 }
 
-bool PropertiesForm::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type != QEvent::FocusOut && type != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-  const bool material =
-      materialList_ != nullptr && (watched == materialList_ || watched == materialList_->lineEdit());
-  const bool sensor = sensorList_ != nullptr && (watched == sensorList_ || watched == sensorList_->lineEdit());
-  if (material || sensor) {
-    auto leave = [&] {
-      material ? rules_.LeaveMaterial() : rules_.LeaveSensor();
-      Refresh();
-    };
-    if (type == QEvent::FocusOut) {
-      auto* combo = material ? materialList_ : sensorList_;
-      // The list's own pop-up takes the focus for a moment; that is no leaving.
-      if (!combo->view()->isVisible()) leave();
-    } else if (type == QEvent::KeyPress) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        leave();
-        return true;
-      }
-    }
-    return QDialog::eventFilter(watched, event);
-  }
-  auto it = boxOf_.find(watched);
-  if (it == boxOf_.end()) return QDialog::eventFilter(watched, event);
-  const int box = it->second;
-  if (type == QEvent::FocusOut) {
-    if (FocusLeavesBox(event)) CommitBox(box);
-  } else if (type == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      CommitBox(box);
-      return true;
-    }
-    // The description and the totalizing boxes take any text.
-    const bool free = box == p::Text1(0) || box == p::kInterval || box == p::kDuration;
-    if (!free && FilterNumberBoxKey(qobject_cast<QLineEdit*>(watched), key)) return true;
-  }
-  return QDialog::eventFilter(watched, event);
+// A list typed into commits on leaving and on Enter, as a box does; its own
+// pop-up taking the focus for a moment is no leaving.
+void PropertiesForm::ListEntryBox(QComboBox* list, std::function<void()> leave) {
+  trovalin::CommitBox::Attach(
+      list,
+      [this, leave = std::move(leave)] {
+        return ResultOfAnswers([&] {
+          leave();
+          Refresh();
+        });
+      },
+      EntryKeys{true, false, true});
 }
 
 // ---- Closing ---------------------------------------------------------------

@@ -76,7 +76,6 @@ class PropertiesForm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* BuildCrestTab();
@@ -87,6 +86,7 @@ class PropertiesForm : public QDialog {
   QLineEdit* Box(int box, const QString& name, QWidget* parent);
   QLabel* UnitLabel(bool length, QWidget* parent);
   void CommitBox(int box);
+  void ListEntryBox(QComboBox* list, std::function<void()> leave);
   void Refresh();
   // Grows the dialog to what its layout needs at its width, wrapped notes
   // included.
@@ -104,7 +104,6 @@ class PropertiesForm : public QDialog {
 
   PropertiesRules rules_;
   std::map<int, QLineEdit*> boxes_;
-  std::map<QObject*, int> boxOf_;
   std::vector<QLabel*> lengthUnitLabels_;
   std::vector<QLabel*> dischargeUnitLabels_;
   bool loaded_ = false;

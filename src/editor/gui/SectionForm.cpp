@@ -23,6 +23,7 @@
 #include "model/NumberFormat.h"
 #include "model/UndoStack.h"
 #include "ui/ErrorReporter.h"
+#include "ui/CommitBox.h"
 #include "ui/WindowPlacement.h"
 #include "ui/Dialogs.h"
 #include "ui/EntryBoxes.h"
@@ -168,7 +169,9 @@ void SectionForm::BuildControls() {
     box->setObjectName(QString("SecDimTxt_%1").arg(i));
     box->installEventFilter(this);
     SelectAllTextOnFocus(box);
-    connect(box, &QLineEdit::editingFinished, this, [this, i] { CommitBox(i); });
+    // Enter reads the value without the rest of a leaving (below).
+    trovalin::CommitBox::Attach(
+        box, [this, i] { return ResultOfAnswers([this, i] { CommitBox(i); }); }, EntryKeys{false, true, true});
     connect(box, &QLineEdit::textChanged, this,
             [this, i](const QString& text) { Scene().SetCaption({Part::DimValLbl, i}, S(text)); });
     boxes_[i] = box;
@@ -458,7 +461,6 @@ bool SectionForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == boxes_[i]) {
       if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (FilterNumberBoxKey(boxes_[i], key)) return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
           editor_->ReadSectionDimension(i, S(boxes_[i]->text()));
           if (hint_->isVisible()) PlaceHint();

@@ -22,6 +22,7 @@
 #include "model/NumberFormat.h"
 #include "printing/gui/TextPrinter.h"
 #include "ui/ComDialogForm.h"
+#include "ui/CommitBox.h"
 #include "ui/WindowPlacement.h"
 #include "ui/Dialogs.h"
 #include "ui/EntryBoxes.h"
@@ -150,36 +151,16 @@ PrnCalForm::PrnCalForm(QWidget* parent) : QDialog(parent) {
     c_.KeyTyped();
     save_->setEnabled(true);
   });
-  ratio_->installEventFilter(this);
-  list_->lineEdit()->installEventFilter(this);
-  list_->installEventFilter(this);
+  // Filling the window moves no value back into the calibration.
+  auto entry = [this](void (PrnCalForm::*commit)()) {
+    return [this, commit] { return filling_ ? CommitResult::Taken : ResultOfAnswers([&] { (this->*commit)(); }); };
+  };
+  CommitBox::Attach(ratio_, entry(&PrnCalForm::CommitRatio));
+  CommitBox::Attach(list_, entry(&PrnCalForm::CommitName), EntryKeys{true, false, true});
   SelectAllTextOnFocus(ratio_);
 }
 
 void PrnCalForm::ShowModal(QWidget* parent) { RunModal(*LoadedInstance<PrnCalForm>(parent)); }
-
-bool PrnCalForm::eventFilter(QObject* watched, QEvent* event) {
-  const bool isRatio = watched == ratio_;
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      if (isRatio) {
-        CommitRatio();
-      } else {
-        CommitName();
-      }
-      return true;  // Enter commits and goes no further
-    }
-    if (isRatio && FilterNumberBoxKey(ratio_, key)) return true;
-  } else if (FocusLeavesBox(event) && !filling_) {
-    if (isRatio) {
-      CommitRatio();
-    } else if (watched == list_->lineEdit()) {
-      CommitName();
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
 
 void PrnCalForm::showEvent(QShowEvent* e) {
   if (!loaded_) {

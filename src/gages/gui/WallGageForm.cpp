@@ -52,6 +52,7 @@
 #include "printing/gui/PrintJob.h"
 #include "printing/gui/PrintServices.h"
 #include "printing/gui/TextPrinter.h"
+#include "ui/CommitBox.h"
 #include "ui/QtText.h"
 #include "ui/TextBoxWidth.h"
 #include "ui/WindowHooks.h"
@@ -232,7 +233,7 @@ QWidget* WallGageForm::BuildOptionsPage() {
     grid->addWidget(check, 0, 0, 1, 3);
     for (int i = 0; i < 3; ++i) {
       QLineEdit* box = Box(QStringLiteral("%1_%2").arg(g == 0 ? "HTxt" : "QTxt").arg(i), g == 0 ? kHeadBox : kDischargeBox, i);
-      box->installEventFilter(this);
+      GageEntryBox(box);
       rangeBox_[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)] = box;
       auto* unit = new QLabel;
       unit->setObjectName(QStringLiteral("%1_%2").arg(g == 0 ? "HUnitsTxt" : "QUnitsTxt").arg(i));
@@ -269,7 +270,7 @@ QWidget* WallGageForm::BuildOptionsPage() {
     referenceLayout->addWidget(o);
   }
   slopeBox_ = Box(QStringLiteral("GageZTxt"), kSlopeBox, 0);
-  slopeBox_->installEventFilter(this);
+  GageEntryBox(slopeBox_);
   auto* slopeRow = new QHBoxLayout;
   slopeRow->addWidget(Caption("Gage &Slope (Z horizontal : 1 vertical)       &Z =", slopeBox_));
   slopeRow->addWidget(slopeBox_);
@@ -372,7 +373,7 @@ QWidget* WallGageForm::BuildPlotFrame(int g) {
     controls->addWidget(kindBox, row++, 0, 1, 3);
   }
   labelSize_[G] = Box(QStringLiteral("LabelSizeTxt_%1").arg(g), kLabelSizeBox, g);
-  labelSize_[G]->installEventFilter(this);
+  GageEntryBox(labelSize_[G]);
   controls->addWidget(Caption(g == 0 ? "L&abel Size Factor" : "Label Si&ze Factor", labelSize_[G]), row, 0);
   controls->addWidget(labelSize_[G], row, 1);
   controls->addWidget(Spin(QStringLiteral("LblSizeSpin_%1").arg(g), this,
@@ -394,7 +395,7 @@ QWidget* WallGageForm::BuildPlotFrame(int g) {
   controls->addWidget(intervalLabel_[G], row++, 0, 1, 3);
   controls->addWidget(interval_[G], row++, 0, 1, 3);
   decimals_[G] = Box(QStringLiteral("DecimalsTxt_%1").arg(g), kDecimalsBox, g);
-  decimals_[G]->installEventFilter(this);
+  GageEntryBox(decimals_[G]);
   controls->addWidget(Caption(g == 0 ? "&Decimals To Show" : "Deci&mals To Show", decimals_[G]), row, 0);
   controls->addWidget(decimals_[G], row, 1);
   controls->addWidget(Spin(QStringLiteral("DecSpin_%1").arg(g), this,
@@ -530,13 +531,18 @@ void WallGageForm::ShowView() {
   showing_ = false;
 }
 
+void WallGageForm::GageEntryBox(QLineEdit* box) {
+  const int kind = box->property("gageBoxKind").toInt();
+  // The decimals and label-size boxes take no minus sign.
+  trovalin::CommitBox::Attach(
+      box, [this, box] { return ResultOfAnswers([&] { CommitBox(box); }); },
+      EntryKeys{true, true, kind != kDecimalsBox && kind != kLabelSizeBox});
+  // Entering a box commits it too.
+  box->installEventFilter(this);
+}
+
 void WallGageForm::CommitBox(QLineEdit* box) {
-  if (showing_ || committing_) return;
-  committing_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{committing_};
+  if (showing_) return;
   const int kind = box->property("gageBoxKind").toInt();
   const int index = box->property("gageBoxIndex").toInt();
   const std::string text = S(box->text());
@@ -553,19 +559,8 @@ void WallGageForm::CommitBox(QLineEdit* box) {
 
 bool WallGageForm::eventFilter(QObject* watched, QEvent* event) {
   if (auto* box = qobject_cast<QLineEdit*>(watched); box != nullptr && box->property("gageBoxKind").isValid()) {
-    const int kind = box->property("gageBoxKind").toInt();
-    if (event->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        CommitBox(box);
-        return true;
-      }
-      // The decimals and label-size boxes take no minus sign.
-      if (FilterNumberBoxKey(box, key, kind != kDecimalsBox && kind != kLabelSizeBox)) return true;
-    } else if (event->type() == QEvent::FocusOut) {
-      if (FocusLeavesBox(event)) CommitBox(box);
-    } else if (FocusEntersBox(event) && kind != kSlopeBox) {
-      CommitBox(box);
+    if (FocusEntersBox(event) && box->property("gageBoxKind").toInt() != kSlopeBox) {
+      if (auto* entry = trovalin::CommitBox::Of(box)) entry->Commit();
     }
   } else if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
     for (int g = 0; g < 2; ++g) {

@@ -92,13 +92,13 @@ class WallGageForm : public QDialog {
   QWidget* BuildPlotFrame(int g);
   void ShowView();
   void CommitBox(QLineEdit* box);
+  void GageEntryBox(QLineEdit* box);
   void ShowButtonsForTab(int tab);
   bool OutputAllowed();
 
   std::unique_ptr<WallGageController> c_;
   bool loaded_ = false;
   bool showing_ = false;  // the window writes its controls: their signals change nothing
-  bool committing_ = false;  // a box's commit runs: the focus its message box takes is no second commit
 
   QTabWidget* tabs_ = nullptr;
   std::array<QCheckBox*, 2> gageCheck_{};

@@ -35,6 +35,7 @@
 #include "printing/gui/PrintServices.h"
 #include "rating/GraphConventions.h"
 #include "rating/gui/RatingOutputs.h"
+#include "ui/CommitBox.h"
 #include "ui/GridCellEditor.h"
 #include "ui/ErrorReporter.h"
 #include "ui/WindowPlacement.h"
@@ -86,6 +87,12 @@ MeasuredDataForm::MeasuredDataForm(QWidget* parent) : RatingWindow(parent, "Meas
   EditBox->hide();
   DataGrid->installEventFilter(this);
   DataGrid->viewport()->installEventFilter(this);
+  // The window's own keys (moves between cells) come first.
+  CommitBox::Attach(EditBox, [this] {
+    // Placing the editor over another cell moves no value.
+    if (placingEditor_) return CommitResult::Taken;
+    return ResultOfAnswers([this] { CommitMeasuredCell(); });
+  });
   EditBox->installEventFilter(this);
   connect(DataGrid, &QTableWidget::currentCellChanged, this, [this] { DataCellChanged(); });
   connect(DataGrid->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -284,18 +291,11 @@ bool MeasuredDataForm::eventFilter(QObject* watched, QEvent* event) {
       QTimer::singleShot(0, EditBox, [this] { EditBox->selectAll(); });
       ValueBeforeEdit = ParseSingle(S(EditBox->text()));
       return false;
-    case QEvent::FocusOut:
-      if (!placingEditor_ && FocusLeavesBox(event)) CommitMeasuredCell();
-      return false;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
       const bool modified = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
       const int row = DataGrid->currentRow();
       switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-          CommitMeasuredCell();
-          return true;
         case Qt::Key_Up:
           if (row > 0) MoveTo(row - 1, DataGrid->currentColumn());
           return true;
@@ -323,7 +323,7 @@ bool MeasuredDataForm::eventFilter(QObject* watched, QEvent* event) {
         default:
           break;
       }
-      return FilterNumberBoxKey(EditBox, key);
+      return false;
     }
     case QEvent::MouseMove:
       PositionCellEditor(DataGrid, EditBox);

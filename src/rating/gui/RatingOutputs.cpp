@@ -17,6 +17,7 @@
 #include "model/NumberFormat.h"
 #include "printing/ReportFiles.h"
 #include "printing/gui/PrintServices.h"
+#include "ui/CommitBox.h"
 #include "ui/ErrorReporter.h"
 #include "ui/EntryBoxes.h"
 #include "ui/QtText.h"
@@ -25,62 +26,35 @@ namespace trovalin {
 
 namespace {
 
-class EntryBoxFilter : public QObject {
+// Selects the whole text as a box gets the focus, and commits then where
+// the window asks for it; everything else goes through the box's commit box.
+class EntryBoxFocus : public QObject {
  public:
-  EntryBoxFilter(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn)
-      : QObject(box), box_(box), commit_(std::move(commit)), onFocusIn_(commitOnFocusIn) {}
+  EntryBoxFocus(QLineEdit* box, CommitBox* commit, bool commitOnFocusIn)
+      : QObject(box), box_(box), commit_(commit), onFocusIn_(commitOnFocusIn) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != box_) return false;
-    switch (event->type()) {
-      case QEvent::FocusIn: {
-        // Selected after the click that gave the focus has placed its caret.
-        QPointer<QLineEdit> box(box_);
-        QTimer::singleShot(0, box_, [box] {
-          if (box) box->selectAll();
-        });
-        if (onFocusIn_ && FocusEntersBox(event)) Commit();
-        return false;
-      }
-      case QEvent::FocusOut:
-        if (FocusLeavesBox(event)) Commit();
-        return false;
-      case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-          Commit();
-          return true;
-        }
-        return FilterNumberBoxKey(box_, key);
-      }
-      default:
-        return false;
-    }
+    if (watched != box_ || event->type() != QEvent::FocusIn) return false;
+    // Selected after the click that gave the focus has placed its caret.
+    QPointer<QLineEdit> box(box_);
+    QTimer::singleShot(0, box_, [box] {
+      if (box) box->selectAll();
+    });
+    if (onFocusIn_ && FocusEntersBox(event) && commit_ != nullptr) commit_->Commit();
+    return false;
   }
 
  private:
-  // A message box that a commit shows takes the focus from the box: that is
-  // the same commit still running, not a second one.
-  void Commit() {
-    if (committing_) return;
-    committing_ = true;
-    struct Done {
-      bool& flag;
-      ~Done() { flag = false; }
-    } done{committing_};
-    commit_();
-  }
-
   QLineEdit* box_;
-  std::function<void()> commit_;
+  QPointer<CommitBox> commit_;
   bool onFocusIn_;
-  bool committing_ = false;
 };
 
 }  // namespace
 
 void MakeEntryBox(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn) {
-  box->installEventFilter(new EntryBoxFilter(box, std::move(commit), commitOnFocusIn));
+  CommitBox* entry = CommitBox::Attach(box, [commit = std::move(commit)] { return ResultOfAnswers(commit); });
+  box->installEventFilter(new EntryBoxFocus(box, entry, commitOnFocusIn));
 }
 
 void ShowBoxText(QLineEdit* box, const QString& text) {

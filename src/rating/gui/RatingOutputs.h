@@ -17,10 +17,9 @@ class QWidget;
 
 namespace trovalin {
 
-// Makes `box` an entry box: its whole text is selected when it gets the focus
-// (and then committed when `commitOnFocusIn`), losing the focus commits, Enter
-// commits and is swallowed, and its keys pass the number-box key filter
-// (FilterNumberBoxKey).
+// Makes `box` an entry box that commits through `commit` (ui/CommitBox, with
+// the result of what the commit asked): its whole text is selected when it
+// gets the focus (and then committed when `commitOnFocusIn`).
 void MakeEntryBox(QLineEdit* box, std::function<void()> commit, bool commitOnFocusIn);
 // Writes the program's text into an entry box when it differs; a box with the
 // focus keeps its whole text selected.

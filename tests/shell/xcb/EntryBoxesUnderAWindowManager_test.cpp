@@ -1,0 +1,233 @@
+// The program's windows tried as a new user tries them, on a real X display
+// under openbox with the real keyboard (XTEST), a saved flume open: a value
+// typed into a box (the focus left in it) counts for Escape as after Tab:
+// Escape asks what it asks after Tab and a refused value stops it; after a
+// question the keyboard is back in the window beneath; a dialog that grows
+// stays on the screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "model/Document.h"
+#include "shell/MDIForm1.h"
+#include "shell/xcb/XServerFacts.h"
+#include "support/gui/ModalAnswerer.h"
+#include "support/gui/SavedFlumeInProgram.h"
+#include "support/gui/WindowManagerDisplay.h"
+
+namespace trovalin {
+namespace {
+
+using test::ModalAnswerer;
+using test::SavedFlumeInProgram;
+using test::XServerFacts;
+
+// Key syms of the keys typed.
+constexpr uint32_t kEscape = 0xff1b, kTab = 0xff09;
+
+// Clicks into the box and types the text over its whole text, as the user
+// does; the focus stays in the box.
+void TypeInto(QLineEdit* box, const QString& text) {
+  box->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  box->selectAll();
+  QTest::keyClicks(box, text);
+}
+
+// Runs `drive` once the modal window that `open` brings up is on the screen
+// with the keyboard; `drive` closes it. False when none came up.
+bool InModalWindow(ModalAnswerer& answer, XServerFacts& x, const std::function<void()>& open,
+                   const std::function<void(QDialog*)>& drive) {
+  bool came = false;
+  answer.Act([&](QWidget* w) {
+    came = true;
+    auto* d = qobject_cast<QDialog*>(w);
+    QTimer::singleShot(0, w, [&, d] {
+      if (d == nullptr) return;
+      EXPECT_TRUE(QTest::qWaitForWindowActive(d, 5000));
+      EXPECT_TRUE(x.WindowManagerCaughtUp());
+      drive(d);
+      if (d->isVisible()) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+    });
+  });
+  open();
+  return came;
+}
+
+// The program has the keyboard where `window` keeps its focus: Qt's view and
+// the X server's.
+bool KeyboardIn(XServerFacts& x, QWidget* window) {
+  return QTest::qWaitFor(
+      [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return QApplication::activeWindow() == window && focus != nullptr && focus->window() == window &&
+               x.InputFocus() == window->winId();
+      },
+      5000);
+}
+
+// Escape over a value typed (no Tab) asks as after Tab; Yes closes the
+// dialog, and the keyboard is back in the dimensions window: the keys typed
+// next go into its box. A race between the window system and the window
+// manager showed once in two to eight tries, so the user tries it eight
+// times, and once more with Tab first.
+TEST(EntryBoxesUnderAWindowManager, EscapeAsksAsAfterTabAndTheKeyboardComesBack) {
+  if (!test::OnWindowManagerDisplay()) {
+    test::RunCaseUnderWindowManager();
+    return;
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  XServerFacts x;
+  ASSERT_TRUE(x.Connected());
+  SavedFlumeInProgram program(dir.path());
+  ASSERT_TRUE(program.Ready());
+  // The user works in the Sill Height box.
+  program.SillHeightBox()->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(KeyboardIn(x, &program.Main()));
+  constexpr int kTries = 9;
+  for (int tryNumber = 1; tryNumber <= kTries; ++tryNumber) {
+    const bool tabFirst = tryNumber == kTries;
+    SCOPED_TRACE(testing::Message() << "try " << tryNumber << (tabFirst ? ", Tab first" : ""));
+    ModalAnswerer answer;
+    bool asked = false;
+    const bool came = InModalWindow(
+        answer, x, [&] { program.Main().Item("mnuFlumeCanalData")->trigger(); },
+        [&](QDialog* d) {
+          auto* rough = d->findChild<QLineEdit*>("Text1_1");
+          ASSERT_NE(rough, nullptr);
+          TypeInto(rough, "0.0003");
+          if (tabFirst) x.Type({kTab});
+          answer.Act([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            asked = box->text() == "Abandon changes?";
+            box->button(QMessageBox::Yes)->click();
+          });
+          x.Type({kEscape});
+          EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 5000)) << "the dialog stayed";
+        });
+    ASSERT_TRUE(came) << "no property dialog";
+    EXPECT_TRUE(asked) << "Escape dropped the value without the question";
+    EXPECT_EQ(answer.Pending(), 0);
+    EXPECT_EQ(Document().CurrentFlume.RoughnessHeight, 0.00015f) << "Yes to abandon kept the value";
+    ASSERT_TRUE(KeyboardIn(x, &program.Main())) << "no window of the program has the keyboard";
+    // The keys typed next go into the box the user was in.
+    QLineEdit* sill = program.SillHeightBox();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sill->hasFocus(); }, 5000)) << "the focus is not back in the box";
+    sill->selectAll();
+    x.Type({'7'});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sill->text() == "7"; }, 5000)) << "the key went nowhere";
+    sill->setText("0.25");
+  }
+}
+
+// A refused value stops Escape as it stops the close box: the message, and
+// the window stays with the keyboard in the box.
+TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
+  if (!test::OnWindowManagerDisplay()) {
+    test::RunCaseUnderWindowManager();
+    return;
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  XServerFacts x;
+  ASSERT_TRUE(x.Connected());
+  SavedFlumeInProgram program(dir.path());
+  ASSERT_TRUE(program.Ready());
+  struct Case {
+    const char* item;
+    const char* box;
+  };
+  const Case cases[] = {{"mnuEquation", "EqRangeTxt_1"}, {"mnuRatingTables", "RangeMaxTxt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ModalAnswerer answer;
+    QStringList messages;
+    bool stayed = false, keyboard = false;
+    const bool came = InModalWindow(
+        answer, x, [&] { program.Main().Item(c.item)->trigger(); },
+        [&](QDialog* d) {
+          if (auto* byHead = d->findChild<QRadioButton*>("RangeTypeOption_0")) byHead->click();
+          auto* max = d->findChild<QLineEdit*>(c.box);
+          ASSERT_NE(max, nullptr) << c.box;
+          ASSERT_TRUE(QTest::qWaitFor([&] { return max->isVisible() && max->isEnabled(); }, 5000));
+          TypeInto(max, "5");
+          answer.AnswerMessage(QMessageBox::Ok);
+          x.Type({kEscape});
+          ASSERT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, 5000)) << "no message";
+          ASSERT_TRUE(x.WindowManagerCaughtUp());
+          QApplication::processEvents();
+          messages = answer.texts;
+          stayed = d->isVisible();
+          keyboard = KeyboardIn(x, d) && max->hasFocus();
+        });
+    ASSERT_TRUE(came);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("exceeds the upstream channel depth")) << messages[0].toStdString();
+    EXPECT_TRUE(stayed) << "Escape closed the window after the message";
+    EXPECT_TRUE(keyboard) << "the keyboard is not back in the box";
+  }
+}
+
+// At 800x600 the property dialog grows with the page of the Manning's
+// method and stays whole on the screen.
+TEST(EntryBoxesUnderAWindowManager, ADialogThatGrowsStaysOnTheScreen) {
+  if (!test::OnWindowManagerDisplay()) {
+    test::RunCaseUnderWindowManager(QSize(800, 600));
+    return;
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  XServerFacts x;
+  ASSERT_TRUE(x.Connected());
+  ModalAnswerer answer;
+  SavedFlumeInProgram program(dir.path());
+  ASSERT_TRUE(program.Ready());
+  QRect frame, area;
+  const bool came = InModalWindow(
+      answer, x, [&] { program.Main().Item("mnuFlumeCanalData")->trigger(); },
+      [&](QDialog* d) {
+        auto* tabs = d->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        int page = -1;
+        for (int i = 0; i < tabs->count(); ++i) {
+          if (tabs->tabText(i).remove('&').startsWith("Discharge")) page = i;
+        }
+        ASSERT_GE(page, 0);
+        tabs->setCurrentIndex(page);
+        auto* method = d->findChild<QComboBox*>("MethodsList");
+        ASSERT_NE(method, nullptr);
+        const int manning = method->findText("Manning's equation using n and S");
+        ASSERT_GE(manning, 0);
+        // Picked as the user picks it: the list's choice.
+        method->setFocus(Qt::MouseFocusReason);
+        method->setCurrentIndex(manning);
+        Q_EMIT method->activated(manning);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+              QApplication::processEvents();
+              frame = x.FramedGeometry(d->winId());
+              area = x.WorkArea();
+              return x.WindowManagerCaughtUp() && area.contains(frame);
+            },
+            5000))
+            << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+            << " in the work area " << area.width() << "x" << area.height();
+      });
+  ASSERT_TRUE(came);
+}
+
+}  // namespace
+}  // namespace trovalin

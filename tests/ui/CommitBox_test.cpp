@@ -1,0 +1,286 @@
+// Every path to a command acts on what the entry box shows, through the box's
+// one commit box: its routine says whether the value was taken, refused, or
+// taken after a question the user answered Yes, and the command stops or goes
+// on by that alone.
+#include "ui/CommitBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
+
+#include "model/Document.h"
+#include "platform/UserInterface.h"
+#include "support/gui/Eventually.h"
+#include "support/gui/ModalAnswerer.h"
+#include "ui/AccessKeys.h"
+#include "ui/ErrorReporter.h"
+#include "ui/QtUserInterface.h"
+
+namespace trovalin {
+namespace {
+
+using test::ModalAnswerer;
+
+// Asks through the program's question path, as the windows' commits do.
+class ProgramHost {
+ public:
+  ProgramHost() { SetHost(&ui_); }
+  ~ProgramHost() { SetHost(nullptr); }
+
+ private:
+  QtUserInterface ui_;
+};
+
+// A dialog with an entry box whose commit is the program's kind: "99" asks
+// whether to keep it, "-1" is refused with a message (the focus stays in the
+// box), anything else is stored. Escape (QDialog's own) rejects it; Go
+// records what was stored when it is clicked.
+class EntryDialog : public QDialog {
+ public:
+  EntryDialog() {
+    auto* layout = new QVBoxLayout(this);
+    box = new QLineEdit("1", this);
+    go = new QPushButton("&Go", this);
+    layout->addWidget(box);
+    layout->addWidget(go);
+    CommitBox::Attach(box, [this] { return ResultOfAnswers([this] { Commit(); }); });
+    connect(go, &QPushButton::clicked, this, [this] { seenAtClick << stored; });
+  }
+  void reject() override {
+    seenAtReject << stored;
+    QDialog::reject();
+  }
+
+  QLineEdit* box;
+  QPushButton* go;
+  QString stored = "1";
+  QStringList seenAtClick, seenAtReject;
+  int commits = 0;
+
+ private:
+  void Commit() {
+    ++commits;
+    const QString typed = box->text();
+    if (typed == stored) return;
+    if (typed == "-1") {
+      box->setText(stored);
+      Host().Message("Value refused.", "", MessageIcon::None);
+      box->setFocus();
+      return;
+    }
+    if (typed == "99" && Host().Message("Keep so large a value?", "", MessageIcon::Question, MessageButtons::YesNo) !=
+                              MessageAnswer::Yes) {
+      box->setText(stored);
+      box->setFocus();
+      return;
+    }
+    stored = typed;
+  }
+};
+
+void ShowTyped(EntryDialog& dialog, const char* typed) {
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.box->setFocus();
+  dialog.box->selectAll();
+  QTest::keyClicks(dialog.box, typed);
+}
+
+TEST(CommitBox, TheRoutineSaysWhatBecameOfTheValue) {
+  ProgramHost host;
+  struct Case {
+    const char* typed;
+    QMessageBox::StandardButton answer;  // NoButton: nothing is asked
+    CommitResult result;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"5", QMessageBox::NoButton, CommitResult::Taken, "5"},
+      {"-1", QMessageBox::Ok, CommitResult::Refused, "1"},
+      {"99", QMessageBox::Yes, CommitResult::TakenAfterYes, "99"},
+      {"99", QMessageBox::No, CommitResult::Refused, "1"},
+      {"1", QMessageBox::NoButton, CommitResult::Taken, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.answer));
+    ModalAnswerer answer;
+    EntryDialog dialog;
+    ShowTyped(dialog, c.typed);
+    if (c.answer != QMessageBox::NoButton) answer.AnswerMessage(c.answer);
+    EXPECT_EQ(CommitBox::Of(dialog.box)->Commit(), c.result);
+    EXPECT_EQ(dialog.stored, c.stored);
+    EXPECT_EQ(answer.Pending(), 0);
+    EXPECT_EQ(answer.texts.size(), c.answer == QMessageBox::NoButton ? 0 : 1);
+  }
+}
+
+TEST(CommitBox, EnterAndLeavingCommitOnceAndOnlyNumberKeysAreTyped) {
+  ProgramHost host;
+  EntryDialog dialog;
+  ShowTyped(dialog, "2x,5");
+  // "x" is no part of a number; "," types the separator.
+  EXPECT_EQ(dialog.box->text(), "2.5");
+  QTest::keyClick(dialog.box, Qt::Key_Return);
+  EXPECT_EQ(dialog.stored, "2.5");
+  EXPECT_EQ(dialog.commits, 1);
+  EXPECT_TRUE(dialog.isVisible()) << "Enter went on to the dialog";
+  dialog.box->selectAll();
+  QTest::keyClicks(dialog.box, "7");
+  dialog.go->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(dialog.stored, "7");
+  EXPECT_EQ(dialog.commits, 2);
+  EXPECT_EQ(LastLeave().result, CommitResult::Taken);
+}
+
+// A message a commit shows takes the focus from the box: that is the commit
+// still running, not a second one.
+TEST(CommitBox, TheFocusItsMessageTakesIsNoSecondCommit) {
+  ProgramHost host;
+  ModalAnswerer answer;
+  EntryDialog dialog;
+  ShowTyped(dialog, "-1");
+  answer.AnswerMessage(QMessageBox::Ok);
+  const unsigned before = LastLeave().serial;
+  dialog.go->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_EQ(dialog.commits, 1);
+  EXPECT_EQ(LastLeave().serial, before + 1);
+  EXPECT_EQ(LastLeave().result, CommitResult::Refused);
+  ASSERT_EVENTUALLY(dialog.box->hasFocus());
+}
+
+// A commit runs inside the handling of the input event that started it: no
+// event that came after that one is handled before it returns.
+TEST(CommitBox, EventsWaitWhileACommitRuns) {
+  ProgramHost host;
+  EntryDialog dialog;
+  ShowTyped(dialog, "5");
+  bool ranInside = false, ran = false, running = false;
+  CommitBox::Attach(dialog.box, [&] {
+    running = CommitRunning();
+    QTimer::singleShot(0, &dialog, [&] { ran = true; });
+    LetEventsRun();
+    Host().ProcessEvents();
+    Host().Busy("Computing...");
+    Host().BusyEnd();
+    ranInside = ran;
+    return CommitResult::Taken;
+  });
+  EXPECT_FALSE(CommitRunning());
+  CommitBox::Of(dialog.box)->Commit();
+  EXPECT_TRUE(running);
+  EXPECT_FALSE(ranInside) << "events ran inside the commit";
+  ASSERT_EVENTUALLY(ran);
+  // Outside a commit they run.
+  ran = false;
+  QTimer::singleShot(0, &dialog, [&] { ran = true; });
+  LetEventsRun();
+  EXPECT_TRUE(ran);
+}
+
+enum class Path { Escape, CloseBox, AccessKey };
+
+const char* Name(Path p) {
+  switch (p) {
+    case Path::Escape: return "Escape";
+    case Path::CloseBox: return "the close box";
+    case Path::AccessKey: return "Alt+G";
+  }
+  return "";
+}
+
+void Take(Path path, EntryDialog& dialog) {
+  switch (path) {
+    case Path::Escape: QTest::keyClick(dialog.box, Qt::Key_Escape); break;
+    case Path::CloseBox: {
+      QCloseEvent close;
+      QSpontaneKeyEvent::setSpontaneous(&close);
+      // As the window system sends it; the dialog's own close handling rejects it.
+      QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+      break;
+    }
+    case Path::AccessKey: QTest::keyClick(dialog.box, Qt::Key_G, Qt::AltModifier); break;
+  }
+}
+
+// Escape and the close box (a Cancel) and an access key act on what the box
+// shows: a refused value stops them, a value taken after Yes lets them go on.
+TEST(CommitBox, EveryPathStopsAtARefusalAndGoesOnAfterYes) {
+  InstallCommandFocus();
+  ProgramHost host;
+  struct Case {
+    const char* typed;
+    QMessageBox::StandardButton answer;
+    bool goesOn;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"5", QMessageBox::NoButton, true, "5"},
+      {"-1", QMessageBox::Ok, false, "1"},
+      {"99", QMessageBox::Yes, true, "99"},
+      {"99", QMessageBox::No, false, "1"},
+  };
+  for (const Path path : {Path::Escape, Path::CloseBox, Path::AccessKey}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(path)) + ", typed " + c.typed);
+      ModalAnswerer answer;
+      EntryDialog dialog;
+      ShowTyped(dialog, c.typed);
+      if (c.answer != QMessageBox::NoButton) answer.AnswerMessage(c.answer);
+      Take(path, dialog);
+      EXPECT_EQ(answer.Pending(), 0);
+      EXPECT_EQ(dialog.stored, c.stored);
+      const QStringList& seen = path == Path::AccessKey ? dialog.seenAtClick : dialog.seenAtReject;
+      // After a question the click comes once the key is done with.
+      if (c.goesOn) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+      }
+      EXPECT_EQ(seen, c.goesOn ? QStringList{c.stored} : QStringList{});
+      EXPECT_EQ(dialog.isVisible(), !(c.goesOn && path != Path::AccessKey));
+      if (!c.goesOn) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.box->hasFocus(); }, 5000)) << "the focus left the box";
+      }
+      EXPECT_EQ(dialog.commits, 1);
+    }
+  }
+}
+
+// The question before a shut-down after a trapped error waits for a button:
+// Escape answers nothing (as No, it would throw the work away).
+TEST(CommitBox, TheSaveQuestionAfterATrappedErrorWaitsForAButton) {
+  ProgramHost host;
+  Document().FlumeOpen = true;
+  QString text;
+  bool escapeClosedIt = true;
+  ModalAnswerer answer;
+  answer.Act([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    QTest::keyClick(box, Qt::Key_Escape);
+    QApplication::processEvents();
+    escapeClosedIt = !box->isVisible();
+    box->button(QMessageBox::No)->click();
+  });
+  PromptSaveBeforeExit();
+  Document().FlumeOpen = false;
+  EXPECT_EQ(answer.Pending(), 0);
+  EXPECT_TRUE(text.contains("Do you want to save your work before Trovalin shuts down?")) << text.toStdString();
+  EXPECT_FALSE(escapeClosedIt);
+}
+
+}  // namespace
+}  // namespace trovalin

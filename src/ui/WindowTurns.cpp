@@ -109,6 +109,11 @@ class WindowTurns final : public QObject {
     return false;
   }
 
+ // A window asked for the keyboard itself: it is where the keyboard goes.
+  void Asked(QWidget* w) {
+    if (armed_) beneath_ = w;
+  }
+
  private:
   // Once the window system has settled: the activation a window asks for
   // itself as another closes (the wizard after its step's dialog) comes
@@ -215,6 +220,13 @@ QWidget* WindowBeneath(const QWidget* closing) {
     if (any == nullptr) any = w;
   }
   return any;
+}
+
+void TakeKeyboardBack(QWidget* window) {
+  if (window == nullptr || !window->isVisible()) return;
+  if (Installed()) Installed()->Asked(window);
+  window->raise();
+  window->activateWindow();
 }
 
 void InstallWindowTurns() {

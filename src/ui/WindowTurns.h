@@ -26,4 +26,11 @@ void InstallWindowTurns();
 // main window (a visible window of the program without a parent).
 QWidget* WindowBeneath(const QWidget* closing);
 
+// Raises `window` and asks for the keyboard for it, as a window does that
+// takes the keyboard back itself once its dialog has closed (the wizard). The
+// request comes before the rule above: on a slow window manager, the program
+// left a moment without an active window gives the keyboard to `window`, not
+// to the window the dialog stood over.
+void TakeKeyboardBack(QWidget* window);
+
 }  // namespace trovalin

@@ -26,6 +26,7 @@
 #include "model/Document.h"
 #include "platform/UserInterface.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WindowTurns.h"
 #include "ui/Topmost.h"
 #include "ui/AfterHandler.h"
 #include "ui/QtText.h"
@@ -369,10 +370,7 @@ void WizardForm::RunStepDialog(const std::function<void()>& command) {
   self->RestoreAfterDialog();
   // The keyboard comes back to the wizard, not to the window the dialog
   // stood over: Enter presses "Next >" again.
-  if (self->isVisible()) {
-    self->raise();
-    self->activateWindow();
-  }
+  TakeKeyboardBack(self);
 }
 
 void WizardForm::RestoreAfterDialog() {

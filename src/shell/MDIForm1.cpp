@@ -192,7 +192,8 @@ const char* const kToolBarCommands[MainToolBar::kToolButtons - 1] = {
 
 void MDIForm1::BuildToolBar() {
   for (int i = 0; i < MainToolBar::kToolButtons - 1; ++i) {
-    if (const CommandSpec* c = commands_->Spec(kToolBarCommands[i])) toolBar_->SetButtonCommand(i, c->picture, c->toolTip);
+    if (const CommandSpec* c = commands_->Spec(kToolBarCommands[i]))
+      toolBar_->SetButtonCommand(i, QIcon(ToolbarPicture(i)), c->toolTip);
   }
 }
 
@@ -314,11 +315,6 @@ void MDIForm1::ShowDimsWindow() {
 void MDIForm1::mnuEditData_Click() { CallHook(Commands().mnuEditData_Click); }
 
 void MDIForm1::mnuFlumeCanalData_Click() { CallHook(Commands().mnuFlumeCanalData_Click); }
-
-void MDIForm1::mnuPopupEditSection_Click() {
-  if (!Openers().CmdEditSection_Click || !Openers().CurrentSectionTab) return;
-  Openers().CmdEditSection_Click(Openers().CurrentSectionTab());
-}
 
 void MDIForm1::mnuPrintSetup_Click() {
   CallHook(Openers().CloseSplash);

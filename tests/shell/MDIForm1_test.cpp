@@ -70,6 +70,8 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramWindowsState('.');
+    // The window's commands, with the windows they open left to stand-ins.
+    RegisterProgramCommands();
     SetHost(&ui);  // as the program does
     Document().FlumeOpen = false;
     Document().CurrentFlume.FlumeName = "/home/eng/flumes/Canal 3 outlet.Flm";

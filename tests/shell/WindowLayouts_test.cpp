@@ -37,6 +37,7 @@ class WindowLayouts : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramWindowsState('.');
+    RegisterProgramCommands();
   }
   void TearDown() override {
     delete HelpViewer::Release();

@@ -28,6 +28,7 @@
 #include "platform/CheckedMath.h"
 #include "model/FlumeFileIO.h"
 #include "printing/gui/TextPrinter.h"
+#include "ui/HelpCommands.h"
 #include "ui/Topmost.h"
 #include "ui/AfterHandler.h"
 #include "ui/ComDialogForm.h"
@@ -241,22 +242,22 @@ void MDIForm1::ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
 
 void MDIForm1::ShowHelpTopic(int32_t contextNumber) {
   WaitCursor wait;
-  HelpViewer::Instance()->ShowTopic(HelpFilePath(), contextNumber);
+  TheHelpViewer()->ShowTopic(HelpFilePath(), contextNumber);
 }
 
 void MDIForm1::ShowHelpContents() {
   WaitCursor wait;
-  HelpViewer::Instance()->ShowContents(HelpFilePath());
+  TheHelpViewer()->ShowContents(HelpFilePath());
 }
 
 void MDIForm1::ShowHelpSearch() {
   WaitCursor wait;
-  HelpViewer::Instance()->ShowSearch(HelpFilePath());
+  TheHelpViewer()->ShowSearch(HelpFilePath());
 }
 
 void MDIForm1::ShowHelpOnHelp() {
   WaitCursor wait;
-  HelpViewer::Instance()->ShowHelpOnHelp();
+  TheHelpViewer()->ShowHelpOnHelp();
 }
 
 // ---------------------------------------------------------------------------
@@ -457,7 +458,7 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
   }
   HideToolTip();
   mdiArea_->closeAllSubWindows();
-  UnloadWindow(HelpViewer::Release());
+  UnloadWindow(ReleaseHelpViewer());
   event->accept();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/CheckedMath.h"
 #include "model/FlumeFileIO.h"
 #include "printing/gui/TextPrinter.h"
+#include "ui/HelpCommands.h"
 #include "ui/Topmost.h"
 #include "ui/AfterHandler.h"
 #include "ui/ComDialogForm.h"
@@ -192,7 +193,8 @@ const char* const kToolBarCommands[MainToolBar::kToolButtons - 1] = {
 
 void MDIForm1::BuildToolBar() {
   for (int i = 0; i < MainToolBar::kToolButtons - 1; ++i) {
-    if (const CommandSpec* c = commands_->Spec(kToolBarCommands[i])) toolBar_->SetButtonCommand(i, c->picture, c->toolTip);
+    if (const CommandSpec* c = commands_->Spec(kToolBarCommands[i]))
+      toolBar_->SetButtonCommand(i, QIcon(ToolbarPicture(i)), c->toolTip);
   }
 }
 
@@ -240,22 +242,22 @@ void MDIForm1::ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
 
 void MDIForm1::ShowHelpTopic(int32_t contextNumber) {
   WaitCursor wait;
-  HelpViewer::Instance()->ShowTopic(HelpFilePath(), contextNumber);
+  TheHelpViewer()->ShowTopic(HelpFilePath(), contextNumber);
 }
 
 void MDIForm1::ShowHelpContents() {
   WaitCursor wait;
-  HelpViewer::Instance()->ShowContents(HelpFilePath());
+  TheHelpViewer()->ShowContents(HelpFilePath());
 }
 
 void MDIForm1::ShowHelpSearch() {
   WaitCursor wait;
-  HelpViewer::Instance()->ShowSearch(HelpFilePath());
+  TheHelpViewer()->ShowSearch(HelpFilePath());
 }
 
 void MDIForm1::ShowHelpOnHelp() {
   WaitCursor wait;
-  HelpViewer::Instance()->ShowHelpOnHelp();
+  TheHelpViewer()->ShowHelpOnHelp();
 }
 
 // ---------------------------------------------------------------------------
@@ -314,11 +316,6 @@ void MDIForm1::ShowDimsWindow() {
 void MDIForm1::mnuEditData_Click() { CallHook(Commands().mnuEditData_Click); }
 
 void MDIForm1::mnuFlumeCanalData_Click() { CallHook(Commands().mnuFlumeCanalData_Click); }
-
-void MDIForm1::mnuPopupEditSection_Click() {
-  if (!Openers().CmdEditSection_Click || !Openers().CurrentSectionTab) return;
-  Openers().CmdEditSection_Click(Openers().CurrentSectionTab());
-}
 
 void MDIForm1::mnuPrintSetup_Click() {
   CallHook(Openers().CloseSplash);
@@ -461,7 +458,7 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
   }
   HideToolTip();
   mdiArea_->closeAllSubWindows();
-  UnloadWindow(HelpViewer::Release());
+  UnloadWindow(ReleaseHelpViewer());
   event->accept();
 }
 

@@ -59,7 +59,6 @@ class MDIForm1 : public QMainWindow {
   void mnuDims_Click();
   void mnuEditData_Click();
   void mnuFlumeCanalData_Click();
-  void mnuPopupEditSection_Click();
   void mnuPrintSetup_Click();
   void ChangePrinter();
   void mnuSave_Click();
@@ -166,5 +165,8 @@ MDIForm1* MainForm();
 // Every subsystem registers its windows and commands into the hooks (each
 // Register...Windows routine once); called once at start-up.
 void RegisterProgramWindows();
+// Only the commands the subsystems give the main window, their windows left
+// to the hooks' stand-ins: for a main window made without the subsystems.
+void RegisterProgramCommands();
 
 }  // namespace trovalin

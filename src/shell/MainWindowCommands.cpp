@@ -1,16 +1,15 @@
 // The commands of the main window's menus and toolbar, each registered under
-// the name of its menu item with its caption, shortcut key, picture and tool
-// tip (for those a toolbar button runs), the rule that enables it and what it
-// runs. Where the items stand, and which button runs which command, is the
-// window's own (shell/MDIForm1.cpp); the windows of the other subsystems are
-// reached through their hooks (ui/WindowHooks.h).
-#include <QIcon>
+// the name of its menu item with its caption, shortcut key and tool tip (for
+// those a toolbar button runs), the rule that enables it and what it runs.
+// Where the items stand, which button runs which command and the buttons'
+// pictures are the window's own (shell/MDIForm1.cpp). The commands that open
+// the other subsystems' windows are theirs: each subsystem gives them at
+// start-up (ui/CommandRegistry.h), and the window registers them first.
 #include <QKeySequence>
 #include <QString>
 
 #include "model/AppSettings.h"
 #include "shell/MDIForm1.h"
-#include "shell/ToolbarPictures.h"
 #include "ui/CommandRegistry.h"
 #include "ui/WindowHooks.h"
 
@@ -18,23 +17,15 @@ namespace trovalin {
 
 namespace {
 
-// A command with no key, picture or rule.
-CommandSpec Plain(const QString& caption, std::function<void()> run) {
-  CommandSpec c;
-  c.caption = caption;
-  c.run = std::move(run);
-  return c;
-}
+// A command with no key, tip or rule.
+CommandSpec Plain(const QString& caption, std::function<void()> run) { return MenuCommand(caption, {}, {}, std::move(run)); }
 
 CommandSpec Keyed(const char* caption, const char* shortcut, std::function<void()> run) {
-  CommandSpec c = Plain(caption, std::move(run));
-  c.shortcut = QKeySequence(shortcut);
-  return c;
+  return MenuCommand(caption, QKeySequence(shortcut), {}, std::move(run));
 }
 
-// A command that toolbar button `button` runs too, with its picture and tip.
-CommandSpec OnButton(CommandSpec c, int button, const char* toolTip) {
-  c.picture = QIcon(ToolbarPicture(button));
+// A command that a toolbar button runs too, with the button's tip.
+CommandSpec OnButton(CommandSpec c, const char* toolTip) {
   c.toolTip = toolTip;
   return c;
 }
@@ -58,30 +49,32 @@ CommandSpec Checked(const QString& caption, bool checked, std::function<void()> 
 
 void MDIForm1::RegisterCommands() {
   CommandRegistry& r = *commands_;
+  AddGivenMainWindowCommands(r);
   const auto flumeShown = [this] { return flumeShown_; };
   const auto undoShown = [this] { return undoEnabled_; };
   const auto dimsShown = [this] { return dimsEnabled_; };
 
   // File
-  r.Add("mnuNew", OnButton(Keyed("&New Flume", "Ctrl+N", [] { CallHook(Commands().mnuNew_Click); }), 0,
-                           "Create a new flume  "));
+  r.Add("mnuNew",
+        OnButton(Keyed("&New Flume", "Ctrl+N", [] { CallHook(Commands().mnuNew_Click); }), "Create a new flume  "));
   r.Add("mnuOpen", OnButton(Keyed("&Open Existing Flume File", "Ctrl+O", [] { CallHook(Commands().mnuOpen_Click); }),
-                            1, "Open an existing flume  "));
+                            "Open an existing flume  "));
   r.Add("mnuConvert",
         Keyed("&Load Flume from VORDA 3.0 Database", "Shift+F3", [] { CallHook(Commands().mnuConvert_Click); }));
   r.Add("mnuWizard", EnabledWhen(OnButton(Keyed("Review Data for Current Flume Using the Flume Wi&zard", "Ctrl+Z",
                                                 [this] { mnuWizard_Click(); }),
-                                          4, "Flume wizard  "),
+                                          "Flume wizard  "),
                                  flumeShown));
-  r.Add("mnuSave", EnabledWhen(OnButton(Keyed("&Save Flume", "Ctrl+S", [this] { mnuSave_Click(); }), 2,
-                                        "Save the current flume  "),
-                               flumeShown));
+  r.Add("mnuSave",
+        EnabledWhen(OnButton(Keyed("&Save Flume", "Ctrl+S", [this] { mnuSave_Click(); }), "Save the current flume  "),
+                    flumeShown));
   r.Add("mnuSaveAs",
         EnabledWhen(Keyed("Save Flume &As...", "Ctrl+A", [] { CallHook(Commands().mnuSaveAs_Click); }), flumeShown));
   r.Add("mnuPrintSetup", Plain("P&rinter Setup", [this] { mnuPrintSetup_Click(); }));
-  r.Add("mnuPrint", EnabledWhen(OnButton(Keyed("&Print Flume Drawing", "Ctrl+P", [this] { FlumeDrawingOutput("printer"); }),
-                                         3, "Print flume drawing  "),
-                                flumeShown));
+  r.Add("mnuPrint",
+        EnabledWhen(OnButton(Keyed("&Print Flume Drawing", "Ctrl+P", [this] { FlumeDrawingOutput("printer"); }),
+                             "Print flume drawing  "),
+                    flumeShown));
   r.Add("mnuClip", EnabledWhen(Plain("Copy Flume Drawing to Clip&board", [this] { FlumeDrawingOutput("clipboard"); }),
                                flumeShown));
   r.Add("mnuClose", EnabledWhen(Plain("&Close", [this] { mnuClose_Click(); }), flumeShown));
@@ -97,49 +90,28 @@ void MDIForm1::RegisterCommands() {
   r.Add("mnuUndoDefine", EnabledWhen(Plain("&Undo", [] { CallHook(Commands().mnuUndo_Click); }), undoShown));
 
   // Design
-  const char* const tipCaptions[6] = {"Upstream C&hannel",  "Upstrea&m Structures", "&Freeboard",
-                                      "&Tailwater Levels",  "&Sediment Transport",  "&Construction Stability"};
+  const char* const tipCaptions[6] = {"Upstream C&hannel", "Upstrea&m Structures", "&Freeboard",
+                                      "&Tailwater Levels", "&Sediment Transport",  "&Construction Stability"};
   for (int i = 0; i < 6; ++i) {
     r.Add(QString("mnuSiteTip_%1").arg(i),
           Plain(tipCaptions[i], [this, i] { ShowHelpTopic(help::kSiteSelectionTips + i); }));
   }
   r.Add("mnuDesignWizard", EnabledWhen(Plain("Flume &Wizard", [this] { mnuWizard_Click(); }), flumeShown));
-  r.Add("mnuFlumeCanalData",
-        OnButton(Keyed("&Flume Properties, Canal Data, && Design Requirements", "Ctrl+F",
-                       [this] { mnuFlumeCanalData_Click(); }),
-                 7, "Edit flume properties, canal and tailwater data, and design requirements  "));
-  r.Add("mnuDims", EnabledWhen(OnButton(Keyed("&Dimensions", "Ctrl+G", [this] { mnuDims_Click(); }), 5,
+  r.Add("mnuFlumeCanalData", OnButton(Keyed("&Flume Properties, Canal Data, && Design Requirements", "Ctrl+F",
+                                            [this] { mnuFlumeCanalData_Click(); }),
+                                      "Edit flume properties, canal and tailwater data, and design requirements  "));
+  r.Add("mnuDims", EnabledWhen(OnButton(Keyed("&Dimensions", "Ctrl+G", [this] { mnuDims_Click(); }),
                                         "Edit flume and canal dimensions  "),
                                dimsShown));
-  r.Add("mnuDesignReview", Keyed("&Review Current Design", "Ctrl+D", [this] { mnuDesignReview_Click(); }));
-  r.Add("mnuDesignsForm", OnButton(Keyed("Evaluate &Alternative Designs", "Ctrl+E",
-                                         [] { CallHook(Commands().mnuDesignsForm_Click); }),
-                                   8, "Evaluate alternative flume designs  "));
   r.Add("mnuUndo", EnabledWhen(Plain("&Undo", [] { CallHook(Commands().mnuUndo_Click); }), undoShown));
 
   // Reports/Graphs
-  r.Add("mnuRatingTables", OnButton(Keyed("&Rating Tables && Graphs", "Ctrl+R", [] { CallHook(Openers().RatingForm); }),
-                                    10, "Generate rating tables and curves  "));
-  r.Add("mnuEquation", OnButton(Keyed("Rating &Equation", "Ctrl+Q", [] { CallHook(Openers().EquationForm); }), 12,
-                                "Use curve-fitting to generate a flume rating equation  "));
-  r.Add("mnuMeasured",
-        OnButton(Keyed("&Measured Data Comparison", "Ctrl+M", [] { CallHook(Openers().MeasuredDataForm); }), 11,
-                 "Compare to measured data  "));
-  r.Add("mnuWallGage", OnButton(Keyed("&Wall Gages", "Ctrl+W", [] { CallHook(Openers().WallGageForm); }), 13,
-                                "Construct flume wall gages  "));
-  r.Add("mnuFlumeDataReport", Plain("&Flume Data Report", [] { CallHook(Openers().ReportForm, 0); }));
   r.Add("mnuPrintFlumeDrawing", Plain("Flume &Drawing Printout", [this] { FlumeDrawingOutput("printer"); }));
   r.Add("mnuClipFlumeDrawing", Plain("&Copy Flume Drawing to Clipboard", [this] { FlumeDrawingOutput("clipboard"); }));
-  // The toolbar's report button: the report window with the report its
-  // option buttons already hold.
-  r.Add("ReportFormAsItIs", OnButton(Plain("", [] { CallHook(Openers().ReportForm, -1); }), 9,
-                                     "Flume data report or design review report  "));
 
   // Options
   r.Add("mnuUnits", Keyed("&Units", "Ctrl+U", [this] { mnuUnits_Click(); }));
   r.Add("mnuUserName", Plain("User &Name", [this] { mnuUserName_Click(); }));
-  r.Add("mnuCalibrateScreen", Plain("Calibrate Screen for Wall Gage &Preview", [] { CallHook(Openers().CalibrateForm); }));
-  r.Add("mnuCalibratePrinter", Plain("Calibrate Printer for Wall Gage &Output", [] { CallHook(Openers().PrnCalForm); }));
   r.Add("mnuShowWSP_0", Checked("Show M&aximum Water Surface Profile", Settings().ShowWSP(0), [this] { mnuShowWSP_Click(0); }));
   r.Add("mnuShowWSP_1", Checked("Show &Minimum Water Surface Profile", Settings().ShowWSP(1), [this] { mnuShowWSP_Click(1); }));
   for (int i = 0; i < 2; ++i) {
@@ -161,14 +133,10 @@ void MDIForm1::RegisterCommands() {
   // Help
   r.Add("mnuHelpContents", Plain("&Contents", [this] { ShowHelpContents(); }));
   r.Add("mnuHelpSearch", Plain("&Search for Help on...", [this] { ShowHelpSearch(); }));
-  r.Add("mnuSketch", OnButton(Plain("&Review Flume Definition Sketch", [] { CallHook(Openers().DefSketchForm); }), 14,
+  r.Add("mnuSketch", OnButton(Plain("&Review Flume Definition Sketch", [] { CallHook(Openers().DefSketchForm); }),
                               "Show a definition sketch for this flume  "));
   r.Add("mnuHelpOnHelp", Plain("&How to Use Help", [this] { ShowHelpOnHelp(); }));
   r.Add("mnuHelpAbout", Plain("&About Trovalin", [] { CallHook(Openers().AboutBox); }));
-
-  // The dimensions window's pop-up menu.
-  r.Add("mnuPopupEditSection", OnButton(Plain("&Edit This Cross-Section", [this] { mnuPopupEditSection_Click(); }), 6,
-                                        "Edit cross sections  "));
 }
 
 }  // namespace trovalin

@@ -4,6 +4,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/LoadDBForm.h"
 #include "shell/Startup.h"
+#include "ui/CommandRegistry.h"
 #include "ui/ErrorReporter.h"
 #include "ui/WindowHooks.h"
 
@@ -12,6 +13,7 @@ namespace trovalin {
 void ResetProgramWindowsState(char decimalSeparator) {
   ResetProgramState(decimalSeparator);
   Openers() = WindowOpeners{};
+  ForgetMainWindowCommands();
   Commands() = ShellCommands{};
   DocWindows() = DocumentWindows{};
   SetErrorReporterHooks({});

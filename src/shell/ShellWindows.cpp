@@ -50,6 +50,13 @@ void RegisterShellWindows() {
   RegisterImportWindows();
 }
 
+void RegisterProgramCommands() {
+  RegisterEditorCommands();
+  RegisterRatingCommands();
+  RegisterDesignCommands();
+  RegisterGagesCommands();
+}
+
 void RegisterProgramWindows() {
   RegisterShellWindows();
   RegisterEditorWindows();

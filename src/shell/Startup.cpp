@@ -34,6 +34,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "ui/AfterHandler.h"
+#include "ui/HelpCommands.h"
 #include "ui/QtUserInterface.h"
 #include "shell/SplashForm.h"
 #include "ui/ErrorReporter.h"
@@ -312,7 +313,7 @@ bool QueryUnloadMainForm() {
   // The dimensions window's closing runs Close with its save question; a
   // flume that could not be saved after Yes keeps the program running.
   if (!mnuClose_Click()) return false;
-  UnloadWindow(HelpViewer::Release());
+  UnloadWindow(ReleaseHelpViewer());
   UnloadOtherWindows(MainForm());
   return true;
 }

@@ -71,7 +71,7 @@ void WhatsThisDrag::End(QWidget*) {
 void WhatsThisDrag::ShowPopup(int32_t whatsThisNumber, QWidget* dragged) {
   // End the drag first, so the pop-up's own click is not taken for a drop.
   End(dragged);
-  HelpViewer::Instance()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), owner_);
+  TheHelpViewer()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), owner_);
 }
 
 bool WhatsThisDrag::eventFilter(QObject* watched, QEvent* event) {

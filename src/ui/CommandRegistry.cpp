@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace trovalin {
 
@@ -21,6 +22,11 @@ std::function<void(const QString&)>& UnknownCommandReport() {
 
 void ReportUnknown(const QString& what) {
   if (UnknownCommandReport()) UnknownCommandReport()(what);
+}
+
+std::vector<std::pair<QString, CommandSpec>>& GivenMainWindowCommands() {
+  static std::vector<std::pair<QString, CommandSpec>> given;
+  return given;
 }
 
 // The registries alive now, for the filter of their keys.
@@ -70,6 +76,32 @@ class CommandKeysFirst : public QObject {
 void SetUnknownCommandReport(std::function<void(const QString& what)> report) {
   UnknownCommandReport() = std::move(report);
 }
+
+CommandSpec MenuCommand(const QString& caption, const QKeySequence& shortcut, const QString& toolTip,
+                        std::function<void()> run) {
+  CommandSpec c;
+  c.caption = caption;
+  c.shortcut = shortcut;
+  c.toolTip = toolTip;
+  c.run = std::move(run);
+  return c;
+}
+
+void GiveMainWindowCommand(const QString& name, CommandSpec spec) {
+  auto& given = GivenMainWindowCommands();
+  const auto same = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == name; });
+  if (same != given.end()) {
+    same->second = std::move(spec);
+  } else {
+    given.emplace_back(name, std::move(spec));
+  }
+}
+
+void AddGivenMainWindowCommands(CommandRegistry& registry) {
+  for (const auto& [name, spec] : GivenMainWindowCommands()) registry.Add(name, spec);
+}
+
+void ForgetMainWindowCommands() { GivenMainWindowCommands().clear(); }
 
 void InstallCommandKeysFirst() {
   static QPointer<CommandKeysFirst> installed;

@@ -1,10 +1,15 @@
 #pragma once
 // The named commands of a window with a menu bar. Each command is registered
 // once under its name, the object name of its item ("mnuSave"), with its
-// caption, shortcut key, picture and tool tip, the rule that enables it and
-// what it runs, and is one QAction: the menu item, its shortcut key and a
-// toolbar button bound to the name all run it the same way. The window builds
-// its menus and its toolbar from the names.
+// caption, shortcut key and tool tip, the rule that enables it and what it
+// runs, and is one QAction: the menu item, its shortcut key and a toolbar
+// button bound to the name all run it the same way. The window builds its
+// menus and its toolbar from the names, and draws the buttons' pictures.
+//
+// The main window's commands that open a subsystem's windows are the
+// subsystem's own: its registration routine gives them at start-up
+// (GiveMainWindowCommand), before any main window is made, and each main
+// window adds them to its registry as it is made.
 //
 // A command runs only while it is offered: its item shown and enabled in a
 // menu that is shown (a pop-up menu counts as shown). So the shortcut key of
@@ -17,7 +22,6 @@
 // Not here: the order of the items in the menus and the separators (the
 // window that builds them) and the windows the commands open (they are
 // reached through the hooks of ui/WindowHooks.h).
-#include <QIcon>
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
@@ -34,8 +38,7 @@ namespace trovalin {
 struct CommandSpec {
   QString caption;
   QKeySequence shortcut;  // empty: none
-  QIcon picture;          // for a toolbar button; a menu item shows none
-  QString toolTip;        // the toolbar's own tip box shows it
+  QString toolTip;        // for a toolbar button: the toolbar's own tip box shows it
   // When the command is enabled; empty: always. Read by Update().
   std::function<bool()> enabled;
   std::function<void()> run;
@@ -44,6 +47,11 @@ struct CommandSpec {
   bool checkable = false;
   bool checked = false;  // the mark it starts with
 };
+
+// A command with no enabling rule and no check mark; an empty shortcut or
+// tool tip gives none.
+CommandSpec MenuCommand(const QString& caption, const QKeySequence& shortcut, const QString& toolTip,
+                        std::function<void()> run);
 
 class CommandRegistry : public QObject {
  public:
@@ -87,6 +95,14 @@ class CommandRegistry : public QObject {
   std::map<QString, Command> commands_;
   std::vector<QAction*> withShortcut_;
 };
+
+// Gives the main window command `name`: every main window made from now on
+// registers it. A name given again replaces the command given before.
+void GiveMainWindowCommand(const QString& name, CommandSpec spec);
+// Registers every given command in `registry`.
+void AddGivenMainWindowCommands(CommandRegistry& registry);
+// Forgets the given commands, as a fresh start has none.
+void ForgetMainWindowCommands();
 
 // Where a command name nobody registered is reported: by default a warning
 // on the program's log; the window tests make it a failure of the test.

@@ -9,8 +9,21 @@
 #include "platform/HelpFile.h"
 #include "platform/gui/HelpViewer.h"
 #include "ui/WindowHooks.h"
+#include "ui/WindowInstance.h"
 
 namespace trovalin {
+
+HelpViewer* TheHelpViewer() { return LoadedInstance<HelpViewer>(nullptr); }
+
+HelpViewer* ExistingHelpViewer() { return ExistingInstance<HelpViewer>(); }
+
+HelpViewer* ReleaseHelpViewer() {
+  QPointer<HelpViewer>& instance = WindowInstance<HelpViewer>();
+  HelpViewer* viewer = instance.data();
+  instance = nullptr;
+  if (viewer != nullptr) viewer->close();
+  return viewer;
+}
 
 void ShowHelpTopic(int32_t contextNumber) {
   if (Commands().ShowHelpTopic) {
@@ -18,7 +31,7 @@ void ShowHelpTopic(int32_t contextNumber) {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  HelpViewer::Instance()->ShowTopic(HelpFilePath(), contextNumber);
+  TheHelpViewer()->ShowTopic(HelpFilePath(), contextNumber);
   QApplication::restoreOverrideCursor();
 }
 
@@ -27,7 +40,7 @@ void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged) {
     Commands().ShowHelpPopup(whatsThisNumber, dragged);
     return;
   }
-  HelpViewer::Instance()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), dragged);
+  TheHelpViewer()->ShowPopup(HelpFilePath(), whatsThisNumber, QCursor::pos(), dragged);
 }
 
 void SetWhatsThisNumber(QWidget* control, int32_t number) {

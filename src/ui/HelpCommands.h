@@ -16,6 +16,18 @@ class QWidget;
 
 namespace trovalin {
 
+class HelpViewer;
+
+// The program's one help viewer, made on first use.
+HelpViewer* TheHelpViewer();
+// The viewer when it exists, else null.
+HelpViewer* ExistingHelpViewer();
+// Closes the viewer (at shut-down) and hands it to the caller, who deletes
+// it: at once where no handler of the viewer runs, else once none does (a
+// message box of the viewer may still wait on the stack). The next
+// TheHelpViewer() makes a new viewer.
+[[nodiscard]] HelpViewer* ReleaseHelpViewer();
+
 void ShowHelpTopic(int32_t contextNumber);
 void ShowHelpPopup(int32_t whatsThisNumber, QWidget* dragged);
 

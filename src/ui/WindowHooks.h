@@ -13,12 +13,13 @@
 //  2. The subsystem's one registration routine, RegisterRatingWindows() in
 //     src/rating/gui/RatingWindows.cpp, sets its hook:
 //         Openers().RatingForm = [] { RatingForm form(MainWindowWidget()); form.exec(); };
-//     A window with no hook yet gets one here (and one line in the main
-//     window or the command that opens it).
+//     and gives the main window's command that opens it, "mnuRatingTables"
+//     (its caption "&Rating Tables && Graphs", Ctrl+R and tool tip), which
+//     runs CallHook(Openers().RatingForm). A window with no hook yet gets one
+//     here.
 //  3. Nothing else: start-up calls every Register...Windows() routine once,
-//     before the main window is loaded, and the main window's command
-//     "mnuRatingTables" (its item "&Rating Tables && Graphs", Ctrl+R, and
-//     toolbar button 10; shell/MainWindowCommands.cpp) runs CallHook(Openers().RatingForm).
+//     before the main window is loaded; the main window puts the command in
+//     its menu and on toolbar button 10 by its name (shell/MDIForm1.cpp).
 // The window asks for the program's commands through Commands() (the saved
 // flume before output, Save As, help) and for the flume's other windows
 // through DocWindows(); it never calls the main window itself.
@@ -209,11 +210,18 @@ bool FlumeSavedForOutput();
 std::vector<std::string> UnfilledHooks();
 
 // Each subsystem's gui/ folder defines its one registration routine, which
-// fills the hooks of its windows and commands. Start-up calls each once.
+// fills the hooks of its windows and gives the main window's commands that
+// open them (ui/CommandRegistry.h). Start-up calls each once.
 void RegisterShellWindows();    // src/shell: document commands, units, open, import, splash, sketch
 void RegisterEditorWindows();   // src/editor/gui
 void RegisterRatingWindows();   // src/rating/gui
 void RegisterDesignWindows();   // src/design/gui
 void RegisterGagesWindows();    // src/gages/gui
+// The commands alone, which each routine above gives first: for a main
+// window whose tests put stand-ins into the hooks.
+void RegisterEditorCommands();
+void RegisterRatingCommands();
+void RegisterDesignCommands();
+void RegisterGagesCommands();
 
 }  // namespace trovalin

@@ -46,6 +46,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/ProgramWindowsState.h"
 #include "support/gui/Eventually.h"
+#include "ui/HelpCommands.h"
 #include "ui/QtUserInterface.h"
 #include "shell/Startup.h"
 #include "support/ScopedLocale.h"
@@ -70,6 +71,8 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramWindowsState('.');
+    // The window's commands, with the windows they open left to stand-ins.
+    RegisterProgramCommands();
     SetHost(&ui);  // as the program does
     Document().FlumeOpen = false;
     Document().CurrentFlume.FlumeName = "/home/eng/flumes/Canal 3 outlet.Flm";
@@ -81,7 +84,7 @@ class MainWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     QWhatsThis::hideText();
-    delete HelpViewer::Release();
+    delete ReleaseHelpViewer();
     form.reset();
     ResetProgramWindowsState('.');
     SetHost(nullptr);
@@ -950,16 +953,16 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndEndsTheHelpViewer) {
     return allow;
   };
   form->Item("mnuHelpContents")->trigger();
-  ASSERT_NE(HelpViewer::Existing(), nullptr);
+  ASSERT_NE(ExistingHelpViewer(), nullptr);
   form->Item("mnuExit")->trigger();
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(form->isVisible());
-  EXPECT_NE(HelpViewer::Existing(), nullptr);
+  EXPECT_NE(ExistingHelpViewer(), nullptr);
   allow = true;
   form->close();
   EXPECT_EQ(asked, 2);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(HelpViewer::Existing(), nullptr);
+  EXPECT_EQ(ExistingHelpViewer(), nullptr);
 }
 
 // A failure reported while the help viewer is the active window gets a box
@@ -968,11 +971,11 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndEndsTheHelpViewer) {
 // the box has closed and its handler has returned.
 TEST_F(MainWindowTest, TheHelpViewerOutlivesABoxOverItInWhichTheMainWindowCloses) {
   form->Item("mnuHelpContents")->trigger();
-  QPointer<HelpViewer> viewer = HelpViewer::Existing();
+  QPointer<HelpViewer> viewer = ExistingHelpViewer();
   ASSERT_NE(viewer, nullptr);
   const test::UnderABox seen = test::UnloadUnderABoxOver(viewer, [this] { form->close(); });
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(HelpViewer::Existing(), nullptr);
+  EXPECT_EQ(ExistingHelpViewer(), nullptr);
   EXPECT_TRUE(seen.keptAsItUnloads);
   EXPECT_TRUE(seen.keptWhileTheBoxWaits);
   EXPECT_TRUE(seen.keptUntilTheHandlerReturns);
@@ -988,7 +991,7 @@ TEST_F(MainWindowTest, SiteTipsOpenTheirContextTopics) {
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     form->Item(QString("mnuSiteTip_%1").arg(i))->trigger();
-    HelpViewer* v = HelpViewer::Existing();
+    HelpViewer* v = ExistingHelpViewer();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->CurrentTopicNumber(), 10 + i);
@@ -998,7 +1001,7 @@ TEST_F(MainWindowTest, SiteTipsOpenTheirContextTopics) {
     EXPECT_GT(browser->toPlainText().size(), 200);
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass is gone again
-  HelpViewer* v = HelpViewer::Existing();
+  HelpViewer* v = ExistingHelpViewer();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
   SaveScreenshot(v, "HelpViewer_Topic");
 
@@ -1029,11 +1032,11 @@ TEST_F(MainWindowTest, TheHelpViewerOpensCentredOnTheMainWindowAndWhollyOnTheScr
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.main.x());
-    delete HelpViewer::Release();
+    delete ReleaseHelpViewer();
     form->setGeometry(c.main);
-    if (!c.viewer.isEmpty()) HelpViewer::Instance()->resize(c.viewer);
+    if (!c.viewer.isEmpty()) TheHelpViewer()->resize(c.viewer);
     form->Item("mnuHelpContents")->trigger();
-    HelpViewer* v = HelpViewer::Existing();
+    HelpViewer* v = ExistingHelpViewer();
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
     const QRect shown = v->frameGeometry();
@@ -1048,7 +1051,7 @@ TEST_F(MainWindowTest, TheHelpViewerOpensCentredOnTheMainWindowAndWhollyOnTheScr
     }
   }
   // Where the user moved it, it opens again.
-  HelpViewer* v = HelpViewer::Existing();
+  HelpViewer* v = ExistingHelpViewer();
   v->move(10, 20);
   v->close();
   form->Item("mnuHelpSearch")->trigger();
@@ -1058,7 +1061,7 @@ TEST_F(MainWindowTest, TheHelpViewerOpensCentredOnTheMainWindowAndWhollyOnTheScr
 
 TEST_F(MainWindowTest, HelpContentsSearchAndHelpOnHelp) {
   form->Item("mnuHelpContents")->trigger();
-  HelpViewer* v = HelpViewer::Existing();
+  HelpViewer* v = ExistingHelpViewer();
   ASSERT_NE(v, nullptr);
   auto* tabs = v->findChild<QTabWidget*>("HelpTabs");
   auto* tree = v->findChild<QTreeWidget*>("ContentsTree");
@@ -1132,10 +1135,10 @@ TEST_F(MainWindowTest, AMissingHelpFileIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // Help on help needs no file; and once the file is there, help works.
   form->Item("mnuHelpOnHelp")->trigger();
-  EXPECT_EQ(HelpViewer::Existing()->CurrentTitle(), "How to Use Help");
+  EXPECT_EQ(ExistingHelpViewer()->CurrentTitle(), "How to Use Help");
   HelpFilePath() = ShippedHelpFile();
   form->ShowHelpTopic(12);
-  EXPECT_EQ(HelpViewer::Existing()->CurrentTopicNumber(), 12);
+  EXPECT_EQ(ExistingHelpViewer()->CurrentTopicNumber(), 12);
   EXPECT_TRUE(form->isVisible());
 
   // A number the file lacks is said so, too.
@@ -1161,8 +1164,8 @@ TEST_F(MainWindowTest, WhatsThisButtonDroppedOnAControlShowsItsPopup) {
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
   const QPoint over10 = help->mapFromGlobal(Button(10)->mapToGlobal(CenterOf(Button(10))));
   QTest::mouseRelease(help, Qt::LeftButton, {}, over10);
-  ASSERT_NE(HelpViewer::Existing(), nullptr);
-  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), popupOf(110));
+  ASSERT_NE(ExistingHelpViewer(), nullptr);
+  EXPECT_EQ(ExistingHelpViewer()->LastPopupHtml(), popupOf(110));
   EXPECT_FALSE(form->WhatsThisMode());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -1174,14 +1177,14 @@ TEST_F(MainWindowTest, WhatsThisButtonDroppedOnAControlShowsItsPopup) {
   Openers().RatingForm = [&] { ++rating; };
   QTest::mouseClick(Button(10), Qt::LeftButton, {}, CenterOf(Button(10)));
   EXPECT_EQ(rating, 0);  // the click was the drop, not the command
-  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), popupOf(110));
+  EXPECT_EQ(ExistingHelpViewer()->LastPopupHtml(), popupOf(110));
   EXPECT_FALSE(form->WhatsThisMode());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // Clicked twice: the help button's own topic.
   QTest::mouseClick(help, Qt::LeftButton, {}, CenterOf(help));
   QTest::mouseClick(help, Qt::LeftButton, {}, CenterOf(help));
-  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), popupOf(115));
+  EXPECT_EQ(ExistingHelpViewer()->LastPopupHtml(), popupOf(115));
   EXPECT_FALSE(form->WhatsThisMode());
 
   // A control of another window with its own number, one without, and Esc.
@@ -1195,16 +1198,16 @@ TEST_F(MainWindowTest, WhatsThisButtonDroppedOnAControlShowsItsPopup) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
   form->BeginWhatsThisDrag(help);
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), popupOf(330));  // from its window
+  EXPECT_EQ(ExistingHelpViewer()->LastPopupHtml(), popupOf(330));  // from its window
   EXPECT_FALSE(form->WhatsThisMode());
 
   plain->resize(50, 50);
   plain->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(plain));
-  const QString before = HelpViewer::Existing()->LastPopupHtml();
+  const QString before = ExistingHelpViewer()->LastPopupHtml();
   form->BeginWhatsThisDrag(help);
   QTest::mouseClick(plain, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), before);
+  EXPECT_EQ(ExistingHelpViewer()->LastPopupHtml(), before);
   EXPECT_FALSE(form->WhatsThisMode());
   delete plain;
 
@@ -1410,8 +1413,8 @@ TEST_F(MainWindowWithDimsTest, WhatsThisOnTheDimensionsWindowShowsItsControlsTop
     ASSERT_NE(w, nullptr);
     form->BeginWhatsThisDrag(Button(15));
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
-    ASSERT_NE(HelpViewer::Existing(), nullptr);
-    EXPECT_EQ(HelpViewer::Existing()->LastPopupHtml(), QString::fromStdString(file->FindTopic(d.number)->PopupHtml));
+    ASSERT_NE(ExistingHelpViewer(), nullptr);
+    EXPECT_EQ(ExistingHelpViewer()->LastPopupHtml(), QString::fromStdString(file->FindTopic(d.number)->PopupHtml));
     EXPECT_FALSE(form->WhatsThisMode());
   }
 }

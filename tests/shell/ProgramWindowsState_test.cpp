@@ -10,10 +10,19 @@
 #include "shell/LoadDBForm.h"
 #include "shell/MDIForm1.h"
 #include "shell/Startup.h"
+#include "ui/CommandRegistry.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 namespace {
+
+// True when a main window made now would have the command `name`.
+bool GivenCommand(const QString& name) {
+  QWidget window;
+  CommandRegistry r(&window);
+  AddGivenMainWindowCommands(r);
+  return r.Has(name);
+}
 
 // After a run of the whole program, with every window registered behind its
 // hook and the shell's records filled, the reset leaves the windows layer as
@@ -25,6 +34,7 @@ TEST(ProgramWindowsStateReset, EmptiesEveryHookAndTheShellsRecords) {
   ASSERT_TRUE(Commands().mnuNew_Click);
   ASSERT_TRUE(DocWindows().UpdateAllViews);
   ASSERT_TRUE(ImportCommandHooks().CloseFlume);
+  ASSERT_TRUE(GivenCommand("mnuRatingTables"));
   QWidget window;
   MainWindow().Window = &window;
   MainWindow().SetCaption = [](const std::string&) {};
@@ -40,6 +50,7 @@ TEST(ProgramWindowsStateReset, EmptiesEveryHookAndTheShellsRecords) {
   EXPECT_FALSE(Commands().mnuNew_Click);
   EXPECT_FALSE(DocWindows().UpdateAllViews);
   EXPECT_FALSE(ImportCommandHooks().CloseFlume);
+  EXPECT_FALSE(GivenCommand("mnuRatingTables"));
   EXPECT_EQ(MainWindow().Window, nullptr);
   EXPECT_FALSE(MainWindow().SetCaption);
   EXPECT_TRUE(OpenStep().ChosenFlumePath.empty());

@@ -23,6 +23,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/LayoutFaults.h"
 #include "support/gui/ModalAnswerer.h"
+#include "ui/HelpCommands.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
@@ -37,9 +38,10 @@ class WindowLayouts : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramWindowsState('.');
+    RegisterProgramCommands();
   }
   void TearDown() override {
-    delete HelpViewer::Release();
+    delete ReleaseHelpViewer();
     main.reset();
     owned.clear();
     Document().FlumeOpen = false;
@@ -82,7 +84,7 @@ TEST_F(WindowLayouts, ShellWindowsShowEverythingAtAnySize) {
          return form->Form_Load() ? form : nullptr;
        }},
       {"SplashForm", [] { return SplashForm::Instance(); }},
-      {"HelpViewer", [] { return HelpViewer::Instance(); }},
+      {"HelpViewer", [] { return TheHelpViewer(); }},
   };
   for (const Window& w : windows) Check(w.name, w.open());
 }

@@ -196,5 +196,40 @@ TEST_F(CommandWindow, TheCommandsKeysComeBeforeABoxsOwnButNotInADialog) {
   EXPECT_EQ(own->selectedText(), "dialog text");
 }
 
+
+// A command a subsystem gives before any main window is made: each window
+// made after registers it, as the latest giving says, until they are forgotten.
+TEST(GivenMainWindowCommands, EveryLaterWindowRegistersTheLatestGiving) {
+  int first = 0, second = 0, other = 0;
+  GiveMainWindowCommand("mnuGiven", MenuCommand("&First", QKeySequence("Ctrl+R"), "", [&] { ++first; }));
+  GiveMainWindowCommand("mnuOther", MenuCommand("&Other", {}, "Other tip  ", [&] { ++other; }));
+  GiveMainWindowCommand("mnuGiven", MenuCommand("&Given", QKeySequence("Ctrl+Q"), "Given tip  ", [&] { ++second; }));
+
+  for (int window = 0; window < 2; ++window) {
+    QMainWindow w;
+    CommandRegistry r(&w);
+    AddGivenMainWindowCommands(r);
+    QMenu* menu = w.menuBar()->addMenu("&Menu");
+    r.AddToMenu(menu, {"mnuGiven", "mnuOther"});
+    ASSERT_NE(r.Action("mnuGiven"), nullptr);
+    EXPECT_EQ(r.Action("mnuGiven")->text(), "&Given");
+    EXPECT_EQ(r.Action("mnuGiven")->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(r.Spec("mnuGiven")->toolTip, "Given tip  ");
+    EXPECT_EQ(r.Spec("mnuOther")->toolTip, "Other tip  ");
+    r.Run("mnuGiven");
+    r.Run("mnuOther");
+  }
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(other, 2);
+
+  ForgetMainWindowCommands();
+  QMainWindow fresh;
+  CommandRegistry r(&fresh);
+  AddGivenMainWindowCommands(r);
+  EXPECT_FALSE(r.Has("mnuGiven"));
+  EXPECT_FALSE(r.Has("mnuOther"));
+}
+
 }  // namespace
 }  // namespace trovalin

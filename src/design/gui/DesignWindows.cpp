@@ -3,11 +3,19 @@
 // Each window adds its own line to RegisterDesignWindows; see ui/WindowHooks.h.
 #include "design/gui/DesignsForm.h"
 #include "design/gui/WizardForm.h"
+#include "ui/CommandRegistry.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 
+void RegisterDesignCommands() {
+  GiveMainWindowCommand("mnuDesignsForm", MenuCommand("Evaluate &Alternative Designs", QKeySequence("Ctrl+E"),
+                                                      "Evaluate alternative flume designs  ",
+                                                      [] { CallHook(Commands().mnuDesignsForm_Click); }));
+}
+
 void RegisterDesignWindows() {
+  RegisterDesignCommands();
   DocWindows().DesignsForm = [] { DesignsForm::ShowModal(MainWindowWidget()); };
   Openers().WizardForm = []() -> QWidget* { return WizardForm::Instance(); };
   DocWindows().UnloadWizardForm = [] { WizardForm::Unload(); };

@@ -7,6 +7,7 @@
 #include "editor/gui/PropertiesForm.h"
 #include "editor/gui/PropertyWindows.h"
 #include "editor/gui/SectionForm.h"
+#include "ui/CommandRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowHooks.h"
 
@@ -22,7 +23,16 @@ void UnloadFlumeDims() {
 
 }  // namespace
 
+void RegisterEditorCommands() {
+  // The dimensions window's pop-up menu: the section of the tab it shows.
+  GiveMainWindowCommand("mnuPopupEditSection", MenuCommand("&Edit This Cross-Section", {}, "Edit cross sections  ", [] {
+                          if (!Openers().CmdEditSection_Click || !Openers().CurrentSectionTab) return;
+                          Openers().CmdEditSection_Click(Openers().CurrentSectionTab());
+                        }));
+}
+
 void RegisterEditorWindows() {
+  RegisterEditorCommands();
   WindowOpeners& o = Openers();
   o.FlumeDimsForm = []() -> QWidget* {
     if (FlumeDimsForm* dims = LoadedFlumeDims()) return dims;

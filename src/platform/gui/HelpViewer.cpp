@@ -27,12 +27,6 @@ namespace trovalin {
 
 namespace {
 
-QPointer<HelpViewer>& TheViewer() {
-  static QPointer<HelpViewer> viewer;
-  return viewer;
-}
-
-
 constexpr int kTopicRole = Qt::UserRole + 1;
 
 // The callers show the hourglass while help loads; a message box needs the
@@ -62,20 +56,6 @@ QWidget* OwnerWindow(const QWidget* viewer) {
 }
 
 }  // namespace
-
-HelpViewer* HelpViewer::Instance() {
-  if (TheViewer().isNull()) TheViewer() = new HelpViewer();
-  return TheViewer().data();
-}
-
-HelpViewer* HelpViewer::Existing() { return TheViewer().data(); }
-
-HelpViewer* HelpViewer::Release() {
-  HelpViewer* v = TheViewer().data();
-  TheViewer().clear();
-  if (v != nullptr) v->close();
-  return v;
-}
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("HelpViewer");

@@ -29,15 +29,9 @@ class HelpViewer : public QWidget {
   Q_OBJECT
 
  public:
-  // The one viewer of the program, created on first use.
-  static HelpViewer* Instance();
-  // The viewer when it exists, else null.
-  static HelpViewer* Existing();
-  // Closes the viewer (at shut-down) and hands it to the caller, who deletes
-  // it: at once where no handler of the viewer runs, else once none does (a
-  // message box of the viewer may still wait on the stack). The next
-  // Instance() makes a new viewer.
-  [[nodiscard]] static HelpViewer* Release();
+  // The program keeps one viewer, as it keeps its other windows
+  // (TheHelpViewer in ui/HelpCommands.h).
+  explicit HelpViewer(QWidget* parent = nullptr);
 
   // Each reads the file at `path` when needed; when it cannot be read, a
   // message names the file and the reason, and false is returned.
@@ -55,9 +49,6 @@ class HelpViewer : public QWidget {
   const HelpFile* File() const { return file_ ? &*file_ : nullptr; }
 
   static QString HelpOnHelpHtml();
-
- protected:
-  explicit HelpViewer(QWidget* parent = nullptr);
 
  private:
   bool EnsureLoaded(const std::string& path);

@@ -5,11 +5,25 @@
 #include "rating/gui/EquationForm.h"
 #include "rating/gui/MeasuredDataForm.h"
 #include "rating/gui/RatingForm.h"
+#include "ui/CommandRegistry.h"
 #include "ui/WindowHooks.h"
 
 namespace trovalin {
 
+void RegisterRatingCommands() {
+  GiveMainWindowCommand("mnuRatingTables",
+                        MenuCommand("&Rating Tables && Graphs", QKeySequence("Ctrl+R"),
+                                    "Generate rating tables and curves  ", [] { CallHook(Openers().RatingForm); }));
+  GiveMainWindowCommand("mnuEquation", MenuCommand("Rating &Equation", QKeySequence("Ctrl+Q"),
+                                                   "Use curve-fitting to generate a flume rating equation  ",
+                                                   [] { CallHook(Openers().EquationForm); }));
+  GiveMainWindowCommand("mnuMeasured",
+                        MenuCommand("&Measured Data Comparison", QKeySequence("Ctrl+M"), "Compare to measured data  ",
+                                    [] { CallHook(Openers().MeasuredDataForm); }));
+}
+
 void RegisterRatingWindows() {
+  RegisterRatingCommands();
   Openers().RatingForm = [] { RatingForm::ShowModal(); };
   Openers().EquationForm = [] { EquationForm::ShowModal(); };
   Openers().MeasuredDataForm = [] { MeasuredDataForm::ShowModal(); };

@@ -128,6 +128,7 @@ class WizardFormTest : public ::testing::Test {
     d.FlumeModified = false;
     d.FlumeOpen = true;
     App().UserName = "A. Field";
+    RegisterProgramCommands();
     main_ = std::make_unique<MDIForm1>();
     main_->MDIForm_Load();
     main_->SetFlumeOpenState(true, false);

@@ -25,6 +25,7 @@
 #include "support/gui/WindowManagerDisplay.h"
 #include "shell/xcb/XServerFacts.h"
 #include "ui/AfterHandler.h"
+#include "ui/HelpCommands.h"
 #include "ui/QtUserInterface.h"
 #include "ui/WindowHooks.h"
 
@@ -74,7 +75,7 @@ void HelpOverThePropertyDialog() {
     for (const bool openBefore : {false, true}) {
       SCOPED_TRACE(openBefore ? "open before" : "opened by the dialog");
       QPointer<QWidget> dialog;
-      QPointer<HelpViewer> viewer = HelpViewer::Instance();
+      QPointer<HelpViewer> viewer = TheHelpViewer();
       BlockedWatch watch;
       viewer->installEventFilter(&watch);
       if (openBefore) {
@@ -92,7 +93,7 @@ void HelpOverThePropertyDialog() {
       auto* explain = dialog->findChild<QPushButton*>(QStringLiteral("Command1"));
       ASSERT_NE(explain, nullptr);
       QTest::mouseClick(explain, Qt::LeftButton);
-      ASSERT_EQ(HelpViewer::Existing(), viewer);
+      ASSERT_EQ(ExistingHelpViewer(), viewer);
       EXPECT_EQ(viewer->CurrentTopicNumber(), 20);
       ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer, test::kEventuallyMs));
       active = QTest::qWaitFor([&] { return QApplication::activeWindow() == viewer; });
@@ -115,7 +116,7 @@ void HelpOverThePropertyDialog() {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Above(viewer, &main); })) << "the help window went under the main window";
     EXPECT_FALSE(watch.blocked);
     viewer->removeEventFilter(&watch);
-    UnloadWindow(HelpViewer::Release());
+    UnloadWindow(ReleaseHelpViewer());
     QApplication::processEvents();
     }
     Document().FlumeOpen = false;

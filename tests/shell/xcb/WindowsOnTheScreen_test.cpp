@@ -45,6 +45,7 @@
 #include "support/gui/WholeProgram.h"
 #include "support/gui/WindowManagerDisplay.h"
 #include "ui/AfterHandler.h"
+#include "ui/HelpCommands.h"
 #include "ui/QtUserInterface.h"
 #include "ui/StatusForm.h"
 #include "ui/WindowHooks.h"
@@ -257,7 +258,7 @@ void OpenEveryWindow() {
     });
     // The windows that stay open beside the main window.
     run("Help", [&] { main.Item("mnuHelpContents")->trigger(); });
-    UnloadWindow(HelpViewer::Release());
+    UnloadWindow(ReleaseHelpViewer());
     run("the wizard", [&] { main.Item("mnuWizard")->trigger(); });
     WizardForm::Unload();
     QApplication::processEvents();

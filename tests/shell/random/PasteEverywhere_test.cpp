@@ -29,6 +29,7 @@
 #include "support/gui/ClipboardContents.h"
 #include "support/gui/Eventually.h"
 #include "ui/AfterHandler.h"
+#include "ui/HelpCommands.h"
 
 namespace trovalin {
 namespace {
@@ -284,7 +285,7 @@ TEST(Pastes, EveryTextBoxOfEveryWindowTakesWhateverTheClipboardHolds) {
     EXPECT_TRUE(settle()) << command.name;
     if (main.isNull()) break;
     paster.CloseDone(main);
-    delete HelpViewer::Release();
+    delete ReleaseHelpViewer();
     WizardForm::Unload();
     EXPECT_TRUE(settle()) << command.name;
   }

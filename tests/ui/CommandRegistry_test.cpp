@@ -1,5 +1,6 @@
 // Named commands: one action serves a menu item, its shortcut key and any
 // button bound to the name, and runs only while it is offered.
+#include "support/gui/Eventually.h"
 #include "ui/CommandRegistry.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ class CommandWindow : public ::testing::Test {
     window->setCentralWidget(box);
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), ::trovalin::test::kEventuallyMs));
     box->setFocus();
 
     SetUnknownCommandReport([this](const QString& what) { reported << what; });
@@ -188,7 +189,7 @@ TEST_F(CommandWindow, TheCommandsKeysComeBeforeABoxsOwnButNotInADialog) {
   (new QVBoxLayout(&dialog))->addWidget(own);
   dialog.show();
   dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, ::trovalin::test::kEventuallyMs));
   own->setFocus();
   own->deselect();
   QTest::keyClick(own, Qt::Key_A, Qt::ControlModifier);

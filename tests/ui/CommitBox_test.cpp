@@ -93,7 +93,7 @@ class EntryDialog : public QDialog {
 void ShowTyped(EntryDialog& dialog, const char* typed) {
   dialog.show();
   dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, ::trovalin::test::kEventuallyMs));
   dialog.box->setFocus();
   dialog.box->selectAll();
   QTest::keyClicks(dialog.box, typed);
@@ -246,12 +246,12 @@ TEST(CommitBox, EveryPathStopsAtARefusalAndGoesOnAfterYes) {
       const QStringList& seen = path == Path::AccessKey ? dialog.seenAtClick : dialog.seenAtReject;
       // After a question the click comes once the key is done with.
       if (c.goesOn) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, ::trovalin::test::kEventuallyMs));
       }
       EXPECT_EQ(seen, c.goesOn ? QStringList{c.stored} : QStringList{});
       EXPECT_EQ(dialog.isVisible(), !(c.goesOn && path != Path::AccessKey));
       if (!c.goesOn) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.box->hasFocus(); }, 5000)) << "the focus left the box";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.box->hasFocus(); }, ::trovalin::test::kEventuallyMs)) << "the focus left the box";
       }
       EXPECT_EQ(dialog.commits, 1);
     }

@@ -1,3 +1,4 @@
+#include "support/gui/Eventually.h"
 #include "ui/EntryBoxes.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST(SelectAllText, SelectsTextBoxesOnly) {
   SelectAllTextOnFocus(other);
   // Focus goes only to an active window; on a busy machine activation can lag.
   w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, ::trovalin::test::kEventuallyMs));
   edit->setFocus();
   QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(2, 5));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !other->selectedText().isEmpty(); }));

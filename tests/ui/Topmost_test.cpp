@@ -1,3 +1,4 @@
+#include "support/gui/Eventually.h"
 #include "ui/Topmost.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(SetWindowTopmost, ModesSetAndClearTheFlagAndKeepTheWindowAsItIs) {
   w.setGeometry(40, 50, 200, 100);
   w.show();
   w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, ::trovalin::test::kEventuallyMs));
   const QRect g = w.geometry();
   SetWindowTopmost(&w, -1);
   EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -274,7 +274,7 @@ TEST(Pastes, EveryTextBoxOfEveryWindowTakesWhateverTheClipboardHolds) {
   ASSERT_TRUE(program.Start());
   QPointer<MDIForm1> main = MainForm();
   PasteInEveryWindow paster;
-  const auto settle = [&] { return QTest::qWaitFor([&] { return paster.Idle() && paster.AllDone(); }, 30000); };
+  const auto settle = [&] { return QTest::qWaitFor([&] { return paster.Idle() && paster.AllDone(); }, ::trovalin::test::kEventuallyMs); };
   ASSERT_TRUE(settle());
   for (const test::WindowCommand& command : test::WindowCommands()) {
     SCOPED_TRACE(command.name);

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "support/gui/Eventually.h"
 #include "model/Document.h"
 #include "shell/MDIForm1.h"
 #include "shell/xcb/XServerFacts.h"
@@ -55,7 +56,7 @@ bool InModalWindow(ModalAnswerer& answer, XServerFacts& x, const std::function<v
     auto* d = qobject_cast<QDialog*>(w);
     QTimer::singleShot(0, w, [&, d] {
       if (d == nullptr) return;
-      EXPECT_TRUE(QTest::qWaitForWindowActive(d, 5000));
+      EXPECT_TRUE(QTest::qWaitForWindowActive(d, ::trovalin::test::kEventuallyMs));
       EXPECT_TRUE(x.WindowManagerCaughtUp());
       drive(d);
       if (d->isVisible()) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
@@ -116,7 +117,7 @@ TEST(EntryBoxesUnderAWindowManager, EscapeAsksAsAfterTabAndTheKeyboardComesBack)
             box->button(QMessageBox::Yes)->click();
           });
           x.Type({kEscape});
-          EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 5000)) << "the dialog stayed";
+          EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, ::trovalin::test::kEventuallyMs)) << "the dialog stayed";
         });
     ASSERT_TRUE(came) << "no property dialog";
     EXPECT_TRUE(asked) << "Escape dropped the value without the question";
@@ -125,10 +126,10 @@ TEST(EntryBoxesUnderAWindowManager, EscapeAsksAsAfterTabAndTheKeyboardComesBack)
     ASSERT_TRUE(KeyboardIn(x, &program.Main())) << "no window of the program has the keyboard";
     // The keys typed next go into the box the user was in.
     QLineEdit* sill = program.SillHeightBox();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sill->hasFocus(); }, 5000)) << "the focus is not back in the box";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sill->hasFocus(); }, ::trovalin::test::kEventuallyMs)) << "the focus is not back in the box";
     sill->selectAll();
     x.Type({'7'});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sill->text() == "7"; }, 5000)) << "the key went nowhere";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sill->text() == "7"; }, ::trovalin::test::kEventuallyMs)) << "the key went nowhere";
     sill->setText("0.25");
   }
 }
@@ -162,11 +163,11 @@ TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
           if (auto* byHead = d->findChild<QRadioButton*>("RangeTypeOption_0")) byHead->click();
           auto* max = d->findChild<QLineEdit*>(c.box);
           ASSERT_NE(max, nullptr) << c.box;
-          ASSERT_TRUE(QTest::qWaitFor([&] { return max->isVisible() && max->isEnabled(); }, 5000));
+          ASSERT_TRUE(QTest::qWaitFor([&] { return max->isVisible() && max->isEnabled(); }, ::trovalin::test::kEventuallyMs));
           TypeInto(max, "5");
           answer.AnswerMessage(QMessageBox::Ok);
           x.Type({kEscape});
-          ASSERT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, 5000)) << "no message";
+          ASSERT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, ::trovalin::test::kEventuallyMs)) << "no message";
           ASSERT_TRUE(x.WindowManagerCaughtUp());
           QApplication::processEvents();
           messages = answer.texts;

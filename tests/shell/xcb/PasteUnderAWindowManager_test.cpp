@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/gui/Eventually.h"
 #include "shell/MDIForm1.h"
 #include "shell/random/ProgramOnAFlume.h"
 #include "shell/xcb/XServerFacts.h"
@@ -89,10 +90,10 @@ TEST(PasteUnderAWindowManager, TheEquationWindowsCommentTakesAPasteOfAClipboardT
     ProgramOnAFlume program;
     ASSERT_TRUE(program.Start());
     QPointer<MDIForm1> main = MainForm();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, ::trovalin::test::kEventuallyMs));
     ASSERT_TRUE(x.WindowManagerCaughtUp());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x.InputFocus() == main->winId(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return OffersNothing(QClipboard::Clipboard); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.InputFocus() == main->winId(); }, ::trovalin::test::kEventuallyMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return OffersNothing(QClipboard::Clipboard); }, ::trovalin::test::kEventuallyMs));
     EXPECT_TRUE(OffersNothing(QClipboard::Selection));
 
     // In the Equation window (its own event loop): a click into the comment,
@@ -131,7 +132,7 @@ TEST(PasteUnderAWindowManager, TheEquationWindowsCommentTakesAPasteOfAClipboardT
     });
     steps.start(20);
     x.Type({kControl, 'q'});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stage == kDone && QApplication::activeModalWidget() == nullptr; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage == kDone && QApplication::activeModalWidget() == nullptr; }, ::trovalin::test::kEventuallyMs))
         << "stage " << stage;
     steps.stop();
     // Only the letter typed after the paste came in.

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QTest>
 
+#include "support/gui/Eventually.h"
+
 namespace trovalin::test {
 
 // Chooses entry i of the dialog's type box: the list opened, the entry
@@ -16,7 +18,7 @@ inline void PickFileType(QFileDialog* d, int i) {
   ASSERT_NE(combo, nullptr);
   combo->showPopup();
   QAbstractItemView* list = combo->view();
-  ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, ::trovalin::test::kEventuallyMs));
   list->setCurrentIndex(combo->model()->index(i, 0));
   QTest::keyClick(list, Qt::Key_Return);
   ASSERT_FALSE(list->isVisible());

@@ -27,9 +27,14 @@ LeaveRecord& Leaving() {
   return record;
 }
 
-// The answers noted for each ResultOfAnswers running, innermost last.
-std::vector<std::vector<Answered>>& AnswerStack() {
-  static std::vector<std::vector<Answered>> stack;
+// The answers noted for each ResultOfAnswers running, innermost last, and
+// how many CommitFindings scopes of it are open.
+struct AnswersOfACommit {
+  std::vector<Answered> answers;
+  int findings = 0;
+};
+std::vector<AnswersOfACommit>& AnswerStack() {
+  static std::vector<AnswersOfACommit> stack;
   return stack;
 }
 
@@ -133,7 +138,7 @@ CommitResult ResultOfAnswers(const std::function<void()>& commit) {
   } pop;
   commit();
   CommitResult result = CommitResult::Taken;
-  for (const Answered a : AnswerStack().back()) {
+  for (const Answered a : AnswerStack().back().answers) {
     if (a != Answered::Yes) return CommitResult::Refused;
     result = CommitResult::TakenAfterYes;
   }
@@ -141,7 +146,15 @@ CommitResult ResultOfAnswers(const std::function<void()>& commit) {
 }
 
 void NoteMessageAnswered(Answered answer) {
-  if (!AnswerStack().empty()) AnswerStack().back().push_back(answer);
+  if (!AnswerStack().empty() && AnswerStack().back().findings == 0) AnswerStack().back().answers.push_back(answer);
+}
+
+CommitFindings::CommitFindings() : depth_(AnswerStack().size()) {
+  if (depth_ > 0) ++AnswerStack()[depth_ - 1].findings;
+}
+
+CommitFindings::~CommitFindings() {
+  if (depth_ > 0 && depth_ <= AnswerStack().size()) --AnswerStack()[depth_ - 1].findings;
 }
 
 bool CommitRunning() { return RunningCommits() > 0; }

@@ -23,6 +23,7 @@
 // the commit itself waits for the user in a loop of its own.
 #include <QObject>
 #include <QPointer>
+#include <cstddef>
 #include <functional>
 
 class QEvent;
@@ -102,6 +103,21 @@ CommitResult ResultOfAnswers(const std::function<void()>& commit);
 // was answered; kept by the innermost ResultOfAnswers running.
 enum class Answered { Notice, Yes, No };
 void NoteMessageAnswered(Answered answer);
+
+// While it lasts, inside a commit routine whose value is stored, what the
+// routine works out from the value (a table computed anew) may tell of its
+// findings ("Discharge limits ... are zero"): those messages answer nothing
+// about the value, which stays taken, so the command goes on.
+class CommitFindings {
+ public:
+  CommitFindings();
+  ~CommitFindings();
+  CommitFindings(const CommitFindings&) = delete;
+  CommitFindings& operator=(const CommitFindings&) = delete;
+
+ private:
+  std::size_t depth_;
+};
 
 // Lets pending window events run, as QCoreApplication::processEvents, except
 // while a commit runs.

@@ -51,6 +51,7 @@
 #include "support/FlumeFile.h"
 #include "support/SmallFileSystem.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/Eventually.h"
 
 using namespace trovalin;
 using trovalin::test::ModalAnswerer;
@@ -160,7 +161,7 @@ TEST(StartupProgram, SigtermAndSighupEndTheProgramAsExitDoes) {
     program.start(TROVALIN_PROGRAM_PATH, {flume});
     ASSERT_TRUE(program.waitForStarted());
     // The program catches the signals from the end of its start-up.
-    const bool caught = QTest::qWaitFor([&] { return test::CatchesSignal(program.processId(), SIGTERM); }, 60000);
+    const bool caught = QTest::qWaitFor([&] { return test::CatchesSignal(program.processId(), SIGTERM); }, test::kEventuallyMs);
     if (caught) ::kill(static_cast<pid_t>(program.processId()), signal);
     if (!caught || !program.waitForFinished(60000)) {
       program.kill();
@@ -431,7 +432,7 @@ TEST_F(StartupInProcess, TheDesktopsEndsAskAsExitAsks) {
       ModalAnswerer answerer;
       AnswerYesAndOkToTheFailedSave(answerer, config.IniPath(), settingsWrittenFirst);
       EXPECT_EQ(c.end(), c.answerWhenRefused);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.Pending() == 0 && answerer.texts.size() == 2; }, 20000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.Pending() == 0 && answerer.texts.size() == 2; }, test::kEventuallyMs));
       EXPECT_EQ(answerer.texts.value(0).toStdString(), "Save " + flume + "?");
       EXPECT_TRUE(settingsWrittenFirst);
       ASSERT_NE(MainForm(), nullptr);
@@ -442,7 +443,7 @@ TEST_F(StartupInProcess, TheDesktopsEndsAskAsExitAsks) {
     ModalAnswerer answerer;
     answerer.AnswerMessage(QMessageBox::No);
     EXPECT_TRUE(c.end());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm()->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm()->isVisible(); }, test::kEventuallyMs));
     EXPECT_EQ(answerer.texts.size(), 1);
     EXPECT_FALSE(Document().FlumeOpen);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(flume)));

@@ -25,6 +25,7 @@
 #include "ui/QtUserInterface.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/Eventually.h"
 
 namespace trovalin {
 namespace {
@@ -253,7 +254,7 @@ TEST_F(UnitsFormTest, EachLoadPlacesItForTheWizardAsItThenIs) {
     const QRect area = shown->screen()->availableGeometry();
     return double(shown->frameGeometry().left() - area.left()) / (area.width() - shown->frameGeometry().width());
   };
-  auto unloaded = [&] { return QTest::qWaitFor([&] { return shown.isNull(); }, 1000); };
+  auto unloaded = [&] { return QTest::qWaitFor([&] { return shown.isNull(); }, test::kEventuallyMs); };
 
   show(0);
   EXPECT_NEAR(share(), 0.5, 0.01);

@@ -17,6 +17,7 @@
 #include "platform/TempFolder.h"
 #include "support/gui/FileTypeBox.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/Eventually.h"
 
 namespace trovalin {
 namespace {
@@ -44,7 +45,7 @@ class FileDialogs : public ::testing::Test {
       n.sort();
       return n;
     };
-    (void)QTest::qWaitFor([&] { return names() == expected; }, 10000);
+    (void)QTest::qWaitFor([&] { return names() == expected; }, test::kEventuallyMs);
     return names();
   }
   test::TempFolder dir;

@@ -45,7 +45,8 @@ class ProgramHost {
 
 // A dialog with an entry box whose commit is the program's kind: "99" asks
 // whether to keep it, "-1" is refused with a message (the focus stays in the
-// box), anything else is stored. Escape (QDialog's own) rejects it; Go
+// box), anything else is stored, and "8" then has the table worked out
+// from it warn of what it found. Escape (QDialog's own) rejects it; Go
 // records what was stored when it is clicked.
 class EntryDialog : public QDialog {
  public:
@@ -87,6 +88,10 @@ class EntryDialog : public QDialog {
       return;
     }
     stored = typed;
+    if (typed == "8") {
+      const CommitFindings findings;
+      Host().Message("The table of 8 has a warning.", "", MessageIcon::Exclamation);
+    }
   }
 };
 
@@ -113,6 +118,8 @@ TEST(CommitBox, TheRoutineSaysWhatBecameOfTheValue) {
       {"99", QMessageBox::Yes, CommitResult::TakenAfterYes, "99"},
       {"99", QMessageBox::No, CommitResult::Refused, "1"},
       {"1", QMessageBox::NoButton, CommitResult::Taken, "1"},
+      // A finding of what the value led to is no refusal of it.
+      {"8", QMessageBox::Ok, CommitResult::Taken, "8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.answer));

@@ -41,6 +41,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/WindowPlacement.h"
 #include "ui/BusyPointer.h"
+#include "ui/CommitBox.h"
 #include "ui/Topmost.h"
 #include "ui/QtText.h"
 #include "ui/TextBoxWidth.h"
@@ -519,6 +520,8 @@ void RatingForm::GraphListClick(int list) {
 }
 
 void RatingForm::ComputeDitchTable() {
+  // Run from the commit of a head typed, its messages are of the table.
+  const CommitFindings findings;
   Trapped("ComputeDitchTable", [&] {
     RatingFormRules& r = *rules_;
     FlumeDocument& doc = Document();

@@ -23,6 +23,7 @@
 
 #include "model/Document.h"
 #include "shell/MDIForm1.h"
+#include "shell/xcb/FlumeOnTheDisplay.h"
 #include "shell/xcb/XServerFacts.h"
 #include "support/gui/Eventually.h"
 #include "support/gui/MessageWatch.h"
@@ -42,18 +43,6 @@ using test::XServerFacts;
 // Key syms of the keys typed.
 constexpr uint32_t kAlt = 0xffe9, kControl = 0xffe3;
 
-QPoint CenterOf(QWidget* w, const QRect& r) { return w->mapToGlobal(r.center()); }
-
-// Clicks the menu bar's menu and then its item with the real mouse; the item
-// only when the menu came up.
-void ClickMenuItem(XServerFacts& x, QMainWindow& window, QMenu* menu, QAction* item) {
-  QMenuBar* bar = window.menuBar();
-  x.Click(CenterOf(bar, bar->actionGeometry(menu->menuAction())));
-  if (!QTest::qWaitFor([&] { return menu->isVisible(); }, test::kEventuallyMs)) return;
-  if (!x.WindowManagerCaughtUp()) return;
-  x.Click(CenterOf(menu, menu->actionGeometry(item)));
-}
-
 enum class Outcome { Saved, Asked, Typed };
 
 struct Case {
@@ -71,23 +60,21 @@ TEST(CommandsUnderAWindowManager, KeysMouseAndTheWindowManagerCommitTheBoxFirst)
       {"Ctrl+S", Outcome::Saved, [](XServerFacts& x, SavedFlumeInProgram&) { x.Type({kControl, 's'}); }},
       {"File, Save Flume clicked", Outcome::Saved,
        [](XServerFacts& x, SavedFlumeInProgram& p) {
-         ClickMenuItem(x, p.Main(), p.Main().findChild<QMenu*>("mnuFile"), p.Main().Item("mnuSave"));
+         x.ClickMenuItem(p.Main(), p.Main().findChild<QMenu*>("mnuFile"), p.Main().Item("mnuSave"));
        }},
       {"File, Exit clicked", Outcome::Asked,
        [](XServerFacts& x, SavedFlumeInProgram& p) {
-         ClickMenuItem(x, p.Main(), p.Main().findChild<QMenu*>("mnuFile"), p.Main().Item("mnuExit"));
+         x.ClickMenuItem(p.Main(), p.Main().findChild<QMenu*>("mnuFile"), p.Main().Item("mnuExit"));
        }},
       {"Alt+K", Outcome::Typed, [](XServerFacts& x, SavedFlumeInProgram&) { x.Type({kAlt, 'k'}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    XServerFacts x;
-    ASSERT_TRUE(x.Connected());
     ModalAnswerer answer;
-    SavedFlumeInProgram program(dir.path());
-    ASSERT_TRUE(program.Ready());
+    test::FlumeOnTheDisplay on;
+    ASSERT_TRUE(on.Ready());
+    test::XServerFacts& x = on.x;
+    test::SavedFlumeInProgram& program = on.program;
     // The keyboard and the pointer go where the window manager has put the
     // window and its focus.
     ASSERT_TRUE(x.WindowManagerCaughtUp());
@@ -166,7 +153,7 @@ TEST(CommandsUnderAWindowManager, AMenuClickedOverARefusingBoxStaysShutUnderItsM
     QTest::keyClicks(w.box, "bad");
     answer.AnswerMessage(QMessageBox::Ok);
     if (mouse) {
-      x.Click(CenterOf(w.menuBar(), w.menuBar()->actionGeometry(w.file->menuAction())));
+      x.Click(w.menuBar()->mapToGlobal(w.menuBar()->actionGeometry(w.file->menuAction()).center()));
     } else {
       x.Type({kAlt, 'f'});
     }
@@ -192,13 +179,11 @@ TEST(CommandsUnderAWindowManager, APopUpMenuOverARefusingBoxStaysShutUnderItsMes
     test::RunCaseUnderWindowManager();
     return;
   }
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  XServerFacts x;
-  ASSERT_TRUE(x.Connected());
   ModalAnswerer answer;
-  SavedFlumeInProgram program(dir.path());
-  ASSERT_TRUE(program.Ready());
+  test::FlumeOnTheDisplay on;
+  ASSERT_TRUE(on.Ready());
+  test::XServerFacts& x = on.x;
+  test::SavedFlumeInProgram& program = on.program;
   QStringList messages;
   bool underAMenu = false, menuOpened = false;
   answer.Act([&](QWidget* d) {
@@ -216,7 +201,7 @@ TEST(CommandsUnderAWindowManager, APopUpMenuOverARefusingBoxStaysShutUnderItsMes
       QTest::keyClicks(box, "999999");
       {
         MessageWatch watch(d);
-        x.Click(CenterOf(grid, grid->rect()), 3);
+        x.Click(grid->mapToGlobal(grid->rect().center()), 3);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.texts.isEmpty(); }, test::kEventuallyMs)) << "no message";
         // Whatever the press opens has opened once the message is answered.
         ASSERT_TRUE(x.WindowManagerCaughtUp());

@@ -20,6 +20,7 @@
 #include "support/FlumeFile.h"
 #include "support/gui/SkippedRun.h"
 #include "support/gui/WindowManagerDisplay.h"
+#include "support/gui/Eventually.h"
 
 namespace trovalin {
 namespace {
@@ -59,7 +60,7 @@ TEST(DisplayLost, TheProgramEndsWithoutACrashAndWritesTheSettings) {
   program.start(TROVALIN_PROGRAM_PATH, {flume});
   ASSERT_TRUE(program.waitForStarted());
   // The program catches SIGTERM from the end of its start-up.
-  const bool up = QTest::qWaitFor([&] { return test::CatchesSignal(program.processId(), SIGTERM); }, 60000);
+  const bool up = QTest::qWaitFor([&] { return test::CatchesSignal(program.processId(), SIGTERM); }, test::kEventuallyMs);
   display.KillServer();
   if (!up || !program.waitForFinished(60000)) {
     program.kill();

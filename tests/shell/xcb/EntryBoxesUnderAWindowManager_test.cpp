@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +24,7 @@
 #include "support/gui/Eventually.h"
 #include "model/Document.h"
 #include "shell/MDIForm1.h"
+#include "shell/xcb/FlumeOnTheDisplay.h"
 #include "shell/xcb/XServerFacts.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SavedFlumeInProgram.h"
@@ -75,7 +78,7 @@ bool KeyboardIn(XServerFacts& x, QWidget* window) {
         return QApplication::activeWindow() == window && focus != nullptr && focus->window() == window &&
                x.InputFocus() == window->winId();
       },
-      5000);
+      ::trovalin::test::kEventuallyMs);
 }
 
 // Escape over a value typed (no Tab) asks as after Tab; Yes closes the
@@ -88,12 +91,10 @@ TEST(EntryBoxesUnderAWindowManager, EscapeAsksAsAfterTabAndTheKeyboardComesBack)
     test::RunCaseUnderWindowManager();
     return;
   }
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  XServerFacts x;
-  ASSERT_TRUE(x.Connected());
-  SavedFlumeInProgram program(dir.path());
-  ASSERT_TRUE(program.Ready());
+  test::FlumeOnTheDisplay on;
+  ASSERT_TRUE(on.Ready());
+  test::XServerFacts& x = on.x;
+  test::SavedFlumeInProgram& program = on.program;
   // The user works in the Sill Height box.
   program.SillHeightBox()->setFocus(Qt::MouseFocusReason);
   ASSERT_TRUE(KeyboardIn(x, &program.Main()));
@@ -141,12 +142,10 @@ TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
     test::RunCaseUnderWindowManager();
     return;
   }
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  XServerFacts x;
-  ASSERT_TRUE(x.Connected());
-  SavedFlumeInProgram program(dir.path());
-  ASSERT_TRUE(program.Ready());
+  test::FlumeOnTheDisplay on;
+  ASSERT_TRUE(on.Ready());
+  test::XServerFacts& x = on.x;
+  test::SavedFlumeInProgram& program = on.program;
   struct Case {
     const char* item;
     const char* box;
@@ -182,6 +181,65 @@ TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
   }
 }
 
+// A click whose press and release come together (a touchpad's tap) right
+// after a value typed into a box: the value is taken and the button acts,
+// and is not left drawn pressed. "Copy to Clipboard" opens its menu of the
+// two kinds of text; "Close" closes the window.
+TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingActs) {
+  if (!test::OnWindowManagerDisplay()) {
+    test::RunCaseUnderWindowManager();
+    return;
+  }
+  test::FlumeOnTheDisplay on;
+  ASSERT_TRUE(on.Ready());
+  test::XServerFacts& x = on.x;
+  test::SavedFlumeInProgram& program = on.program;
+  for (const char* button : {"CmdClipboard", "CmdClose"}) {
+    SCOPED_TRACE(button);
+    const bool closes = QByteArray(button) == "CmdClose";
+    ModalAnswerer answer;
+    QString copied, typed;
+    bool acted = false, drawnPressed = true;
+    QApplication::clipboard()->clear();
+    const bool came = InModalWindow(
+        answer, x, [&] { program.Main().Item("mnuRatingTables")->trigger(); },
+        [&](QDialog* d) {
+          auto* tabs = d->findChild<QTabWidget*>();
+          ASSERT_NE(tabs, nullptr);
+          tabs->setCurrentIndex(3);  // the ditchrider's table
+          auto* max = d->findChild<QLineEdit*>("DitchMaxTxt");
+          auto* b = d->findChild<QPushButton*>(button);
+          auto* kinds = d->findChild<QMenu*>("mnuPopupClip");
+          ASSERT_TRUE(max != nullptr && b != nullptr && kinds != nullptr);
+          ASSERT_TRUE(QTest::qWaitFor([&] { return max->isVisible() && b->isVisible(); }, ::trovalin::test::kEventuallyMs));
+          ASSERT_TRUE(x.WindowManagerCaughtUp());
+          TypeInto(max, "0.4");
+          answer.AnswerMessage(QMessageBox::Ok);  // any message is a fault, told below
+          x.Click(b->mapToGlobal(b->rect().center()));
+          acted = QTest::qWaitFor([&] { return closes ? !d->isVisible() : kinds->isVisible(); },
+                                  ::trovalin::test::kEventuallyMs);
+          typed = max->text();
+          drawnPressed = b->isDown();
+          if (closes || !acted) return;
+          ASSERT_TRUE(x.WindowManagerCaughtUp());
+          QAction* text = kinds->actions().value(0);
+          ASSERT_NE(text, nullptr);
+          x.Click(kinds->mapToGlobal(kinds->actionGeometry(text).center()));
+          (void)QTest::qWaitFor([&] { return !QApplication::clipboard()->text().isEmpty(); }, ::trovalin::test::kEventuallyMs);
+          copied = QApplication::clipboard()->text();
+        });
+    ASSERT_TRUE(came) << "no rating tables window";
+    EXPECT_TRUE(acted) << "the click was lost";
+    EXPECT_FALSE(drawnPressed) << "the button stays drawn pressed";
+    EXPECT_EQ(typed, "0.4") << "the value typed was not taken";
+    EXPECT_TRUE(answer.texts.isEmpty()) << answer.texts.join(" / ").toStdString();
+    if (!closes) {
+      // The table of the heads up to the one typed.
+      EXPECT_TRUE(copied.contains("0.4")) << copied.toStdString();
+    }
+  }
+}
+
 // At 800x600 the property dialog grows with the page of the Manning's
 // method and stays whole on the screen.
 TEST(EntryBoxesUnderAWindowManager, ADialogThatGrowsStaysOnTheScreen) {
@@ -189,13 +247,11 @@ TEST(EntryBoxesUnderAWindowManager, ADialogThatGrowsStaysOnTheScreen) {
     test::RunCaseUnderWindowManager(QSize(800, 600));
     return;
   }
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  XServerFacts x;
-  ASSERT_TRUE(x.Connected());
   ModalAnswerer answer;
-  SavedFlumeInProgram program(dir.path());
-  ASSERT_TRUE(program.Ready());
+  test::FlumeOnTheDisplay on;
+  ASSERT_TRUE(on.Ready());
+  test::XServerFacts& x = on.x;
+  test::SavedFlumeInProgram& program = on.program;
   QRect frame, area;
   const bool came = InModalWindow(
       answer, x, [&] { program.Main().Item("mnuFlumeCanalData")->trigger(); },
@@ -223,7 +279,7 @@ TEST(EntryBoxesUnderAWindowManager, ADialogThatGrowsStaysOnTheScreen) {
               area = x.WorkArea();
               return x.WindowManagerCaughtUp() && area.contains(frame);
             },
-            5000))
+            ::trovalin::test::kEventuallyMs))
             << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
             << " in the work area " << area.width() << "x" << area.height();
       });

@@ -32,9 +32,11 @@
 #include "shell/DocumentCommands.h"
 #include "shell/MDIForm1.h"
 #include "shell/NewFlumeFrm.h"
+#include "shell/xcb/FlumeOnTheDisplay.h"
 #include "shell/xcb/XServerFacts.h"
 #include "support/gui/Eventually.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/gui/SavedFlumeInProgram.h"
 #include "support/gui/TabCaptions.h"
 #include "support/gui/WholeProgram.h"
 #include "support/gui/WindowManagerDisplay.h"
@@ -304,6 +306,63 @@ TEST(WizardUnderAWindowManager, StaysMappedAboveAndWithTheKeyboardThroughEverySt
     return;
   }
   test::RunCaseUnderWindowManagerOnEveryScreen();
+}
+
+// What the user asks for from the main window while the wizard is up (Design,
+// Flume Wizard, by mouse; a value typed into the dimensions window; then a
+// menu's item by mouse) stands above the wizard, whole: the question of
+// File, Exit, and the property dialog of Design, Flume & Canal Data.
+TEST(WizardUnderAWindowManager, WhatTheMainWindowAsksForStandsAboveTheWizard) {
+  if (!test::OnWindowManagerDisplay()) {
+    test::RunCaseUnderWindowManager();
+    return;
+  }
+  struct Case {
+    const char* menu;
+    const char* item;
+  };
+  const Case cases[] = {{"mnuFile", "mnuExit"}, {"mnuDesign", "mnuFlumeCanalData"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ModalAnswerer answer;
+    test::FlumeOnTheDisplay on;
+    ASSERT_TRUE(on.Ready());
+    test::XServerFacts& x = on.x;
+    test::SavedFlumeInProgram& program = on.program;
+    ASSERT_TRUE(x.WindowManagerCaughtUp());
+    MDIForm1& main = program.Main();
+    x.ClickMenuItem(main, main.findChild<QMenu*>("mnuDesign"), main.Item("mnuDesignWizard"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          WizardForm* w = WizardForm::Loaded();
+          return w != nullptr && w->isVisible() && x.Viewable(w->winId()) && x.KeptAbove(w->winId());
+        },
+        test::kEventuallyMs))
+        << "no wizard above the other windows";
+    ASSERT_TRUE(x.WindowManagerCaughtUp());
+    const WId wizard = test::XServerFacts::IdOf(WizardForm::Loaded());
+    program.TypeSillHeight("0.45");
+    QString title;
+    bool above = false, keptAbove = false;
+    answer.Act([&](QWidget* asked) {
+      title = asked->windowTitle();
+      (void)QTest::qWaitForWindowExposed(asked, test::kEventuallyMs);
+      if (x.WindowManagerCaughtUp()) {
+        above = x.StackedAbove(test::XServerFacts::IdOf(asked), wizard);
+        keptAbove = x.KeptAbove(test::XServerFacts::IdOf(asked));
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(asked)) {
+        box->button(QMessageBox::No)->click();
+      } else {
+        QMetaObject::invokeMethod(asked, "reject", Qt::QueuedConnection);
+      }
+    });
+    x.ClickMenuItem(main, main.findChild<QMenu*>(c.menu), main.Item(c.item));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Pending() == 0; }, test::kEventuallyMs)) << "nothing was asked";
+    EXPECT_TRUE(above) << title.toStdString() << " stands under the wizard";
+    EXPECT_TRUE(keptAbove) << title.toStdString() << " is not in the wizard's layer";
+    WizardForm::Unload();
+  }
 }
 
 }  // namespace

@@ -11,10 +11,15 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QList>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "support/gui/Eventually.h"
 #include <QtGui/qguiapplication_platform.h>
@@ -37,6 +42,14 @@ class XServerFacts {
   XServerFacts(const XServerFacts&) = delete;
   XServerFacts& operator=(const XServerFacts&) = delete;
   bool Connected() const { return xcb_connection_has_error(c_) == 0 && root_ != 0; }
+
+  // The X window a widget's window has now. Qt makes a new one when a window
+  // shown again has changed its layer (stays on top) while hidden, and the
+  // widget's own winId() still gives the old one.
+  static WId IdOf(const QWidget* w) {
+    const QWindow* native = w->windowHandle();
+    return native != nullptr ? native->winId() : w->winId();
+  }
 
   // Mapped, with every window above it (the manager's frame): on the screen.
   bool Viewable(WId w) const {
@@ -130,6 +143,16 @@ class XServerFacts {
     xcb_flush(c_);
     return true;
   }
+  // Clicks the menu bar's menu and then its item with the real mouse; the
+  // item only when the menu came up.
+  void ClickMenuItem(QMainWindow& window, QMenu* menu, QAction* item) {
+    QMenuBar* bar = window.menuBar();
+    Click(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center()));
+    if (!QTest::qWaitFor([&] { return menu->isVisible(); }, kEventuallyMs)) return;
+    if (!WindowManagerCaughtUp()) return;
+    Click(menu->mapToGlobal(menu->actionGeometry(item).center()));
+  }
+
   // Waits, at most `ms` milliseconds, until the window manager has dealt with
   // all that the program asked of the window system so far (a request sent on
   // the program's own connection, after the others, that the manager answers

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/ResultGrid.h"
+#include "support/gui/Eventually.h"
 
 namespace trovalin::test {
 
@@ -116,8 +117,7 @@ inline void ExpectFixedColumnsStayInView(ResultGridView* grid, int columns) {
   QScrollBar* across = grid->horizontalScrollBar();
   across->setValue(0);
   QApplication::processEvents();
-  for (int i = 0; i < 200 && !ScrollBarsSettled(grid); ++i) QTest::qWait(10);
-  ASSERT_TRUE(ScrollBarsSettled(grid));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ScrollBarsSettled(grid); }, kEventuallyMs));
   int width = 0;
   for (int c = 0; c < columns; ++c) width += grid->columnWidth(c);
   const QRect port = grid->viewport()->geometry();

@@ -1,6 +1,7 @@
 #pragma once
 // The whole program with a saved flume open, as the user has it after File,
-// Open: its file holds revision 5 and a sill height of 0.25 m, and the
+// Open: its file holds revision 5, a sill height of 0.25 m and tailwater
+// data, so no table stops at the message of missing data, and the
 // dimensions window is up with the keyboard in its Sill Height box.
 #include <gtest/gtest.h>
 
@@ -44,6 +45,12 @@ class SavedFlumeInProgram {
     // Start-up is long over: no splash to close (its one window stays unmade).
     Openers().CloseSplash = nullptr;
     FlumeRecord f = CompleteNewFlume();
+    // Its tailwater depths come from the two points of its curve (the new
+    // flume's method), so that read again they are what they were.
+    f.TailwaterPointLevels[1] = f.TailwaterAtQmin;
+    f.TailwaterPointFlows[1] = f.Qmin;
+    f.TailwaterPointLevels[2] = f.TailwaterAtQmax;
+    f.TailwaterPointFlows[2] = f.Qmax;
     f.SillHeight = 0.25f;
     f.Revision = 5;
     WriteBytes(EncodeFlumeFile(f, EmptyMeasuredData()));

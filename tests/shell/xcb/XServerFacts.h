@@ -143,6 +143,23 @@ class XServerFacts {
     xcb_flush(c_);
     return true;
   }
+  // Asks the window manager to close the window, as its close box does (the
+  // manager then sends the window WM_DELETE_WINDOW).
+  bool AskToClose(WId w) {
+    if (!Connected()) return false;
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = Id(w);
+    ask.type = Atom("_NET_CLOSE_WINDOW");
+    ask.data.data32[0] = XCB_CURRENT_TIME;
+    ask.data.data32[1] = 2;  // asked by the user, through the manager's own controls
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(c_);
+    return true;
+  }
+
   // Clicks the menu bar's menu and then its item with the real mouse; the
   // item only when the menu came up.
   void ClickMenuItem(QMainWindow& window, QMenu* menu, QAction* item) {

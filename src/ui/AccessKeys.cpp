@@ -91,18 +91,25 @@ class CommandFocus final : public QObject {
       case QEvent::Shortcut: return Shortcut(watched, static_cast<QShortcutEvent*>(event));
       case QEvent::MouseButtonPress: {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w == nullptr || !event->spontaneous()) return false;
+        // A click on a commit's own message answers it: no command.
+        if (w == nullptr || !event->spontaneous() || CommitRunning()) return false;
         return Press(w, static_cast<QMouseEvent*>(event));
       }
       case QEvent::ContextMenu: return std::exchange(eatContextMenu_, false);
       case QEvent::KeyPress:
-        clickLeft_.reset();
-        eatContextMenu_ = false;
+        // (Keys and clicks that answer a commit's message are inside that
+        // press's handling: what it noted stays for it.)
+        if (!CommitRunning()) {
+          clickLeft_.reset();
+          eatContextMenu_ = false;
+        }
         return Escape(watched, static_cast<QKeyEvent*>(event));
       case QEvent::MouseButtonRelease:
         // What a press noted is for that press alone.
-        clickLeft_.reset();
-        eatContextMenu_ = false;
+        if (!CommitRunning()) {
+          clickLeft_.reset();
+          eatContextMenu_ = false;
+        }
         return false;
       case QEvent::Close: {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -140,15 +147,17 @@ class CommandFocus final : public QObject {
     // An entry box that was left says what became of its value; any other
     // control refused when it showed a message.
     const bool left = LastLeave().serial != serial;
-    if (left && LastLeave().result == CommitResult::TakenAfterYes) {
-      // The question had the keyboard: the button is clicked once the window
-      // beneath it has it back.
+    const bool asked = modalShows_ != shown;
+    if (left && LastLeave().result != CommitResult::Refused && asked) {
+      // A question answered Yes, or a message of what the value led to, had
+      // the keyboard: the button is clicked once the window beneath it has
+      // it back.
       QTimer::singleShot(0, button, [target] {
         if (target && target->isVisible() && target->isEnabled()) target->click();
       });
       return true;
     }
-    const bool go = left ? LastLeave().result != CommitResult::Refused : modalShows_ == shown;
+    const bool go = left ? LastLeave().result != CommitResult::Refused : !asked;
     // The click comes at once, as the mouse's does on release: a click put
     // off to a timer could still come after the window had closed.
     if (target && go && target->hasFocus() && target->isVisible() && target->isEnabled()) target->click();
@@ -160,17 +169,15 @@ class CommandFocus final : public QObject {
     eatContextMenu_ = false;
     if (left && LastLeave().serial != left->serial) {
       // The press took the focus from an entry box, which committed.
-      switch (LastLeave().result) {
-        case CommitResult::Taken: break;
-        case CommitResult::Refused:
-          // The box keeps the focus with its value; the press does nothing.
-          eatContextMenu_ = event->button() == Qt::RightButton;
-          return true;
-        case CommitResult::TakenAfterYes:
-          // The question took the release with it: the press's command comes
-          // once this press is done with.
-          return Repeat(w, event);
+      if (LastLeave().result == CommitResult::Refused) {
+        // The box keeps the focus with its value; the press does nothing.
+        eatContextMenu_ = event->button() == Qt::RightButton;
+        return true;
       }
+      // A question answered Yes, or a message of what the value led to (a
+      // table computed anew), took the release with it: the press's command
+      // comes once this press is done with.
+      if (left->modalShows != modalShows_) return Repeat(w, event);
     }
     return PressCommand(w, event, left ? std::optional<int>(left->modalShows) : std::nullopt);
   }

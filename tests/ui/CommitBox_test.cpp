@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -198,18 +199,19 @@ TEST(CommitBox, EventsWaitWhileACommitRuns) {
   EXPECT_TRUE(ran);
 }
 
-enum class Path { Escape, CloseBox, AccessKey };
+enum class Path { Escape, CloseBox, AccessKey, Click };
 
 const char* Name(Path p) {
   switch (p) {
     case Path::Escape: return "Escape";
     case Path::CloseBox: return "the close box";
     case Path::AccessKey: return "Alt+G";
+    case Path::Click: return "a click on Go";
   }
   return "";
 }
 
-void Take(Path path, EntryDialog& dialog) {
+void Take(Path path, EntryDialog& dialog, const ModalAnswerer& answer) {
   switch (path) {
     case Path::Escape: QTest::keyClick(dialog.box, Qt::Key_Escape); break;
     case Path::CloseBox: {
@@ -220,11 +222,31 @@ void Take(Path path, EntryDialog& dialog) {
       break;
     }
     case Path::AccessKey: QTest::keyClick(dialog.box, Qt::Key_G, Qt::AltModifier); break;
+    case Path::Click: {
+      // As the window system sends a quick click: the press, and the release
+      // after it; a message the press's commit showed had the release, which
+      // went to the message's window and is lost to the button.
+      const QPoint at = dialog.go->rect().center();
+      const QPoint global = dialog.go->mapToGlobal(at);
+      QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QSpontaneKeyEvent::setSpontaneous(&press);
+      // Straight to the application, which gives the button the focus first
+      // as with a press from the window system (sendEvent would make it the
+      // program's own).
+      qApp->notify(dialog.go, &press);
+      if (answer.texts.isEmpty()) {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        qApp->notify(dialog.go, &release);
+      }
+      break;
+    }
   }
 }
 
-// Escape and the close box (a Cancel) and an access key act on what the box
-// shows: a refused value stops them, a value taken after Yes lets them go on.
+// Escape and the close box (a Cancel), an access key and a click act on what
+// the box shows: a refused value stops them; a value taken after Yes, or
+// taken with a message of what it led to, lets them go on.
 TEST(CommitBox, EveryPathStopsAtARefusalAndGoesOnAfterYes) {
   InstallCommandFocus();
   ProgramHost host;
@@ -239,30 +261,51 @@ TEST(CommitBox, EveryPathStopsAtARefusalAndGoesOnAfterYes) {
       {"-1", QMessageBox::Ok, false, "1"},
       {"99", QMessageBox::Yes, true, "99"},
       {"99", QMessageBox::No, false, "1"},
+      {"8", QMessageBox::Ok, true, "8"},
   };
-  for (const Path path : {Path::Escape, Path::CloseBox, Path::AccessKey}) {
+  // How the user answers the message: the button pressed by the keyboard
+  // (Space) or clicked with the mouse; the keys and clicks of the answer are
+  // no command of their own.
+  enum class By { Keyboard, Mouse };
+  for (const Path path : {Path::Escape, Path::CloseBox, Path::AccessKey, Path::Click})
+  for (const By by : {By::Keyboard, By::Mouse})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(Name(path)) + ", typed " + c.typed);
+      SCOPED_TRACE(std::string(Name(path)) + ", typed " + c.typed + (by == By::Mouse ? ", answered by mouse" : ""));
       ModalAnswerer answer;
       EntryDialog dialog;
       ShowTyped(dialog, c.typed);
-      if (c.answer != QMessageBox::NoButton) answer.AnswerMessage(c.answer);
-      Take(path, dialog);
+      if (c.answer != QMessageBox::NoButton) {
+        answer.Act([&answer, &c, by](QWidget* w) {
+          auto* box = qobject_cast<QMessageBox*>(w);
+          ASSERT_NE(box, nullptr);
+          answer.texts << box->text();
+          QAbstractButton* b = box->button(c.answer);
+          ASSERT_NE(b, nullptr);
+          if (by == By::Keyboard) {
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Space);
+          } else {
+            QTest::mouseClick(b, Qt::LeftButton);
+          }
+        });
+      }
+      Take(path, dialog, answer);
       EXPECT_EQ(answer.Pending(), 0);
       EXPECT_EQ(dialog.stored, c.stored);
-      const QStringList& seen = path == Path::AccessKey ? dialog.seenAtClick : dialog.seenAtReject;
+      const bool go = path == Path::AccessKey || path == Path::Click;
+      const QStringList& seen = go ? dialog.seenAtClick : dialog.seenAtReject;
       // After a question the click comes once the key is done with.
       if (c.goesOn) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, ::trovalin::test::kEventuallyMs));
       }
       EXPECT_EQ(seen, c.goesOn ? QStringList{c.stored} : QStringList{});
-      EXPECT_EQ(dialog.isVisible(), !(c.goesOn && path != Path::AccessKey));
+      EXPECT_EQ(dialog.isVisible(), !(c.goesOn && !go));
+      EXPECT_FALSE(dialog.go->isDown()) << "Go stays drawn pressed";
       if (!c.goesOn) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.box->hasFocus(); }, ::trovalin::test::kEventuallyMs)) << "the focus left the box";
       }
       EXPECT_EQ(dialog.commits, 1);
     }
-  }
 }
 
 // The question before a shut-down after a trapped error waits for a button:

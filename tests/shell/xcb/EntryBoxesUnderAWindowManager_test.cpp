@@ -184,7 +184,9 @@ TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
 // A click whose press and release come together (a touchpad's tap) right
 // after a value typed into a box: the value is taken and the button acts,
 // and is not left drawn pressed. "Copy to Clipboard" opens its menu of the
-// two kinds of text; "Close" closes the window.
+// two kinds of text; "Close" closes the window. Also where the table worked
+// out from the value warns first that the flume has no tailwater data: once
+// its message is answered, the button acts.
 TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingActs) {
   if (!test::OnWindowManagerDisplay()) {
     test::RunCaseUnderWindowManager();
@@ -194,27 +196,39 @@ TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingActs) {
   ASSERT_TRUE(on.Ready());
   test::XServerFacts& x = on.x;
   test::SavedFlumeInProgram& program = on.program;
-  for (const char* button : {"CmdClipboard", "CmdClose"}) {
-    SCOPED_TRACE(button);
-    const bool closes = QByteArray(button) == "CmdClose";
+  struct Case {
+    const char* button;
+    bool tailwaterData;
+  };
+  const Case cases[] = {{"CmdClipboard", true}, {"CmdClose", true}, {"CmdClipboard", false}, {"CmdClose", false}};
+  const QString noData = "Discharge limits and/or tailwater data values are zero.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.tailwaterData ? "" : ", no tailwater data"));
+    const bool closes = QByteArray(c.button) == "CmdClose";
+    // As the file holds it, so the flume counts as unchanged.
+    Document().CurrentFlume.TailwaterAtQmax = c.tailwaterData ? 0.5f : 0;
+    Document().SavedFlume.TailwaterAtQmax = Document().CurrentFlume.TailwaterAtQmax;
     ModalAnswerer answer;
     QString copied, typed;
     bool acted = false, drawnPressed = true;
+    QStringList warned;
     QApplication::clipboard()->clear();
     const bool came = InModalWindow(
         answer, x, [&] { program.Main().Item("mnuRatingTables")->trigger(); },
         [&](QDialog* d) {
           auto* tabs = d->findChild<QTabWidget*>();
           ASSERT_NE(tabs, nullptr);
+          if (!c.tailwaterData) answer.AnswerMessage(QMessageBox::Ok);
           tabs->setCurrentIndex(3);  // the ditchrider's table
+          ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Pending() == 0; }, ::trovalin::test::kEventuallyMs));
           auto* max = d->findChild<QLineEdit*>("DitchMaxTxt");
-          auto* b = d->findChild<QPushButton*>(button);
+          auto* b = d->findChild<QPushButton*>(c.button);
           auto* kinds = d->findChild<QMenu*>("mnuPopupClip");
           ASSERT_TRUE(max != nullptr && b != nullptr && kinds != nullptr);
           ASSERT_TRUE(QTest::qWaitFor([&] { return max->isVisible() && b->isVisible(); }, ::trovalin::test::kEventuallyMs));
           ASSERT_TRUE(x.WindowManagerCaughtUp());
-          TypeInto(max, "0.4");
-          answer.AnswerMessage(QMessageBox::Ok);  // any message is a fault, told below
+          TypeInto(max, "0.7");
+          answer.AnswerMessage(QMessageBox::Ok);  // a message of its own table without tailwater data
           x.Click(b->mapToGlobal(b->rect().center()));
           acted = QTest::qWaitFor([&] { return closes ? !d->isVisible() : kinds->isVisible(); },
                                   ::trovalin::test::kEventuallyMs);
@@ -231,11 +245,12 @@ TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingActs) {
     ASSERT_TRUE(came) << "no rating tables window";
     EXPECT_TRUE(acted) << "the click was lost";
     EXPECT_FALSE(drawnPressed) << "the button stays drawn pressed";
-    EXPECT_EQ(typed, "0.4") << "the value typed was not taken";
-    EXPECT_TRUE(answer.texts.isEmpty()) << answer.texts.join(" / ").toStdString();
+    EXPECT_EQ(typed, "0.7") << "the value typed was not taken";
+    for (const QString& t : answer.texts) warned << (t.startsWith(noData) ? "no tailwater data" : t);
+    EXPECT_EQ(warned.join(" / ").toStdString(), c.tailwaterData ? "" : "no tailwater data / no tailwater data");
     if (!closes) {
       // The table of the heads up to the one typed.
-      EXPECT_TRUE(copied.contains("0.4")) << copied.toStdString();
+      EXPECT_TRUE(copied.contains("0.70")) << copied.left(600).toStdString();
     }
   }
 }

@@ -25,6 +25,7 @@
 #include "model/Document.h"
 #include "shell/MDIForm1.h"
 #include "shell/xcb/FlumeOnTheDisplay.h"
+#include "shell/xcb/UserAtTheKeyboard.h"
 #include "shell/xcb/XServerFacts.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SavedFlumeInProgram.h"
@@ -33,53 +34,14 @@
 namespace trovalin {
 namespace {
 
+using test::InModalWindow;
+using test::kEscape;
+using test::KeyboardIn;
+using test::kTab;
 using test::ModalAnswerer;
 using test::SavedFlumeInProgram;
+using test::TypeInto;
 using test::XServerFacts;
-
-// Key syms of the keys typed.
-constexpr uint32_t kEscape = 0xff1b, kTab = 0xff09;
-
-// Clicks into the box and types the text over its whole text, as the user
-// does; the focus stays in the box.
-void TypeInto(QLineEdit* box, const QString& text) {
-  box->setFocus(Qt::MouseFocusReason);
-  QApplication::processEvents();
-  box->selectAll();
-  QTest::keyClicks(box, text);
-}
-
-// Runs `drive` once the modal window that `open` brings up is on the screen
-// with the keyboard; `drive` closes it. False when none came up.
-bool InModalWindow(ModalAnswerer& answer, XServerFacts& x, const std::function<void()>& open,
-                   const std::function<void(QDialog*)>& drive) {
-  bool came = false;
-  answer.Act([&](QWidget* w) {
-    came = true;
-    auto* d = qobject_cast<QDialog*>(w);
-    QTimer::singleShot(0, w, [&, d] {
-      if (d == nullptr) return;
-      EXPECT_TRUE(QTest::qWaitForWindowActive(d, ::trovalin::test::kEventuallyMs));
-      EXPECT_TRUE(x.WindowManagerCaughtUp());
-      drive(d);
-      if (d->isVisible()) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
-    });
-  });
-  open();
-  return came;
-}
-
-// The program has the keyboard where `window` keeps its focus: Qt's view and
-// the X server's.
-bool KeyboardIn(XServerFacts& x, QWidget* window) {
-  return QTest::qWaitFor(
-      [&] {
-        QWidget* focus = QApplication::focusWidget();
-        return QApplication::activeWindow() == window && focus != nullptr && focus->window() == window &&
-               x.InputFocus() == window->winId();
-      },
-      ::trovalin::test::kEventuallyMs);
-}
 
 // Escape over a value typed (no Tab) asks as after Tab; Yes closes the
 // dialog, and the keyboard is back in the dimensions window: the keys typed
@@ -150,7 +112,9 @@ TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
     const char* item;
     const char* box;
   };
-  const Case cases[] = {{"mnuEquation", "EqRangeTxt_1"}, {"mnuRatingTables", "RangeMaxTxt"}};
+  // The head maximum of each window: the equation's range, the rating
+  // tables' range by head, the wall gages' fixed-head intervals.
+  const Case cases[] = {{"mnuEquation", "EqRangeTxt_1"}, {"mnuRatingTables", "RangeMaxTxt"}, {"mnuWallGage", "HTxt_1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     ModalAnswerer answer;

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "model/Document.h"
+#include "model/FlumeRecord.h"
 #include "shell/LoadDBForm.h"
 #include "shell/MDIForm1.h"
 #include "shell/xcb/FlumeOnTheDisplay.h"
@@ -176,10 +177,14 @@ TEST(QuestionsUnderAWindowManager, EscapeOverADuplicateDischargeKeepsTheLookupTa
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());
   XServerFacts& x = on.x;
+  // The flume's lookup table holds two rows: (0.001, 0.05) and (0.02, 0.2).
+  Document().CurrentFlume.TailwaterTable[1] = {0.05f, 0.001f, kFalse, kFalse};
+  Document().CurrentFlume.TailwaterTable[2] = {0.2f, 0.02f, kFalse, kFalse};
   ModalAnswerer answer;
   QStringList messages;
+  QString shown;
   bool stayed = false, keyboard = false;
-  int cellRow = -1, rowTyped = -1;
+  int cellRow = -1;
   const bool came = InModalWindow(
       answer, x, [&] { on.program.Main().Item("mnuFlumeCanalData")->trigger(); },
       [&](QDialog* d) {
@@ -206,12 +211,10 @@ TEST(QuestionsUnderAWindowManager, EscapeOverADuplicateDischargeKeepsTheLookupTa
           return QTest::qWaitFor([&] { return grid->currentRow() == row && box->hasFocus(); }, kEventuallyMs);
         };
         // The discharge of the first row, typed into the second.
-        const QString taken = grid->item(0, 0) != nullptr ? grid->item(0, 0)->text() : QString();
-        ASSERT_FALSE(taken.isEmpty() || taken == "---") << "the table has no first row";
-        rowTyped = 1;
-        ASSERT_TRUE(clickCell(rowTyped)) << "the click gave the cell no box";
+        ASSERT_TRUE(clickCell(1)) << "the click gave the cell no box";
+        ASSERT_EQ(box->text(), "0.02");
         box->selectAll();
-        QTest::keyClicks(box, taken);
+        QTest::keyClicks(box, "0.001");
         answer.AnswerMessage(QMessageBox::Ok);
         x.Type({kEscape});
         ASSERT_TRUE(QTest::qWaitFor([&] { return answer.texts.size() == 1; }, kEventuallyMs)) << "no message";
@@ -221,16 +224,19 @@ TEST(QuestionsUnderAWindowManager, EscapeOverADuplicateDischargeKeepsTheLookupTa
         stayed = d->isVisible();
         keyboard = KeyboardIn(x, d) && box->hasFocus();
         cellRow = grid->currentRow();
+        shown = box->text();
         // Cancel drops the edits without a question.
         if (stayed) QMetaObject::invokeMethod(d->findChild<QPushButton*>("CmdCancel"), "click", Qt::QueuedConnection);
       });
   ASSERT_TRUE(came) << "no property dialog";
+  EXPECT_EQ(answer.texts, messages) << "asked more after the message";
   ASSERT_EQ(messages.size(), 1);
   EXPECT_EQ(messages[0].toStdString(),
             "You cannot enter two different tailwater levels for the same flow rate.  Please enter a unique discharge.");
   EXPECT_TRUE(stayed) << "Escape closed the dialog after the message";
   EXPECT_TRUE(keyboard) << "the keyboard is not back in the cell";
-  EXPECT_EQ(cellRow, rowTyped) << "the box left the cell typed into";
+  EXPECT_EQ(cellRow, 1) << "the box left the cell typed into";
+  EXPECT_EQ(shown, "0.02") << "the cell's value is not back";
 }
 
 // A path typed into the database import dialog that names no table: Escape

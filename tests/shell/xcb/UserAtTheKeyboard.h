@@ -34,13 +34,16 @@ inline void TypeInto(QLineEdit* box, const QString& text) {
 }
 
 // Runs `drive` once the modal window that `open` brings up is on the screen
-// with the keyboard; `drive` closes it. False when none came up.
+// with the keyboard; `drive` closes it. The answers `drive` leaves waiting
+// are for the windows that come over it, never for it. False when none came
+// up.
 inline bool InModalWindow(ModalAnswerer& answer, XServerFacts& x, const std::function<void()>& open,
                           const std::function<void(QDialog*)>& drive) {
   bool came = false;
   answer.Act([&](QWidget* w) {
     came = true;
     auto* d = qobject_cast<QDialog*>(w);
+    answer.PassOver(w);
     QTimer::singleShot(0, w, [&, d] {
       if (d == nullptr) return;
       EXPECT_TRUE(QTest::qWaitForWindowActive(d, kEventuallyMs));

@@ -97,19 +97,10 @@ class CommandFocus final : public QObject {
       }
       case QEvent::ContextMenu: return std::exchange(eatContextMenu_, false);
       case QEvent::KeyPress:
-        // (Keys and clicks that answer a commit's message are inside that
-        // press's handling: what it noted stays for it.)
-        if (!CommitRunning()) {
-          clickLeft_.reset();
-          eatContextMenu_ = false;
-        }
+        ForgetThePress();
         return Escape(watched, static_cast<QKeyEvent*>(event));
       case QEvent::MouseButtonRelease:
-        // What a press noted is for that press alone.
-        if (!CommitRunning()) {
-          clickLeft_.reset();
-          eatContextMenu_ = false;
-        }
+        ForgetThePress();
         return false;
       case QEvent::Close: {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -126,6 +117,16 @@ class CommandFocus final : public QObject {
   }
 
  private:
+  // What a press noted is for that press alone, once it is done with. A
+  // release (or a key) that comes while the commit the press started waits
+  // in its question leaves the note alone: the press's command comes after
+  // that commit.
+  void ForgetThePress() {
+    if (CommitRunning()) return;
+    clickLeft_.reset();
+    eatContextMenu_ = false;
+  }
+
   bool Shortcut(QObject* watched, QShortcutEvent* event) {
     auto* button = qobject_cast<QAbstractButton*>(watched);
     if (event->isAmbiguous()) return false;

@@ -553,7 +553,8 @@ TEST_F(StartupInProcess, AFlumeNamedFromTheCurrentFolderIsHeldByItsFullPath) {
 
   CurrentFolder inB(base.filePath("b"));
   ASSERT_EQ(StartProgram({}, folder), 0);
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  // The window system activates the splash in its own time.
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, test::kEventuallyMs));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the splash goes
   QAction* first = MainForm()->Item("mnuRecent_1");
   ASSERT_NE(first, nullptr);
@@ -622,7 +623,8 @@ TEST_F(StartupInProcess, TheSplashStaysAboveTheMainWindowAndAKeyClosesIt) {
   ASSERT_TRUE(splash->isVisible());
   ASSERT_NE(splash->windowHandle(), nullptr);
   EXPECT_EQ(splash->windowHandle()->transientParent(), MainForm()->windowHandle());
-  EXPECT_EQ(QApplication::activeWindow(), splash);
+  // The window system activates it in its own time.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == splash; }, test::kEventuallyMs));
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
   EXPECT_EQ(focus->window(), splash);

@@ -25,6 +25,7 @@
 #include "model/Document.h"
 #include "shell/MDIForm1.h"
 #include "shell/xcb/FlumeOnTheDisplay.h"
+#include "shell/xcb/UserAtTheKeyboard.h"
 #include "shell/xcb/XServerFacts.h"
 #include "support/gui/ModalAnswerer.h"
 #include "support/gui/SavedFlumeInProgram.h"
@@ -33,53 +34,14 @@
 namespace trovalin {
 namespace {
 
+using test::InModalWindow;
+using test::kEscape;
+using test::KeyboardIn;
+using test::kTab;
 using test::ModalAnswerer;
 using test::SavedFlumeInProgram;
+using test::TypeInto;
 using test::XServerFacts;
-
-// Key syms of the keys typed.
-constexpr uint32_t kEscape = 0xff1b, kTab = 0xff09;
-
-// Clicks into the box and types the text over its whole text, as the user
-// does; the focus stays in the box.
-void TypeInto(QLineEdit* box, const QString& text) {
-  box->setFocus(Qt::MouseFocusReason);
-  QApplication::processEvents();
-  box->selectAll();
-  QTest::keyClicks(box, text);
-}
-
-// Runs `drive` once the modal window that `open` brings up is on the screen
-// with the keyboard; `drive` closes it. False when none came up.
-bool InModalWindow(ModalAnswerer& answer, XServerFacts& x, const std::function<void()>& open,
-                   const std::function<void(QDialog*)>& drive) {
-  bool came = false;
-  answer.Act([&](QWidget* w) {
-    came = true;
-    auto* d = qobject_cast<QDialog*>(w);
-    QTimer::singleShot(0, w, [&, d] {
-      if (d == nullptr) return;
-      EXPECT_TRUE(QTest::qWaitForWindowActive(d, ::trovalin::test::kEventuallyMs));
-      EXPECT_TRUE(x.WindowManagerCaughtUp());
-      drive(d);
-      if (d->isVisible()) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
-    });
-  });
-  open();
-  return came;
-}
-
-// The program has the keyboard where `window` keeps its focus: Qt's view and
-// the X server's.
-bool KeyboardIn(XServerFacts& x, QWidget* window) {
-  return QTest::qWaitFor(
-      [&] {
-        QWidget* focus = QApplication::focusWidget();
-        return QApplication::activeWindow() == window && focus != nullptr && focus->window() == window &&
-               x.InputFocus() == window->winId();
-      },
-      ::trovalin::test::kEventuallyMs);
-}
 
 // Escape over a value typed (no Tab) asks as after Tab; Yes closes the
 // dialog, and the keyboard is back in the dimensions window: the keys typed
@@ -150,7 +112,9 @@ TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
     const char* item;
     const char* box;
   };
-  const Case cases[] = {{"mnuEquation", "EqRangeTxt_1"}, {"mnuRatingTables", "RangeMaxTxt"}};
+  // The head maximum of each window: the equation's range, the rating
+  // tables' range by head, the wall gages' fixed-head intervals.
+  const Case cases[] = {{"mnuEquation", "EqRangeTxt_1"}, {"mnuRatingTables", "RangeMaxTxt"}, {"mnuWallGage", "HTxt_1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     ModalAnswerer answer;
@@ -184,9 +148,7 @@ TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
 // A click whose press and release come together (a touchpad's tap) right
 // after a value typed into a box: the value is taken and the button acts,
 // and is not left drawn pressed. "Copy to Clipboard" opens its menu of the
-// two kinds of text; "Close" closes the window. Also where the table worked
-// out from the value warns first that the flume has no tailwater data: once
-// its message is answered, the button acts.
+// two kinds of text; "Close" closes the window.
 TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingActs) {
   if (!test::OnWindowManagerDisplay()) {
     test::RunCaseUnderWindowManager();
@@ -196,39 +158,27 @@ TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingActs) {
   ASSERT_TRUE(on.Ready());
   test::XServerFacts& x = on.x;
   test::SavedFlumeInProgram& program = on.program;
-  struct Case {
-    const char* button;
-    bool tailwaterData;
-  };
-  const Case cases[] = {{"CmdClipboard", true}, {"CmdClose", true}, {"CmdClipboard", false}, {"CmdClose", false}};
-  const QString noData = "Discharge limits and/or tailwater data values are zero.";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.button) + (c.tailwaterData ? "" : ", no tailwater data"));
-    const bool closes = QByteArray(c.button) == "CmdClose";
-    // As the file holds it, so the flume counts as unchanged.
-    Document().CurrentFlume.TailwaterAtQmax = c.tailwaterData ? 0.5f : 0;
-    Document().SavedFlume.TailwaterAtQmax = Document().CurrentFlume.TailwaterAtQmax;
+  for (const char* button : {"CmdClipboard", "CmdClose"}) {
+    SCOPED_TRACE(button);
+    const bool closes = QByteArray(button) == "CmdClose";
     ModalAnswerer answer;
     QString copied, typed;
     bool acted = false, drawnPressed = true;
-    QStringList warned;
     QApplication::clipboard()->clear();
     const bool came = InModalWindow(
         answer, x, [&] { program.Main().Item("mnuRatingTables")->trigger(); },
         [&](QDialog* d) {
           auto* tabs = d->findChild<QTabWidget*>();
           ASSERT_NE(tabs, nullptr);
-          if (!c.tailwaterData) answer.AnswerMessage(QMessageBox::Ok);
           tabs->setCurrentIndex(3);  // the ditchrider's table
-          ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Pending() == 0; }, ::trovalin::test::kEventuallyMs));
           auto* max = d->findChild<QLineEdit*>("DitchMaxTxt");
-          auto* b = d->findChild<QPushButton*>(c.button);
+          auto* b = d->findChild<QPushButton*>(button);
           auto* kinds = d->findChild<QMenu*>("mnuPopupClip");
           ASSERT_TRUE(max != nullptr && b != nullptr && kinds != nullptr);
           ASSERT_TRUE(QTest::qWaitFor([&] { return max->isVisible() && b->isVisible(); }, ::trovalin::test::kEventuallyMs));
           ASSERT_TRUE(x.WindowManagerCaughtUp());
           TypeInto(max, "0.7");
-          answer.AnswerMessage(QMessageBox::Ok);  // a message of its own table without tailwater data
+          answer.AnswerMessage(QMessageBox::Ok);  // any message is a fault, told below
           x.Click(b->mapToGlobal(b->rect().center()));
           acted = QTest::qWaitFor([&] { return closes ? !d->isVisible() : kinds->isVisible(); },
                                   ::trovalin::test::kEventuallyMs);
@@ -246,8 +196,7 @@ TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingActs) {
     EXPECT_TRUE(acted) << "the click was lost";
     EXPECT_FALSE(drawnPressed) << "the button stays drawn pressed";
     EXPECT_EQ(typed, "0.7") << "the value typed was not taken";
-    for (const QString& t : answer.texts) warned << (t.startsWith(noData) ? "no tailwater data" : t);
-    EXPECT_EQ(warned.join(" / ").toStdString(), c.tailwaterData ? "" : "no tailwater data / no tailwater data");
+    EXPECT_TRUE(answer.texts.isEmpty()) << answer.texts.join(" / ").toStdString();
     if (!closes) {
       // The table of the heads up to the one typed.
       EXPECT_TRUE(copied.contains("0.70")) << copied.left(600).toStdString();

@@ -80,7 +80,7 @@ void ModalAnswerer::Act(std::function<void(QWidget*)> action) { actions_.push_ba
 
 void ModalAnswerer::Poll() {
   QWidget* w = QApplication::activeModalWidget();
-  if (w == nullptr || w == last_ || actions_.empty()) {
+  if (w == nullptr || w == last_ || w == passOver_ || actions_.empty()) {
     if (w == nullptr) last_ = nullptr;
     return;
   }

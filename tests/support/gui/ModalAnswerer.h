@@ -31,6 +31,11 @@ class ModalAnswerer {
   // given `typed` and accepted, or cancelled when `typed` is null.
   void AnswerInput(const char* typed, InputSeen& seen);
 
+  // The window the test works in: a question over it leaves it the active
+  // modal window again once answered, and it is then no new window to
+  // answer (an answer waiting for the next question is kept for it).
+  void PassOver(QWidget* w) { passOver_ = w; }
+
   // Texts and titles of the message boxes seen, in order.
   QStringList texts;
   QStringList titles;
@@ -45,6 +50,7 @@ class ModalAnswerer {
   // Cleared when the widget dies or hides, so a new box at the same address, or
   // the same dialog shown again, counts as new however late the timer runs.
   QPointer<QWidget> last_;
+  QPointer<QWidget> passOver_;
   class QTimer* timer_;
   class QObject* hideWatcher_;
 };

@@ -39,7 +39,7 @@ using test::SavedFlumeInProgram;
 using test::XServerFacts;
 
 // Key syms of the keys typed.
-constexpr uint32_t kEscape = 0xff1b, kReturn = 0xff0d, kEnd = 0xff57;
+constexpr uint32_t kEscape = 0xff1b, kReturn = 0xff0d;
 constexpr int kTries = 24;
 
 bool Eventually(const std::function<bool()>& condition) {
@@ -149,10 +149,12 @@ TEST(KeyboardUnderAWindowManager, TheKeyboardComesBackAfterEveryQuestion) {
     auto* width = d->findChild<QLineEdit*>("SecDimTxt_0");
     EXPECT_TRUE(width != nullptr && Eventually([&] { return width->hasFocus(); })) << "no Bottom Width box";
     if (width == nullptr) return nullptr;
-    const QString before = width->text();
-    x.Type({kEnd});
-    x.Type({'1'});
-    EXPECT_TRUE(Eventually([&] { return width->text() == before + "1"; })) << width->text().toStdString();
+    // The box selects its whole text as it takes the focus; one digit typed
+    // over it is a new value.
+    EXPECT_TRUE(Eventually([&] { return width->selectedText() == width->text() && x.WindowManagerCaughtUp(); }));
+    const char digit = width->text() == "2" ? '3' : '2';
+    x.Type({static_cast<uint32_t>(digit)});
+    EXPECT_TRUE(Eventually([&] { return width->text() == QString(QChar(digit)); })) << width->text().toStdString();
     x.AskToClose(XServerFacts::IdOf(d));
     return nullptr;
   };

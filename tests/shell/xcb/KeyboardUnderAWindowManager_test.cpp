@@ -39,7 +39,7 @@ using test::SavedFlumeInProgram;
 using test::XServerFacts;
 
 // Key syms of the keys typed.
-constexpr uint32_t kEscape = 0xff1b, kReturn = 0xff0d;
+constexpr uint32_t kEscape = 0xff1b, kReturn = 0xff0d, kTab = 0xff09, kControl = 0xffe3;
 constexpr int kTries = 24;
 
 bool Eventually(const std::function<bool()>& condition) {
@@ -104,15 +104,19 @@ bool UpWithTheKeyboard(XServerFacts& x, QWidget* w) {
          Eventually([&] { return x.InputFocus() == XServerFacts::IdOf(w); });
 }
 
-// Clicks into the box and types `text` over its whole text on the keyboard.
-bool TypeOnTheKeyboard(XServerFacts& x, QLineEdit* box, const QString& text) {
-  Arriving click(box, QEvent::MouseButtonRelease);
-  x.Click(box->mapToGlobal(box->rect().center()));
-  if (!Eventually([&] { return click.count > 0 && box->hasFocus(); })) return false;
+// Puts the focus into the box as a click does and types `text` over its
+// whole text on the keyboard. "" when the box then holds it, else what went
+// wrong.
+QString TypeOnTheKeyboard(XServerFacts& x, QLineEdit* box, const QString& text) {
+  box->setFocus(Qt::MouseFocusReason);
+  // The box selects its whole text once more after taking the focus.
   QApplication::processEvents();
   box->selectAll();
   for (QChar c : text) x.Type({c.unicode()});
-  return Eventually([&] { return box->text() == text; });
+  if (!Eventually([&] { return box->text() == text; })) {
+    return "typed " + text + ", the box holds " + box->text() + ": " + KeyboardNow(x, box->window());
+  }
+  return {};
 }
 
 // One of the user's sequences: a modal window opened from the dimensions
@@ -158,7 +162,25 @@ TEST(KeyboardUnderAWindowManager, TheKeyboardComesBackAfterEveryQuestion) {
     x.AskToClose(XServerFacts::IdOf(d));
     return nullptr;
   };
+  // Where the user works in the dimensions window: the Sill Height box.
+  auto inSillHeight = [](SavedFlumeInProgram& p) -> QWidget* {
+    p.SillHeightBox()->setFocus(Qt::MouseFocusReason);
+    return p.SillHeightBox();
+  };
   const std::vector<Sequence> sequences = {
+      // The property dialog by Ctrl+F, a roughness typed, Tab, Escape, Yes to
+      // abandoning it.
+      {"the property dialog's Escape", inSillHeight, [](SavedFlumeInProgram&, XServerFacts& x) { x.Type({kControl, 'f'}); },
+       [](QDialog* d, XServerFacts& x) -> QWidget* {
+         auto* rough = d->findChild<QLineEdit*>("Text1_1");
+         EXPECT_TRUE(rough != nullptr && Eventually([&] { return rough->isVisible(); })) << "no Roughness Height box";
+         if (rough == nullptr) return nullptr;
+         EXPECT_EQ(TypeOnTheKeyboard(x, rough, "0.0003").toStdString(), "");
+         x.Type({kTab});
+         x.Type({kEscape});
+         return nullptr;
+       },
+       "Abandon changes?", {'y'}},
       {"the Edit Approach Section button",
        [](SavedFlumeInProgram& p) -> QWidget* {
          p.Dims()->findChild<QTabWidget*>("SectionsTab")->setCurrentIndex(0);
@@ -170,30 +192,27 @@ TEST(KeyboardUnderAWindowManager, TheKeyboardComesBackAfterEveryQuestion) {
        },
        editSection, "Keep modifications?", {'n'}},
       {"the menu command, from the Sill Height box",
-       [](SavedFlumeInProgram& p) -> QWidget* {
+       [inSillHeight](SavedFlumeInProgram& p) -> QWidget* {
          p.Dims()->findChild<QTabWidget*>("SectionsTab")->setCurrentIndex(0);
-         p.SillHeightBox()->setFocus(Qt::MouseFocusReason);
-         return p.SillHeightBox();
+         return inSillHeight(p);
        },
        [](SavedFlumeInProgram& p, XServerFacts&) { p.Main().Item("mnuPopupEditSection")->trigger(); }, editSection,
        "Keep modifications?", {'n'}},
       // The Equation window, a head too high typed into Maximum, Escape: the
       // message, OK, and the keyboard is back in Maximum.
-      {"the Equation window's Maximum",
-       [](SavedFlumeInProgram& p) -> QWidget* {
-         p.SillHeightBox()->setFocus(Qt::MouseFocusReason);
-         return p.SillHeightBox();
-       },
+      {"the Equation window's Maximum", inSillHeight,
        [](SavedFlumeInProgram& p, XServerFacts&) { p.Main().Item("mnuEquation")->trigger(); },
        [](QDialog* d, XServerFacts& x) -> QWidget* {
          auto* byHead = d->findChild<QRadioButton*>("RangeTypeOption_0");
          auto* max = d->findChild<QLineEdit*>("EqRangeTxt_1");
          EXPECT_TRUE(byHead != nullptr && max != nullptr) << "no range of heads";
          if (byHead == nullptr || max == nullptr) return nullptr;
+         Arriving click(byHead, QEvent::MouseButtonRelease);
          x.Click(byHead->mapToGlobal(byHead->rect().center()));
-         EXPECT_TRUE(Eventually([&] { return byHead->isChecked() && max->isVisible() && max->isEnabled(); }));
+         EXPECT_TRUE(Eventually(
+             [&] { return click.count > 0 && byHead->isChecked() && max->isVisible() && max->isEnabled(); }));
          EXPECT_TRUE(x.WindowManagerCaughtUp());
-         EXPECT_TRUE(TypeOnTheKeyboard(x, max, "5")) << max->text().toStdString();
+         EXPECT_EQ(TypeOnTheKeyboard(x, max, "5").toStdString(), "");
          x.Type({kEscape});
          return max;
        },

@@ -220,8 +220,12 @@ TEST(KeyboardUnderAWindowManager, TheKeyboardComesBackAfterEveryQuestion) {
   };
 
   for (const Sequence& s : sequences) {
+    const int failedBefore = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     for (int tryNumber = 1; tryNumber <= kTries; ++tryNumber) {
       SCOPED_TRACE(testing::Message() << s.name << ", try " << tryNumber);
+      // The user clicks back into the main window where a fault left the
+      // keyboard nowhere, and tries the next sequence.
+      if (QApplication::activeWindow() != &program.Main()) program.Main().activateWindow();
       QWidget* before = s.start(program);
       ASSERT_NE(before, nullptr);
       ASSERT_TRUE(Eventually([&] {
@@ -276,7 +280,8 @@ TEST(KeyboardUnderAWindowManager, TheKeyboardComesBackAfterEveryQuestion) {
       } else {
         EXPECT_EQ(KeyboardBackIn(x, &program.Main(), before).toStdString(), "");
       }
-      if (HasFailure()) return;
+      // One loss is told once: the sequence's next tries would start from it.
+      if (testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failedBefore) break;
     }
   }
 }

@@ -19,7 +19,6 @@
 #include <utility>
 
 #include "ui/CommitBox.h"
-#include "ui/WindowTurns.h"
 
 namespace trovalin {
 
@@ -252,7 +251,6 @@ QPointer<CommandFocus>& Installed() {
 }  // namespace
 
 void InstallCommandFocus() {
-  InstallWindowTurns();
   if (Installed() || qApp == nullptr) return;
   Installed() = new CommandFocus(qApp);
   qApp->installEventFilter(Installed());

@@ -8,6 +8,7 @@
 #include "ui/LoadedWindows.h"
 #include "ui/TextBoxMenus.h"
 #include "ui/TextBoxPaste.h"
+#include "ui/WindowTurns.h"
 
 namespace trovalin {
 
@@ -16,6 +17,10 @@ void InstallApplicationFilters() {
   // Qt asks the filter installed last first: the list runs from the one that
   // sees an event last to the one that sees it first.
   //
+  // Windows shown while the wizard stays on top come into its layer; the
+  // keyboard comes back to the window beneath a window that closes; a window
+  // that grows stays on the screen. It sees an event after the commit below.
+  InstallWindowTurns();
   // The focused box commits before any command runs, and a refused commit
   // eats the event of the command (menu press, shortcut, button, close).
   InstallCommandFocus();

@@ -16,7 +16,6 @@
 #include "platform/UserInterface.h"
 #include "support/gui/Eventually.h"
 #include "support/gui/ModalAnswerer.h"
-#include "ui/AccessKeys.h"
 #include "ui/QtUserInterface.h"
 #include "ui/Topmost.h"
 #include "ui/WindowPlacement.h"
@@ -25,7 +24,7 @@ namespace trovalin {
 namespace {
 
 TEST(WindowTurns, AQuestionComesAboveAWindowThatStaysOnTop) {
-  InstallCommandFocus();
+  InstallWindowTurns();
   QtUserInterface host;
   SetHost(&host);
   QMainWindow main;
@@ -51,7 +50,7 @@ TEST(WindowTurns, AQuestionComesAboveAWindowThatStaysOnTop) {
 }
 
 TEST(WindowTurns, ADialogThatGrowsStaysOnTheScreenAndTheMainWindowIsLeftAlone) {
-  InstallCommandFocus();
+  InstallWindowTurns();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   QMainWindow main;
   main.resize(300, 200);

@@ -39,7 +39,7 @@ using test::SavedFlumeInProgram;
 using test::XServerFacts;
 
 // Key syms of the keys typed.
-constexpr uint32_t kEscape = 0xff1b, kReturn = 0xff0d, kTab = 0xff09, kControl = 0xffe3;
+constexpr uint32_t kEscape = 0xff1b, kReturn = 0xff0d, kTab = 0xff09, kControl = 0xffe3, kAlt = 0xffe9;
 constexpr int kTries = 24;
 
 bool Eventually(const std::function<bool()>& condition) {
@@ -201,18 +201,23 @@ TEST(KeyboardUnderAWindowManager, TheKeyboardComesBackAfterEveryQuestion) {
       // The Equation window, a head too high typed into Maximum, Escape: the
       // message, OK, and the keyboard is back in Maximum.
       {"the Equation window's Maximum", inSillHeight,
-       [](SavedFlumeInProgram& p, XServerFacts&) { p.Main().Item("mnuEquation")->trigger(); },
+       [](SavedFlumeInProgram&, XServerFacts& x) { x.Type({kControl, 'q'}); },
        [](QDialog* d, XServerFacts& x) -> QWidget* {
          auto* byHead = d->findChild<QRadioButton*>("RangeTypeOption_0");
          auto* max = d->findChild<QLineEdit*>("EqRangeTxt_1");
          EXPECT_TRUE(byHead != nullptr && max != nullptr) << "no range of heads";
          if (byHead == nullptr || max == nullptr) return nullptr;
-         Arriving click(byHead, QEvent::MouseButtonRelease);
-         x.Click(byHead->mapToGlobal(byHead->rect().center()));
-         EXPECT_TRUE(Eventually(
-             [&] { return click.count > 0 && byHead->isChecked() && max->isVisible() && max->isEnabled(); }));
-         EXPECT_TRUE(x.WindowManagerCaughtUp());
-         EXPECT_EQ(TypeOnTheKeyboard(x, max, "5").toStdString(), "");
+         // Alt+H picks the range of heads, Alt+X goes to Maximum, which
+         // selects its whole text; the 5 typed over it.
+         Arriving into(max, QEvent::FocusIn);
+         x.Type({kAlt, 'h'});
+         x.Type({kAlt, 'x'});
+         EXPECT_TRUE(Eventually([&] {
+           return into.count > 0 && byHead->isChecked() && max->hasFocus() && !max->text().isEmpty() &&
+                  max->selectedText() == max->text();
+         })) << "Maximum " << max->text().toStdString() << ", " << KeyboardNow(x, d).toStdString();
+         x.Type({'5'});
+         EXPECT_TRUE(Eventually([&] { return max->text() == "5"; })) << max->text().toStdString();
          x.Type({kEscape});
          return max;
        },

@@ -52,10 +52,7 @@ struct Case {
 };
 
 TEST(CommandsUnderAWindowManager, KeysMouseAndTheWindowManagerCommitTheBoxFirst) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   const Case cases[] = {
       {"Ctrl+S", Outcome::Saved, [](XServerFacts& x, SavedFlumeInProgram&) { x.Type({kControl, 's'}); }},
       {"File, Save Flume clicked", Outcome::Saved,
@@ -133,10 +130,7 @@ class RefusingWindow : public QMainWindow {
 };
 
 TEST(CommandsUnderAWindowManager, AMenuClickedOverARefusingBoxStaysShutUnderItsMessage) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   XServerFacts x;
   ASSERT_TRUE(x.Connected());
   // The mouse on the menu, then the keys of the menu.
@@ -175,10 +169,7 @@ TEST(CommandsUnderAWindowManager, AMenuClickedOverARefusingBoxStaysShutUnderItsM
 // sends on the focus-out of a pop-up menu too. A right click on the grid
 // with a value the box refuses: one message, and the grid's menu stays shut.
 TEST(CommandsUnderAWindowManager, APopUpMenuOverARefusingBoxStaysShutUnderItsMessage) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   ModalAnswerer answer;
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());

@@ -49,10 +49,7 @@ using test::XServerFacts;
 // manager showed once in two to eight tries, so the user tries it eight
 // times, and once more with Tab first.
 TEST(EntryBoxesUnderAWindowManager, EscapeAsksAsAfterTabAndTheKeyboardComesBack) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());
   test::XServerFacts& x = on.x;
@@ -100,10 +97,7 @@ TEST(EntryBoxesUnderAWindowManager, EscapeAsksAsAfterTabAndTheKeyboardComesBack)
 // A refused value stops Escape as it stops the close box: the message, and
 // the window stays with the keyboard in the box.
 TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());
   test::XServerFacts& x = on.x;
@@ -150,10 +144,7 @@ TEST(EntryBoxesUnderAWindowManager, EscapeOverARefusedValueKeepsTheWindow) {
 // and is not left drawn pressed. "Copy to Clipboard" opens its menu of the
 // two kinds of text; "Close" closes the window.
 TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingActs) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());
   test::XServerFacts& x = on.x;
@@ -207,10 +198,7 @@ TEST(EntryBoxesUnderAWindowManager, AQuickClickAfterTypingActs) {
 // At 800x600 the property dialog grows with the page of the Manning's
 // method and stays whole on the screen.
 TEST(EntryBoxesUnderAWindowManager, ADialogThatGrowsStaysOnTheScreen) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager(QSize(800, 600));
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay(QSize(800, 600))) return;
   ModalAnswerer answer;
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());

@@ -139,10 +139,7 @@ struct Sequence {
 };
 
 TEST(KeyboardUnderAWindowManager, TheKeyboardComesBackAfterEveryQuestion) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());
   XServerFacts& x = on.x;

@@ -72,10 +72,7 @@ struct Case {
 };
 
 TEST(PasteUnderAWindowManager, TheEquationWindowsCommentTakesAPasteOfAClipboardThatOffersNothing) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager(QSize(800, 600));
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay(QSize(800, 600))) return;
   const Case cases[] = {{"nothing copied", false, "Ctrl+V"},
                         {"the owner gone", true, "Ctrl+V"},
                         {"the owner gone", true, "Shift+Insert"},

@@ -77,10 +77,7 @@ void Give(XServerFacts& x, QDialog* d, Command c, const char* ok = "CmdCloseOK")
 // close box keep the edits (the roughness is the one typed), Escape asks
 // what it asks after any change and Yes drops them.
 TEST(QuestionsUnderAWindowManager, YesToTheRoughnessLetsTheCommandGoOn) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   struct Case {
     Command command;
     QStringList asked;  // each answered Yes
@@ -123,10 +120,7 @@ TEST(QuestionsUnderAWindowManager, YesToTheRoughnessLetsTheCommandGoOn) {
 // whether to abandon it. No keeps the window with the value and the keyboard
 // in the box; Yes closes it and the flume keeps the increment it had.
 TEST(QuestionsUnderAWindowManager, EscapeAsksBeforeTheDesignsWindowDropsTheIncrement) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());
   XServerFacts& x = on.x;
@@ -170,10 +164,7 @@ TEST(QuestionsUnderAWindowManager, EscapeAsksBeforeTheDesignsWindowDropsTheIncre
 // refused by Escape as on leaving the cell: the message, and the dialog
 // stays with the keyboard in the cell's box on that cell.
 TEST(QuestionsUnderAWindowManager, EscapeOverADuplicateDischargeKeepsTheLookupTable) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());
   XServerFacts& x = on.x;
@@ -245,10 +236,7 @@ TEST(QuestionsUnderAWindowManager, EscapeOverADuplicateDischargeKeepsTheLookupTa
 // dialog up. The file dialog cancelled empties the box, and the same
 // command then closes the dialog.
 TEST(QuestionsUnderAWindowManager, EscapeAndTheCloseBoxOfTheImportBothNameAMissingTable) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   test::FlumeOnTheDisplay on;
   ASSERT_TRUE(on.Ready());
   XServerFacts& x = on.x;

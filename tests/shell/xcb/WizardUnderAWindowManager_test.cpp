@@ -313,10 +313,7 @@ TEST(WizardUnderAWindowManager, StaysMappedAboveAndWithTheKeyboardThroughEverySt
 // menu's item by mouse) stands above the wizard, whole: the question of
 // File, Exit, and the property dialog of Design, Flume & Canal Data.
 TEST(WizardUnderAWindowManager, WhatTheMainWindowAsksForStandsAboveTheWizard) {
-  if (!test::OnWindowManagerDisplay()) {
-    test::RunCaseUnderWindowManager();
-    return;
-  }
+  if (!test::HereOnTheWindowManagersDisplay()) return;
   struct Case {
     const char* menu;
     const char* item;

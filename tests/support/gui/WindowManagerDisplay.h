@@ -196,6 +196,15 @@ inline void RunCaseUnderWindowManager(QSize screen = QSize(1280, 1024)) {
   RunCaseOnDisplay(display);
 }
 
+// How a case begins: true where this run of it is the one on the window
+// manager's display, and the case goes on; elsewhere it runs the case on a
+// display of its own (RunCaseUnderWindowManager) and is false: the case ends.
+inline bool HereOnTheWindowManagersDisplay(QSize screen = QSize(1280, 1024)) {
+  if (OnWindowManagerDisplay()) return true;
+  RunCaseUnderWindowManager(screen);
+  return false;
+}
+
 // The same on a display of each of the small, middling and large screens
 // that windows must fit, until one skips.
 inline void RunCaseUnderWindowManagerOnEveryScreen() {

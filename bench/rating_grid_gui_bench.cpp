@@ -54,11 +54,7 @@ bool WriteBenchFlume(const std::string& path, int rows) {
   d.CurrentFlume = test::NewFlume();
   FlumeRecord& f = d.CurrentFlume;
   // Tailwater levels from a power curve through two measurements.
-  f.TailwaterMethod = 2;
-  f.TailwaterPointFlows[1] = 0.1f;
-  f.TailwaterPointLevels[1] = 0.2f;
-  f.TailwaterPointFlows[2] = 1.0f;
-  f.TailwaterPointLevels[2] = 0.6f;
+  test::SetTailwaterCurve(f, 0.1f, 0.2f, 1.0f, 0.6f);
   f.RatingTableKind = 0;
   f.RatingHeadMin = 0.05f;
   f.RatingHeadIncrement = 0.4f / static_cast<float>(rows);

@@ -13,6 +13,7 @@
 #include "design/DesignReview.h"
 #include "hydraulics/Conditions.h"
 #include "support/SectionBuilders.h"
+#include "support/NewFlume.h"
 
 namespace trovalin {
 namespace {
@@ -33,11 +34,7 @@ TEST(OverflowingDesignReviewTest, SubmergenceProtectionAtQmaxCountsTheFrictionLo
   f.Sections[TailwaterSection] = test::Rectangle(1);
   f.Qmin = 0.01829f;
   f.Qmax = 0.4026f;
-  f.TailwaterMethod = 2;
-  f.TailwaterPointLevels[1] = 0.1035f;
-  f.TailwaterPointFlows[1] = 0.01829f;
-  f.TailwaterPointLevels[2] = 0.525f;
-  f.TailwaterPointFlows[2] = 0.4026f;
+  test::SetTailwaterCurve(f, 0.01829f, 0.1035f, 0.4026f, 0.525f);
   f.TailwaterAtQmin = 0.1035f;
   f.TailwaterAtQmax = 0.525f;
 

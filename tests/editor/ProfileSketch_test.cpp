@@ -13,6 +13,7 @@
 #include "editor/WaterSurface.h"
 #include "hydraulics/Conditions.h"
 #include "hydraulics/RatingEngine.h"
+#include "support/NewFlume.h"
 
 using namespace trovalin;
 using namespace trovalin::sketchtest;
@@ -371,11 +372,7 @@ TEST_F(ProfileSketch, PassageIntoTheTailwater) {
   // Tailwater above the flow leaving the crest but below the modular limit: a
   // roller that rises to the tailwater level (a power curve through 0.3 m at
   // 0.1 m3/s and 0.72 m at 1 m3/s).
-  flume.TailwaterMethod = 2;
-  flume.TailwaterPointFlows[1] = 0.1f;
-  flume.TailwaterPointLevels[1] = 0.3f;
-  flume.TailwaterPointFlows[2] = 1;
-  flume.TailwaterPointLevels[2] = 0.72f;
+  test::SetTailwaterCurve(flume, 0.1f, 0.3f, 1, 0.72f);
   DrawFlumeProfile(page, flume);
   const HydraulicPoint high = QtoH(flume, flume.Qmax);
   const ProfileStations st = ComputeProfileStations(flume, sc);
@@ -531,20 +528,12 @@ TEST_F(ProfileSketch, CaptionsStayClearOfTheWaterAndInsideThePicture) {
       {"default", [](FlumeRecord&) {}},
       {"roller in a deep tailwater",
        [](FlumeRecord& f) {
-         f.TailwaterMethod = 2;
-         f.TailwaterPointFlows[1] = 0.1f;
-         f.TailwaterPointLevels[1] = 0.3f;
-         f.TailwaterPointFlows[2] = 1;
-         f.TailwaterPointLevels[2] = 0.72f;
+         test::SetTailwaterCurve(f, 0.1f, 0.3f, 1, 0.72f);
        }},
       {"bed drop under a deep tailwater",
        [](FlumeRecord& f) {
          f.BedDrop = 0.2f;
-         f.TailwaterMethod = 2;
-         f.TailwaterPointFlows[1] = 0.1f;
-         f.TailwaterPointLevels[1] = 0.35f;
-         f.TailwaterPointFlows[2] = 1;
-         f.TailwaterPointLevels[2] = 0.8f;
+         test::SetTailwaterCurve(f, 0.1f, 0.35f, 1, 0.8f);
        }},
       {"truncated ramp", [](FlumeRecord& f) { f.ExpansionStyle = 2; }},
       {"movable crest",

@@ -31,6 +31,16 @@ inline FlumeRecord NewFlume() {
   return f;
 }
 
+// Tailwater levels from a power curve through two measured points, the
+// method a new flume starts with: y1 at the discharge q1, y2 at q2.
+inline void SetTailwaterCurve(FlumeRecord& f, float q1, float y1, float q2, float y2) {
+  f.TailwaterMethod = 2;
+  f.TailwaterPointFlows[1] = q1;
+  f.TailwaterPointLevels[1] = y1;
+  f.TailwaterPointFlows[2] = q2;
+  f.TailwaterPointLevels[2] = y2;
+}
+
 // The same with complete design data (tailwater 0.2 m at Qmin, 0.5 m at Qmax),
 // so that no rating table stops for the zero-data message.
 inline FlumeRecord CompleteNewFlume() {

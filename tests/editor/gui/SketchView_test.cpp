@@ -21,6 +21,7 @@
 #include "editor/gui/SketchView.h"
 #include "model/GlobalTables.h"
 #include "support/gui/ModalAnswerer.h"
+#include "support/NewFlume.h"
 
 using namespace trovalin;
 using namespace trovalin::sketchtest;
@@ -251,11 +252,7 @@ TEST_F(SketchViewTest, ProfilesWithBothWaterSurfaces) {
   view.show();
   QCoreApplication::processEvents();
   // A tailwater curve through 0.3 m at 0.1 m3/s and 0.72 m at 1 m3/s.
-  flume.TailwaterMethod = 2;
-  flume.TailwaterPointFlows[1] = 0.1f;
-  flume.TailwaterPointLevels[1] = 0.3f;
-  flume.TailwaterPointFlows[2] = 1;
-  flume.TailwaterPointLevels[2] = 0.72f;
+  test::SetTailwaterCurve(flume, 0.1f, 0.3f, 1, 0.72f);
   const struct {
     const char* name;
     int16_t crest;

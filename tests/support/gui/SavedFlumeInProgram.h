@@ -47,10 +47,7 @@ class SavedFlumeInProgram {
     FlumeRecord f = CompleteNewFlume();
     // Its tailwater depths come from the two points of its curve (the new
     // flume's method), so that read again they are what they were.
-    f.TailwaterPointLevels[1] = f.TailwaterAtQmin;
-    f.TailwaterPointFlows[1] = f.Qmin;
-    f.TailwaterPointLevels[2] = f.TailwaterAtQmax;
-    f.TailwaterPointFlows[2] = f.Qmax;
+    SetTailwaterCurve(f, f.Qmin, f.TailwaterAtQmin, f.Qmax, f.TailwaterAtQmax);
     f.SillHeight = 0.25f;
     f.Revision = 5;
     WriteBytes(EncodeFlumeFile(f, EmptyMeasuredData()));
